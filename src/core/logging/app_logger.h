@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <optional>
+
+enum class LogLevel { Trace, Debug, Info, Warning, Error, Fatal };
+
+// One named module logger. Lines below info are dropped before formatting.
+class Logger {
+public:
+    explicit Logger(QString module);
+
+    const QString& module() const { return _module; }
+
+    void log(LogLevel level, const QString& message, const QString& error = QString());
+    void log(LogLevel level, const QString& message, const std::exception& error);
+
+    template <typename E = QString>
+    void trace(const QString& m, const E& e = E()) { log(LogLevel::Trace, m, e); }
+    template <typename E = QString>
+    void debug(const QString& m, const E& e = E()) { log(LogLevel::Debug, m, e); }
+    template <typename E = QString>
+    void info(const QString& m, const E& e = E()) { log(LogLevel::Info, m, e); }
+    template <typename E = QString>
+    void warning(const QString& m, const E& e = E()) { log(LogLevel::Warning, m, e); }
+    template <typename E = QString>
+    void error(const QString& m, const E& e = E()) { log(LogLevel::Error, m, e); }
+    template <typename E = QString>
+    void fatal(const QString& m, const E& e = E()) { log(LogLevel::Fatal, m, e); }
+
+private:
+    QString _module;
+};
+
+// Process-wide loggers and the switches of their console and daily-file outputs.
+class AppLogger {
+public:
+    static Logger& general();
+    static Logger& storage();
+    static Logger& ui();
+    static Logger& network();
+    static Logger& api();
+    static Logger& emby();
+    static Logger& player();
+    static Logger& danmaku();
+    static Logger& resume();
+    static Logger& getLogger(const QString& module);
+
+    // Once per process: opens today's file in ZirvPaths::logs().
+    static void init();
+    static void setFileOutputEnabled(bool enabled);
+    static void enableFileOutput();
+    static void fallbackToFileOnly();
+    // A finished line from elsewhere (player process, native host): sanitised, not reformatted.
+    static void writeRawLine(const QString& line);
+    static void flush();
+    static std::optional<QString> getLogFilePath();
+    static QString getLogDirectory();
+    static QStringList getAllLogFiles();
+
+    // Routes Qt's own qDebug/qWarning messages through the loggers.
+    static void installQtMessageHandler();
+
+    // Tests only: close the file output and forget all state.
+    static void resetForTesting();
+};
+
+// Gives a class a logger named after the class (pass the class name).
+class LogMixin {
+protected:
+    explicit LogMixin(QString className) : _logModule(std::move(className)) {}
+    Logger& logger() const;
+    void logDebug(const QString& m) const { logger().debug(m); }
+    void logInfo(const QString& m) const { logger().info(m); }
+    template <typename E = QString>
+    void logWarning(const QString& m, const E& e = E()) const { logger().warning(m, e); }
+    template <typename E = QString>
+    void logError(const QString& m, const E& e = E()) const { logger().error(m, e); }
+
+private:
+    QString _logModule;
+    mutable Logger* _logger = nullptr;
+};
