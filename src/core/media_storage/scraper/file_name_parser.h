@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What a local video's file name tells about it.
+struct ScrapedMediaInfo {
+    enum class Type { episode, season, movie, others };
+
+    Type type = Type::others;
+    std::optional<QString> title;
+    std::optional<int> year;
+    std::optional<int> season;
+    std::optional<int> episode;
+
+    bool operator==(const ScrapedMediaInfo&) const = default;
+};
+
+// Reads type, cleaned title, year, season and episode from a file name (no
+// folders). Side files (subtitles, pictures, audio, archives ...) give the
+// empty result. Never fails.
+class FileNameParser {
+public:
+    static ScrapedMediaInfo parse(const QString& fileName);
+
+    static bool isVideoExtension(const QString& lowerCaseExtension);
+    static bool isSideFileExtension(const QString& lowerCaseExtension);
+};
