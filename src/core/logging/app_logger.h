@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <string>
 
 enum class LogLevel { Trace, Debug, Info, Warning, Error, Fatal };
 
@@ -16,6 +19,8 @@ public:
 
     void log(LogLevel level, const QString& message, const QString& error = QString());
     void log(LogLevel level, const QString& message, const std::exception& error);
+    void log(LogLevel level, const QString& message, const std::string& error);
+    void log(LogLevel level, const QString& message, const char* error);
 
     template <typename E = QString>
     void trace(const QString& m, const E& e = E()) { log(LogLevel::Trace, m, e); }
@@ -63,8 +68,15 @@ public:
     // Routes Qt's own qDebug/qWarning messages through the loggers.
     static void installQtMessageHandler();
 
-    // Tests only: close the file output and forget all state.
+    static bool isFileOutputEnabled();
+    static bool isConsoleOutputEnabled();
+
+    // Tests only: close the file output and forget all state (the loggers stay:
+    // they hold nothing but their module name, and callers may keep references).
     static void resetForTesting();
+    // Tests only: the clock that stamps events and dates the daily file
+    // (an empty function restores the local wall clock).
+    static void setClockForTesting(std::function<QDateTime()> clock);
 };
 
 // Gives a class a logger named after the class (pass the class name).
