@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <unistd.h>
 
 #include "core/logging/colored_console_output.h"
 
@@ -44,4 +45,42 @@ public:
 
 private:
     FILE* _file;
+};
+
+// Catches what is written to a file descriptor (standard error: 2, standard
+// output: 1) while it lives; the descriptor is restored when it goes.
+class FdCapture {
+public:
+    explicit FdCapture(int fd) : _fd(fd), _file(std::tmpfile()) {
+        std::fflush(fd == 2 ? stderr : stdout);
+        _saved = ::dup(fd);
+        ::dup2(::fileno(_file), fd);
+    }
+    ~FdCapture() { restore(); if (_file) std::fclose(_file); }
+    FdCapture(const FdCapture&) = delete;
+    FdCapture& operator=(const FdCapture&) = delete;
+
+    void restore() {
+        if (_saved < 0) return;
+        std::fflush(_fd == 2 ? stderr : stdout);
+        ::dup2(_saved, _fd);
+        ::close(_saved);
+        _saved = -1;
+    }
+
+    QString text() const {
+        std::fflush(_fd == 2 ? stderr : stdout);
+        QByteArray data;
+        char buf[4096];
+        std::rewind(_file);
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, _file)) > 0) data.append(buf, qsizetype(n));
+        std::fseek(_file, 0, SEEK_END);
+        return QString::fromUtf8(data);
+    }
+
+private:
+    int _fd;
+    FILE* _file;
+    int _saved = -1;
 };

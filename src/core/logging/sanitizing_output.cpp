@@ -25,11 +25,12 @@ struct Patterns {
             R"re(([?&](?:api_key|token|access_token|refresh_token|password|secret|passwd|pw|x-emby-token)\s*=\s*)[^&\s]+)re"),
         kOptions};
     // 4. JSON members with a text value. Besides the Part's names: AccessToken, Pw and
-    //    the header names, so a header map printed as JSON is masked too. The value
+    //    the header names, so a header map printed as JSON (or a header pair printed
+    //    as ("Name", "value")) is masked too. The value
     //    pattern steps over escaped quotes so that no tail of the value leaks.
     RE jsonMember{
         QStringLiteral(
-            R"re("(?:api_key|apikey|token|access_token|accesstoken|refresh_token|refreshtoken|password|secret|passwd|pwd|pw|x-emby-token|x-emby-authorization|authorization)"\s*:\s*"(?:[^"\\]|\\.)*")re"),
+            R"re(("(?:api_key|apikey|token|access_token|accesstoken|refresh_token|refreshtoken|password|secret|passwd|pwd|pw|x-emby-token|x-emby-authorization|authorization)"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"),
         kOptions};
     // 5. Authorisation headers: the whole value, to the end of the line.
     RE header{QStringLiteral(R"re((X-Emby-Token|Authorization|X-Emby-Authorization)\s*:\s*[^\r\n]*)re"),
@@ -96,28 +97,28 @@ QString SanitizingOutput::sanitize(const QString& input) {
     // 2. Quoted host names, always written back in single quotes.
     if (hasQuote || text.contains(QLatin1Char('\''))) {
         text = replaceEach(text, p.quotedHost,
-                           [](const QRegularExpressionMatch&) { return QStringLiteral("'[server]'"); });
+                           [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("'[server]'"); });
     }
 
     const bool hasEquals = text.contains(QLatin1Char('='));
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals) {
         text = replaceEach(text, p.query,
-                           [](const QRegularExpressionMatch& m) { return m.captured(1) + kMask; });
+                           [](const QRegularExpressionMatch& m) -> QString { return m.captured(1) + kMask; });
     }
 
-    // 4. JSON members: the text up to the first colon, one space, "******".
+    // 4. JSON members: the text up to the colon, one space, "******" in quotes. A comma
+    //    stands for the colon too, as in a header pair printed ("X-Emby-Token", "…").
     if (hasQuote) {
-        text = replaceEach(text, p.jsonMember, [](const QRegularExpressionMatch& m) {
-            const QString whole = m.captured(0);
-            return whole.left(whole.indexOf(QLatin1Char(':')) + 1) + QStringLiteral(" \"******\"");
+        text = replaceEach(text, p.jsonMember, [](const QRegularExpressionMatch& m) -> QString {
+            return m.captured(1) + QStringLiteral(" \"******\"");
         });
     }
 
     // 5. Authorisation headers keep their name as written; the whole value goes.
     if (containsCi(text, QLatin1String("authorization")) ||
         containsCi(text, QLatin1String("x-emby-token"))) {
-        text = replaceEach(text, p.header, [](const QRegularExpressionMatch& m) {
+        text = replaceEach(text, p.header, [](const QRegularExpressionMatch& m) -> QString {
             return m.captured(1) + QStringLiteral(": ******");
         });
     }
@@ -125,12 +126,12 @@ QString SanitizingOutput::sanitize(const QString& input) {
     // 5a. Bearer tokens.
     if (containsCi(text, QLatin1String("bearer"))) {
         text = replaceEach(text, p.bearer,
-                           [](const QRegularExpressionMatch&) { return QStringLiteral("Bearer ******"); });
+                           [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("Bearer ******"); });
     }
 
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
-        text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) {
+        text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) -> QString {
             const QStringView value = m.capturedView(3);
             const QLatin1String masked = value.startsWith(u'\\') ? QLatin1String(R"re(\"******\")re")
                                          : value.startsWith(u'"')  ? QLatin1String(R"re("******")re")
@@ -141,7 +142,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
 
     // 6. Comment-site cookies: the name as written, then "=******".
     if (containsCi(text, QLatin1String("_m_h5_tk"))) {
-        text = replaceEach(text, p.cookie, [](const QRegularExpressionMatch& m) {
+        text = replaceEach(text, p.cookie, [](const QRegularExpressionMatch& m) -> QString {
             const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
             return m.captured(0).left(nameLength) + QStringLiteral("=******");
         });
