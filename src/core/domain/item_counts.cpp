@@ -1,0 +1,14 @@
+#include "core/domain/item_counts.h"
+
+namespace domain {
+
+nlohmann::ordered_json ItemCounts::toJson() const {
+    nlohmann::ordered_json j;
+    j["MovieCount"] = movieCount;
+    j["SeriesCount"] = seriesCount;
+    j["EpisodeCount"] = episodeCount;
+    j["ItemCount"] = itemCount;
+    return j;
+}
+
+}  // namespace domain

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/domain/playback_orientation_mode.h"
+#include "core/utils/json_read.h"
+
+namespace domain {
+
+// Text-to-text map that keeps the order it was read or built in.
+using TextMap = std::vector<std::pair<QString, QString>>;
+std::optional<QString> textMapValue(const TextMap& map, QStringView key);
+
+// One video, audio, subtitle or other stream of a media source.
+struct MediaStream {
+    int64_t index = 0;
+    QString type;  // "Video", "Audio", "Subtitle" or another server stream type
+    QString codec;
+    std::optional<QString> language;
+    std::optional<QString> title;
+    std::optional<int64_t> channels;
+    std::optional<int64_t> sampleRate;
+    bool isDefault = false;
+    bool isForced = false;
+    bool isExternal = false;
+    std::optional<bool> isHearingImpaired;
+    std::optional<bool> isTextSubtitleStream;
+    std::optional<bool> supportsExternalStream;
+    std::optional<bool> isExternalUrl;
+    std::optional<QString> mimeType;
+    std::optional<QString> subtitleLocationType;
+    std::optional<QString> deliveryUrl;
+    std::optional<int64_t> width;
+    std::optional<int64_t> height;
+    std::optional<double> averageFrameRate;
+    std::optional<double> realFrameRate;
+    std::optional<QString> displayTitle;
+    std::optional<QString> displayLanguage;
+    std::optional<QString> path;
+    std::optional<QString> deliveryMethod;
+    std::optional<int64_t> bitrate;
+    std::optional<bool> isInterlaced;
+    std::optional<QString> codecTag;
+    std::optional<QString> channelLayout;
+    std::optional<int64_t> bitDepth;
+    std::optional<QString> profile;
+    std::optional<double> level;
+    std::optional<QString> pixelFormat;
+    std::optional<QString> aspectRatio;
+    std::optional<QString> colorSpace;
+    std::optional<QString> colorTransfer;
+    std::optional<QString> colorPrimaries;
+    std::optional<QString> videoRange;
+    std::optional<QString> extendedVideoType;
+    std::optional<QString> extendedVideoSubType;
+    std::optional<int64_t> refFrames;
+
+    // Throws JsonTypeError when a key holds a value of another JSON type.
+    static MediaStream fromJson(json::Object o);
+    nlohmann::ordered_json toJson() const;
+
+    template <typename F>
+    MediaStream copyWith(F&& change) const {
+        MediaStream copy = *this;
+        change(copy);
+        return copy;
+    }
+    bool operator==(const MediaStream&) const = default;
+};
+
+// One playable version of an item.
+struct MediaSource {
+    QString id;
+    QString path;
+    QString protocol;
+    QString container;
+    std::optional<int64_t> size;
+    std::optional<int64_t> bitrate;
+    std::optional<QString> directStreamUrl;
+    std::optional<QString> transcodingUrl;
+    std::optional<MediaStream> videoStream;
+    QList<MediaStream> audioStreams;
+    QList<MediaStream> subtitleStreams;
+    std::optional<QString> name;
+    std::optional<bool> isRemote;
+    std::optional<bool> storedStrmOrRemote;  // the server's own flag, as stored
+    std::optional<bool> supportsDirectPlay;
+    std::optional<bool> supportsDirectStream;
+    std::optional<bool> supportsTranscoding;
+    std::optional<QString> transcodingContainer;
+    std::optional<TextMap> requiredHttpHeaders;
+    std::optional<bool> readAtNativeFramerate;
+
+    // Streams come from "Streams" (the cache's form) or, when that is missing,
+    // from the server's "MediaStreams", so converted server sources keep them.
+    // Throws JsonTypeError when a key holds a value of another JSON type.
+    static MediaSource fromJson(json::Object o);
+    nlohmann::ordered_json toJson() const;
+
+    // The video stream (when present), then the audio and the subtitle streams.
+    QList<MediaStream> streams() const;
+    QList<MediaStream> videoStreams() const;
+    // A strm file, a remote source or a network stream.
+    bool isStrmOrRemote() const;
+    // "User-Agent: ZIRvPlayer/1.0" with the required headers on top.
+    TextMap getHttpHeaders() const;
+
+    template <typename F>
+    MediaSource copyWith(F&& change) const {
+        MediaSource copy = *this;
+        change(copy);
+        return copy;
+    }
+    bool operator==(const MediaSource&) const = default;
+};
+
+// What can be played for one item. Built by the mapper only, so it has no reader.
+struct PlaybackInfo {
+    QList<MediaSource> mediaSources;
+    std::optional<QString> playSessionId;
+    std::optional<QString> errorCode;
+
+    nlohmann::ordered_json toJson() const;
+
+    template <typename F>
+    PlaybackInfo copyWith(F&& change) const {
+        PlaybackInfo copy = *this;
+        change(copy);
+        return copy;
+    }
+    bool operator==(const PlaybackInfo&) const = default;
+};
+
+OrientationHint resolveOrientationHint(std::optional<int64_t> width, std::optional<int64_t> height);
+// From the first source that has a video stream; none when that stream has no usable size.
+std::optional<OrientationHint> resolveOrientationHintFromPlaybackInfo(
+    const std::optional<PlaybackInfo>& info);
+
+}  // namespace domain

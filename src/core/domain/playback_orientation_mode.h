@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace domain {
+
+// The player's orientation setting, stored by name.
+enum class PlaybackOrientationMode { landscape, adaptive, system };
+
+QString playbackOrientationModeName(PlaybackOrientationMode mode);
+// Exact name match; anything else gives none.
+std::optional<PlaybackOrientationMode> playbackOrientationModeFromName(const QString& name);
+
+// The orientation a video asks for; carried as "portrait" or "landscape".
+enum class OrientationHint { portrait, landscape };
+
+QString orientationHintName(OrientationHint hint);
+std::optional<OrientationHint> orientationHintFromName(const QString& name);
+
+}  // namespace domain

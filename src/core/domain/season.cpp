@@ -1,0 +1,57 @@
+#include "core/domain/season.h"
+
+#include "core/domain/domain_json.h"
+
+namespace domain {
+
+using namespace jsonio;
+using nlohmann::ordered_json;
+
+Season Season::fromJson(json::Object o) {
+    Season s;
+    s.id = JsonRead::sOrEmpty(o, "Id");
+    s.name = JsonRead::sOrEmpty(o, "Name");
+    s.indexNumber = JsonRead::iOrZero(o, "IndexNumber");
+    s.primaryImageTag = JsonRead::s(o, "PrimaryImageTag");
+    if (!s.primaryImageTag) {
+        if (auto tags = objectOrNone(o, "ImageTags"))
+            s.primaryImageTag = JsonRead::s(*tags, "Primary");
+    }
+    s.seriesId = JsonRead::s(o, "SeriesId");
+    s.seriesName = JsonRead::s(o, "SeriesName");
+    s.serverId = JsonRead::s(o, "ServerId");
+    s.overview = JsonRead::s(o, "Overview");
+    s.childCount = JsonRead::i(o, "ChildCount");
+    s.productionYear = JsonRead::i(o, "ProductionYear");
+    // An empty text counts as no date.
+    if (auto text = textOrNone(o, "PremiereDate"); text && !text->isEmpty()) {
+        s.premiereDate = ZirvDateTime::parseIso(*text);
+    }
+    return s;
+}
+
+Season Season::fromJsonText(std::string_view text) {
+    return fromJson(parseObject(text));
+}
+
+ordered_json Season::toJson() const {
+    ordered_json j;
+    j["Id"] = u8(id);
+    j["Name"] = u8(name);
+    j["IndexNumber"] = indexNumber;
+    j["SeriesId"] = seriesId ? ordered_json(u8(*seriesId)) : ordered_json(nullptr);
+    put(j, "SeriesName", seriesName);
+    put(j, "ChildCount", childCount);
+    put(j, "ServerId", serverId);
+    put(j, "Overview", overview);
+    put(j, "PrimaryImageTag", primaryImageTag);
+    put(j, "ProductionYear", productionYear);
+    put(j, "PremiereDate", premiereDate);
+    return j;
+}
+
+QString Season::toJsonText() const {
+    return QString::fromStdString(toJson().dump());
+}
+
+}  // namespace domain

@@ -1,0 +1,229 @@
+#include "core/utils/date_time.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+
+constexpr int64_t kUsPerSecond = 1'000'000;
+constexpr int64_t kUsPerDay = 86'400 * kUsPerSecond;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Proleptic Gregorian days since 1970-01-01 (H. Hinnant's algorithm).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+struct Civil {
+    int64_t year;
+    int month, day, hour, minute, second, microsecond;
+};
+
+Civil civilFromMicros(int64_t us) {
+    int64_t days = floorDiv(us, kUsPerDay);
+    int64_t rest = us - days * kUsPerDay;
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned doe = unsigned(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    Civil c;
+    c.year = y + (m <= 2);
+    c.month = int(m);
+    c.day = int(d);
+    c.hour = int(rest / (3600 * kUsPerSecond));
+    rest %= 3600 * kUsPerSecond;
+    c.minute = int(rest / (60 * kUsPerSecond));
+    rest %= 60 * kUsPerSecond;
+    c.second = int(rest / kUsPerSecond);
+    c.microsecond = int(rest % kUsPerSecond);
+    return c;
+}
+
+bool isLeap(int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int64_t y, int m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+bool validFields(int64_t year, int month, int day, int hour, int minute, int second, int micro) {
+    return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour >= 0 &&
+           hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && micro >= 0 &&
+           micro < kUsPerSecond;
+}
+
+int64_t wallMicros(int64_t year, int month, int day, int hour, int minute, int second, int micro) {
+    return daysFromCivil(year, unsigned(month), unsigned(day)) * kUsPerDay +
+           ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro;
+}
+
+int localOffsetAt(int64_t us) {
+    return QDateTime::fromSecsSinceEpoch(floorDiv(us, kUsPerSecond), Qt::LocalTime).offsetFromUtc();
+}
+
+QString pad(int64_t v, int width) {
+    return QString::number(v).rightJustified(width, u'0');
+}
+
+QString isoWithoutZone(const Civil& c) {
+    QString year;
+    if (c.year >= 0 && c.year <= 9999) {
+        year = pad(c.year, 4);
+    } else {
+        year = (c.year < 0 ? u"-" : u"+") + pad(c.year < 0 ? -c.year : c.year, 6);
+    }
+    QString out = year + u'-' + pad(c.month, 2) + u'-' + pad(c.day, 2) + u'T' + pad(c.hour, 2) +
+                  u':' + pad(c.minute, 2) + u':' + pad(c.second, 2) + u'.' +
+                  pad(c.microsecond / 1000, 3);
+    if (c.microsecond % 1000 != 0)
+        out += pad(c.microsecond % 1000, 3);
+    return out;
+}
+
+}  // namespace
+
+ZirvDateTime ZirvDateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc) {
+    return ZirvDateTime(us, isUtc);
+}
+
+ZirvDateTime ZirvDateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc) {
+    return ZirvDateTime(ms * 1000, isUtc);
+}
+
+ZirvDateTime ZirvDateTime::fromQDateTime(const QDateTime& dt) {
+    return ZirvDateTime(dt.toMSecsSinceEpoch() * 1000, dt.timeSpec() == Qt::UTC);
+}
+
+std::optional<ZirvDateTime> ZirvDateTime::fromUtcFields(int year, int month, int day, int hour,
+                                                        int minute, int second, int microsecond) {
+    if (!validFields(year, month, day, hour, minute, second, microsecond))
+        return std::nullopt;
+    return ZirvDateTime(wallMicros(year, month, day, hour, minute, second, microsecond), true);
+}
+
+std::optional<ZirvDateTime> ZirvDateTime::fromLocalFields(int year, int month, int day, int hour,
+                                                          int minute, int second, int microsecond) {
+    if (!validFields(year, month, day, hour, minute, second, microsecond))
+        return std::nullopt;
+    // Qt resolves the zone rules (summer time, historic offsets) for the wall-clock time.
+    const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+    if (!local.isValid()) {
+        const int64_t wall = wallMicros(year, month, day, hour, minute, second, microsecond);
+        return ZirvDateTime(wall - int64_t(localOffsetAt(wall)) * kUsPerSecond, false);
+    }
+    return ZirvDateTime(local.toMSecsSinceEpoch() * 1000 + microsecond, false);
+}
+
+ZirvDateTime ZirvDateTime::nowLocal() {
+    return fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), false);
+}
+
+ZirvDateTime ZirvDateTime::nowUtc() {
+    return fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), true);
+}
+
+int64_t ZirvDateTime::millisecondsSinceEpoch() const {
+    return floorDiv(_us, 1000);
+}
+
+int ZirvDateTime::utcOffsetSeconds() const {
+    return _utc ? 0 : localOffsetAt(_us);
+}
+
+QDateTime ZirvDateTime::toQDateTime() const {
+    return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), _utc ? Qt::UTC : Qt::LocalTime);
+}
+
+QString ZirvDateTime::toIso8601() const {
+    const int64_t wall = _us + int64_t(utcOffsetSeconds()) * kUsPerSecond;
+    QString text = isoWithoutZone(civilFromMicros(wall));
+    if (_utc)
+        text += u'Z';
+    return text;
+}
+
+std::optional<ZirvDateTime> ZirvDateTime::parseIso(QStringView text) {
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
+                       "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
+                       "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    auto num = [&](int group) {
+        const auto v = m.capturedView(group);
+        return v.isEmpty() ? 0 : v.toInt();
+    };
+    const int64_t year = m.capturedView(1).toLongLong();
+    const int month = num(2), day = num(3), hour = num(4), minute = num(5), second = num(6);
+    int micro = 0;
+    const auto fraction = m.capturedView(7);
+    for (int i = 0; i < 6; ++i) {
+        micro = micro * 10 + (i < fraction.size() ? fraction[i].digitValue() : 0);
+    }
+    if (!validFields(year, month, day, hour, minute, second, micro))
+        return std::nullopt;
+    const int64_t wall = wallMicros(year, month, day, hour, minute, second, micro);
+    if (m.capturedView(8).isEmpty()) {
+        if (year < 1 || year > 9999)
+            return std::nullopt;
+        return fromLocalFields(int(year), month, day, hour, minute, second, micro);
+    }
+    int64_t offset = 0;
+    if (!m.capturedView(9).isEmpty()) {
+        const int oh = num(10), om = num(11);
+        if (oh > 23 || om > 59)
+            return std::nullopt;
+        offset = (int64_t(oh) * 60 + om) * 60 * kUsPerSecond;
+        if (m.capturedView(9) == u"-")
+            offset = -offset;
+    }
+    return ZirvDateTime(wall - offset, true);
+}
+
+QString ZirvDateTime::toSqlText() const {
+    if (_utc)
+        return toIso8601();
+    const int offset = utcOffsetSeconds();
+    if (offset % 60 != 0) {
+        throw std::invalid_argument("Cannot be mapped to SQL: Invalid UTC offset " +
+                                    std::to_string(offset) + "s");
+    }
+    const int absMinutes = std::abs(offset) / 60;
+    const int hours = absMinutes / 60;
+    const int minutes = absMinutes - hours * 60;
+    return toIso8601() + (offset < 0 ? u" -" : u" +") + pad(hours, 2) + u':' + pad(minutes, 2);
+}
+
+std::optional<ZirvDateTime> ZirvDateTime::fromSqlText(QStringView text) {
+    static const QRegularExpression offsetAtEnd(QStringLiteral(" ?[+-]\\d\\d(?::?\\d\\d)?$"));
+    // A date alone ("2024-05-06") also ends in "-dd"; only a time part carries a zone.
+    const bool hasTime = text.contains(u'T') || text.contains(u':');
+    if (hasTime && offsetAtEnd.match(text).hasMatch()) {
+        const auto parsed = parseIso(text);
+        if (!parsed)
+            return std::nullopt;
+        return parsed->toLocal();
+    }
+    if (text.endsWith(u'Z') || text.endsWith(u'z'))
+        return parseIso(text);
+    return parseIso(QString(text.toString() + u'Z'));
+}
