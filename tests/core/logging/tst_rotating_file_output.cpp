@@ -1,0 +1,189 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/logging/rotating_file_output.h"
+#include "core/utils/state_error.h"
+#include "core/utils/zirv_paths.h"
+#include "support/log_capture.h"
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void touch(const QString& path, const QByteArray& content = "old\n") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+OutputEvent lines(const QStringList& l) { return OutputEvent{LogLevel::Info, l}; }
+
+}  // namespace
+
+class TestRotatingFileOutput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _root;
+    QString _logs;
+    QDate _today;
+
+    std::unique_ptr<RotatingFileOutput> make() {
+        return std::make_unique<RotatingFileOutput>([this] { return _logs; }, [this] { return _today; });
+    }
+
+private Q_SLOTS:
+    void init() {
+        static int run = 0;
+        _logs = _root.filePath(QStringLiteral("run%1/logs").arg(++run));
+        _today = QDate(2025, 3, 4);
+    }
+
+    void fileNames() {
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 3, 4)), QStringLiteral("zirv.2025-03-04.log"));
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 12, 31)), QStringLiteral("zirv.2025-12-31.log"));
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(987, 1, 2)), QStringLiteral("zirv.987-01-02.log"));
+        QVERIFY(RotatingFileOutput::isLogFileName("zirv.2025-03-04.log"));
+        QVERIFY(RotatingFileOutput::isLogFileName("old.zirv.x.log"));
+        QVERIFY(!RotatingFileOutput::isLogFileName("zirv.2025-03-04.txt"));
+        QVERIFY(!RotatingFileOutput::isLogFileName("notes.log"));
+    }
+
+    void initCreatesTheFolderAndAppendsWholeLines() {
+        auto out = make();
+        QCOMPARE(out->getLogDirectory(), _logs);  // before init: the folder it will use
+        QVERIFY(!out->getLogFilePath());
+        out->init();
+        QVERIFY(out->isInitialized());
+        const QString file = _logs + "/zirv.2025-03-04.log";
+        QCOMPARE(out->getLogFilePath().value_or(QString()), file);
+        out->output(lines({"first 中文"}));
+        out->output(lines({"multi", "line"}));
+        out->writeRawLine("raw [error] line");
+        // Unbuffered: the lines are in the file before any flush.
+        QCOMPARE(readAll(file), QStringLiteral("first 中文\nmulti\nline\nraw [error] line\n"));
+        out->flush();
+        out->init();  // a second init does nothing
+        QCOMPARE(out->getAllLogFiles(), QStringList{file});
+    }
+
+    void appendsToAnExistingFileOfTheDay() {
+        QDir().mkpath(_logs);
+        touch(_logs + "/zirv.2025-03-04.log", "earlier\n");
+        auto out = make();
+        out->init();
+        out->output(lines({"later"}));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("earlier\nlater\n"));
+    }
+
+    void theFirstLineAfterMidnightLandsInTheNewDaysFile() {
+        auto out = make();
+        out->init();
+        out->output(lines({"late on the 4th"}));
+        _today = QDate(2025, 3, 5);
+        out->output(lines({"early on the 5th"}));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("late on the 4th\n"));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"), QStringLiteral("early on the 5th\n"));
+        QCOMPARE(out->getLogFilePath().value_or(QString()), _logs + "/zirv.2025-03-05.log");
+        out->writeRawLine("raw");
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"), QStringLiteral("early on the 5th\nraw\n"));
+    }
+
+    void withSevenLogFilesTheTwoOldestGo() {
+        QDir().mkpath(_logs);
+        for (int day = 1; day <= 6; ++day) touch(_logs + QStringLiteral("/zirv.2025-02-0%1.log").arg(day));
+        touch(_logs + "/notes.log");  // not one of ours
+        touch(_logs + "/zirv.2025-02-01.txt");
+        auto out = make();
+        out->init();  // today's file is the seventh
+        QCOMPARE(out->getAllLogFiles(),
+                 (QStringList{_logs + "/zirv.2025-02-03.log", _logs + "/zirv.2025-02-04.log",
+                              _logs + "/zirv.2025-02-05.log", _logs + "/zirv.2025-02-06.log",
+                              _logs + "/zirv.2025-03-04.log"}));
+        QVERIFY(QFile::exists(_logs + "/notes.log"));
+        QVERIFY(QFile::exists(_logs + "/zirv.2025-02-01.txt"));
+    }
+
+    void rollOverKeepsTheNewestFive() {
+        auto out = make();
+        out->init();
+        for (int day = 5; day <= 12; ++day) {
+            _today = QDate(2025, 3, day);
+            out->output(lines({QStringLiteral("day %1").arg(day)}));
+        }
+        const QStringList files = out->getAllLogFiles();
+        QCOMPARE(files.size(), RotatingFileOutput::kKeptFiles);
+        QCOMPARE(files.first(), _logs + "/zirv.2025-03-08.log");
+        QCOMPARE(files.last(), _logs + "/zirv.2025-03-12.log");
+    }
+
+    void aFailedWriteTurnsFileOutputOffWithOneMessage() {
+        QDir().mkpath(_logs);
+        // The day's file leads to a device that refuses every write (ENOSPC).
+        QVERIFY(QFile::link("/dev/full", _logs + "/zirv.2025-03-04.log"));
+        auto out = make();
+        FdCapture err(2);
+        out->init();
+        QVERIFY(out->isInitialized());
+        out->output(lines({"lost"}));
+        out->output(lines({"also lost"}));
+        out->writeRawLine("and this");
+        err.restore();
+        QVERIFY(!out->isInitialized());
+        QVERIFY(out->isEnabled());
+        const QStringList messages = err.text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("日志文件写入失败: ")), qPrintable(messages[0]));
+    }
+
+    void anOpenFailureIsReportedOnStandardError() {
+        QDir().mkpath(QFileInfo(_logs).path());
+        touch(_logs);  // a plain file where the folder should be
+        auto out = make();
+        FdCapture err(2);
+        out->init();
+        out->output(lines({"dropped"}));
+        err.restore();
+        QVERIFY(!out->isInitialized());
+        QVERIFY(!out->getLogFilePath());
+        QVERIFY2(err.text().startsWith(QStringLiteral("日志文件初始化失败: ")), qPrintable(err.text()));
+        QCOMPARE(err.text().count('\n'), 1);
+    }
+
+    void disableClosesAndEnableReopensTodaysFile() {
+        auto out = make();
+        out->init();
+        out->output(lines({"one"}));
+        out->disable();
+        QVERIFY(!out->isEnabled());
+        QVERIFY(!out->isInitialized());
+        out->output(lines({"dropped"}));
+        out->writeRawLine("dropped too");
+        out->enable();
+        QVERIFY(out->isInitialized());
+        out->output(lines({"two"}));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("one\ntwo\n"));
+    }
+
+    void theDefaultFolderNeedsTheDataFolder() {
+        ZirvPaths::resetForTesting();
+        RotatingFileOutput out;
+        QVERIFY_THROWS_EXCEPTION(StateError, out.init());
+        ZirvPaths& paths = ZirvPaths::init();
+        RotatingFileOutput ready;
+        ready.init();
+        QCOMPARE(ready.getLogDirectory(), paths.logs());
+        QCOMPARE(ready.getLogFilePath().value_or(QString()),
+                 paths.logs() + "/" + RotatingFileOutput::fileNameFor(QDate::currentDate()));
+        QDir(paths.base()).removeRecursively();
+        ZirvPaths::resetForTesting();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRotatingFileOutput)
+#include "tst_rotating_file_output.moc"
