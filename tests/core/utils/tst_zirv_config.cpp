@@ -1,0 +1,309 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include "core/logging/app_logger.h"
+#include "core/utils/state_error.h"
+#include "core/utils/zirv_config.h"
+#include "core/utils/zirv_paths.h"
+#include "support/log_capture.h"
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+}  // namespace
+
+class TestZirvConfig : public QObject {
+    Q_OBJECT
+
+    QStringList _roots;
+    QString _file;
+
+    // A fresh data folder with nothing in it; ZirvConfig not yet loaded.
+    void freshFolder() {
+        ZirvConfig::resetForTesting();
+        ZirvPaths::resetForTesting();
+        ZirvPaths& p = ZirvPaths::init();
+        _roots << p.base();
+        _file = p.configFile();
+    }
+    // A "restart": the same folder, loaded again.
+    ZirvConfig& reload() {
+        ZirvConfig::resetForTesting();
+        return ZirvConfig::init();
+    }
+
+private Q_SLOTS:
+    void init() { freshFolder(); }
+    void cleanupTestCase() {
+        ZirvConfig::resetForTesting();
+        for (const QString& r : _roots) QDir(r).removeRecursively();
+    }
+
+    void instanceBeforeInitRaisesTheStateError() {
+        ZirvConfig::resetForTesting();
+        QVERIFY(!ZirvConfig::isInitialized());
+        try {
+            ZirvConfig::instance();
+            QFAIL("no state error");
+        } catch (const StateError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("ZirvConfig not initialized. Call ZirvConfig.init() first."));
+        }
+        ZirvPaths::resetForTesting();
+        QVERIFY_THROWS_EXCEPTION(StateError, ZirvConfig::init());
+        QVERIFY(!ZirvConfig::isInitialized());
+    }
+
+    void initLoadsOnceAndReturnsTheSameInstance() {
+        ZirvConfig& a = ZirvConfig::init();
+        QCOMPARE(&ZirvConfig::init(), &a);
+        QCOMPARE(&ZirvConfig::instance(), &a);
+        QCOMPARE(a.filePath(), _file);
+    }
+
+    void noFileEveryGetterIsNoneAndTheFirstChangeCreatesFileAndBackup() {
+        ZirvConfig& c = ZirvConfig::init();
+        QVERIFY(!QFileInfo::exists(QFileInfo(_file).path()));  // nothing written yet
+        QVERIFY(!c.getString("a"));
+        QVERIFY(!c.getInt("a"));
+        QVERIFY(!c.getDouble("a"));
+        QVERIFY(!c.getBool("a"));
+        QVERIFY(!c.getStringList("a"));
+        QVERIFY(!c.containsKey("a"));
+        QVERIFY(c.keys().isEmpty());
+
+        c.setString("layout_mode", "tv");
+        QVERIFY(QFileInfo::exists(_file));
+        QCOMPARE(readAll(_file + ".bak"), readAll(_file));
+        QVERIFY(!QFileInfo::exists(_file + ".tmp"));
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"layout_mode\": \"tv\"\n}"));
+    }
+
+    void theFileFormat() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.setString("s", "中文 \"q\"");
+        c.setInt("i", -42);
+        c.setDouble("d", 1.0);
+        c.setDouble("half", 0.5);
+        c.setBool("b", true);
+        c.setStringList("l", {"x", "y"});
+        c.setStringList("empty", {});
+        QCOMPARE(readAll(_file), QByteArray("{\n"
+                                            "  \"s\": \"中文 \\\"q\\\"\",\n"
+                                            "  \"i\": -42,\n"
+                                            "  \"d\": 1.0,\n"
+                                            "  \"half\": 0.5,\n"
+                                            "  \"b\": true,\n"
+                                            "  \"l\": [\n"
+                                            "    \"x\",\n"
+                                            "    \"y\"\n"
+                                            "  ],\n"
+                                            "  \"empty\": []\n"
+                                            "}"));
+    }
+
+    void aDoubleStaysADoubleAndIntegersAreNotWidened() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.setDouble("playback_speed", 1.0);
+        c.setInt("count", 3);
+        ZirvConfig& again = reload();
+        QCOMPARE(again.getDouble("playback_speed"), std::optional<double>(1.0));
+        QVERIFY(!again.getInt("playback_speed"));
+        QCOMPARE(again.getInt("count"), std::optional<qint64>(3));
+        QVERIFY(!again.getDouble("count"));
+        QVERIFY(!again.getString("count"));
+        QVERIFY(!again.getBool("count"));
+    }
+
+    void typedReadsNeverConvert() {
+        writeAll(_file, "{\"s\":\"5\",\"b\":\"true\",\"n\":null,\"o\":{\"x\":1},\"mixed\":[\"a\",1],\"big\":18446744073709551615,\"neg\":-7,\"f\":2.5e3,\"list\":[\"a\",\"b\"]}");
+        ZirvConfig& c = ZirvConfig::init();
+        QVERIFY(!c.getInt("s"));
+        QVERIFY(!c.getBool("b"));
+        QCOMPARE(c.getString("b"), std::optional<QString>("true"));
+        QVERIFY(c.containsKey("n"));
+        QVERIFY(!c.getString("n"));
+        QVERIFY(!c.getStringList("o"));
+        QVERIFY(!c.getStringList("mixed"));
+        QVERIFY(!c.getStringList("s"));
+        QVERIFY(!c.getInt("big"));  // beyond a 64-bit signed integer
+        QCOMPARE(c.getInt("neg"), std::optional<qint64>(-7));
+        QCOMPARE(c.getDouble("f"), std::optional<double>(2500.0));
+        QVERIFY(!c.getInt("f"));
+        QCOMPARE(c.getStringList("list"), std::optional<QStringList>(QStringList{"a", "b"}));
+        // Members the program never writes survive a save untouched.
+        c.setBool("new", false);
+        QVERIFY(readAll(_file).contains("\"o\": {\n    \"x\": 1\n  }"));
+    }
+
+    void insertionOrderIsKept() {
+        writeAll(_file, "{\"z\":1,\"a\":2,\"m\":3}");
+        ZirvConfig& c = ZirvConfig::init();
+        QCOMPARE(c.keys(), (QStringList{"z", "a", "m"}));
+        c.setInt("a", 20);     // keeps its place
+        c.setInt("b", 4);      // appended
+        c.remove("z");
+        c.setInt("z", 5);      // comes back at the end
+        QCOMPARE(c.keys(), (QStringList{"a", "m", "b", "z"}));
+        QCOMPARE(reload().keys(), (QStringList{"a", "m", "b", "z"}));
+    }
+
+    void changesAreLogged() {
+        ZirvConfig& c = ZirvConfig::init();
+        LogCapture log;
+        c.setString("layout_mode", "tv");
+        c.setBool("hide", true);
+        c.setInt("n", 12);
+        c.setDouble("speed", 1.0);
+        c.setStringList("servers", {"a", "b", "c"});
+        c.remove("gone");
+        QStringList messages;
+        for (const QString& line : log.lines()) {
+            QVERIFY2(line.contains("[info ] [Storage] "), qPrintable(line));
+            messages << line.section(QStringLiteral("[Storage] "), 1);
+        }
+        QCOMPARE(messages, (QStringList{"设置: layout_mode=tv", "设置: hide=true", "设置: n=12", "设置: speed=1.0",
+                                        "设置: servers=3 项", "设置: 删除 gone"}));
+    }
+
+    void removeOfAnAbsentKeyStillRewritesTheFile() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.remove("absent");
+        QCOMPARE(readAll(_file), QByteArray("{}"));
+        QCOMPARE(readAll(_file + ".bak"), QByteArray("{}"));
+    }
+
+    void everyChangeIsACompleteWrite() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.setInt("a", 1);
+        const QByteArray first = readAll(_file);
+        c.setInt("b", 2);
+        const QByteArray second = readAll(_file);
+        QCOMPARE(first, QByteArray("{\n  \"a\": 1\n}"));
+        QCOMPARE(second, QByteArray("{\n  \"a\": 1,\n  \"b\": 2\n}"));
+        QCOMPARE(readAll(_file + ".bak"), second);
+        QVERIFY(!QFileInfo::exists(_file + ".tmp"));
+    }
+
+    void aStaleTmpFileIsReplaced() {
+        writeAll(_file + ".tmp", "half a wri");
+        ZirvConfig::init().setInt("a", 1);
+        QVERIFY(!QFileInfo::exists(_file + ".tmp"));
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1\n}"));
+    }
+
+    void aFailedWriteIsLoggedAndTheChangeKeptInMemory() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.setInt("a", 1);
+        QDir().mkpath(_file + ".tmp");  // a folder where the temporary file should go
+        LogCapture log;
+        c.setInt("a", 2);
+        QCOMPARE(log.linesContaining("[error] [Storage] 设置写入失败 | ").size(), 1);
+        QCOMPARE(c.getInt("a"), std::optional<qint64>(2));
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1\n}"));  // the steps after the failure are skipped
+        QCOMPARE(readAll(_file + ".bak"), QByteArray("{\n  \"a\": 1\n}"));
+        QDir(_file + ".tmp").removeRecursively();
+        c.setInt("b", 3);  // the next successful save writes the earlier change too
+        QCOMPARE(reload().getInt("a"), std::optional<qint64>(2));
+    }
+
+    void invalidJsonWithAGoodBackupIsRestored() {
+        writeAll(_file, "{\"a\": 1,,");
+        writeAll(_file + ".bak", "{\"layout_mode\":\"tv\",\"speed\":1.5}");
+        LogCapture log;
+        ZirvConfig& c = ZirvConfig::init();
+        QCOMPARE(c.getString("layout_mode"), std::optional<QString>("tv"));
+        QCOMPARE(c.getDouble("speed"), std::optional<double>(1.5));
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"speed\": 1.5\n}"));
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains("[error] [Storage] settings.json 解析失败，尝试备份恢复 | "), qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith("[info ] [Storage] settings.json 已从 .bak 恢复"), qPrintable(lines[1]));
+    }
+
+    void invalidJsonWithoutABackupGivesEmptySettings() {
+        writeAll(_file, "not json");
+        LogCapture log;
+        ZirvConfig& c = ZirvConfig::init();
+        QVERIFY(c.keys().isEmpty());
+        QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
+        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 备份恢复失败，使用空配置").size(), 1);
+        QCOMPARE(readAll(_file), QByteArray("not json"));  // stays until the next change
+        c.setBool("x", true);
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"x\": true\n}"));
+    }
+
+    void aBrokenBackupIsNotRestored() {
+        writeAll(_file, "{");
+        writeAll(_file + ".bak", "{also broken");
+        LogCapture log;
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QCOMPARE(log.linesContaining("[error] [Storage] settings.json 备份恢复异常 | ").size(), 1);
+        QCOMPARE(log.linesContaining("settings.json 备份恢复失败，使用空配置").size(), 1);
+        QCOMPARE(readAll(_file), QByteArray("{"));
+    }
+
+    void aBackupThatIsNotAnObjectOrEmptyIsNotRestored() {
+        writeAll(_file, "{");
+        writeAll(_file + ".bak", "[1]");
+        LogCapture log;
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QCOMPARE(log.linesContaining("备份恢复失败，使用空配置").size(), 1);
+        QCOMPARE(log.linesContaining("备份恢复异常").size(), 0);
+
+        freshFolder();
+        writeAll(_file, "{");
+        writeAll(_file + ".bak", "");
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QCOMPARE(readAll(_file), QByteArray("{"));
+    }
+
+    void anArrayIsHandledLikeInvalidJson() {
+        writeAll(_file, "[]");
+        writeAll(_file + ".bak", "{\"k\":\"v\"}");
+        LogCapture log;
+        QCOMPARE(ZirvConfig::init().getString("k"), std::optional<QString>("v"));
+        QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
+        QCOMPARE(log.linesContaining("settings.json 已从 .bak 恢复").size(), 1);
+    }
+
+    void invalidUtf8IsHandledLikeInvalidJson() {
+        writeAll(_file, QByteArray("{\"k\":\"\xff\xfe\"}"));
+        LogCapture log;
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
+    }
+
+    void anEmptyFileGivesEmptySettingsWithoutConsultingTheBackup() {
+        writeAll(_file, "");
+        writeAll(_file + ".bak", "{\"k\":\"v\"}");
+        LogCapture log;
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(log.lines().isEmpty());
+        QCOMPARE(readAll(_file), QByteArray());
+    }
+
+    void anUnreadableFileGivesEmptySettings() {
+        QDir().mkpath(_file);  // a folder of that name cannot be read as a file
+        LogCapture log;
+        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QCOMPARE(log.linesContaining("[error] [Storage] settings.json 读取失败 | ").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZirvConfig)
+#include "tst_zirv_config.moc"
