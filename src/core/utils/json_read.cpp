@@ -15,28 +15,50 @@ const simdjson::dom::element& emptyDocument(bool array) {
 // The element under key, or nothing for a missing key or null.
 std::optional<json::Element> present(json::Object o, std::string_view key) {
     json::Element e;
-    if (o[key].get(e) != simdjson::SUCCESS || e.is_null()) return std::nullopt;
+    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
+        return std::nullopt;
     return e;
 }
 
 [[noreturn]] void wrongType(std::string_view key, const char* wanted, json::Element e) {
     std::string type;
     switch (e.type()) {
-        case simdjson::dom::element_type::ARRAY: type = "array"; break;
-        case simdjson::dom::element_type::OBJECT: type = "object"; break;
+        case simdjson::dom::element_type::ARRAY:
+            type = "array";
+            break;
+        case simdjson::dom::element_type::OBJECT:
+            type = "object";
+            break;
         case simdjson::dom::element_type::INT64:
-        case simdjson::dom::element_type::UINT64: type = "integer"; break;
-        case simdjson::dom::element_type::DOUBLE: type = "double"; break;
-        case simdjson::dom::element_type::STRING: type = "string"; break;
-        case simdjson::dom::element_type::BOOL: type = "bool"; break;
-        case simdjson::dom::element_type::NULL_VALUE: type = "null"; break;
+        case simdjson::dom::element_type::UINT64:
+            type = "integer";
+            break;
+        case simdjson::dom::element_type::DOUBLE:
+            type = "double";
+            break;
+        case simdjson::dom::element_type::STRING:
+            type = "string";
+            break;
+        case simdjson::dom::element_type::BOOL:
+            type = "bool";
+            break;
+        case simdjson::dom::element_type::NULL_VALUE:
+            type = "null";
+            break;
     }
-    throw JsonTypeError("JSON key \"" + std::string(key) + "\": expected " + wanted + ", found " + type);
+    throw JsonTypeError("JSON key \"" + std::string(key) + "\": expected " + wanted + ", found " +
+                        type);
 }
 
 std::optional<int64_t> asInteger(std::string_view key, json::Element e) {
-    if (e.is_int64()) return int64_t(e.get_int64());
-    if (e.is_uint64()) return int64_t(uint64_t(e.get_uint64()));  // beyond int64: wraps like the server's long
+    if (e.is_int64())
+        return int64_t(e.get_int64());
+    // Above the range of a 64-bit signed integer nothing on the server side
+    // holds it as an integer; wrapping it would hand out a wrong value.
+    if (e.type() == simdjson::dom::element_type::UINT64) {
+        throw JsonTypeError("JSON key \"" + std::string(key) +
+                            "\": integer out of the 64-bit signed range");
+    }
     wrongType(key, "integer", e);
 }
 
@@ -44,59 +66,116 @@ std::optional<int64_t> asInteger(std::string_view key, json::Element e) {
 
 std::optional<QString> JsonRead::s(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
-    if (!e->is_string()) wrongType(key, "string", *e);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_string())
+        wrongType(key, "string", *e);
     std::string_view v = e->get_string();
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
-QString JsonRead::sOrEmpty(json::Object o, std::string_view key) { return s(o, key).value_or(QString()); }
+QString JsonRead::sOrEmpty(json::Object o, std::string_view key) {
+    return s(o, key).value_or(QString());
+}
 
 std::optional<int64_t> JsonRead::i(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
+    if (!e)
+        return std::nullopt;
     return asInteger(key, *e);
 }
 
-int64_t JsonRead::iOrZero(json::Object o, std::string_view key) { return i(o, key).value_or(0); }
+int64_t JsonRead::iOrZero(json::Object o, std::string_view key) {
+    return i(o, key).value_or(0);
+}
 
 std::optional<bool> JsonRead::b(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
-    if (!e->is_bool()) wrongType(key, "bool", *e);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_bool())
+        wrongType(key, "bool", *e);
     return bool(e->get_bool());
 }
 
-bool JsonRead::bFalse(json::Object o, std::string_view key) { return b(o, key).value_or(false); }
+bool JsonRead::bFalse(json::Object o, std::string_view key) {
+    return b(o, key).value_or(false);
+}
 
 std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
-    if (e->is_double()) return json::Number(double(e->get_double()));
-    if (e->is_int64() || e->is_uint64()) return json::Number(*asInteger(key, *e));
+    if (!e)
+        return std::nullopt;
+    if (e->is_double())
+        return json::Number(double(e->get_double()));
+    if (e->is_int64())
+        return json::Number(int64_t(e->get_int64()));
+    // Too large for an integer: the value stands as the nearest double.
+    if (e->is_uint64())
+        return json::Number(double(uint64_t(e->get_uint64())));
     wrongType(key, "number", *e);
 }
 
 std::optional<json::Object> JsonRead::m(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
-    if (!e->is_object()) wrongType(key, "object", *e);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_object())
+        wrongType(key, "object", *e);
     return json::Object(e->get_object());
 }
 
 json::Object JsonRead::mOrEmpty(json::Object o, std::string_view key) {
-    if (auto v = m(o, key)) return *v;
-    return json::Object(emptyDocument(false).get_object());
+    if (auto v = m(o, key))
+        return *v;
+    return emptyObject();
 }
 
 std::optional<json::Array> JsonRead::l(json::Object o, std::string_view key) {
     auto e = present(o, key);
-    if (!e) return std::nullopt;
-    if (!e->is_array()) wrongType(key, "array", *e);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_array())
+        wrongType(key, "array", *e);
     return json::Array(e->get_array());
 }
 
 json::Array JsonRead::lOrEmpty(json::Object o, std::string_view key) {
-    if (auto v = l(o, key)) return *v;
+    if (auto v = l(o, key))
+        return *v;
+    return emptyArray();
+}
+
+json::Object JsonRead::emptyObject() {
+    return json::Object(emptyDocument(false).get_object());
+}
+
+json::Array JsonRead::emptyArray() {
     return json::Array(emptyDocument(true).get_array());
+}
+
+QString JsonRead::typeName(json::Element e) {
+    switch (e.type()) {
+        case simdjson::dom::element_type::OBJECT:
+            return QStringLiteral("Map");
+        case simdjson::dom::element_type::ARRAY:
+            return QStringLiteral("List");
+        case simdjson::dom::element_type::STRING:
+            return QStringLiteral("String");
+        case simdjson::dom::element_type::INT64:
+        case simdjson::dom::element_type::UINT64:
+            return QStringLiteral("int");
+        case simdjson::dom::element_type::DOUBLE:
+            return QStringLiteral("double");
+        case simdjson::dom::element_type::BOOL:
+            return QStringLiteral("bool");
+        case simdjson::dom::element_type::NULL_VALUE:
+            return QStringLiteral("Null");
+    }
+    return QStringLiteral("Null");
+}
+
+QByteArray JsonRead::toJson(json::Element e) {
+    const std::string text = simdjson::minify(e);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <variant>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <simdjson.h>
 
@@ -13,6 +21,12 @@
 // another JSON type throws JsonTypeError; a missing key and null read alike.
 // Holds no QObject, so replies can be read on a worker thread.
 class JsonTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A body that is not JSON at all.
+class JsonParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -36,4 +50,72 @@ struct JsonRead {
     static json::Object mOrEmpty(json::Object o, std::string_view key);
     static std::optional<json::Array> l(json::Object o, std::string_view key);
     static json::Array lOrEmpty(json::Object o, std::string_view key);
+
+    // An empty object or list owned by the calling thread.
+    static json::Object emptyObject();
+    static json::Array emptyArray();
+    // "Map", "List", "String", "int", "double", "bool" or "Null".
+    static QString typeName(json::Element e);
+    // The element as compact JSON text.
+    static QByteArray toJson(json::Element e);
+
+    // Parses body on a worker thread and runs reader(root) there, so a long
+    // item list never stalls a frame. The parser and the padded copy of the
+    // body live until the reader returns, so the reader may keep nothing of
+    // the document beyond its return value. Exceptions of the reader, and
+    // JsonParseError for a body that is not JSON, are raised to the awaiting
+    // caller. Small bodies are read at once on the caller's thread.
+    template <typename Reader>
+    static QCoro::Task<std::invoke_result_t<Reader&, json::Element>> parseInBackground(
+        QByteArray body, Reader reader);
+
+    // Parses and reads on the calling thread.
+    template <typename Reader>
+    static std::invoke_result_t<Reader&, json::Element> parse(const QByteArray& body,
+                                                              Reader&& reader);
+
+    // Bodies up to this size are not worth a thread hop.
+    static constexpr qsizetype kInlineParseLimit = 64 * 1024;
 };
+
+template <typename Reader>
+std::invoke_result_t<Reader&, json::Element> JsonRead::parse(const QByteArray& body,
+                                                             Reader&& reader) {
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(body.constData(), size_t(body.size()));
+    json::Element root;
+    if (auto error = parser.parse(padded).get(root)) {
+        throw JsonParseError(std::string("invalid JSON: ") + simdjson::error_message(error));
+    }
+    return reader(root);
+}
+
+template <typename Reader>
+QCoro::Task<std::invoke_result_t<Reader&, json::Element>> JsonRead::parseInBackground(
+    QByteArray body, Reader reader) {
+    using R = std::invoke_result_t<Reader&, json::Element>;
+    static_assert(!std::is_void_v<R>, "the reader returns what it read");
+    if (body.size() <= kInlineParseLimit)
+        co_return parse(body, reader);
+
+    // QtConcurrent only carries QException across threads, so the outcome
+    // travels as a value and is raised again here. The body and the reader
+    // move into the job so they outlive it whatever happens to this frame.
+    struct Outcome {
+        std::optional<R> value;
+        std::exception_ptr error;
+    };
+    auto job = [body = std::move(body), reader = std::move(reader)]() mutable {
+        auto o = std::make_shared<Outcome>();
+        try {
+            o->value.emplace(parse(body, reader));
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        return o;
+    };
+    std::shared_ptr<Outcome> outcome = co_await QtConcurrent::run(std::move(job));
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
+}

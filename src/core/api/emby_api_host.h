@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include <QCoro/QCoroTask>
+
+#include "core/api/api_exception.h"
+#include "core/api/api_request.h"
+#include "core/api/http_failure.h"
+#include "core/api/retry_policy.h"
+#include "core/utils/json_read.h"
+
+class Clock;
+class Logger;
+class QNetworkAccessManager;
+class RandomSource;
+
+struct EmbyApiOptions {
+    // A new random id (stored nowhere) when absent.
+    std::optional<QString> deviceId;
+    // "Windows Device" when absent.
+    std::optional<QString> deviceName;
+    // Clock::system() and RandomSource::system() when null; both must outlive the client.
+    Clock* clock = nullptr;
+    RandomSource* random = nullptr;
+    std::chrono::milliseconds connectTimeout{10000};
+    // Longest wait for the next part of a reply.
+    std::chrono::milliseconds receiveTimeout{30000};
+};
+
+// The client of one Emby server: address, identity, hooks, maintenance mode,
+// retries and the mapping of failures. The request groups (EmbyApiMixin)
+// send through it; EmbyApi composes them.
+//
+// All use is on the thread that created it (the UI thread). Destroying the
+// client while requests are in flight ends them as cancelled.
+class EmbyApiHost {
+public:
+    explicit EmbyApiHost(const QString& serverUrl = QString(), EmbyApiOptions options = {});
+    virtual ~EmbyApiHost();
+    EmbyApiHost(const EmbyApiHost&) = delete;
+    EmbyApiHost& operator=(const EmbyApiHost&) = delete;
+
+    // Set by sign-in, a restored sign-in or the code that builds a client for
+    // another server; cleared by logout. Used from the next request on.
+    std::optional<QString> accessToken;
+    std::optional<QString> userId;
+    // While true every request (and every retry or re-send) fails before it
+    // is sent, except requests that allow it (see ApiRequest).
+    bool inMaintenance = false;
+    // Called by the error hook for a 503 reply with the server's message.
+    std::function<void(int statusCode, const std::optional<QString>& serverMessage)> onHttpStatus;
+    // Called when a request sent during maintenance got a reply other than
+    // 503, which ended the mode.
+    std::function<void()> onMaintenanceLeft;
+
+    const QString& baseUrl() const { return _baseUrl; }
+    const QString& deviceId() const { return _deviceId; }
+    const QString& deviceName() const { return _deviceName; }
+    // Throws std::invalid_argument("服务器地址不能为空") for a blank address and
+    // then changes nothing.
+    void updateServerUrl(const QString& url);
+
+    static QString appVersion();
+    static void setAppVersion(const QString& version);
+    // Reads the application's version; keeps the current one when there is none.
+    static QCoro::Task<> initAppVersion();
+    static QString generateDeviceId();
+    static QString _normalizeServerUrl(const QString& url, bool allowEmpty = false);
+
+    // The value of "X-Emby-Authorization" for the client's current fields.
+    QByteArray authorizationHeader() const;
+
+    // The signed-in user's id (a given one takes precedence); throws
+    // std::runtime_error("User not authenticated") when there is none.
+    QString requireUserId(const std::optional<QString>& given = std::nullopt) const;
+
+    // Sends through the hooks and the retry policy. A reply below 500 (401
+    // excepted) is returned whatever its status; every failure is raised as
+    // the ApiException of _handleError.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+    // The same without the mapping, for callers with a mapping of their own.
+    QCoro::Task<HttpOutcome> sendRaw(ApiRequest request);
+
+    ApiException _handleError(const HttpFailure& failure) const;
+    static std::optional<QString> _extract503Message(const std::optional<ApiResponse>& response);
+    static QString _buildErrorDetail(const HttpFailure& failure);
+
+    // Reads a reply that should be a JSON object, on a worker thread for
+    // large bodies: reader(json::Object) gets the body, or an empty object
+    // after the warning "Unexpected response type: expected Map, got <type>"
+    // (no warning when warnOnOtherType is false). A JsonTypeError of the
+    // reader propagates.
+    template <typename Reader>
+    QCoro::Task<std::invoke_result_t<Reader&, json::Object>> _safeMapData(
+        const ApiResponse& response, Reader reader, bool warnOnOtherType = true) const;
+    // The same for a list: anything else reads as an empty list (silently).
+    template <typename Reader>
+    QCoro::Task<std::invoke_result_t<Reader&, json::Array>> readList(const ApiResponse& response,
+                                                                     Reader reader) const;
+    // The name of the JSON kind of a body, as the warning above names it.
+    static QString bodyTypeName(const ApiResponse& response);
+
+    const RetryOptions& retryOptions() const;
+    Clock& clock() const { return *_clock; }
+    // The "Emby" module logger, shared with the retry policy.
+    static Logger& log();
+
+private:
+    QCoro::Task<HttpOutcome> dispatch(ApiRequest request, int redirectDepth);
+    QCoro::Task<HttpOutcome> transfer(ApiRequest request);
+    QUrl resolve(const QString& path) const;
+    void warnUnexpectedType(const QString& typeName) const;
+
+    std::unique_ptr<QNetworkAccessManager> _httpClient;
+    QString _baseUrl;
+    QString _deviceId;
+    QString _deviceName;
+    Clock* _clock;
+    RandomSource* _random;
+    std::chrono::milliseconds _connectTimeout;
+    std::chrono::milliseconds _receiveTimeout;
+    std::shared_ptr<RetryInterceptor> _retry;
+    // Cleared by the destructor; coroutines that outlive the client check it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::stop_source _shutdown;
+};
+
+// Base of every request group: the group sends through host(). A group is
+// `class ItemsApiMixin : public EmbyApiMixin { ... }` with its methods in its
+// own .cpp; EmbyApiWith<...> gives it a host.
+class EmbyApiMixin {
+protected:
+    ~EmbyApiMixin() = default;
+    virtual EmbyApiHost& host() = 0;
+    virtual const EmbyApiHost& host() const = 0;
+};
+
+// A client with the given request groups, in order. Tests of one group use
+// EmbyApiWith<ThatGroup>; the app uses EmbyApi.
+template <typename... Groups>
+class EmbyApiWith : public EmbyApiHost, public Groups... {
+public:
+    using EmbyApiHost::EmbyApiHost;
+
+protected:
+    EmbyApiHost& host() override { return *this; }
+    const EmbyApiHost& host() const override { return *this; }
+};
+
+// --- template implementations ------------------------------------------------
+
+template <typename Reader>
+QCoro::Task<std::invoke_result_t<Reader&, json::Object>> EmbyApiHost::_safeMapData(
+    const ApiResponse& response, Reader reader, bool warnOnOtherType) const {
+    using R = std::invoke_result_t<Reader&, json::Object>;
+    struct Read {
+        std::optional<R> value;
+        QString otherType;
+    };
+    Read read;
+    if (response.isJson() && !response.body.trimmed().isEmpty()) {
+        try {
+            read =
+                co_await JsonRead::parseInBackground(response.body, [&reader](json::Element root) {
+                    Read r;
+                    if (root.is_object()) {
+                        r.value.emplace(reader(json::Object(root.get_object())));
+                    } else {
+                        r.otherType = JsonRead::typeName(root);
+                        r.value.emplace(reader(JsonRead::emptyObject()));
+                    }
+                    return r;
+                });
+        } catch (const JsonParseError&) {
+            read = Read{std::nullopt, QStringLiteral("String")};
+        }
+    } else {
+        read.otherType = bodyTypeName(response);
+    }
+    if (!read.value)
+        read.value.emplace(reader(JsonRead::emptyObject()));
+    if (!read.otherType.isEmpty() && warnOnOtherType)
+        warnUnexpectedType(read.otherType);
+    co_return std::move(*read.value);
+}
+
+template <typename Reader>
+QCoro::Task<std::invoke_result_t<Reader&, json::Array>> EmbyApiHost::readList(
+    const ApiResponse& response, Reader reader) const {
+    using R = std::invoke_result_t<Reader&, json::Array>;
+    if (response.isJson() && !response.body.trimmed().isEmpty()) {
+        std::optional<R> value;
+        try {
+            value =
+                co_await JsonRead::parseInBackground(response.body, [&reader](json::Element root) {
+                    return std::optional<R>(reader(root.is_array() ? json::Array(root.get_array())
+                                                                   : JsonRead::emptyArray()));
+                });
+        } catch (const JsonParseError&) {
+        }
+        if (value)
+            co_return std::move(*value);
+    }
+    co_return reader(JsonRead::emptyArray());
+}
