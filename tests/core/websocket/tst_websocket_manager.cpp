@@ -1,0 +1,282 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "core/websocket/websocket_manager.h"
+#include "support/fake_emby_socket.h"
+#include "support/log_capture.h"
+#include "support/manual_clock.h"
+
+using namespace websocket;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString kToken = QStringLiteral("0123456789abcdef");
+const QString kDevice = QStringLiteral("device-1");
+
+// Records the clock's time at every state the manager publishes.
+struct StateLog {
+    QList<ConnectionState> states;
+    QList<qint64> connectingAt;
+    StateLog(WebSocketManager& manager, const ManualClock& clock, QObject* context) {
+        QObject::connect(&manager, &WebSocketManager::connectionState, context,
+                         [this, &clock](ConnectionState state) {
+                             states << state;
+                             if (state == ConnectionState::connecting) {
+                                 connectingAt << clock.elapsedMs();
+                             }
+                         });
+    }
+};
+
+}  // namespace
+
+class TestWebSocketManager : public QObject {
+    Q_OBJECT
+
+    ManualClock clock;
+    FixedRandom random{0.5};  // 500 ms of jitter on every reconnection
+    std::unique_ptr<FakeEmbySocket> server;
+    std::unique_ptr<WebSocketManager> manager;
+
+    void connectTo(const QString& local, const QString& remote = QString(),
+                   std::optional<QString> manual = std::nullopt) {
+        QCoro::waitFor(manager->connect(kToken, kDevice, local, remote, manual));
+    }
+
+private Q_SLOTS:
+    void init() {
+        clock = ManualClock();
+        server = std::make_unique<FakeEmbySocket>();
+        QVERIFY(server->listen());
+        manager = std::make_unique<WebSocketManager>(clock, random);
+    }
+    void cleanup() {
+        manager.reset();
+        server.reset();
+    }
+
+    void endpoint_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QString>("endpoint");
+        const std::optional<QString> token = QStringLiteral("tok");
+        QTest::newRow("https with port and /emby/")
+            << "https://media.example.org:8920/emby/" << token
+            << "wss://media.example.org:8920/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("no scheme, no token")
+            << "192.168.1.5:8096" << std::optional<QString>()
+            << "ws://192.168.1.5:8096/emby/socket?deviceId=device-1";
+        QTest::newRow("empty token left out")
+            << "http://host:8096" << std::optional<QString>(QString())
+            << "ws://host:8096/emby/socket?deviceId=device-1";
+        QTest::newRow("http") << "http://host:8096" << token
+                              << "ws://host:8096/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("host named emby")
+            << "https://emby.example.com" << token
+            << "wss://emby.example.com/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("host named emby, no scheme")
+            << "emby.example.com:8096" << token
+            << "ws://emby.example.com:8096/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("host named socket")
+            << "http://socket.example.com/emby" << token
+            << "ws://socket.example.com/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("/emby as start of a segment")
+            << "http://host/embyserver" << token
+            << "ws://host/embyserver/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("already complete") << "http://host/emby/socket" << token
+                                          << "ws://host/emby/socket?api_key=tok&deviceId=device-1";
+        QTest::newRow("only /socket") << "http://host/socket" << token
+                                      << "ws://host/socket/emby?api_key=tok&deviceId=device-1";
+        QTest::newRow("sub-path")
+            << "https://example.net/media/" << token
+            << "wss://example.net/media/emby/socket?api_key=tok&deviceId=device-1";
+    }
+    void endpoint() {
+        QFETCH(QString, address);
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QString, endpoint);
+        QCOMPARE(WebSocketManager::buildSocketEndpoint(address, kDevice, token).toString(),
+                 endpoint);
+    }
+
+    void connectsToTheSocketPathAndKeepsTheTokenOutOfTheLog() {
+        LogCapture logs;
+        StateLog states(*manager, clock, this);
+        connectTo(server->address());
+
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(states.states, (QList{ConnectionState::connecting, ConnectionState::connected}));
+        QCOMPARE(server->handshakes().size(), 1);
+        QCOMPARE(server->handshakes()[0].path(), QStringLiteral("/emby/socket"));
+        QCOMPARE(server->handshakes()[0].query(),
+                 QStringLiteral("api_key=") + kToken + QStringLiteral("&deviceId=") + kDevice);
+        QVERIFY(!logs.linesContaining(QStringLiteral("api_key=******")).isEmpty());
+        QVERIFY(logs.linesContaining(kToken).isEmpty());
+    }
+
+    void keepAliveEveryThirtySeconds() {
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        clock.advance(29'999);
+        QCoreApplication::processEvents();
+        QVERIFY(server->frames().isEmpty());  // no start message without startMessageListener
+        clock.advance(1);
+        QTRY_COMPARE(server->frames().size(), 1);
+        QCOMPARE(server->frames()[0], QStringLiteral(R"({"MessageType":"KeepAlive"})"));
+        clock.advance(60'000);
+        QTRY_COMPARE(server->framesOfType("KeepAlive").size(), 3);
+    }
+
+    void deadServerGetsFiveReconnectionsThenError() {
+        server->stop();
+        StateLog states(*manager, clock, this);
+        connectTo(server->address());
+        for (int pass = 1; pass <= 5; ++pass) {
+            QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+            QVERIFY(clock.advanceToNextTimer());
+            QTRY_VERIFY(manager->state() != ConnectionState::connecting);
+        }
+        QCOMPARE(manager->state(), ConnectionState::error);
+        // 1, 2, 4, 8 and 16 s, each with its 500 ms of jitter.
+        QCOMPARE(states.connectingAt, (QList<qint64>{0, 1500, 4000, 8500, 17000, 33500}));
+        QCOMPARE(clock.activeTimers(), 0);
+        clock.advance(600'000);
+        QCOMPARE(states.connectingAt.size(), 6);
+
+        // A later connect, the server back, starts over.
+        QVERIFY(server->listen());
+        connectTo(server->address());
+        QCOMPARE(manager->state(), ConnectionState::connected);
+    }
+
+    void everyAddressIsTriedInPriorityOrder() {
+        server->setMode(FakeEmbySocket::Mode::refuse);
+        const QString same = server->address();
+        connectTo(same, same, same);
+        QCOMPARE(server->handshakes().size(), 3);
+        QCOMPARE(manager->state(), ConnectionState::reconnecting);
+
+        const auto list = WebSocketManager::_buildAddressList("r-local", "r-remote", "r-manual");
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0].mode, ConnectionMode::local);
+        QCOMPARE(list[1].mode, ConnectionMode::manual);
+        QCOMPARE(list[2].url, QStringLiteral("r-remote"));
+        QVERIFY(WebSocketManager::_buildAddressList("", "", QString()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 QCoro::waitFor(manager->connect(kToken, kDevice, "", "")));
+    }
+
+    void silentAddressTimesOutAfterFiveSeconds() {
+        FakeEmbySocket remote;
+        QVERIFY(remote.listen());
+        server->setMode(FakeEmbySocket::Mode::stall);
+        auto pass = manager->connect(kToken, kDevice, server->address(), remote.address());
+        QTRY_COMPARE(server->handshakes().size(), 1);
+        clock.advance(4'999);
+        QCoreApplication::processEvents();
+        QCOMPARE(remote.handshakes().size(), 0);
+        clock.advance(1);
+        QCoro::waitFor(std::move(pass));
+        QCOMPARE(remote.handshakes().size(), 1);
+        QCOMPARE(manager->state(), ConnectionState::connected);
+    }
+
+    void sessionsStartAfterLoginAndAfterReconnection() {
+        connectTo(server->address());
+        manager->startMessageListener();
+        manager->sendMessage(SessionMessageType::sessionsStart, Json("0,1500"));
+        QTRY_COMPARE(server->frames().size(), 2);
+        QCOMPARE(server->frames(),
+                 (QStringList{R"({"MessageType":"SessionsStart"})",
+                              R"({"MessageType":"SessionsStart","Data":"0,1500"})"}));
+
+        server->clearRecords();
+        StateLog states(*manager, clock, this);
+        server->closeAll();
+        QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        QCOMPARE(clock.nextDue() - clock.elapsedMs(), 1500);  // 1 s plus jitter again
+        clock.advanceToNextTimer();
+        QTRY_COMPARE(manager->state(), ConnectionState::connected);
+        QTRY_COMPARE(server->frames().size(), 1);
+        QCOMPARE(server->frames()[0],
+                 QStringLiteral(R"({"MessageType":"SessionsStart","Data":{}})"));
+    }
+
+    void publishesMessagesByTypeAcrossReconnections() {
+        MessageStream* library = manager->onMessageType(SessionMessageType::libraryChanged);
+        QSignalSpy byType(library, &MessageStream::message);
+        QSignalSpy all(manager.get(), &WebSocketManager::messages);
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+
+        server->push("LibraryChanged", R"({"ItemsAdded":["a"]})");
+        server->push("SomethingNew", R"([1,2])");
+        server->pushText("not json at all");
+        server->pushText(R"({"MessageType":42})");
+        server->push("librarychanged");
+        QTRY_COMPARE(all.size(), 3);
+        QCOMPARE(byType.size(), 2);
+        const auto unknown = all[1][0].value<WebSocketMessage>();
+        QCOMPARE(unknown.type, SessionMessageType::unknown);
+        QCOMPARE(QString::fromStdString(unknown.data->dump()), QStringLiteral("[1,2]"));
+
+        // A restored sign-in disconnects and connects again: the subscription stays.
+        QCoro::waitFor(manager->disconnect());
+        QCOMPARE(manager->state(), ConnectionState::disconnected);
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        server->push("LibraryChanged", "{}");
+        QTRY_COMPARE(byType.size(), 3);
+        QCOMPARE(manager->onMessageType(SessionMessageType::libraryChanged), library);
+    }
+
+    void disconnectStartsNoReconnection() {
+        connectTo(server->address());
+        QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
+        QCoro::waitFor(manager->disconnect());
+        QTRY_COMPARE(server->openConnections(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!states.isEmpty());
+        for (const auto& args : states) {
+            QCOMPARE(args[0].value<ConnectionState>(), ConnectionState::disconnected);
+        }
+        QCOMPARE(clock.activeTimers(), 0);
+        manager->sendMessage(SessionMessageType::keepAlive);  // logged, not sent
+    }
+
+    // The end of the connection a disconnect closed must not tear down the
+    // connection made right after it.
+    void replacedConnectionEndIsIgnored() {
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        QCoro::waitFor(manager->disconnect());
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        QTRY_COMPARE(server->closedConnections(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(clock.nextDue() - clock.elapsedMs(), 30'000);  // only the keep-alive runs
+    }
+
+    void connectDuringAPassStartsOver() {
+        FakeEmbySocket live;
+        QVERIFY(live.listen());
+        server->setMode(FakeEmbySocket::Mode::stall);
+        auto stalled = manager->connect(kToken, kDevice, server->address(), QString());
+        QTRY_COMPARE(server->handshakes().size(), 1);
+        connectTo(live.address());
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCoro::waitFor(std::move(stalled));
+        clock.advance(10'000);
+        QCoreApplication::processEvents();
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(server->handshakes().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebSocketManager)
+#include "tst_websocket_manager.moc"

@@ -1,0 +1,171 @@
+#include "fake_emby_socket.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace {
+
+// "GET /emby/socket?x=1 HTTP/1.1" → the URL of the request target.
+QUrl requestTarget(const QByteArray& head) {
+    const QList<QByteArray> parts = head.left(head.indexOf("\r\n")).split(' ');
+    return parts.size() >= 2 ? QUrl(QString::fromLatin1(parts[1])) : QUrl();
+}
+
+QString typeOf(const QString& frame) {
+    return QJsonDocument::fromJson(frame.toUtf8()).object().value("MessageType").toString();
+}
+
+}  // namespace
+
+FakeEmbySocket::FakeEmbySocket(QObject* parent)
+    : QObject(parent), _ws(QStringLiteral("fake-emby"), QWebSocketServer::NonSecureMode) {
+    connect(&_tcp, &QTcpServer::newConnection, this, &FakeEmbySocket::_onTcpConnection);
+    connect(&_ws, &QWebSocketServer::newConnection, this, &FakeEmbySocket::_onWebSocket);
+}
+
+FakeEmbySocket::~FakeEmbySocket() {
+    stop();
+}
+
+bool FakeEmbySocket::listen() {
+    if (!_tcp.listen(QHostAddress::LocalHost, _port)) {
+        return false;
+    }
+    _port = _tcp.serverPort();
+    return true;
+}
+
+void FakeEmbySocket::stop() {
+    _tcp.close();
+    abortAll();
+    for (const auto& socket : std::as_const(_held)) {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+    _held.clear();
+}
+
+QString FakeEmbySocket::address() const {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(_port);
+}
+
+QStringList FakeEmbySocket::frameTypes() const {
+    QStringList types;
+    for (const QString& frame : _frames) {
+        types << typeOf(frame);
+    }
+    return types;
+}
+
+QStringList FakeEmbySocket::framesOfType(const QString& type) const {
+    QStringList matching;
+    for (const QString& frame : _frames) {
+        if (typeOf(frame) == type) {
+            matching << frame;
+        }
+    }
+    return matching;
+}
+
+void FakeEmbySocket::clearRecords() {
+    _handshakes.clear();
+    _frames.clear();
+}
+
+int FakeEmbySocket::openConnections() const {
+    int open = 0;
+    for (const auto& client : _clients) {
+        if (client && client->state() == QAbstractSocket::ConnectedState) {
+            ++open;
+        }
+    }
+    return open;
+}
+
+void FakeEmbySocket::pushText(const QString& text) {
+    for (const auto& client : std::as_const(_clients)) {
+        if (client) {
+            client->sendTextMessage(text);
+        }
+    }
+}
+
+void FakeEmbySocket::push(const QString& type, const QString& dataJson) {
+    QString frame = QStringLiteral("{\"MessageType\":\"") + type + QLatin1Char('"');
+    if (!dataJson.isEmpty()) {
+        frame += QStringLiteral(",\"Data\":") + dataJson;
+    }
+    pushText(frame + QLatin1Char('}'));
+}
+
+void FakeEmbySocket::closeAll() {
+    for (const auto& client : std::as_const(_clients)) {
+        if (client) {
+            client->close();
+        }
+    }
+}
+
+void FakeEmbySocket::abortAll() {
+    for (const auto& client : std::as_const(_clients)) {
+        if (client) {
+            client->abort();
+            client->deleteLater();
+        }
+    }
+    _clients.clear();
+}
+
+void FakeEmbySocket::_onTcpConnection() {
+    while (QTcpSocket* socket = _tcp.nextPendingConnection()) {
+        if (_mode == Mode::accept) {
+            // The upgrade is read by the WebSocket server; the URL is recorded there.
+            _ws.handleConnection(socket);
+            continue;
+        }
+        _held << socket;
+        const Mode mode = _mode;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, mode] {
+            const QByteArray head = socket->peek(8192);
+            if (!head.contains("\r\n\r\n") || socket->property("recorded").toBool()) {
+                return;
+            }
+            socket->setProperty("recorded", true);
+            const QUrl url = requestTarget(head);
+            _handshakes << url;
+            Q_EMIT handshakeReceived(url);
+            if (mode == Mode::refuse) {
+                socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+    }
+}
+
+void FakeEmbySocket::_onWebSocket() {
+    while (QWebSocket* client = _ws.nextPendingConnection()) {
+        const QUrl url = client->requestUrl();
+        _handshakes << QUrl(url.path() + (url.hasQuery() ? "?" + url.query() : QString()));
+        Q_EMIT handshakeReceived(_handshakes.last());
+        if (url.path() != QLatin1String("/emby/socket")) {
+            client->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            client->deleteLater();
+            continue;
+        }
+        client->setParent(this);
+        _clients << client;
+        connect(client, &QWebSocket::textMessageReceived, this, [this](const QString& text) {
+            _frames << text;
+            Q_EMIT frameReceived(text);
+        });
+        connect(client, &QWebSocket::disconnected, this, [this, client] {
+            ++_closed;
+            client->deleteLater();
+        });
+        Q_EMIT clientConnected();
+    }
+}
