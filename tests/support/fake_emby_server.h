@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+class QTcpServer;
+class QTcpSocket;
+
+// One request as the fake server received it.
+struct RecordedRequest {
+    QByteArray method;
+    // The request target exactly as sent ("/emby/Items?Ids=a%2Cb&X").
+    QByteArray rawTarget;
+    // The target's path, still percent-encoded.
+    QByteArray rawPath;
+    // The target's query without "?", still encoded ("" when there is none).
+    QByteArray rawQuery;
+    // Headers in the order received, names as sent.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // The placeholders of the matched route ("{userId}" -> "userId").
+    QMap<QString, QString> params;
+
+    // Decoded path.
+    QString path() const;
+    // Decoded query items in order; a bare key has no value.
+    QList<std::pair<QString, std::optional<QString>>> query() const;
+    // The first value of a query key; none when missing or bare.
+    std::optional<QString> queryValue(const QString& key) const;
+    bool hasQueryKey(const QString& key) const;
+    // First header value, names compared case-insensitively.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+    nlohmann::ordered_json jsonBody() const;
+};
+
+// One scripted reply.
+struct FakeReply {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    int delayMs = 0;
+    // Close the connection without a reply.
+    bool drop = false;
+    // Never answer (the connection stays open until the client gives up).
+    bool hang = false;
+
+    static FakeReply json(int status, const nlohmann::ordered_json& body);
+    // A JSON body given as raw text, sent as it stands.
+    static FakeReply rawJson(int status, QByteArray body);
+    static FakeReply text(int status, const QString& body);
+    static FakeReply html(int status, const QString& body);
+    static FakeReply raw(int status, QByteArray body, QByteArray contentType);
+    static FakeReply empty(int status);
+    // "Location" is set to the target; a path ("/emby/x") stays relative, so
+    // the client resolves it against its own origin.
+    static FakeReply redirect(int status, const QString& location);
+    static FakeReply dropped();
+    static FakeReply hanging();
+
+    FakeReply& withDelay(int ms) {
+        delayMs = ms;
+        return *this;
+    }
+    FakeReply& withHeader(QByteArray name, QByteArray value) {
+        headers.append({std::move(name), std::move(value)});
+        return *this;
+    }
+};
+
+// The script of one route. Replies are used in order; the last one repeats.
+class FakeRoute {
+public:
+    FakeRoute& reply(int status, const nlohmann::ordered_json& body);
+    FakeRoute& reply(FakeReply reply);
+    FakeRoute& replyText(int status, const QString& text);
+    FakeRoute& replyHtml(int status, const QString& html);
+    FakeRoute& replyRaw(int status, QByteArray body, QByteArray contentType);
+    FakeRoute& redirect(int status, const QString& location);
+    FakeRoute& sequence(std::initializer_list<FakeReply> replies);
+    FakeRoute& sequence(QList<FakeReply> replies);
+    // Appends one more reply to the script.
+    FakeRoute& then(FakeReply reply);
+    // Delays every reply scripted so far.
+    FakeRoute& delay(int ms);
+    FakeRoute& drop();
+    FakeRoute& hang();
+    // Computes each reply from the request (params hold the placeholders).
+    FakeRoute& handle(std::function<FakeReply(const RecordedRequest&)> handler);
+
+    // How many requests this route has answered.
+    int hits() const { return _hits; }
+
+private:
+    friend class FakeEmbyServer;
+    FakeReply next(const RecordedRequest& request);
+
+    QList<FakeReply> _replies{FakeReply::empty(204)};
+    std::function<FakeReply(const RecordedRequest&)> _handler;
+    int _hits = 0;
+};
+
+// A small HTTP/1.1 server on 127.0.0.1 and a free port that plays an Emby
+// server for the client's tests: scripted routes, and a log of every request.
+//
+//     FakeEmbyServer server;
+//     server.on("GET", "/emby/Users/{userId}/Items").reply(200, {{"Items", json::array()}});
+//     server.on("POST", "/emby/Sessions/Playing").sequence({FakeReply::empty(502),
+//                                                            FakeReply::empty(204)});
+//     EmbyApi api(server.url());
+//     ...
+//     QCOMPARE(server.lastRequest("/emby/Sessions/Playing")->body, ...);
+//
+// Paths compare case-insensitively, like the real server's; "{name}" matches
+// one segment. A request no route matches gets 404 with a text body. The
+// server closes each connection after its reply, so what the log shows is
+// what the client sent, without the keep-alive re-sends of the network
+// stack. A GET that asks for a WebSocket upgrade is handed untouched to the
+// upgrade handler (the WebSocket half takes the socket over through
+// QWebSocketServer::handleConnection on the same port).
+class FakeEmbyServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeEmbyServer(QObject* parent = nullptr);
+    ~FakeEmbyServer() override;
+
+    quint16 port() const;
+    // "http://127.0.0.1:<port>"
+    QString origin() const;
+    // origin() + "/emby", the address the client normalises to.
+    QString url() const;
+
+    FakeRoute& on(const QByteArray& method, const QString& pathPattern);
+    // Forgets routes and the log.
+    void reset();
+
+    QList<RecordedRequest> requests() const { return _requests; }
+    // Requests whose decoded path is this one (compared case-insensitively).
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    std::optional<RecordedRequest> lastRequest(const QString& path) const;
+    int requestCount() const { return int(_requests.size()); }
+    void clearRequests() { _requests.clear(); }
+
+    // Takes over a socket whose request asks for a WebSocket upgrade; the
+    // socket is still unread. Without a handler the upgrade gets 404.
+    void setUpgradeHandler(std::function<void(QTcpSocket*)> handler);
+
+Q_SIGNALS:
+    void requestReceived(const RecordedRequest& request);
+
+private:
+    struct Route;
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void handleRequest(QTcpSocket* socket, RecordedRequest request);
+    void writeReply(QTcpSocket* socket, const FakeReply& reply);
+
+    std::unique_ptr<QTcpServer> _server;
+    std::vector<std::unique_ptr<Route>> _routes;
+    QMap<QTcpSocket*, QByteArray> _buffers;
+    QList<RecordedRequest> _requests;
+    std::function<void(QTcpSocket*)> _upgradeHandler;
+};
+
+// Canned Emby replies shared by several tests.
+namespace emby_replies {
+// /System/Info/Public
+nlohmann::ordered_json publicSystemInfo(const QString& serverId = QStringLiteral("fake-server-id"));
+// Emby's 401 body for a rejected token.
+FakeReply unauthorized();
+// A 503 with a JSON body holding "Message".
+FakeReply maintenance(const QString& message);
+}  // namespace emby_replies
