@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+// A desktop program the user can hand a stream to instead of the built-in
+// player. `arguments` is a template in which "{url}" stands for the stream
+// address.
+struct ExternalPlayer {
+    QString id;
+    QString name;
+    QString executablePath;
+    QString arguments = defaultArguments();
+
+    static QString defaultArguments() { return QStringLiteral("\"{url}\""); }
+
+    bool operator==(const ExternalPlayer&) const = default;
+
+    // Throws std::invalid_argument when the object lacks a text id or name, or
+    // when a present executablePath or arguments is neither null nor text.
+    static ExternalPlayer fromJson(const nlohmann::ordered_json& object);
+    // The four members in field order.
+    nlohmann::ordered_json toJson() const;
+    ExternalPlayer copyWith(const QString& newExecutablePath) const;
+};

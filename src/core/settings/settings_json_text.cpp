@@ -1,0 +1,29 @@
+#include "core/settings/settings_json_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace settings_json {
+
+std::optional<QStringList> decodeStringArray(const QString& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        return std::nullopt;
+    }
+    QStringList out;
+    for (const auto& element : doc) {
+        if (element.is_string()) {
+            out.append(QString::fromStdString(element.get<std::string>()));
+        }
+    }
+    return out;
+}
+
+QString encodeStringArray(const QStringList& values) {
+    nlohmann::json doc = nlohmann::json::array();
+    for (const QString& v : values) {
+        doc.push_back(v.toStdString());
+    }
+    return QString::fromStdString(doc.dump());
+}
+
+}  // namespace settings_json

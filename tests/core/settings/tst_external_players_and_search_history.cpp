@@ -1,0 +1,158 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/settings/external_player_list_notifier.h"
+#include "core/settings/search_history_store.h"
+#include "support/settings_fixture.h"
+
+namespace {
+
+ExternalPlayer player(const QString& id, const QString& name, const QString& path = QString()) {
+    ExternalPlayer p;
+    p.id = id;
+    p.name = name;
+    p.executablePath = path;
+    return p;
+}
+
+void storePlayersText(const QString& text) {
+    ZirvConfig::instance().setString(QStringLiteral("external_players"), text);
+}
+
+QString storedPlayersText() {
+    return ZirvConfig::instance().getString(QStringLiteral("external_players")).value_or(QString());
+}
+
+}  // namespace
+
+class TestExternalPlayersAndSearchHistory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { SettingsFixture::fresh(); }
+
+    void noKeyGivesEmptyListAndAddWritesOneObject() {
+        ExternalPlayerListNotifier notifier;
+        QVERIFY(notifier.state().isEmpty());
+        QSignalSpy changed(&notifier, &ExternalPlayerListNotifier::stateChanged);
+        notifier.addPlayer(player(QStringLiteral("custom_1"), QStringLiteral("mpv"),
+                                  QStringLiteral("/usr/bin/mpv")));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(notifier.state().size(), 1);
+        QCOMPARE(storedPlayersText(),
+                 QStringLiteral(
+                     "[{\"id\":\"custom_1\",\"name\":\"mpv\","
+                     "\"executablePath\":\"/usr/bin/mpv\",\"arguments\":\"\\\"{url}\\\"\"}]"));
+        // A new notifier reads the same list back.
+        ExternalPlayerListNotifier reloaded;
+        QCOMPARE(reloaded.state(), notifier.state());
+    }
+
+    void missingOptionalMembersTakeDefaults() {
+        storePlayersText(
+            QStringLiteral("[{\"id\":\"a\",\"name\":\"A\"},"
+                           "{\"id\":\"b\",\"name\":\"B\",\"executablePath\":null,"
+                           "\"arguments\":\"--fs {url}\"}]"));
+        const auto players = ExternalPlayerListNotifier::load();
+        QCOMPARE(players.size(), 2);
+        QCOMPARE(players[0].executablePath, QString());
+        QCOMPARE(players[0].arguments, QStringLiteral("\"{url}\""));
+        QCOMPARE(players[0].arguments.size(), 7);
+        QCOMPARE(players[1].arguments, QStringLiteral("--fs {url}"));
+    }
+
+    void oneBadEntryDiscardsTheWholeList_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("missing name")
+            << "[{\"id\":\"a\",\"name\":\"A\"},{\"id\":\"b\"},{\"id\":\"c\",\"name\":\"C\"}]";
+        QTest::newRow("id not text") << "[{\"id\":1,\"name\":\"A\"}]";
+        QTest::newRow("element not an object") << "[{\"id\":\"a\",\"name\":\"A\"},3]";
+        QTest::newRow("invalid json") << "[{\"id\":";
+        QTest::newRow("not an array") << "{\"id\":\"a\",\"name\":\"A\"}";
+        QTest::newRow("arguments not text") << "[{\"id\":\"a\",\"name\":\"A\",\"arguments\":[1]}]";
+    }
+    void oneBadEntryDiscardsTheWholeList() {
+        QFETCH(QString, stored);
+        storePlayersText(stored);
+        ExternalPlayerListNotifier notifier;
+        QVERIFY(notifier.state().isEmpty());
+        // The stored text stays until the next change.
+        QCOMPARE(storedPlayersText(), stored);
+    }
+
+    void removeDropsEveryPlayerOfTheId() {
+        ExternalPlayerListNotifier notifier;
+        notifier.addPlayer(player(QStringLiteral("x"), QStringLiteral("one")));
+        notifier.addPlayer(player(QStringLiteral("y"), QStringLiteral("two")));
+        notifier.addPlayer(player(QStringLiteral("x"), QStringLiteral("three")));
+        notifier.removePlayer(QStringLiteral("x"));
+        QCOMPARE(notifier.state().size(), 1);
+        QCOMPARE(notifier.state()[0].name, QStringLiteral("two"));
+        QCOMPARE(ExternalPlayerListNotifier::load(), notifier.state());
+    }
+
+    void updateReplacesTheFirstInPlace() {
+        ExternalPlayerListNotifier notifier;
+        notifier.addPlayer(player(QStringLiteral("a"), QStringLiteral("A")));
+        notifier.addPlayer(player(QStringLiteral("b"), QStringLiteral("B")));
+        notifier.addPlayer(player(QStringLiteral("a"), QStringLiteral("A2")));
+        notifier.updatePlayer(player(QStringLiteral("a"), QStringLiteral("new")));
+        QCOMPARE(notifier.state()[0].name, QStringLiteral("new"));
+        QCOMPARE(notifier.state()[1].name, QStringLiteral("B"));
+        QCOMPARE(notifier.state()[2].name, QStringLiteral("A2"));
+    }
+
+    void updateOfUnknownIdStillRewritesTheSetting() {
+        storePlayersText(QStringLiteral("[{\"id\":\"a\",\"name\":\"A\"}]"));
+        ExternalPlayerListNotifier notifier;
+        QSignalSpy changed(&notifier, &ExternalPlayerListNotifier::stateChanged);
+        notifier.updatePlayer(player(QStringLiteral("zzz"), QStringLiteral("Z")));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(notifier.state().size(), 1);
+        // Rewritten in the full four-member form.
+        QCOMPARE(storedPlayersText(),
+                 QStringLiteral("[{\"id\":\"a\",\"name\":\"A\",\"executablePath\":\"\","
+                                "\"arguments\":\"\\\"{url}\\\"\"}]"));
+    }
+
+    void copyWithKeepsIdNameAndArguments() {
+        ExternalPlayer p =
+            player(QStringLiteral("id"), QStringLiteral("VLC"), QStringLiteral("/old"));
+        p.arguments = QStringLiteral("--play-and-exit {url}");
+        const ExternalPlayer q = p.copyWith(QStringLiteral("/new/vlc"));
+        QCOMPARE(q.id, p.id);
+        QCOMPARE(q.name, p.name);
+        QCOMPARE(q.arguments, p.arguments);
+        QCOMPARE(q.executablePath, QStringLiteral("/new/vlc"));
+    }
+
+    void launchIsHandedOn() {
+        ExternalPlayerListNotifier notifier;
+        QString seenItem;
+        std::optional<QString> seenSource;
+        notifier.launchPlayer(
+            player(QStringLiteral("a"), QStringLiteral("A")), QStringLiteral("item1"),
+            [&](const ExternalPlayer& p, const QString& item,
+                const std::optional<QString>& source) {
+                QCOMPARE(p.id, QStringLiteral("a"));
+                seenItem = item;
+                seenSource = source;
+            },
+            QStringLiteral("src9"));
+        QCOMPARE(seenItem, QStringLiteral("item1"));
+        QCOMPARE(seenSource, std::optional<QString>("src9"));
+    }
+
+    void searchHistory() {
+        QCOMPARE(SearchHistoryStore::get(), QStringList());
+        SearchHistoryStore::save({"newest", "middle", "oldest"});
+        QVERIFY(SettingsFixture::onDisk()["search_history"] ==
+                nlohmann::ordered_json::array({"newest", "middle", "oldest"}));
+        QCOMPARE(SearchHistoryStore::get(), (QStringList{"newest", "middle", "oldest"}));
+        ZirvConfig::instance().setString(QStringLiteral("search_history"),
+                                         QStringLiteral("[\"a\"]"));
+        QCOMPARE(SearchHistoryStore::get(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExternalPlayersAndSearchHistory)
+#include "tst_external_players_and_search_history.moc"
