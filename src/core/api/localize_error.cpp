@@ -1,0 +1,72 @@
+#include "core/api/localize_error.h"
+
+#include "core/api/api_exception.h"
+
+namespace {
+
+// An empty server message says nothing; the catalogue text is shown instead.
+const QString* serverMessageOf(const ApiException& e) {
+    const auto& m = e.serverMessage();
+    return m && !m->isEmpty() ? &*m : nullptr;
+}
+
+}  // namespace
+
+QString localizeError(const AppLocalizations& l10n, const ApiException& e) {
+    const QString* server = serverMessageOf(e);
+    switch (e.kind()) {
+        case NetworkErrorType::unknown:
+            return server ? *server : e.message();
+        case NetworkErrorType::maintenance:
+            return server ? *server : l10n.serverMaintenanceDefault();
+        case NetworkErrorType::timeout:
+            return l10n.commonRequestTimeout();
+        case NetworkErrorType::networkUnavailable:
+            return l10n.errorCannotConnectServer();
+        case NetworkErrorType::cancelled:
+            return l10n.errorRequestCancelled();
+        case NetworkErrorType::invalidCredentials:
+            return l10n.authInvalidCredentials();
+        case NetworkErrorType::accountDisabled:
+            return l10n.authAccountDisabled();
+        case NetworkErrorType::permissionDenied:
+            return l10n.errorInsufficientPermissions();
+        case NetworkErrorType::badRequest:
+            return server ? l10n.authLoginFailed(*server) : l10n.authBadRequest();
+        case NetworkErrorType::endpointNotFound:
+            return l10n.authEndpointNotFound();
+        case NetworkErrorType::serverError:
+            return l10n.commonServerError();
+        case NetworkErrorType::badResponseHtml:
+            return l10n.errorServerHtmlResponse();
+        case NetworkErrorType::badResponse:
+            if (server) {
+                return l10n.authLoginFailed(*server);
+            }
+            return l10n.errorServerBadResponseStatus(
+                e.statusCode() ? QString::number(*e.statusCode()) : QString());
+        case NetworkErrorType::requestFailed:
+            return l10n.errorRequestFailed(e.message());
+    }
+    return e.message();
+}
+
+QString localizeError(const AppLocalizations& l10n, const std::exception& error) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&error)) {
+        return localizeError(l10n, *api);
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString localizeError(const AppLocalizations& l10n, const std::exception_ptr& error) {
+    if (!error) {
+        return QString();
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return localizeError(l10n, e);
+    } catch (...) {
+        return QString();
+    }
+}
