@@ -49,5 +49,21 @@ std::optional<QString> formatRemainingTimeForPosition(const AppLocalizations& l1
                                                       std::optional<qint64> runTimeMinutes,
                                                       std::optional<qint64> positionTicks);
 
+// formatRemainingTime of a domain item: its run time (whole minutes) and its
+// user data's played percentage. A template so this layer needs no domain header.
+template <typename Item>
+std::optional<QString> formatRemainingTimeFromItem(const AppLocalizations& l10n, const Item& item) {
+    const auto userData = item.userData();
+    return formatRemainingTimeForRuntime(
+        l10n, item.runtime, userData ? userData->playedPercentage : std::optional<double>());
+}
+
+// formatRemainingTime of a domain episode, from its playback position.
+template <typename Episode>
+std::optional<QString> formatRemainingTimeFromEpisode(const AppLocalizations& l10n,
+                                                      const Episode& episode) {
+    return formatRemainingTimeForPosition(l10n, episode.runtime, episode.playbackPositionTicks);
+}
+
 // Fixed-point text with `decimals` digits; an exact tie rounds away from zero.
 QString toFixed(double value, int decimals);

@@ -2,7 +2,7 @@
 
 #include "core/media_storage/scraper/file_name_parser.h"
 
-using Type = ScrapedMediaInfo::Type;
+using Type = domain::MediaType;
 
 Q_DECLARE_METATYPE(ScrapedMediaInfo)
 
@@ -11,20 +11,6 @@ namespace {
 ScrapedMediaInfo info(Type type, std::optional<QString> title, std::optional<int> year = {},
                       std::optional<int> season = {}, std::optional<int> episode = {}) {
     return {type, std::move(title), year, season, episode};
-}
-
-const char* typeName(Type t) {
-    switch (t) {
-        case Type::episode:
-            return "episode";
-        case Type::season:
-            return "season";
-        case Type::movie:
-            return "movie";
-        case Type::others:
-            return "others";
-    }
-    return "?";
 }
 
 QString describe(const ScrapedMediaInfo& i) {
@@ -36,7 +22,7 @@ QString describe(const ScrapedMediaInfo& i) {
         }
     };
     return QStringLiteral("%1 title=%2 year=%3 season=%4 episode=%5")
-        .arg(QString::fromLatin1(typeName(i.type)), opt(i.title), opt(i.year), opt(i.season),
+        .arg(domain::mediaTypeName(i.type), opt(i.title), opt(i.year), opt(i.season),
              opt(i.episode));
 }
 

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "core/domain/episode.h"
+#include "core/domain/media_item.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/formatters.h"
 
@@ -155,6 +157,27 @@ private Q_SLOTS:
         QCOMPARE(formatRemainingTimeForPosition(en, 0, 15 * kTicksPerMinute), std::nullopt);
         QCOMPARE(formatRemainingTimeForPosition(en, std::nullopt, 15 * kTicksPerMinute),
                  std::nullopt);
+    }
+
+    void remainingTimeOfDomainRecords() {
+        const auto& en = AppLocalizations::english();
+        domain::MediaItem item;
+        item.runtime = 45;
+        QCOMPARE(formatRemainingTimeFromItem(en, item), std::nullopt);
+        item.playedPercentage = 50.0;
+        QCOMPARE(formatRemainingTimeFromItem(en, item), std::optional<QString>("23 min remaining"));
+        item.runtime.reset();
+        QCOMPARE(formatRemainingTimeFromItem(en, item), std::nullopt);
+
+        domain::Episode episode;
+        episode.runtime = 95;
+        QCOMPARE(formatRemainingTimeFromEpisode(en, episode), std::nullopt);
+        episode.playbackPositionTicks = 0;
+        QCOMPARE(formatRemainingTimeFromEpisode(en, episode),
+                 std::optional<QString>("1 hr 35 min remaining"));
+        episode.playbackPositionTicks = 35 * kTicksPerMinute;
+        QCOMPARE(formatRemainingTimeFromEpisode(en, episode),
+                 std::optional<QString>("1 hr remaining"));
     }
 
     void dates_data() {

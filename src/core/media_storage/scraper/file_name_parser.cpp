@@ -120,7 +120,7 @@ bool FileNameParser::isSideFileExtension(const QString& ext) {
 }
 
 ScrapedMediaInfo FileNameParser::parse(const QString& fileName) {
-    using Type = ScrapedMediaInfo::Type;
+    using Type = domain::MediaType;
     QString name = fileName;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {

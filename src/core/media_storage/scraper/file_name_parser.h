@@ -3,11 +3,12 @@
 #include <QString>
 #include <optional>
 
-// What a local video's file name tells about it.
-struct ScrapedMediaInfo {
-    enum class Type { episode, season, movie, others };
+#include "core/domain/media_item.h"
 
-    Type type = Type::others;
+// What a local video's file name tells about it: an episode, a season, a movie
+// or (for side files and names without anything usable) others.
+struct ScrapedMediaInfo {
+    domain::MediaType type = domain::MediaType::others;
     std::optional<QString> title;
     std::optional<int> year;
     std::optional<int> season;
