@@ -1,10 +1,6 @@
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include "app/startup.h"
 
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/Main.qml")));
-    if (engine.rootObjects().isEmpty()) return 1;
-    return app.exec();
+    Startup startup(argc, argv);
+    return startup.run();
 }

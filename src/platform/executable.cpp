@@ -13,17 +13,22 @@ QString& overrideDir() {
 }  // namespace
 
 QString executableDir() {
-    if (!overrideDir().isEmpty()) return overrideDir();
+    if (!overrideDir().isEmpty())
+        return overrideDir();
 #ifdef Q_OS_LINUX
     // The kernel's own link: resolved, and readable before QCoreApplication exists.
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
     const QString resolved = self.canonicalFilePath();
-    if (!resolved.isEmpty()) return QFileInfo(resolved).absolutePath();
+    if (!resolved.isEmpty())
+        return QFileInfo(resolved).absolutePath();
 #endif
-    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
     return QString();
 }
 
-void setExecutableDirForTesting(const QString& dir) { overrideDir() = dir; }
+void setExecutableDirForTesting(const QString& dir) {
+    overrideDir() = dir;
+}
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
-#include <unistd.h>
 
 #include "core/logging/colored_console_output.h"
 
@@ -15,7 +15,8 @@ public:
     LogCapture() : _file(std::tmpfile()) { ColoredConsoleOutput::setStreamForTesting(_file); }
     ~LogCapture() {
         ColoredConsoleOutput::setStreamForTesting(nullptr);
-        if (_file) std::fclose(_file);
+        if (_file)
+            std::fclose(_file);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -37,7 +38,8 @@ public:
         QString text = QString::fromUtf8(raw());
         text.remove(ansi);
         QStringList out = text.split(QLatin1Char('\n'));
-        if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+        if (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
         return out;
     }
 
@@ -56,12 +58,17 @@ public:
         _saved = ::dup(fd);
         ::dup2(::fileno(_file), fd);
     }
-    ~FdCapture() { restore(); if (_file) std::fclose(_file); }
+    ~FdCapture() {
+        restore();
+        if (_file)
+            std::fclose(_file);
+    }
     FdCapture(const FdCapture&) = delete;
     FdCapture& operator=(const FdCapture&) = delete;
 
     void restore() {
-        if (_saved < 0) return;
+        if (_saved < 0)
+            return;
         std::fflush(_fd == 2 ? stderr : stdout);
         ::dup2(_saved, _fd);
         ::close(_saved);
@@ -74,7 +81,8 @@ public:
         char buf[4096];
         std::rewind(_file);
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, _file)) > 0) data.append(buf, qsizetype(n));
+        while ((n = std::fread(buf, 1, sizeof buf, _file)) > 0)
+            data.append(buf, qsizetype(n));
         std::fseek(_file, 0, SEEK_END);
         return QString::fromUtf8(data);
     }

@@ -50,7 +50,9 @@ void printToStdout(const QString& text) {
 }  // namespace
 
 namespace logging_internal {
-bool consoleEnabled() { return state().consoleSwitch.load(std::memory_order_relaxed); }
+bool consoleEnabled() {
+    return state().consoleSwitch.load(std::memory_order_relaxed);
+}
 }  // namespace logging_internal
 
 // ---- Logger ----------------------------------------------------------------
@@ -59,7 +61,8 @@ Logger::Logger(QString module) : _module(std::move(module)) {}
 
 void Logger::log(LogLevel level, const QString& message, const QString& error) {
     // The info threshold: one comparison, nothing formatted.
-    if (level < LogLevel::Info) return;
+    if (level < LogLevel::Info)
+        return;
     State& s = state();
     std::lock_guard lock(s.mutex);
     const LogEvent event{level, message, s.now(), error};
@@ -67,17 +70,20 @@ void Logger::log(LogLevel level, const QString& message, const QString& error) {
 }
 
 void Logger::log(LogLevel level, const QString& message, const std::exception& error) {
-    if (level < LogLevel::Info) return;
+    if (level < LogLevel::Info)
+        return;
     log(level, message, QString::fromUtf8(error.what()));
 }
 
 void Logger::log(LogLevel level, const QString& message, const std::string& error) {
-    if (level < LogLevel::Info) return;
+    if (level < LogLevel::Info)
+        return;
     log(level, message, QString::fromStdString(error));
 }
 
 void Logger::log(LogLevel level, const QString& message, const char* error) {
-    if (level < LogLevel::Info) return;
+    if (level < LogLevel::Info)
+        return;
     log(level, message, error ? QString::fromUtf8(error) : QString());
 }
 
@@ -87,7 +93,8 @@ Logger& AppLogger::getLogger(const QString& module) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     auto it = s.loggers.find(module);
-    if (it == s.loggers.end()) it = s.loggers.emplace(module, std::make_unique<Logger>(module)).first;
+    if (it == s.loggers.end())
+        it = s.loggers.emplace(module, std::make_unique<Logger>(module)).first;
     return *it->second;
 }
 
@@ -131,14 +138,16 @@ Logger& AppLogger::resume() {
 void AppLogger::init() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.initialised) return;
+    if (s.initialised)
+        return;
     try {
-        auto file = std::make_unique<RotatingFileOutput>(
-            RotatingFileOutput::FolderSource{}, [] { return state().now().date(); });
+        auto file = std::make_unique<RotatingFileOutput>(RotatingFileOutput::FolderSource{},
+                                                         [] { return state().now().date(); });
         // Input/output failures are handled (and reported) by the output itself.
         file->init();
         s.file = std::move(file);
-        if (!s.fileSwitch) s.file->disable();
+        if (!s.fileSwitch)
+            s.file->disable();
     } catch (const std::exception& e) {
         printToStdout(QStringLiteral("日志文件初始化失败: ") + QString::fromUtf8(e.what()));
         s.file.reset();
@@ -150,7 +159,8 @@ void AppLogger::setFileOutputEnabled(bool enabled) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.fileSwitch = enabled;
-    if (!s.file) return;
+    if (!s.file)
+        return;
     if (!enabled) {
         s.file->disable();
         return;
@@ -165,7 +175,8 @@ void AppLogger::setFileOutputEnabled(bool enabled) {
 void AppLogger::enableFileOutput() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (!s.fileSwitch) setFileOutputEnabled(true);
+    if (!s.fileSwitch)
+        setFileOutputEnabled(true);
 }
 
 void AppLogger::fallbackToFileOnly() {
@@ -182,9 +193,11 @@ void AppLogger::writeRawLine(const QString& line) {
     // (a relayed line may carry what the other process did not mask); never filtered
     // or reformatted.
     const QString masked = SanitizingOutput::sanitize(line);
-    if (s.file) s.file->writeRawLine(masked);
+    if (s.file)
+        s.file->writeRawLine(masked);
     if (s.consoleSwitch) {
-        if (!ColoredConsoleOutput::printLine(ColoredConsoleOutput::colorizeByLevelTag(masked).toUtf8()))
+        if (!ColoredConsoleOutput::printLine(
+                ColoredConsoleOutput::colorizeByLevelTag(masked).toUtf8()))
             fallbackToFileOnly();
     }
 }
@@ -192,7 +205,8 @@ void AppLogger::writeRawLine(const QString& line) {
 void AppLogger::flush() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) s.file->flush();
+    if (s.file)
+        s.file->flush();
     std::fflush(stdout);
 }
 
@@ -220,7 +234,9 @@ bool AppLogger::isFileOutputEnabled() {
     return s.fileSwitch;
 }
 
-bool AppLogger::isConsoleOutputEnabled() { return state().consoleSwitch; }
+bool AppLogger::isConsoleOutputEnabled() {
+    return state().consoleSwitch;
+}
 
 namespace {
 
@@ -235,23 +251,36 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
     inside = true;
     LogLevel level = LogLevel::Info;
     switch (type) {
-        case QtDebugMsg: level = LogLevel::Debug; break;
-        case QtInfoMsg: level = LogLevel::Info; break;
-        case QtWarningMsg: level = LogLevel::Warning; break;
-        case QtCriticalMsg: level = LogLevel::Error; break;
-        case QtFatalMsg: level = LogLevel::Fatal; break;
+        case QtDebugMsg:
+            level = LogLevel::Debug;
+            break;
+        case QtInfoMsg:
+            level = LogLevel::Info;
+            break;
+        case QtWarningMsg:
+            level = LogLevel::Warning;
+            break;
+        case QtCriticalMsg:
+            level = LogLevel::Error;
+            break;
+        case QtFatalMsg:
+            level = LogLevel::Fatal;
+            break;
     }
     QString text = message;
     if (context.category && std::strcmp(context.category, "default") != 0)
         text = QString::fromUtf8(context.category) + QStringLiteral(": ") + message;
     AppLogger::getLogger(QStringLiteral("Qt")).log(level, text);
-    if (type == QtFatalMsg) AppLogger::flush();  // Qt aborts right after this
+    if (type == QtFatalMsg)
+        AppLogger::flush();  // Qt aborts right after this
     inside = false;
 }
 
 }  // namespace
 
-void AppLogger::installQtMessageHandler() { qInstallMessageHandler(qtMessageHandler); }
+void AppLogger::installQtMessageHandler() {
+    qInstallMessageHandler(qtMessageHandler);
+}
 
 void AppLogger::resetForTesting() {
     State& s = state();
@@ -271,6 +300,7 @@ void AppLogger::setClockForTesting(std::function<QDateTime()> clock) {
 // ---- LogMixin --------------------------------------------------------------
 
 Logger& LogMixin::logger() const {
-    if (!_logger) _logger = &AppLogger::getLogger(_logModule);
+    if (!_logger)
+        _logger = &AppLogger::getLogger(_logModule);
     return *_logger;
 }

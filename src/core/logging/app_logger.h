@@ -23,17 +23,29 @@ public:
     void log(LogLevel level, const QString& message, const char* error);
 
     template <typename E = QString>
-    void trace(const QString& m, const E& e = E()) { log(LogLevel::Trace, m, e); }
+    void trace(const QString& m, const E& e = E()) {
+        log(LogLevel::Trace, m, e);
+    }
     template <typename E = QString>
-    void debug(const QString& m, const E& e = E()) { log(LogLevel::Debug, m, e); }
+    void debug(const QString& m, const E& e = E()) {
+        log(LogLevel::Debug, m, e);
+    }
     template <typename E = QString>
-    void info(const QString& m, const E& e = E()) { log(LogLevel::Info, m, e); }
+    void info(const QString& m, const E& e = E()) {
+        log(LogLevel::Info, m, e);
+    }
     template <typename E = QString>
-    void warning(const QString& m, const E& e = E()) { log(LogLevel::Warning, m, e); }
+    void warning(const QString& m, const E& e = E()) {
+        log(LogLevel::Warning, m, e);
+    }
     template <typename E = QString>
-    void error(const QString& m, const E& e = E()) { log(LogLevel::Error, m, e); }
+    void error(const QString& m, const E& e = E()) {
+        log(LogLevel::Error, m, e);
+    }
     template <typename E = QString>
-    void fatal(const QString& m, const E& e = E()) { log(LogLevel::Fatal, m, e); }
+    void fatal(const QString& m, const E& e = E()) {
+        log(LogLevel::Fatal, m, e);
+    }
 
 private:
     QString _module;
@@ -87,9 +99,13 @@ protected:
     void logDebug(const QString& m) const { logger().debug(m); }
     void logInfo(const QString& m) const { logger().info(m); }
     template <typename E = QString>
-    void logWarning(const QString& m, const E& e = E()) const { logger().warning(m, e); }
+    void logWarning(const QString& m, const E& e = E()) const {
+        logger().warning(m, e);
+    }
     template <typename E = QString>
-    void logError(const QString& m, const E& e = E()) const { logger().error(m, e); }
+    void logError(const QString& m, const E& e = E()) const {
+        logger().error(m, e);
+    }
 
 private:
     QString _logModule;

@@ -12,7 +12,8 @@ public:
         : _console(console), _currentFile(std::move(currentFile)) {}
     void output(const OutputEvent& event) override {
         _console->output(event);
-        if (LogOutput* file = _currentFile()) file->output(event);
+        if (LogOutput* file = _currentFile())
+            file->output(event);
     }
 
 private:

@@ -4,12 +4,18 @@
 
 QString logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Trace: return QStringLiteral("trace");
-        case LogLevel::Debug: return QStringLiteral("debug");
-        case LogLevel::Info: return QStringLiteral("info");
-        case LogLevel::Warning: return QStringLiteral("warning");
-        case LogLevel::Error: return QStringLiteral("error");
-        case LogLevel::Fatal: return QStringLiteral("fatal");
+        case LogLevel::Trace:
+            return QStringLiteral("trace");
+        case LogLevel::Debug:
+            return QStringLiteral("debug");
+        case LogLevel::Info:
+            return QStringLiteral("info");
+        case LogLevel::Warning:
+            return QStringLiteral("warning");
+        case LogLevel::Error:
+            return QStringLiteral("error");
+        case LogLevel::Fatal:
+            return QStringLiteral("fatal");
     }
     return QStringLiteral("info");
 }

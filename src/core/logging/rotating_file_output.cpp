@@ -20,17 +20,21 @@ void toStandardError(const QString& text) {
 
 RotatingFileOutput::RotatingFileOutput(FolderSource folder, DateSource today)
     : _folderSource(std::move(folder)), _today(std::move(today)) {
-    if (!_folderSource) _folderSource = [] { return ZirvPaths::instance().logs(); };
-    if (!_today) _today = [] { return QDate::currentDate(); };
+    if (!_folderSource)
+        _folderSource = [] { return ZirvPaths::instance().logs(); };
+    if (!_today)
+        _today = [] { return QDate::currentDate(); };
 }
 
 RotatingFileOutput::~RotatingFileOutput() {
-    if (_sink) _sink->close();
+    if (_sink)
+        _sink->close();
 }
 
 QString RotatingFileOutput::dateText(const QDate& date) {
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%d-%02d-%02d", date.year(), date.month(), date.day());
+    const int n =
+        std::snprintf(buf, sizeof buf, "%d-%02d-%02d", date.year(), date.month(), date.day());
     return QString::fromLatin1(buf, n);
 }
 
@@ -49,19 +53,22 @@ void RotatingFileOutput::openCurrentFile() {
     // Unbuffered: each line reaches the system in one write(2) on an O_APPEND file,
     // so lines stay whole even when another process appends to the same file.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
     }
     _sink = std::move(file);
     _currentFile = path;
 }
 
 void RotatingFileOutput::init() {
-    if (_initialized) return;
+    if (_initialized)
+        return;
     // The state error of an uninitialised data folder is not ours to handle.
     const QString folder = _folderSource();
     try {
         _logFolder = folder;
-        if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the log folder " + folder.toStdString());
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("cannot create the log folder " + folder.toStdString());
         _currentDate = dateText(_today());
         openCurrentFile();
         _initialized = true;
@@ -75,12 +82,14 @@ void RotatingFileOutput::init() {
 }
 
 void RotatingFileOutput::output(const OutputEvent& event) {
-    if (!_enabled || !_initialized || !_sink) return;
+    if (!_enabled || !_initialized || !_sink)
+        return;
     write((event.lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 void RotatingFileOutput::writeRawLine(const QString& line) {
-    if (!_enabled || !_initialized || !_sink) return;
+    if (!_enabled || !_initialized || !_sink)
+        return;
     write((line + QLatin1Char('\n')).toUtf8());
 }
 
@@ -97,8 +106,9 @@ void RotatingFileOutput::write(const QByteArray& data) {
         }
         const qint64 written = _sink->write(data);
         if (written != data.size()) {
-            throw std::runtime_error(_sink->errorString().isEmpty() ? std::string("short write")
-                                                                    : _sink->errorString().toStdString());
+            throw std::runtime_error(_sink->errorString().isEmpty()
+                                         ? std::string("short write")
+                                         : _sink->errorString().toStdString());
         }
     } catch (const std::exception& e) {
         toStandardError(QStringLiteral("日志文件写入失败: ") + QString::fromUtf8(e.what()));
@@ -108,7 +118,8 @@ void RotatingFileOutput::write(const QByteArray& data) {
 }
 
 void RotatingFileOutput::enable() {
-    if (_enabled) return;
+    if (_enabled)
+        return;
     _enabled = true;
     init();
 }
@@ -123,24 +134,32 @@ void RotatingFileOutput::disable() {
 }
 
 void RotatingFileOutput::flush() {
-    if (!_sink) return;
-    if (!_sink->flush()) toStandardError(QStringLiteral("冲刷日志文件失败: ") + _sink->errorString());
+    if (!_sink)
+        return;
+    if (!_sink->flush())
+        toStandardError(QStringLiteral("冲刷日志文件失败: ") + _sink->errorString());
 }
 
-std::optional<QString> RotatingFileOutput::getLogFilePath() const { return _currentFile; }
+std::optional<QString> RotatingFileOutput::getLogFilePath() const {
+    return _currentFile;
+}
 
 QString RotatingFileOutput::getLogDirectory() const {
-    if (_logFolder) return *_logFolder;
+    if (_logFolder)
+        return *_logFolder;
     return _folderSource();
 }
 
 QStringList RotatingFileOutput::getAllLogFiles() const {
     const QString folder = getLogDirectory();
     QDir dir(folder);
-    if (!dir.exists()) return {};
+    if (!dir.exists())
+        return {};
     QStringList files;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
-        if (isLogFileName(info.fileName())) files.append(folder + QLatin1Char('/') + info.fileName());
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort)) {
+        if (isLogFileName(info.fileName()))
+            files.append(folder + QLatin1Char('/') + info.fileName());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -151,7 +170,8 @@ void RotatingFileOutput::cleanUp() const {
         const QStringList files = getAllLogFiles();
         for (qsizetype i = 0; i + kKeptFiles < files.size(); ++i) {
             // A file that cannot go (another process deleted it first) ends the clean-up.
-            if (!QFile::remove(files[i])) return;
+            if (!QFile::remove(files[i]))
+                return;
         }
     } catch (...) {
     }

@@ -33,8 +33,9 @@ struct Patterns {
             R"re(("(?:api_key|apikey|token|access_token|accesstoken|refresh_token|refreshtoken|password|secret|passwd|pwd|pw|x-emby-token|x-emby-authorization|authorization)"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"),
         kOptions};
     // 5. Authorisation headers: the whole value, to the end of the line.
-    RE header{QStringLiteral(R"re((X-Emby-Token|Authorization|X-Emby-Authorization)\s*:\s*[^\r\n]*)re"),
-              kOptions};
+    RE header{
+        QStringLiteral(R"re((X-Emby-Token|Authorization|X-Emby-Authorization)\s*:\s*[^\r\n]*)re"),
+        kOptions};
     // 5a. Bearer tokens wherever they stand.
     RE bearer{QStringLiteral(R"re(\bBearer\s+[A-Za-z0-9._~+/-]+=*)re"), kOptions};
     // 5b. Token fields written with "=", as inside X-Emby-Authorization
@@ -47,7 +48,8 @@ struct Patterns {
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 
     Patterns() {
-        for (RE* re : {&url, &quotedHost, &query, &jsonMember, &header, &bearer, &tokenField, &cookie})
+        for (RE* re :
+             {&url, &quotedHost, &query, &jsonMember, &header, &bearer, &tokenField, &cookie})
             re->optimize();
     }
 };
@@ -61,7 +63,8 @@ const Patterns& patterns() {
 template <typename F>
 QString replaceEach(const QString& text, const RE& re, F&& replace) {
     auto it = re.globalMatch(text);
-    if (!it.hasNext()) return text;
+    if (!it.hasNext())
+        return text;
     QString out;
     out.reserve(text.size());
     qsizetype last = 0;
@@ -96,15 +99,17 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const bool hasQuote = text.contains(QLatin1Char('"'));
     // 2. Quoted host names, always written back in single quotes.
     if (hasQuote || text.contains(QLatin1Char('\''))) {
-        text = replaceEach(text, p.quotedHost,
-                           [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("'[server]'"); });
+        text = replaceEach(text, p.quotedHost, [](const QRegularExpressionMatch&) -> QString {
+            return QStringLiteral("'[server]'");
+        });
     }
 
     const bool hasEquals = text.contains(QLatin1Char('='));
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals) {
-        text = replaceEach(text, p.query,
-                           [](const QRegularExpressionMatch& m) -> QString { return m.captured(1) + kMask; });
+        text = replaceEach(text, p.query, [](const QRegularExpressionMatch& m) -> QString {
+            return m.captured(1) + kMask;
+        });
     }
 
     // 4. JSON members: the text up to the colon, one space, "******" in quotes. A comma
@@ -125,17 +130,19 @@ QString SanitizingOutput::sanitize(const QString& input) {
 
     // 5a. Bearer tokens.
     if (containsCi(text, QLatin1String("bearer"))) {
-        text = replaceEach(text, p.bearer,
-                           [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("Bearer ******"); });
+        text = replaceEach(text, p.bearer, [](const QRegularExpressionMatch&) -> QString {
+            return QStringLiteral("Bearer ******");
+        });
     }
 
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
         text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) -> QString {
             const QStringView value = m.capturedView(3);
-            const QLatin1String masked = value.startsWith(u'\\') ? QLatin1String(R"re(\"******\")re")
-                                         : value.startsWith(u'"')  ? QLatin1String(R"re("******")re")
-                                                                   : QLatin1String("******");
+            const QLatin1String masked = value.startsWith(u'\\')
+                                             ? QLatin1String(R"re(\"******\")re")
+                                         : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
+                                                                  : QLatin1String("******");
             return m.captured(1) + m.captured(2) + masked;
         });
     }
@@ -153,6 +160,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
 void SanitizingOutput::output(const OutputEvent& event) {
     OutputEvent masked{event.level, {}};
     masked.lines.reserve(event.lines.size());
-    for (const QString& line : event.lines) masked.lines.append(sanitize(line));
+    for (const QString& line : event.lines)
+        masked.lines.append(sanitize(line));
     _inner->output(masked);
 }

@@ -34,7 +34,9 @@ std::unique_ptr<ZirvConfig>& slot() {
     return instance;
 }
 
-std::string key8(const QString& key) { return key.toStdString(); }
+std::string key8(const QString& key) {
+    return key.toStdString();
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -66,18 +68,22 @@ QByteArray encode(const Json& object) {
 Json decodeObject(const QByteArray& data) {
     Json parsed = Json::parse(data.constData(), data.constData() + data.size());
     if (!parsed.is_object())
-        throw std::runtime_error(std::string("settings.json is not a JSON object but ") + parsed.type_name());
+        throw std::runtime_error(std::string("settings.json is not a JSON object but ") +
+                                 parsed.type_name());
     return parsed;
 }
 
 }  // namespace
 
 ZirvConfig::ZirvConfig() : _d(new Impl) {}
-ZirvConfig::~ZirvConfig() { delete _d; }
+ZirvConfig::~ZirvConfig() {
+    delete _d;
+}
 
 ZirvConfig& ZirvConfig::init() {
     auto& instance = slot();
-    if (instance) return *instance;
+    if (instance)
+        return *instance;
     const QString file = ZirvPaths::instance().configFile();  // the paths' state error goes up
     std::unique_ptr<ZirvConfig> config(new ZirvConfig());
     config->_d->file = file;
@@ -88,21 +94,29 @@ ZirvConfig& ZirvConfig::init() {
 
 ZirvConfig& ZirvConfig::instance() {
     auto& instance = slot();
-    if (!instance) throw StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.");
+    if (!instance)
+        throw StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.");
     return *instance;
 }
 
-bool ZirvConfig::isInitialized() { return slot() != nullptr; }
+bool ZirvConfig::isInitialized() {
+    return slot() != nullptr;
+}
 
-void ZirvConfig::resetForTesting() { slot().reset(); }
+void ZirvConfig::resetForTesting() {
+    slot().reset();
+}
 
-QString ZirvConfig::filePath() const { return _d->file; }
+QString ZirvConfig::filePath() const {
+    return _d->file;
+}
 
 // ---- loading -----------------------------------------------------------------
 
 void ZirvConfig::Impl::load() {
     Logger& log = AppLogger::storage();
-    if (!QFileInfo::exists(file)) return;  // nothing is written until the first change
+    if (!QFileInfo::exists(file))
+        return;  // nothing is written until the first change
     QByteArray data;
     try {
         data = readFile(file);
@@ -110,7 +124,8 @@ void ZirvConfig::Impl::load() {
         log.error(QStringLiteral("settings.json 读取失败"), e);
         return;
     }
-    if (data.isEmpty()) return;  // empty text: empty settings, no message, no restore
+    if (data.isEmpty())
+        return;  // empty text: empty settings, no message, no restore
     try {
         settings = decodeObject(data);
         return;
@@ -123,7 +138,8 @@ void ZirvConfig::Impl::load() {
     }
     try {
         const QByteArray restored = readFile(file);
-        if (!restored.isEmpty()) settings = decodeObject(restored);
+        if (!restored.isEmpty())
+            settings = decodeObject(restored);
     } catch (const std::exception& e) {
         settings = Json::object();
         log.error(QStringLiteral("备份恢复后重新加载失败"), e);
@@ -133,13 +149,16 @@ void ZirvConfig::Impl::load() {
 bool ZirvConfig::Impl::restoreFromBackup() {
     const QString backup = file + QStringLiteral(".bak");
     try {
-        if (!QFileInfo::exists(backup)) return false;
+        if (!QFileInfo::exists(backup))
+            return false;
         const QByteArray data = readFile(backup);
-        if (data.isEmpty()) return false;
+        if (data.isEmpty())
+            return false;
         // A backup that does not decode is an exception (logged below); one that decodes
         // to anything but an object is simply not restored.
         const Json object = Json::parse(data.constData(), data.constData() + data.size());
-        if (!object.is_object()) return false;
+        if (!object.is_object())
+            return false;
         writeFile(file, encode(object));
         AppLogger::storage().info(QStringLiteral("settings.json 已从 .bak 恢复"));
         return true;
@@ -154,14 +173,16 @@ bool ZirvConfig::Impl::restoreFromBackup() {
 void ZirvConfig::Impl::save() const {
     try {
         const QString folder = QFileInfo(file).absolutePath();
-        if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the folder " + folder.toStdString());
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("cannot create the folder " + folder.toStdString());
         const QByteArray text = encode(settings);
         const QString tmp = file + QStringLiteral(".tmp");
         writeFile(tmp, text);
         // rename(2) replaces the old file in one step (QFile::rename would refuse).
         std::error_code ec;
         std::filesystem::rename(tmp.toStdString(), file.toStdString(), ec);
-        if (ec) throw std::runtime_error("rename " + tmp.toStdString() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("rename " + tmp.toStdString() + ": " + ec.message());
         // The backup is a copy of the last complete save, written after the rename.
         writeFile(file + QStringLiteral(".bak"), text);
     } catch (const std::exception& e) {
@@ -186,47 +207,57 @@ const Json* ZirvConfig::Impl::find(const QString& key) const {
 
 std::optional<QString> ZirvConfig::getString(const QString& key) const {
     const Json* v = _d->find(key);
-    if (!v || !v->is_string()) return std::nullopt;
+    if (!v || !v->is_string())
+        return std::nullopt;
     return QString::fromStdString(v->get_ref<const std::string&>());
 }
 
 std::optional<qint64> ZirvConfig::getInt(const QString& key) const {
     const Json* v = _d->find(key);
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     if (v->is_number_unsigned()) {
         const auto u = v->get<std::uint64_t>();
-        if (u > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
         return qint64(u);
     }
-    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (v->is_number_integer())
+        return v->get<std::int64_t>();
     return std::nullopt;  // 1.0 is a floating-point number, not an integer
 }
 
 std::optional<double> ZirvConfig::getDouble(const QString& key) const {
     const Json* v = _d->find(key);
-    if (!v || !v->is_number_float()) return std::nullopt;  // an integer is not widened
+    if (!v || !v->is_number_float())
+        return std::nullopt;  // an integer is not widened
     return v->get<double>();
 }
 
 std::optional<bool> ZirvConfig::getBool(const QString& key) const {
     const Json* v = _d->find(key);
-    if (!v || !v->is_boolean()) return std::nullopt;
+    if (!v || !v->is_boolean())
+        return std::nullopt;
     return v->get<bool>();
 }
 
 std::optional<QStringList> ZirvConfig::getStringList(const QString& key) const {
     const Json* v = _d->find(key);
-    if (!v || !v->is_array()) return std::nullopt;
+    if (!v || !v->is_array())
+        return std::nullopt;
     QStringList out;
     out.reserve(qsizetype(v->size()));
     for (const Json& element : *v) {
-        if (!element.is_string()) return std::nullopt;  // not a list of texts
+        if (!element.is_string())
+            return std::nullopt;  // not a list of texts
         out.append(QString::fromStdString(element.get_ref<const std::string&>()));
     }
     return out;
 }
 
-bool ZirvConfig::containsKey(const QString& key) const { return _d->find(key) != nullptr; }
+bool ZirvConfig::containsKey(const QString& key) const {
+    return _d->find(key) != nullptr;
+}
 
 QStringList ZirvConfig::keys() const {
     QStringList out;
@@ -257,7 +288,8 @@ void ZirvConfig::setBool(const QString& key, bool value) {
 
 void ZirvConfig::setStringList(const QString& key, const QStringList& value) {
     Json list = Json::array();
-    for (const QString& s : value) list.push_back(s.toStdString());
+    for (const QString& s : value)
+        list.push_back(s.toStdString());
     // The elements themselves are not logged.
     _d->setValue(key, std::move(list), QString::number(value.size()) + QStringLiteral(" 项"));
 }

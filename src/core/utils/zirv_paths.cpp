@@ -22,7 +22,9 @@ std::unique_ptr<ZirvPaths>& slot() {
     return instance;
 }
 
-QString join(const QString& a, const QString& b) { return a + QLatin1Char('/') + b; }
+QString join(const QString& a, const QString& b) {
+    return a + QLatin1Char('/') + b;
+}
 
 // A fresh, uniquely named folder "zirv_test_*" in the system's temporary folder.
 QString createTestModeRoot() {
@@ -40,7 +42,8 @@ QString createTestModeRoot() {
 
 ZirvPaths& ZirvPaths::init() {
     auto& instance = slot();
-    if (instance) return *instance;
+    if (instance)
+        return *instance;
 
     QString base;
     // Mere presence counts, whatever the value (an empty value too).
@@ -57,16 +60,20 @@ ZirvPaths& ZirvPaths::init() {
 
 ZirvPaths& ZirvPaths::instance() {
     auto& instance = slot();
-    if (!instance) throw StateError("ZirvPaths not initialized. Call ZirvPaths.init() first.");
+    if (!instance)
+        throw StateError("ZirvPaths not initialized. Call ZirvPaths.init() first.");
     return *instance;
 }
 
-bool ZirvPaths::isInitialized() { return slot() != nullptr; }
+bool ZirvPaths::isInitialized() {
+    return slot() != nullptr;
+}
 
 bool ZirvPaths::isPortable() {
     try {
         const QString dir = platform::executableDir();
-        if (dir.isEmpty()) return false;
+        if (dir.isEmpty())
+            return false;
         return QFileInfo::exists(join(dir, QStringLiteral(".portable")));
     } catch (...) {
         return false;
@@ -78,25 +85,44 @@ void ZirvPaths::ensureDirs() const {
     for (const QString& dir : dirs) {
         std::error_code ec;
         const std::filesystem::path path(dir.toStdString());
-        if (std::filesystem::is_directory(path, ec)) continue;
+        if (std::filesystem::is_directory(path, ec))
+            continue;
         ec.clear();
         const bool created = std::filesystem::create_directories(path, ec);
         if (ec || (!created && !std::filesystem::is_directory(path))) {
             const QString error = ec ? QString::fromStdString(ec.message())
                                      : QStringLiteral("a file of that name is in the way");
-            AppLogger::storage().error(QStringLiteral("创建数据目录失败 [") + dir + QLatin1Char(']'),
-                                       error);
+            AppLogger::storage().error(
+                QStringLiteral("创建数据目录失败 [") + dir + QLatin1Char(']'), error);
         }
     }
 }
 
-QString ZirvPaths::logs() const { return join(_base, QStringLiteral("logs")); }
-QString ZirvPaths::db() const { return join(_base, QStringLiteral("db")); }
-QString ZirvPaths::cache() const { return join(_base, QStringLiteral("cache")); }
-QString ZirvPaths::backdrops() const { return join(_base, QStringLiteral("backdrops")); }
-QString ZirvPaths::config() const { return join(_base, QStringLiteral("config")); }
-QString ZirvPaths::temp() const { return join(_base, QStringLiteral("temp")); }
-QString ZirvPaths::databaseFile() const { return join(db(), QStringLiteral("zirv_cache.sqlite")); }
-QString ZirvPaths::configFile() const { return join(config(), QStringLiteral("settings.json")); }
+QString ZirvPaths::logs() const {
+    return join(_base, QStringLiteral("logs"));
+}
+QString ZirvPaths::db() const {
+    return join(_base, QStringLiteral("db"));
+}
+QString ZirvPaths::cache() const {
+    return join(_base, QStringLiteral("cache"));
+}
+QString ZirvPaths::backdrops() const {
+    return join(_base, QStringLiteral("backdrops"));
+}
+QString ZirvPaths::config() const {
+    return join(_base, QStringLiteral("config"));
+}
+QString ZirvPaths::temp() const {
+    return join(_base, QStringLiteral("temp"));
+}
+QString ZirvPaths::databaseFile() const {
+    return join(db(), QStringLiteral("zirv_cache.sqlite"));
+}
+QString ZirvPaths::configFile() const {
+    return join(config(), QStringLiteral("settings.json"));
+}
 
-void ZirvPaths::resetForTesting() { slot().reset(); }
+void ZirvPaths::resetForTesting() {
+    slot().reset();
+}

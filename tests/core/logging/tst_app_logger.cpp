@@ -13,7 +13,8 @@ namespace {
 
 QString readAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(f.readAll());
 }
 
@@ -62,7 +63,8 @@ private Q_SLOTS:
     void theLineFrame() {
         LogEvent e{LogLevel::Info, QStringLiteral("设置: layout_mode=tv"), kMorning, {}};
         const QString line = ModulePrinter("Storage").format(e);
-        QCOMPARE(line, QStringLiteral("2025-03-04 09:05:07.042 [info ] [Storage] 设置: layout_mode=tv"));
+        QCOMPARE(line,
+                 QStringLiteral("2025-03-04 09:05:07.042 [info ] [Storage] 设置: layout_mode=tv"));
         QCOMPARE(line.left(23), QStringLiteral("2025-03-04 09:05:07.042"));
 
         e.level = LogLevel::Warning;
@@ -75,10 +77,11 @@ private Q_SLOTS:
         QVERIFY(ModulePrinter("UI").format(e).endsWith("] two\nlines"));
         QCOMPARE(ModulePrinter::formatTime(QDateTime(QDate(987, 1, 2), QTime(3, 4, 5, 6))),
                  QStringLiteral("987-01-02 03:04:05.006"));
-        for (LogLevel l : {LogLevel::Trace, LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error,
-                           LogLevel::Fatal}) {
+        for (LogLevel l : {LogLevel::Trace, LogLevel::Debug, LogLevel::Info, LogLevel::Warning,
+                           LogLevel::Error, LogLevel::Fatal}) {
             e.level = l;
-            QVERIFY(ModulePrinter("M").format(e).contains("[" + logLevelName(l).leftJustified(5) + "] [M]"));
+            QVERIFY(ModulePrinter("M").format(e).contains("[" + logLevelName(l).leftJustified(5) +
+                                                          "] [M]"));
         }
     }
 
@@ -102,7 +105,9 @@ private Q_SLOTS:
         AppLogger::api().error("没有错误");
 
         const QByteArray raw = console.raw();
-        QVERIFY(raw.contains("\x1b[38;5;40m2025-03-04 09:05:07.042 [info ] [Storage] 设置: layout_mode=tv\x1b[0m\n"));
+        QVERIFY(
+            raw.contains("\x1b[38;5;40m2025-03-04 09:05:07.042 [info ] [Storage] 设置: "
+                         "layout_mode=tv\x1b[0m\n"));
         QVERIFY(raw.contains("\x1b[38;5;208m2025-03-04 09:05:07.042 [warning] [UI] 警告\x1b[0m\n"));
         const QString file = readAll(todaysFile());
         QVERIFY(file.contains("2025-03-04 09:05:07.042 [info ] [Storage] 设置: layout_mode=tv\n"));
@@ -117,7 +122,8 @@ private Q_SLOTS:
         AppLogger::emby().error("GET https://emby.example.com:8096/emby/Users?api_key=abc",
                                 QStringLiteral("X-Emby-Authorization: MediaBrowser Token=\"t0k\""));
         const QString expected =
-            "[error] [Emby] GET https://[server]/emby/Users?api_key=****** | X-Emby-Authorization: ******";
+            "[error] [Emby] GET https://[server]/emby/Users?api_key=****** | X-Emby-Authorization: "
+            "******";
         QVERIFY2(console.lines().last().endsWith(expected), qPrintable(console.lines().last()));
         QVERIFY(readAll(todaysFile()).contains(expected + "\n"));
         QVERIFY(!readAll(todaysFile()).contains("t0k"));
@@ -142,10 +148,11 @@ private Q_SLOTS:
         SubtitleService s;
         s.work();
         QCOMPARE(&s.exposedLogger(), &AppLogger::getLogger("SubtitleService"));
-        QCOMPARE(console.lines(),
-                 (QStringList{"2025-03-04 09:05:07.042 [info ] [SubtitleService] 字幕已加载",
-                              "2025-03-04 09:05:07.042 [warning] [SubtitleService] 字幕缺失 | 404",
-                              "2025-03-04 09:05:07.042 [error] [SubtitleService] 字幕失败 | boom"}));
+        QCOMPARE(
+            console.lines(),
+            (QStringList{"2025-03-04 09:05:07.042 [info ] [SubtitleService] 字幕已加载",
+                         "2025-03-04 09:05:07.042 [warning] [SubtitleService] 字幕缺失 | 404",
+                         "2025-03-04 09:05:07.042 [error] [SubtitleService] 字幕失败 | boom"}));
     }
 
     void linesBeforeInitReachTheConsoleOnly() {
@@ -172,7 +179,10 @@ private Q_SLOTS:
         out.restore();
         ZirvPaths::init();  // a fresh folder for the next tests
         _root = ZirvPaths::instance().base();
-        QCOMPARE(out.text(), QStringLiteral("日志文件初始化失败: ZirvPaths not initialized. Call ZirvPaths.init() first.\n"));
+        QCOMPARE(
+            out.text(),
+            QStringLiteral(
+                "日志文件初始化失败: ZirvPaths not initialized. Call ZirvPaths.init() first.\n"));
         QVERIFY(!AppLogger::getLogFilePath());
         AppLogger::init();  // marked initialised: a second call does nothing
         QVERIFY(!AppLogger::getLogFilePath());
@@ -229,9 +239,12 @@ private Q_SLOTS:
     }
 
     void colorizeByLevelTag() {
-        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("no tag here"), QStringLiteral("no tag here"));
-        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("x [info ] y"), QStringLiteral("\x1b[38;5;40mx [info ] y\x1b[0m"));
-        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("[WARNING] y"), QStringLiteral("[WARNING] y"));
+        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("no tag here"),
+                 QStringLiteral("no tag here"));
+        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("x [info ] y"),
+                 QStringLiteral("\x1b[38;5;40mx [info ] y\x1b[0m"));
+        QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("[WARNING] y"),
+                 QStringLiteral("[WARNING] y"));
         QCOMPARE(ColoredConsoleOutput::colorizeByLevelTag("[trace] [fatal]"),
                  QStringLiteral("\x1b[38;5;245m[trace] [fatal]\x1b[0m"));
         QCOMPARE(ColoredConsoleOutput::colorFor(LogLevel::Debug), QByteArray("\x1b[38;5;33m"));
@@ -246,8 +259,10 @@ private Q_SLOTS:
         now = QDateTime(QDate(2025, 3, 5), QTime(0, 0, 0, 1));
         AppLogger::general().info("5th");
         QCOMPARE(todaysFile(), ZirvPaths::instance().logs() + "/zirv.2025-03-05.log");
-        QCOMPARE(readAll(todaysFile()), QStringLiteral("2025-03-05 00:00:00.001 [info ] [General] 5th\n"));
-        QVERIFY(readAll(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log").endsWith("[General] 4th\n"));
+        QCOMPARE(readAll(todaysFile()),
+                 QStringLiteral("2025-03-05 00:00:00.001 [info ] [General] 5th\n"));
+        QVERIFY(readAll(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log")
+                    .endsWith("[General] 4th\n"));
         AppLogger::resetForTesting();
         AppLogger::setClockForTesting({});
     }
@@ -256,11 +271,13 @@ private Q_SLOTS:
         AppLogger::init();
         AppLogger::installQtMessageHandler();
         LogCapture console;
-        qWarning() << "QML Image: Cannot open: https://emby.local:8096/emby/Items/1/Images/Primary?api_key=s3cr3t";
+        qWarning() << "QML Image: Cannot open: "
+                      "https://emby.local:8096/emby/Items/1/Images/Primary?api_key=s3cr3t";
         qDebug() << "dropped";
         qInstallMessageHandler(nullptr);
         const QString file = readAll(todaysFile());
-        QVERIFY2(file.contains("[warning] [Qt] QML Image: Cannot open: https://[server]/emby/Items/1/Images/Primary?api_key=******"),
+        QVERIFY2(file.contains("[warning] [Qt] QML Image: Cannot open: "
+                               "https://[server]/emby/Items/1/Images/Primary?api_key=******"),
                  qPrintable(file));
         QVERIFY(!file.contains("s3cr3t"));
         QVERIFY(!file.contains("dropped"));

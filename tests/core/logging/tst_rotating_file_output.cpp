@@ -12,7 +12,8 @@ namespace {
 
 QString readAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(f.readAll());
 }
 
@@ -22,7 +23,9 @@ void touch(const QString& path, const QByteArray& content = "old\n") {
     f.write(content);
 }
 
-OutputEvent lines(const QStringList& l) { return OutputEvent{LogLevel::Info, l}; }
+OutputEvent lines(const QStringList& l) {
+    return OutputEvent{LogLevel::Info, l};
+}
 
 }  // namespace
 
@@ -34,7 +37,8 @@ class TestRotatingFileOutput : public QObject {
     QDate _today;
 
     std::unique_ptr<RotatingFileOutput> make() {
-        return std::make_unique<RotatingFileOutput>([this] { return _logs; }, [this] { return _today; });
+        return std::make_unique<RotatingFileOutput>([this] { return _logs; },
+                                                    [this] { return _today; });
     }
 
 private Q_SLOTS:
@@ -45,9 +49,12 @@ private Q_SLOTS:
     }
 
     void fileNames() {
-        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 3, 4)), QStringLiteral("zirv.2025-03-04.log"));
-        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 12, 31)), QStringLiteral("zirv.2025-12-31.log"));
-        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(987, 1, 2)), QStringLiteral("zirv.987-01-02.log"));
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 3, 4)),
+                 QStringLiteral("zirv.2025-03-04.log"));
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(2025, 12, 31)),
+                 QStringLiteral("zirv.2025-12-31.log"));
+        QCOMPARE(RotatingFileOutput::fileNameFor(QDate(987, 1, 2)),
+                 QStringLiteral("zirv.987-01-02.log"));
         QVERIFY(RotatingFileOutput::isLogFileName("zirv.2025-03-04.log"));
         QVERIFY(RotatingFileOutput::isLogFileName("old.zirv.x.log"));
         QVERIFY(!RotatingFileOutput::isLogFileName("zirv.2025-03-04.txt"));
@@ -91,12 +98,14 @@ private Q_SLOTS:
         QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"), QStringLiteral("early on the 5th\n"));
         QCOMPARE(out->getLogFilePath().value_or(QString()), _logs + "/zirv.2025-03-05.log");
         out->writeRawLine("raw");
-        QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"), QStringLiteral("early on the 5th\nraw\n"));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"),
+                 QStringLiteral("early on the 5th\nraw\n"));
     }
 
     void withSevenLogFilesTheTwoOldestGo() {
         QDir().mkpath(_logs);
-        for (int day = 1; day <= 6; ++day) touch(_logs + QStringLiteral("/zirv.2025-02-0%1.log").arg(day));
+        for (int day = 1; day <= 6; ++day)
+            touch(_logs + QStringLiteral("/zirv.2025-02-0%1.log").arg(day));
         touch(_logs + "/notes.log");  // not one of ours
         touch(_logs + "/zirv.2025-02-01.txt");
         auto out = make();
@@ -138,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(out->isEnabled());
         const QStringList messages = err.text().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(QStringLiteral("日志文件写入失败: ")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].startsWith(QStringLiteral("日志文件写入失败: ")),
+                 qPrintable(messages[0]));
     }
 
     void anOpenFailureIsReportedOnStandardError() {
@@ -151,7 +161,8 @@ private Q_SLOTS:
         err.restore();
         QVERIFY(!out->isInitialized());
         QVERIFY(!out->getLogFilePath());
-        QVERIFY2(err.text().startsWith(QStringLiteral("日志文件初始化失败: ")), qPrintable(err.text()));
+        QVERIFY2(err.text().startsWith(QStringLiteral("日志文件初始化失败: ")),
+                 qPrintable(err.text()));
         QCOMPARE(err.text().count('\n'), 1);
     }
 

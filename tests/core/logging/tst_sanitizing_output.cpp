@@ -22,70 +22,103 @@ private Q_SLOTS:
         QTest::newRow("url with port, path and query")
             << "GET https://emby.example.com:8920/emby/Items?api_key=abc123&Limit=5 done"
             << "GET https://[server]/emby/Items?api_key=******&Limit=5 done";
-        QTest::newRow("only the first url") << "from http://a.example.com/x to http://b.example.com/y"
-                                            << "from http://[server]/x to http://b.example.com/y";
+        QTest::newRow("only the first url")
+            << "from http://a.example.com/x to http://b.example.com/y"
+            << "from http://[server]/x to http://b.example.com/y";
         QTest::newRow("user information goes with the host")
-            << "open http://user:secret@10.0.0.5:8096/web" << "open http://[server]/web";
-        QTest::newRow("url without a path") << "ping https://emby.local:8096 ok" << "ping https://[server] ok";
-        QTest::newRow("websocket address") << "ws://192.168.1.20:8096/embywebsocket?api_key=tok&deviceId=d1"
-                                           << "ws://[server]/embywebsocket?api_key=******&deviceId=d1";
+            << "open http://user:secret@10.0.0.5:8096/web"
+            << "open http://[server]/web";
+        QTest::newRow("url without a path") << "ping https://emby.local:8096 ok"
+                                            << "ping https://[server] ok";
+        QTest::newRow("websocket address")
+            << "ws://192.168.1.20:8096/embywebsocket?api_key=tok&deviceId=d1"
+            << "ws://[server]/embywebsocket?api_key=******&deviceId=d1";
         QTest::newRow("qt image failure")
-            << "QML Image: Cannot open: https://emby.local:8096/emby/Items/9/Images/Primary?maxWidth=300&api_key=0f9a"
-            << "QML Image: Cannot open: https://[server]/emby/Items/9/Images/Primary?maxWidth=300&api_key=******";
+            << "QML Image: Cannot open: "
+               "https://emby.local:8096/emby/Items/9/Images/Primary?maxWidth=300&api_key=0f9a"
+            << "QML Image: Cannot open: "
+               "https://[server]/emby/Items/9/Images/Primary?maxWidth=300&api_key=******";
 
         // 2. Quoted host names of three or more labels.
-        QTest::newRow("single-quoted host") << "lookup 'media.example.org' failed" << "lookup '[server]' failed";
-        QTest::newRow("double-quoted host") << "lookup \"media.example.org\" failed" << "lookup '[server]' failed";
-        QTest::newRow("four labels") << "host 'a.b1.example.org'" << "host '[server]'";
-        QTest::newRow("one-letter second label") << "host 'media.x.org'" << "host 'media.x.org'";
-        QTest::newRow("one-letter third label") << "host 'media.example.x'" << "host 'media.example.x'";
-        QTest::newRow("two labels stay") << "host 'example.org'" << "host 'example.org'";
+        QTest::newRow("single-quoted host") << "lookup 'media.example.org' failed"
+                                            << "lookup '[server]' failed";
+        QTest::newRow("double-quoted host") << "lookup \"media.example.org\" failed"
+                                            << "lookup '[server]' failed";
+        QTest::newRow("four labels") << "host 'a.b1.example.org'"
+                                     << "host '[server]'";
+        QTest::newRow("one-letter second label") << "host 'media.x.org'"
+                                                 << "host 'media.x.org'";
+        QTest::newRow("one-letter third label") << "host 'media.example.x'"
+                                                << "host 'media.example.x'";
+        QTest::newRow("two labels stay") << "host 'example.org'"
+                                         << "host 'example.org'";
 
         // 3. Query parameters.
         QTest::newRow("all query names")
             << "q?token=a&access_token=b&refresh_token=c&password=d&secret=e&passwd=f&x=1"
-            << "q?token=******&access_token=******&refresh_token=******&password=******&secret=******&passwd=******&x=1";
-        QTest::newRow("spaces around equals") << "path?api_key = abc def" << "path?api_key = ****** def";
-        QTest::newRow("upper-case name") << "path?API_KEY=abc&b=2" << "path?API_KEY=******&b=2";
-        QTest::newRow("x-emby-token in a query") << "p?X-Emby-Token=abc&b=2" << "p?X-Emby-Token=******&b=2";
-        QTest::newRow("plain settings line") << "设置: layout_mode=tv" << "设置: layout_mode=tv";
+            << "q?token=******&access_token=******&refresh_token=******&password=******&secret=****"
+               "**&passwd=******&x=1";
+        QTest::newRow("spaces around equals") << "path?api_key = abc def"
+                                              << "path?api_key = ****** def";
+        QTest::newRow("upper-case name") << "path?API_KEY=abc&b=2"
+                                         << "path?API_KEY=******&b=2";
+        QTest::newRow("x-emby-token in a query") << "p?X-Emby-Token=abc&b=2"
+                                                 << "p?X-Emby-Token=******&b=2";
+        QTest::newRow("plain settings line") << "设置: layout_mode=tv"
+                                             << "设置: layout_mode=tv";
 
         // 4. JSON members with text values.
-        QTest::newRow("password in upper case") << "{\"Username\":\"bob\",\"PASSWORD\":\"hunter2\"}"
-                                                << "{\"Username\":\"bob\",\"PASSWORD\": \"******\"}";
-        QTest::newRow("space before the colon") << "{\"password\" : \"hunter2\"}" << "{\"password\" : \"******\"}";
-        QTest::newRow("AccessToken member") << "{\"AccessToken\":\"abc\",\"User\":{\"Name\":\"x\"}}"
-                                            << "{\"AccessToken\": \"******\",\"User\":{\"Name\":\"x\"}}";
-        QTest::newRow("Pw member") << "{\"Username\":\"bob\",\"Pw\":\"hunter2\"}" << "{\"Username\":\"bob\",\"Pw\": \"******\"}";
-        QTest::newRow("escaped quote in the value") << "{\"Pw\":\"a\\\"b, c\",\"n\":1}" << "{\"Pw\": \"******\",\"n\":1}";
-        QTest::newRow("other members stay") << "{\"Name\":\"token\",\"Id\":\"5\"}" << "{\"Name\":\"token\",\"Id\":\"5\"}";
+        QTest::newRow("password in upper case")
+            << "{\"Username\":\"bob\",\"PASSWORD\":\"hunter2\"}"
+            << "{\"Username\":\"bob\",\"PASSWORD\": \"******\"}";
+        QTest::newRow("space before the colon") << "{\"password\" : \"hunter2\"}"
+                                                << "{\"password\" : \"******\"}";
+        QTest::newRow("AccessToken member")
+            << "{\"AccessToken\":\"abc\",\"User\":{\"Name\":\"x\"}}"
+            << "{\"AccessToken\": \"******\",\"User\":{\"Name\":\"x\"}}";
+        QTest::newRow("Pw member") << "{\"Username\":\"bob\",\"Pw\":\"hunter2\"}"
+                                   << "{\"Username\":\"bob\",\"Pw\": \"******\"}";
+        QTest::newRow("escaped quote in the value") << "{\"Pw\":\"a\\\"b, c\",\"n\":1}"
+                                                    << "{\"Pw\": \"******\",\"n\":1}";
+        QTest::newRow("other members stay") << "{\"Name\":\"token\",\"Id\":\"5\"}"
+                                            << "{\"Name\":\"token\",\"Id\":\"5\"}";
         QTest::newRow("header map as json")
-            << "{\"X-Emby-Authorization\": \"MediaBrowser Client=\\\"Zirv\\\", Token=\\\"abc\\\"\", \"Accept\": \"x\"}"
+            << "{\"X-Emby-Authorization\": \"MediaBrowser Client=\\\"Zirv\\\", "
+               "Token=\\\"abc\\\"\", \"Accept\": \"x\"}"
             << "{\"X-Emby-Authorization\": \"******\", \"Accept\": \"x\"}";
         QTest::newRow("header pair printed by qt") << "std::pair(\"X-Emby-Token\",\"abc123\")"
                                                    << "std::pair(\"X-Emby-Token\", \"******\")";
 
         // 5. Authorisation headers: the whole value.
         QTest::newRow("lower-case authorization with a scheme")
-            << "authorization: Bearer abc.def rest of it" << "authorization: ******";
+            << "authorization: Bearer abc.def rest of it"
+            << "authorization: ******";
         QTest::newRow("x-emby-authorization with spaces and commas")
-            << "X-Emby-Authorization: MediaBrowser Client=\"Zirv\", Device=\"PC\", DeviceId=\"d1\", Version=\"0.1.0\", Token=\"secret-token\""
+            << "X-Emby-Authorization: MediaBrowser Client=\"Zirv\", Device=\"PC\", "
+               "DeviceId=\"d1\", Version=\"0.1.0\", Token=\"secret-token\""
             << "X-Emby-Authorization: ******";
-        QTest::newRow("x-emby-token header") << "X-Emby-Token: abc123" << "X-Emby-Token: ******";
-        QTest::newRow("to the end of the line only") << "Authorization: abc\nnext line" << "Authorization: ******\nnext line";
+        QTest::newRow("x-emby-token header") << "X-Emby-Token: abc123"
+                                             << "X-Emby-Token: ******";
+        QTest::newRow("to the end of the line only") << "Authorization: abc\nnext line"
+                                                     << "Authorization: ******\nnext line";
         QTest::newRow("token field without its header")
             << "header MediaBrowser Client=\"Zirv\", Token=\"abc-123\", Version=\"1\""
             << "header MediaBrowser Client=\"Zirv\", Token=\"******\", Version=\"1\"";
-        QTest::newRow("unquoted token field") << "Token=abc123, Version=1" << "Token=******, Version=1";
-        QTest::newRow("bare api_key outside a query") << "api_key=abc123 sent" << "api_key=****** sent";
-        QTest::newRow("bearer token") << "sent Bearer eyJhbGciOi.x-y_z== to" << "sent Bearer ****** to";
+        QTest::newRow("unquoted token field") << "Token=abc123, Version=1"
+                                              << "Token=******, Version=1";
+        QTest::newRow("bare api_key outside a query") << "api_key=abc123 sent"
+                                                      << "api_key=****** sent";
+        QTest::newRow("bearer token") << "sent Bearer eyJhbGciOi.x-y_z== to"
+                                      << "sent Bearer ****** to";
 
         // 6. Comment-site cookies.
         QTest::newRow("both cookies") << "Cookie: _m_h5_tk=abc_123; _m_h5_tk_enc=def456"
                                       << "Cookie: _m_h5_tk=******; _m_h5_tk_enc=******";
-        QTest::newRow("cookie name keeps its case") << "set _M_H5_TK: abc" << "set _M_H5_TK=******";
+        QTest::newRow("cookie name keeps its case") << "set _M_H5_TK: abc"
+                                                    << "set _M_H5_TK=******";
 
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("nothing to mask") << "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成"
                                          << "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成";
     }
@@ -100,10 +133,12 @@ private Q_SLOTS:
     void theStageMasksEveryLineOfTheEvent() {
         Collect inner;
         SanitizingOutput stage(&inner);
-        stage.output(OutputEvent{LogLevel::Warning, {"a http://h.example.com/x", "Pw=1", "?token=z"}});
+        stage.output(
+            OutputEvent{LogLevel::Warning, {"a http://h.example.com/x", "Pw=1", "?token=z"}});
         QCOMPARE(inner.events.size(), 1);
         QCOMPARE(inner.events[0].level, LogLevel::Warning);
-        QCOMPARE(inner.events[0].lines, (QStringList{"a http://[server]/x", "Pw=1", "?token=******"}));
+        QCOMPARE(inner.events[0].lines,
+                 (QStringList{"a http://[server]/x", "Pw=1", "?token=******"}));
     }
 };
 

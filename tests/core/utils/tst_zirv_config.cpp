@@ -13,7 +13,8 @@ namespace {
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
     return f.readAll();
 }
 
@@ -50,7 +51,8 @@ private Q_SLOTS:
     void init() { freshFolder(); }
     void cleanupTestCase() {
         ZirvConfig::resetForTesting();
-        for (const QString& r : _roots) QDir(r).removeRecursively();
+        for (const QString& r : _roots)
+            QDir(r).removeRecursively();
     }
 
     void instanceBeforeInitRaisesTheStateError() {
@@ -130,7 +132,9 @@ private Q_SLOTS:
     }
 
     void typedReadsNeverConvert() {
-        writeAll(_file, "{\"s\":\"5\",\"b\":\"true\",\"n\":null,\"o\":{\"x\":1},\"mixed\":[\"a\",1],\"big\":18446744073709551615,\"neg\":-7,\"f\":2.5e3,\"list\":[\"a\",\"b\"]}");
+        writeAll(_file,
+                 "{\"s\":\"5\",\"b\":\"true\",\"n\":null,\"o\":{\"x\":1},\"mixed\":[\"a\",1],"
+                 "\"big\":18446744073709551615,\"neg\":-7,\"f\":2.5e3,\"list\":[\"a\",\"b\"]}");
         ZirvConfig& c = ZirvConfig::init();
         QVERIFY(!c.getInt("s"));
         QVERIFY(!c.getBool("b"));
@@ -154,10 +158,10 @@ private Q_SLOTS:
         writeAll(_file, "{\"z\":1,\"a\":2,\"m\":3}");
         ZirvConfig& c = ZirvConfig::init();
         QCOMPARE(c.keys(), (QStringList{"z", "a", "m"}));
-        c.setInt("a", 20);     // keeps its place
-        c.setInt("b", 4);      // appended
+        c.setInt("a", 20);  // keeps its place
+        c.setInt("b", 4);   // appended
         c.remove("z");
-        c.setInt("z", 5);      // comes back at the end
+        c.setInt("z", 5);  // comes back at the end
         QCOMPARE(c.keys(), (QStringList{"a", "m", "b", "z"}));
         QCOMPARE(reload().keys(), (QStringList{"a", "m", "b", "z"}));
     }
@@ -176,8 +180,9 @@ private Q_SLOTS:
             QVERIFY2(line.contains("[info ] [Storage] "), qPrintable(line));
             messages << line.section(QStringLiteral("[Storage] "), 1);
         }
-        QCOMPARE(messages, (QStringList{"设置: layout_mode=tv", "设置: hide=true", "设置: n=12", "设置: speed=1.0",
-                                        "设置: servers=3 项", "设置: 删除 gone"}));
+        QCOMPARE(messages,
+                 (QStringList{"设置: layout_mode=tv", "设置: hide=true", "设置: n=12",
+                              "设置: speed=1.0", "设置: servers=3 项", "设置: 删除 gone"}));
     }
 
     void removeOfAnAbsentKeyStillRewritesTheFile() {
@@ -214,7 +219,8 @@ private Q_SLOTS:
         c.setInt("a", 2);
         QCOMPARE(log.linesContaining("[error] [Storage] 设置写入失败 | ").size(), 1);
         QCOMPARE(c.getInt("a"), std::optional<qint64>(2));
-        QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1\n}"));  // the steps after the failure are skipped
+        QCOMPARE(readAll(_file),
+                 QByteArray("{\n  \"a\": 1\n}"));  // the steps after the failure are skipped
         QCOMPARE(readAll(_file + ".bak"), QByteArray("{\n  \"a\": 1\n}"));
         QDir(_file + ".tmp").removeRecursively();
         c.setInt("b", 3);  // the next successful save writes the earlier change too
@@ -231,8 +237,10 @@ private Q_SLOTS:
         QCOMPARE(readAll(_file), QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"speed\": 1.5\n}"));
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].contains("[error] [Storage] settings.json 解析失败，尝试备份恢复 | "), qPrintable(lines[0]));
-        QVERIFY2(lines[1].endsWith("[info ] [Storage] settings.json 已从 .bak 恢复"), qPrintable(lines[1]));
+        QVERIFY2(lines[0].contains("[error] [Storage] settings.json 解析失败，尝试备份恢复 | "),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith("[info ] [Storage] settings.json 已从 .bak 恢复"),
+                 qPrintable(lines[1]));
     }
 
     void invalidJsonWithoutABackupGivesEmptySettings() {
@@ -241,7 +249,9 @@ private Q_SLOTS:
         ZirvConfig& c = ZirvConfig::init();
         QVERIFY(c.keys().isEmpty());
         QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
-        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 备份恢复失败，使用空配置").size(), 1);
+        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 备份恢复失败，使用空配置")
+                     .size(),
+                 1);
         QCOMPARE(readAll(_file), QByteArray("not json"));  // stays until the next change
         c.setBool("x", true);
         QCOMPARE(readAll(_file), QByteArray("{\n  \"x\": true\n}"));

@@ -33,8 +33,10 @@ public:
 
 private:
     void remember(const char* name) {
-        if (_saved.contains(name)) return;
-        _saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (_saved.contains(name))
+            return;
+        _saved.insert(
+            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
     }
     QMap<QByteArray, std::optional<QByteArray>> _saved;
 };
@@ -47,7 +49,8 @@ private:
     ZirvPaths& freshInit() {
         ZirvPaths::resetForTesting();
         ZirvPaths& p = ZirvPaths::init();
-        if (QFileInfo(p.base()).fileName().startsWith(QLatin1String("zirv_test_"))) _createdRoots << p.base();
+        if (QFileInfo(p.base()).fileName().startsWith(QLatin1String("zirv_test_")))
+            _createdRoots << p.base();
         return p;
     }
 
@@ -57,7 +60,8 @@ private Q_SLOTS:
         ZirvPaths::resetForTesting();
     }
     void cleanupTestCase() {
-        for (const QString& root : _createdRoots) QDir(root).removeRecursively();
+        for (const QString& root : _createdRoots)
+            QDir(root).removeRecursively();
     }
 
     void instanceBeforeInitRaisesTheStateError() {
@@ -80,8 +84,10 @@ private Q_SLOTS:
         QVERIFY(first != second);
         for (const QString& root : {first, second}) {
             QVERIFY(QFileInfo(root).fileName().startsWith(QLatin1String("zirv_test_")));
-            QCOMPARE(QFileInfo(root).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-            QVERIFY(QFileInfo(root).isDir());  // the test-mode folder is the only thing init creates
+            QCOMPARE(QFileInfo(root).absolutePath(),
+                     QFileInfo(QDir::tempPath()).absoluteFilePath());
+            QVERIFY(
+                QFileInfo(root).isDir());  // the test-mode folder is the only thing init creates
             QVERIFY(!QFileInfo::exists(root + QStringLiteral("/zirv")));
         }
     }
@@ -166,7 +172,8 @@ private Q_SLOTS:
     }
 
     void executableDirIsTheResolvedFolderOfThisProgram() {
-        QCOMPARE(platform::executableDir(), QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
+        QCOMPARE(platform::executableDir(),
+                 QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath());
     }
 
     void ensureDirsCreatesTheSixFolders() {
@@ -187,8 +194,8 @@ private Q_SLOTS:
         p.ensureDirs();
         const QStringList errors = capture.linesContaining(QStringLiteral("创建数据目录失败"));
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains(QStringLiteral("[error] [Storage] 创建数据目录失败 [") + p.cache() +
-                                    QStringLiteral("] | ")),
+        QVERIFY2(errors[0].contains(QStringLiteral("[error] [Storage] 创建数据目录失败 [") +
+                                    p.cache() + QStringLiteral("] | ")),
                  qPrintable(errors[0]));
         QVERIFY(QFileInfo(p.cache()).isFile());
         for (const QString& d : {p.logs(), p.db(), p.backdrops(), p.config(), p.temp()})

@@ -1,0 +1,143 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the real executable headless, with the switch that ends it right after
+// start-up, and looks at what it left in its data folder.
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        int exitCode = -1;
+        QString output;
+    };
+
+    static Run start(const QProcessEnvironment& env) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(ZIRV_EXECUTABLE), {QStringLiteral("--quit-after-startup")});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAll())};
+    }
+
+    static QProcessEnvironment baseEnvironment(const QString& tmp) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", tmp);
+        env.insert("XDG_RUNTIME_DIR", tmp);
+        env.remove("APPDATA");
+        env.remove("ZIRV_TEST_MODE");
+        return env;
+    }
+
+    // The one daily log file of a data root.
+    static QString logText(const QString& root) {
+        const QStringList logs = QDir(root + "/logs").entryList({"zirv.*.log"}, QDir::Files);
+        if (logs.size() != 1)
+            return QString();
+        static const QRegularExpression name(QStringLiteral(R"re(^zirv\.\d+-\d\d-\d\d\.log$)re"));
+        if (!name.match(logs[0]).hasMatch())
+            return QString();
+        QFile f(root + "/logs/" + logs[0]);
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+private Q_SLOTS:
+    void testModeGivesEachStartAFreshFolder() {
+        QTemporaryDir tmp;
+        QProcessEnvironment env = baseEnvironment(tmp.path());
+        env.insert("ZIRV_TEST_MODE", "true");
+
+        for (int i = 0; i < 2; ++i) {
+            const Run run = start(env);
+            QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        }
+        const QStringList roots = QDir(tmp.path()).entryList({"zirv_test_*"}, QDir::Dirs);
+        QCOMPARE(roots.size(), 2);
+
+        static const QRegularExpression started(
+            QStringLiteral(
+                R"re(^\d+-\d\d-\d\d \d\d:\d\d:\d\d\.\d\d\d \[info \] \[General\] App started$)re"),
+            QRegularExpression::MultilineOption);
+        for (const QString& name : roots) {
+            const QString root = tmp.path() + "/" + name;
+            for (const char* sub : {"logs", "db", "cache", "backdrops", "config", "temp"})
+                QVERIFY2(QFileInfo(root + "/" + sub).isDir(), sub);
+            const QString log = logText(root);
+            QVERIFY2(started.match(log).hasMatch(), qPrintable(log));
+            QCOMPARE(log.count(QStringLiteral("App started")), 1);
+            // The settings loaded cleanly: no settings message, and no file until a change.
+            QVERIFY2(!log.contains(QStringLiteral("settings.json")), qPrintable(log));
+            QVERIFY(!log.contains(QStringLiteral("Uncaught error in zone")));
+            QVERIFY(!QFileInfo::exists(root + "/config/settings.json"));
+        }
+    }
+
+    void aGoodSettingsFileIsLoadedAndLeftAlone() {
+        QTemporaryDir appData;
+        const QString config = appData.path() + "/zirv/config";
+        QVERIFY(QDir().mkpath(config));
+        const QByteArray good = "{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.0\n}";
+        QFile f(config + "/settings.json");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(good);
+        f.close();
+
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(QStringLiteral("[info ] [General] App started")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("settings.json")), qPrintable(log));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), good);
+    }
+
+    void aBrokenSettingsFileIsRestoredFromItsBackup() {
+        QTemporaryDir appData;
+        const QString config = appData.path() + "/zirv/config";
+        QVERIFY(QDir().mkpath(config));
+        QFile broken(config + "/settings.json");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"layout_mode\": \"tv\",,");
+        broken.close();
+        QFile backup(config + "/settings.json.bak");
+        QVERIFY(backup.open(QIODevice::WriteOnly));
+        backup.write("{\"layout_mode\":\"tv\",\"playback_speed\":1.5}");
+        backup.close();
+
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+
+        QVERIFY(broken.open(QIODevice::ReadOnly));
+        QCOMPARE(broken.readAll(),
+                 QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.5\n}"));
+
+        const QString log = logText(appData.path() + "/zirv");
+        const qsizetype startedAt = log.indexOf(QStringLiteral("[info ] [General] App started"));
+        const qsizetype parseAt = log.indexOf(
+            QStringLiteral("[error] [Storage] settings.json 解析失败，尝试备份恢复 | "));
+        const qsizetype restoredAt =
+            log.indexOf(QStringLiteral("[info ] [Storage] settings.json 已从 .bak 恢复\n"));
+        QVERIFY2(startedAt >= 0 && parseAt > startedAt && restoredAt > parseAt, qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("备份恢复失败")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
