@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "core/api/models/media_item_misc.h"
+#include "core/api/models/media_item_people.h"
+#include "core/api/models/media_item_user_data.h"
+#include "core/api/models/model_json.h"
+#include "core/api/models/playback_models.h"
+#include "core/utils/date_time.h"
+#include "core/utils/json_read.h"
+
+namespace domain {
+struct MediaItem;
+struct MediaSource;
+}  // namespace domain
+
+namespace api {
+
+// One item object of the server (movie, series, season, episode, collection,
+// person ...) as the item queries, the search and the recommendations return it.
+// Its written form uses the server's key names: the API cache keeps lists of it
+// and the metadata update starts from it.
+struct MediaItem {
+    QString id;
+    QString name;
+    QString type;  // the server's type name as sent ("Movie", "BoxSet" ...)
+    std::optional<QString> overview;
+    std::optional<int64_t> runTimeTicks;
+    std::optional<int64_t> productionYear;
+    std::optional<QString> primaryImageTag;
+    std::optional<QString> thumbImageTag;
+    std::optional<QString> backdropImageTag;
+    std::optional<QString> seriesId;
+    std::optional<QString> seriesName;
+    std::optional<QString> seriesBackdropImageTag;
+    std::optional<int64_t> indexNumber;
+    std::optional<int64_t> parentIndexNumber;
+    std::optional<QString> parentId;
+    std::optional<QStringList> genres;
+    std::optional<double> communityRating;
+    std::optional<UserData> userData;  // never none after reading
+    std::optional<QList<People>> people;
+    std::optional<QString> officialRating;
+    std::optional<QString> status;
+    std::optional<int64_t> totalCount;         // "RecursiveItemCount", else "TotalItemCount"
+    std::optional<int64_t> unplayedItemCount;  // the top-level one, not the user data's
+    std::optional<QList<MediaSource>> mediaSources;
+    std::optional<QStringList> studios;
+    std::optional<QList<ExternalUrl>> externalUrls;
+    std::optional<QList<Chapter>> chapters;
+    std::optional<QString> collectionName;
+    std::optional<QString> path;
+    std::optional<QString> logoImageTag;
+    std::optional<QString> logoLightImageTag;
+    std::optional<QString> logoLightColorImageTag;
+    std::optional<QString> parentLogoImageTag;
+    std::optional<QString> parentLogoItemId;
+    std::optional<QString> bannerImageTag;
+    std::optional<QString> discImageTag;
+    std::optional<double> criticRating;
+    std::optional<QStringList> tags;
+    std::optional<QStringList> taglines;
+    std::optional<ZirvDateTime> dateCreated;
+    std::optional<ZirvDateTime> premiereDate;
+    std::optional<StringPairs> providerIds;
+    std::optional<QString> serverId;    // not read; set by copyWith
+    std::optional<QString> serverName;  // not read; set by copyWith
+    std::optional<QString> etag;
+    std::optional<QString> fileName;
+    std::optional<QString> container;
+    std::optional<int64_t> width;
+    std::optional<int64_t> height;
+    std::optional<int64_t> bitrate;
+    std::optional<int64_t> size;
+    std::optional<QString> videoCodec;
+    std::optional<QString> audioCodec;
+    std::optional<double> averageFrameRate;
+
+    // Throws JsonTypeError when a strictly typed key holds another JSON type; a
+    // media source that cannot be read fails the item.
+    static MediaItem fromJson(json::Object o);
+    // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
+    nlohmann::ordered_json toJson() const;
+    // The item tagged with a saved server, for hits of the multi-server search.
+    MediaItem copyWith(const QString& serverId, const QString& serverName) const;
+    domain::MediaItem toDomain() const;
+
+    // People whose type is exactly "Director", in their order.
+    QList<People> directors() const;
+
+    bool operator==(const MediaItem&) const = default;
+};
+
+// The envelope of every item query reply.
+struct ItemsResult {
+    QList<MediaItem> items;
+    int64_t totalRecordCount = 0;  // the number of items when the server sent none
+
+    static ItemsResult fromJson(json::Object o);
+
+    bool operator==(const ItemsResult&) const = default;
+};
+
+// Reads every element of a list as an item; elements that are not objects read
+// as empty items.
+QList<MediaItem> mediaItemList(json::Array list);
+// The studio names of "Studios": texts as they are, objects by their "Name",
+// empty names dropped. Lenient as to the list.
+std::optional<QStringList> studioNames(json::Object o);
+nlohmann::ordered_json studioObjects(const QStringList& studios);
+// The domain source the domain reader makes of this source's written form.
+domain::MediaSource toDomainSource(const MediaSource& source);
+
+}  // namespace api

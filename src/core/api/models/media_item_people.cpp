@@ -1,0 +1,138 @@
+#include "core/api/models/media_item_people.h"
+
+#include <QDate>
+
+#include "core/api/models/model_json.h"
+
+namespace api {
+
+using namespace model_json;
+
+namespace {
+
+std::optional<QString> primaryTag(json::Object o) {
+    if (auto tag = JsonRead::s(o, "PrimaryImageTag"))
+        return tag;
+    return textIn(JsonRead::m(o, "ImageTags"), "Primary");
+}
+
+std::optional<QString> readBirthPlace(json::Object o) {
+    auto list = lenientList(o, "ProductionLocations");
+    if (!list || list->size() == 0)
+        return std::nullopt;
+    json::Element first = list->at(0);
+    if (first.is_string())
+        return textForm(first);
+    if (first.is_object())
+        return JsonRead::s(json::Object(first.get_object()), "Name");
+    return std::nullopt;
+}
+
+// The text form of one member of each object element; other elements and empty
+// texts are dropped.
+std::optional<QStringList> memberTexts(json::Object o, std::string_view key,
+                                       std::string_view member) {
+    auto list = lenientList(o, key);
+    if (!list)
+        return std::nullopt;
+    QStringList out;
+    for (json::Element e : *list) {
+        if (!e.is_object())
+            continue;
+        auto value = present(json::Object(e.get_object()), member);
+        QString text = value ? textForm(*value) : QString();
+        if (!text.isEmpty())
+            out.append(text);
+    }
+    return out;
+}
+
+nlohmann::ordered_json memberObjects(const QStringList& texts, const char* member) {
+    auto out = nlohmann::ordered_json::array();
+    for (const QString& t : texts)
+        out.push_back({{member, str(t)}});
+    return out;
+}
+
+}  // namespace
+
+People People::fromJson(json::Object o) {
+    People p;
+    p.id = JsonRead::sOrEmpty(o, "Id");
+    p.name = JsonRead::sOrEmpty(o, "Name");
+    p.type = JsonRead::sOrEmpty(o, "Type");
+    p.role = JsonRead::s(o, "Role");
+    p.primaryImageTag = primaryTag(o);
+    return p;
+}
+
+nlohmann::ordered_json People::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["Id"] = str(id);
+    j["Name"] = str(name);
+    j["Type"] = str(type);
+    putIf(j, "Role", role);
+    if (primaryImageTag) {
+        j["PrimaryImageTag"] = str(*primaryImageTag);
+        j["ImageTags"] = {{"Primary", str(*primaryImageTag)}};
+    }
+    return j;
+}
+
+PersonDetail PersonDetail::fromJson(json::Object o) {
+    PersonDetail p;
+    p.id = JsonRead::sOrEmpty(o, "Id");
+    p.name = JsonRead::sOrEmpty(o, "Name");
+    p.overview = JsonRead::s(o, "Overview");
+    auto imageTags = JsonRead::m(o, "ImageTags");
+    p.primaryImageTag = JsonRead::s(o, "PrimaryImageTag");
+    if (!p.primaryImageTag)
+        p.primaryImageTag = textIn(imageTags, "Primary");
+    p.backdropImageTag = JsonRead::s(o, "BackdropImageTag");
+    if (!p.backdropImageTag)
+        p.backdropImageTag = textIn(imageTags, "Backdrop");
+    if (!p.backdropImageTag)
+        p.backdropImageTag = firstText(o, "BackdropImageTags");
+    p.premiereDate = textDate(o, "PremiereDate");
+    p.birthPlace = readBirthPlace(o);
+    p.endDate = textDate(o, "EndDate");
+    p.communityRating = lenientReal(o, "CommunityRating");
+    p.externalUrls = memberTexts(o, "ExternalUrls", "Url");
+    p.biographies = memberTexts(o, "Biographies", "Text");
+    return p;
+}
+
+nlohmann::ordered_json PersonDetail::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["Id"] = str(id);
+    j["Name"] = str(name);
+    putIf(j, "Overview", overview);
+    putIf(j, "PrimaryImageTag", primaryImageTag);
+    putIf(j, "BackdropImageTag", backdropImageTag);
+    putIf(j, "PremiereDate", premiereDate);
+    if (birthPlace)
+        j["ProductionLocations"] = nlohmann::ordered_json::array({str(*birthPlace)});
+    putIf(j, "EndDate", endDate);
+    putIf(j, "CommunityRating", communityRating);
+    if (externalUrls)
+        j["ExternalUrls"] = memberObjects(*externalUrls, "Url");
+    if (biographies)
+        j["Biographies"] = memberObjects(*biographies, "Text");
+    return j;
+}
+
+std::optional<int> PersonDetail::age(const ZirvDateTime& now) const {
+    if (!premiereDate)
+        return std::nullopt;
+    // Calendar dates in the zone each value was given in, as a person's dates are
+    // plain days.
+    const QDate birth = premiereDate->toQDateTime().date();
+    const QDate until = (endDate ? *endDate : now).toQDateTime().date();
+    int years = until.year() - birth.year();
+    if (until.month() < birth.month() ||
+        (until.month() == birth.month() && until.day() < birth.day()))
+        --years;
+    return years;
+}
+
+}  // namespace api

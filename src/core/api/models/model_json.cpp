@@ -1,0 +1,197 @@
+#include "core/api/models/model_json.h"
+
+namespace api::model_json {
+
+namespace {
+
+QString fromView(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+}  // namespace
+
+QString textForm(json::Element e) {
+    switch (e.type()) {
+        case simdjson::dom::element_type::STRING:
+            return fromView(std::string_view(e.get_string()));
+        case simdjson::dom::element_type::INT64:
+            return QString::number(int64_t(e.get_int64()));
+        case simdjson::dom::element_type::UINT64:
+            return QString::number(uint64_t(e.get_uint64()));
+        case simdjson::dom::element_type::NULL_VALUE:
+            return QStringLiteral("null");
+        case simdjson::dom::element_type::BOOL:
+            return bool(e.get_bool()) ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            return QString::fromStdString(simdjson::minify(e));
+    }
+}
+
+std::optional<json::Element> present(json::Object o, std::string_view key) {
+    json::Element e;
+    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
+        return std::nullopt;
+    return e;
+}
+
+json::Object emptyObject() {
+    // One parser per thread, so readers on a worker never share it.
+    thread_local simdjson::dom::parser parser;
+    thread_local json::Element doc = parser.parse(std::string_view("{}"));
+    return json::Object(doc.get_object());
+}
+
+json::Object objectOrEmpty(json::Element e) {
+    if (e.is_object())
+        return json::Object(e.get_object());
+    return emptyObject();
+}
+
+std::optional<json::Array> lenientList(json::Object o, std::string_view key) {
+    auto e = present(o, key);
+    if (!e || !e->is_array())
+        return std::nullopt;
+    return json::Array(e->get_array());
+}
+
+std::optional<json::Object> lenientObject(json::Object o, std::string_view key) {
+    auto e = present(o, key);
+    if (!e || !e->is_object())
+        return std::nullopt;
+    return json::Object(e->get_object());
+}
+
+std::optional<double> lenientReal(json::Object o, std::string_view key) {
+    auto e = present(o, key);
+    if (!e)
+        return std::nullopt;
+    if (e->is_double())
+        return double(e->get_double());
+    if (e->is_int64())
+        return double(int64_t(e->get_int64()));
+    if (e->is_uint64())
+        return double(uint64_t(e->get_uint64()));
+    return std::nullopt;
+}
+
+std::optional<double> real(json::Object o, std::string_view key) {
+    auto v = JsonRead::n(o, key);
+    if (!v)
+        return std::nullopt;
+    if (auto* d = std::get_if<double>(&*v))
+        return *d;
+    return double(std::get<int64_t>(*v));
+}
+
+std::optional<QString> firstText(json::Object o, std::string_view key) {
+    auto list = lenientList(o, key);
+    if (!list || list->size() == 0)
+        return std::nullopt;
+    json::Element first = list->at(0);
+    if (!first.is_string())
+        throw JsonTypeError("JSON key \"" + std::string(key) + "\": expected a list of strings");
+    return fromView(std::string_view(first.get_string()));
+}
+
+std::optional<QString> textIn(const std::optional<json::Object>& o, std::string_view key) {
+    if (!o)
+        return std::nullopt;
+    return JsonRead::s(*o, key);
+}
+
+QStringList textList(json::Array a) {
+    QStringList out;
+    out.reserve(qsizetype(a.size()));
+    for (json::Element e : a)
+        out.append(textForm(e));
+    return out;
+}
+
+StringPairs textMap(json::Object o) {
+    StringPairs out;
+    for (auto [k, v] : o)
+        out.emplace_back(fromView(k), textForm(v));
+    return out;
+}
+
+std::string lowerCamel(std::string_view key) {
+    std::string out(key);
+    if (!out.empty() && out[0] >= 'A' && out[0] <= 'Z')
+        out[0] = char(out[0] - 'A' + 'a');
+    return out;
+}
+
+namespace {
+
+// The key whose value decides: PascalCase unless it is missing or null.
+std::string_view decidingKey(json::Object o, std::string_view key, std::string& camel) {
+    if (present(o, key))
+        return key;
+    camel = lowerCamel(key);
+    return camel;
+}
+
+}  // namespace
+
+std::optional<QString> sCamel(json::Object o, std::string_view key) {
+    std::string camel;
+    return JsonRead::s(o, decidingKey(o, key, camel));
+}
+
+std::optional<int64_t> iCamel(json::Object o, std::string_view key) {
+    std::string camel;
+    return JsonRead::i(o, decidingKey(o, key, camel));
+}
+
+std::optional<bool> bCamel(json::Object o, std::string_view key) {
+    std::string camel;
+    return JsonRead::b(o, decidingKey(o, key, camel));
+}
+
+std::optional<double> nCamel(json::Object o, std::string_view key) {
+    std::string camel;
+    return real(o, decidingKey(o, key, camel));
+}
+
+std::optional<ZirvDateTime> dateFromText(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return ZirvDateTime::parseIso(text);
+}
+
+std::optional<ZirvDateTime> lenientDate(json::Object o, std::string_view key) {
+    auto e = present(o, key);
+    if (!e)
+        return std::nullopt;
+    return dateFromText(textForm(*e));
+}
+
+std::optional<ZirvDateTime> textDate(json::Object o, std::string_view key) {
+    auto text = JsonRead::s(o, key);
+    if (!text)
+        return std::nullopt;
+    return dateFromText(*text);
+}
+
+nlohmann::ordered_json strings(const QStringList& list) {
+    auto out = nlohmann::ordered_json::array();
+    for (const QString& s : list)
+        out.push_back(str(s));
+    return out;
+}
+
+nlohmann::ordered_json object(const StringPairs& pairs) {
+    auto out = nlohmann::ordered_json::object();
+    for (const auto& [k, v] : pairs)
+        out[str(k)] = str(v);
+    return out;
+}
+
+std::optional<QString> lookup(const StringPairs& pairs, const QString& key) {
+    for (const auto& [k, v] : pairs)
+        if (k == key)
+            return v;
+    return std::nullopt;
+}
+
+}  // namespace api::model_json
