@@ -3,6 +3,9 @@
 #include "core/domain/server_auth_info.h"
 #include "core/domain/server_config.h"
 
+Q_DECLARE_METATYPE(domain::ConnectionMode)
+Q_DECLARE_METATYPE(ZirvDateTime)
+
 using domain::ServerAuthInfo;
 using domain::ServerConfig;
 
@@ -239,9 +242,6 @@ private Q_SLOTS:
                  QStringLiteral("tok"));
     }
 };
-
-Q_DECLARE_METATYPE(domain::ConnectionMode)
-Q_DECLARE_METATYPE(ZirvDateTime)
 
 QTEST_GUILESS_MAIN(TestServerConfig)
 #include "tst_server_config.moc"
