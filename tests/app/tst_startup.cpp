@@ -137,6 +137,22 @@ private Q_SLOTS:
         QVERIFY2(startedAt >= 0 && parseAt > startedAt && restoredAt > parseAt, qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("备份恢复失败")));
     }
+
+    void aFailedStartUpStepIsLoggedAsAnUncaughtError() {
+        QTemporaryDir runtime;
+        // Test mode with a temporary "folder" that is a plain file: ZirvPaths.init fails.
+        QFile notAFolder(runtime.filePath("file"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        QProcessEnvironment env = baseEnvironment(notAFolder.fileName());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("ZIRV_TEST_MODE", "true");
+        const Run run = start(env);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("[error] [General] Uncaught error in zone | ")),
+                 qPrintable(run.output));
+        QVERIFY(!run.output.contains(QStringLiteral("App started")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStartup)

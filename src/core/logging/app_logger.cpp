@@ -66,7 +66,21 @@ void Logger::log(LogLevel level, const QString& message, const QString& error) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     const LogEvent event{level, message, s.now(), error};
-    s.sanitizing.output(OutputEvent{level, {ModulePrinter(_module).format(event)}});
+    const QString line = ModulePrinter(_module).format(event);
+    // A line logged while this thread is writing one (a Qt warning raised by the
+    // file output, say) must not re-enter the outputs half-way: it goes to
+    // standard error, masked.
+    static thread_local bool writing = false;
+    if (writing) {
+        const QByteArray utf8 = SanitizingOutput::sanitize(line).toUtf8() + '\n';
+        std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
+        return;
+    }
+    struct Writing {
+        Writing() { writing = true; }
+        ~Writing() { writing = false; }
+    } guard;
+    s.sanitizing.output(OutputEvent{level, {line}});
 }
 
 void Logger::log(LogLevel level, const QString& message, const std::exception& error) {

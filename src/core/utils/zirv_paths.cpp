@@ -28,11 +28,15 @@ QString join(const QString& a, const QString& b) {
 
 // A fresh, uniquely named folder "zirv_test_*" in the system's temporary folder.
 QString createTestModeRoot() {
-    QTemporaryDir dir(join(QDir::tempPath(), QStringLiteral("zirv_test_XXXXXX")));
+    const QString tmp = QDir::tempPath();  // empty when TMPDIR names no existing folder
+    if (tmp.isEmpty() || !QFileInfo(tmp).isDir())
+        throw std::runtime_error(
+            "cannot create the test-mode data folder: no temporary folder (TMPDIR=" +
+            qEnvironmentVariable("TMPDIR").toStdString() + ")");
+    QTemporaryDir dir(join(tmp, QStringLiteral("zirv_test_XXXXXX")));
     if (!dir.isValid()) {
-        throw std::runtime_error("cannot create the test-mode data folder in " +
-                                 QDir::tempPath().toStdString() + ": " +
-                                 dir.errorString().toStdString());
+        throw std::runtime_error("cannot create the test-mode data folder in " + tmp.toStdString() +
+                                 ": " + dir.errorString().toStdString());
     }
     dir.setAutoRemove(false);  // kept after exit, as the Part says
     return QDir::cleanPath(dir.path());

@@ -92,6 +92,21 @@ private Q_SLOTS:
         }
     }
 
+    void testModeFailsWhenTheTemporaryFolderCannotTakeTheRoot() {
+        QTemporaryDir dir;
+        QFile notAFolder(dir.filePath("file"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        EnvGuard env;
+        env.set("ZIRV_TEST_MODE", "true");
+        for (const QString& tmp : {notAFolder.fileName(), dir.filePath("missing")}) {
+            env.set("TMPDIR", tmp.toUtf8());
+            ZirvPaths::resetForTesting();
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, ZirvPaths::init());
+            QVERIFY(!ZirvPaths::isInitialized());
+        }
+    }
+
     void gettersJoinTheFixedNames() {
         ZirvPaths& p = freshInit();
         const QString b = p.base();
