@@ -154,6 +154,12 @@ FakeReply FakeReply::dropped() {
     return r;
 }
 
+FakeReply FakeReply::cutOffReply() {
+    FakeReply r = json(200, {{"Items", nlohmann::ordered_json::array()}});
+    r.cutOff = true;
+    return r;
+}
+
 FakeReply FakeReply::hanging() {
     FakeReply r;
     r.hang = true;
@@ -433,6 +439,13 @@ void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) 
 }
 
 void FakeEmbyServer::writeReply(QTcpSocket* socket, const FakeReply& reply) {
+    if (reply.cutOff) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(reply.body.size() + 100) + "\r\n\r\n" + reply.body);
+        socket->flush();
+        socket->abort();
+        return;
+    }
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     out += "Server: Emby Server\r\n";

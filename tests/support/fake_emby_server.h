@@ -50,8 +50,12 @@ struct FakeReply {
     QByteArray contentType;
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
-    // Close the connection without a reply.
+    // Close the connection without a reply. Qt's network stack sends a
+    // request again by itself when the connection closes before any byte of
+    // the reply, so the log may show it more than once.
     bool drop = false;
+    // Send the status line and part of the body, then close the connection.
+    bool cutOff = false;
     // Never answer (the connection stays open until the client gives up).
     bool hang = false;
 
@@ -66,6 +70,8 @@ struct FakeReply {
     // the client resolves it against its own origin.
     static FakeReply redirect(int status, const QString& location);
     static FakeReply dropped();
+    // A reply broken off midway (seen by the client as a socket error).
+    static FakeReply cutOffReply();
     static FakeReply hanging();
 
     FakeReply& withDelay(int ms) {

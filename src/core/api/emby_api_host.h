@@ -150,8 +150,10 @@ public:
     using EmbyApiHost::EmbyApiHost;
 
 protected:
-    EmbyApiHost& host() override { return *this; }
-    const EmbyApiHost& host() const override { return *this; }
+    // Overrides every group's host() (no `override`: with no groups there is
+    // nothing to override).
+    EmbyApiHost& host() { return *this; }
+    const EmbyApiHost& host() const { return *this; }
 };
 
 // --- template implementations ------------------------------------------------

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QTest>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include <QCoro/QCoroTask>
+
+// Runs a task from a test: the test may act while it is pending (fire a
+// timer, cancel, look at the fake server's log) and then wait for its end.
+// Unlike QCoro::waitFor, an exception of the task is kept for the test.
+template <typename T>
+class PendingTask {
+public:
+    explicit PendingTask(QCoro::Task<T> task) : _state(std::make_shared<State>()) {
+        run(std::move(task), _state);
+    }
+
+    bool isDone() const { return _state->done; }
+    // Spins the event loop until the task ends; false on time-out.
+    bool wait(int timeoutMs = 10000) {
+        return QTest::qWaitFor([this] { return _state->done; }, timeoutMs);
+    }
+    bool failed() const { return bool(_state->error); }
+    const T& value() const { return *_state->value; }
+
+    // The exception the task ended with, when it is an E.
+    template <typename E>
+    std::optional<E> error() const {
+        if (!_state->error)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(_state->error);
+        } catch (const E& e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+    QString errorText() const {
+        if (!_state->error)
+            return QString();
+        try {
+            std::rethrow_exception(_state->error);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        return QStringLiteral("(not a std::exception)");
+    }
+
+private:
+    struct State {
+        bool done = false;
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
+        try {
+            state->value.emplace(co_await std::move(task));
+        } catch (...) {
+            state->error = std::current_exception();
+        }
+        state->done = true;
+    }
+
+    std::shared_ptr<State> _state;
+};
+
+// Waits for a task and returns it settled.
+template <typename T>
+PendingTask<T> settle(QCoro::Task<T> task, int timeoutMs = 10000) {
+    PendingTask<T> pending(std::move(task));
+    pending.wait(timeoutMs);
+    return pending;
+}
