@@ -78,15 +78,20 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
     return out;
 }
 
-bool containsCi(const QString& text, QLatin1String word) {
-    return text.contains(word, Qt::CaseInsensitive);
-}
+// The cheap tests that let a step skip its pattern scan. They look at the input
+// in lower case, computed once: no step inserts a word that a later step looks for.
+struct Hints {
+    explicit Hints(const QString& text) : lower(text.toLower()) {}
+    bool has(QLatin1String word) const { return lower.contains(word); }
+    QString lower;
+};
 
 }  // namespace
 
 QString SanitizingOutput::sanitize(const QString& input) {
     const Patterns& p = patterns();
     QString text = input;
+    const Hints hints(input);
 
     // 1. Only the first URL's address becomes [server]; port and user information go too.
     if (text.contains(QLatin1String("://"))) {
@@ -121,15 +126,14 @@ QString SanitizingOutput::sanitize(const QString& input) {
     }
 
     // 5. Authorisation headers keep their name as written; the whole value goes.
-    if (containsCi(text, QLatin1String("authorization")) ||
-        containsCi(text, QLatin1String("x-emby-token"))) {
+    if (hints.has(QLatin1String("authorization")) || hints.has(QLatin1String("x-emby-token"))) {
         text = replaceEach(text, p.header, [](const QRegularExpressionMatch& m) -> QString {
             return m.captured(1) + QStringLiteral(": ******");
         });
     }
 
     // 5a. Bearer tokens.
-    if (containsCi(text, QLatin1String("bearer"))) {
+    if (hints.has(QLatin1String("bearer"))) {
         text = replaceEach(text, p.bearer, [](const QRegularExpressionMatch&) -> QString {
             return QStringLiteral("Bearer ******");
         });
@@ -148,7 +152,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
     }
 
     // 6. Comment-site cookies: the name as written, then "=******".
-    if (containsCi(text, QLatin1String("_m_h5_tk"))) {
+    if (hints.has(QLatin1String("_m_h5_tk"))) {
         text = replaceEach(text, p.cookie, [](const QRegularExpressionMatch& m) -> QString {
             const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
             return m.captured(0).left(nameLength) + QStringLiteral("=******");
