@@ -23,7 +23,7 @@ struct OutputEvent {
 // "trace", "debug", "info", "warning", "error" or "fatal".
 QString logLevelName(LogLevel level);
 
-// One stage of the output chain (Part 1.104).
+// One stage of the output chain: sanitiser, then console and daily file.
 class LogOutput {
 public:
     virtual ~LogOutput() = default;

@@ -4,7 +4,7 @@
 
 #include "core/logging/log_event.h"
 
-// Turns an event into the one log line of Part 1.103:
+// Turns an event into the one log line:
 // "2025-03-04 09:05:07.042 [info ] [Storage] message | error".
 class ModulePrinter {
 public:

@@ -12,7 +12,7 @@
 
 // Appends lines to "zirv.<yyyy-MM-dd>.log" in the log folder, rolls over to a
 // new file at the first write of a new day and keeps only the newest five log
-// files (Part 1.104). Every line is handed to the system in one write call as
+// files. Every line is handed to the system in one write call as
 // soon as it is logged (the file is opened unbuffered), so a crash of the
 // process, for instance inside a media driver, never loses or cuts a line.
 class RotatingFileOutput : public LogOutput {

@@ -6,7 +6,7 @@
 
 // Masks server addresses and secrets in a log line or an error text.
 //
-// The steps of Part 1.104 in their order, with the project's safer form:
+// The masking steps in their order, made safe against leaks:
 // the whole value of an authorisation header is masked (to the end of the
 // line), and so are X-Emby-Token, "Token=" fields (as in X-Emby-Authorization),
 // api_key values, JSON members such as "AccessToken" and "Pw" in any letter

@@ -2,7 +2,7 @@
 
 #include "core/logging/sanitizing_output.h"
 
-// The sanitiser's table: Part 1.104's six steps, and the project's safer form
+// The sanitiser's table: its six masking steps, and the stricter masking
 // for authorisation headers, Token fields, AccessToken/Pw members and Bearer tokens.
 class TestSanitizingOutput : public QObject {
     Q_OBJECT
