@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class DataProtector;
+
+// The process-wide key-value store of accounts and servers: saved servers, the
+// active server, per-server sign-ins and the WebDAV credentials. Every pair is
+// kept in memory (reads are synchronous) and mirrored into the auth_data table.
+//
+// Secrets (keys ending in "_access_token", and "webdav_password") reach the
+// table only sealed by the DataProtector. A plain secret found there (an older
+// installation) is sealed on load; a sealed one that cannot be opened (a
+// database from another account or machine) counts as absent, so the user is
+// simply asked to sign in again.
+class AuthStorage {
+public:
+    // Creates and loads the instance on the first call; later calls give it at
+    // once. On the first start over an empty table the account keys of older
+    // installations are moved out of the settings file first.
+    static QCoro::Task<AuthStorage*> init(AppDatabase& database);
+    // The same with a protector of the caller's choosing (tests: a key of their own).
+    static QCoro::Task<AuthStorage*> init(AppDatabase& database,
+                                          std::shared_ptr<DataProtector> protector);
+    // Throws StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
+    static AuthStorage& instance();
+    static bool isInitialized();
+    // Tests only: forget the instance so the next init() loads the table again.
+    static void resetForTesting();
+
+    static bool isSecretKey(const QString& key);
+
+    std::optional<QString> getString(const QString& key) const;
+    // The map changes at once; the returned task ends after the table write.
+    QCoro::Task<void> setString(QString key, QString value);
+    QCoro::Task<void> remove(QString key);
+
+    // "true" and "false" only; any other value reads as none.
+    std::optional<bool> getBool(const QString& key) const;
+    QCoro::Task<void> setBool(QString key, bool value);
+
+    // A JSON array: texts as they are, other elements as their JSON text. None
+    // for a missing key, a value that is not JSON or not an array.
+    std::optional<QStringList> getStringList(const QString& key) const;
+    QCoro::Task<void> setStringList(QString key, QStringList value);
+
+    ~AuthStorage();
+
+private:
+    AuthStorage(AppDatabase& database, std::shared_ptr<DataProtector> protector);
+
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _moveFromSettingsFile();
+    // The form a value is stored in: sealed for secrets.
+    QString _stored(const QString& key, const QString& value) const;
+
+    AppDatabase& _database;
+    std::shared_ptr<DataProtector> _protector;
+    QMap<QString, QString> _values;
+};
