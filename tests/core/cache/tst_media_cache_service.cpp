@@ -1,0 +1,108 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "core/cache/app_database.h"
+#include "core/cache/media_cache_service.h"
+#include "support/settings_fixture.h"
+
+using nlohmann::ordered_json;
+
+class TestMediaCacheService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::shared_ptr<cache::SourceContext> context;
+    std::unique_ptr<AppDatabase> db;
+    std::unique_ptr<MediaCacheService> service;
+
+    void cacheItem(const char* id, const char* serverId) {
+        QCoro::waitFor(db->cacheMediaItem(QString::fromLatin1(id),
+                                          QStringLiteral(R"({"Id":"%1","Name":"n"})").arg(id), "n",
+                                          QString::fromLatin1(serverId), "movie"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        SettingsFixture::fresh();
+        dir = std::make_unique<QTemporaryDir>();
+        context = std::make_shared<cache::SourceContext>();
+        db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
+        service = std::make_unique<MediaCacheService>(*db);
+    }
+    void cleanup() {
+        service.reset();
+        db.reset();
+    }
+
+    void invalidateDropsTheItemUnderEveryServer() {
+        cacheItem("a", "s1");
+        cacheItem("a", "s2");
+        cacheItem("b", "s1");
+        QCoro::waitFor(service->invalidateMediaItem("a"));
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "s1")));
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "s2")));
+        QVERIFY(QCoro::waitFor(db->getMediaItem("b", "s1")));
+    }
+
+    void markStaleKeysCarryTheActiveServer() {
+        cacheItem("a", "default");
+        service->markStale("a");
+        service->markStale("a");
+        context->init(QStringLiteral("srv9"));
+        service->markStale("a");
+        QCOMPARE(service->staleKeys(),
+                 (QSet<QString>{"media_item_default_a", "media_item_srv9_a"}));
+        QCOMPARE(QCoro::waitFor(db->getMediaItem("a", "default"))->jsonData,
+                 QStringLiteral(R"({"Id":"a","Name":"n"})"));
+    }
+
+    void updateUserDataMergesIntoTheCachedJson() {
+        cacheItem("a", "default");
+        QCoro::waitFor(service->updateUserData(
+            "a", ordered_json{{"Played", true}, {"PlaybackPositionTicks", 1200}}));
+        const auto json = ordered_json::parse(
+            QCoro::waitFor(db->getMediaItem("a", "default"))->jsonData.toStdString());
+        QCOMPARE(json["UserData"]["Played"].get<bool>(), true);
+        QCOMPARE(json["UserData"]["PlaybackPositionTicks"].get<int>(), 1200);
+        QCOMPARE(json["Name"].get<std::string>(), std::string("n"));
+    }
+
+    void databaseSizeAddsTheCompanions() {
+        const QString path = ZirvPaths::instance().databaseFile();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path + suffix);
+        }
+        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 0);
+        auto write = [](const QString& file, int bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(bytes, 'x'));
+        };
+        write(path, 4096);
+        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 4096);
+        write(path + "-wal", 100);
+        write(path + "-shm", 32);
+        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 4228);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile::remove(path + suffix);
+        }
+    }
+
+    void clearAllKeepsAccountsAndForgetsColours() {
+        cacheItem("a", "default");
+        QCoro::waitFor(db->setAuthData("active_server_id", "s1"));
+        ZirvConfig::instance().setString("dominant_colors", "{}");
+        ZirvConfig::instance().setString("device_id", "d");
+        QCoro::waitFor(service->clearAllCache());
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
+        QCOMPARE(QCoro::waitFor(db->getAllAuthData()).size(), 1);
+        QVERIFY(!ZirvConfig::instance().containsKey("dominant_colors"));
+        QVERIFY(ZirvConfig::instance().containsKey("device_id"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMediaCacheService)
+#include "tst_media_cache_service.moc"

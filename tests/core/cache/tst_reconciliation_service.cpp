@@ -1,0 +1,303 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "core/api/emby_api.h"
+#include "core/cache/app_database.h"
+#include "core/cache/reconciliation_service.h"
+#include "support/fake_emby_server.h"
+#include "support/log_capture.h"
+#include "support/manual_clock.h"
+#include "support/settings_fixture.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// One item as the fake server keeps it.
+struct ServerItem {
+    QString id;
+    ZirvDateTime savedAt;
+    std::optional<ZirvDateTime> userSavedAt;
+    bool played = false;
+    bool favorite = false;
+};
+
+// The fake server's item listing: filters by the saved-since keys and pages
+// by StartIndex and Limit, as the real server does.
+class ServerLibrary {
+public:
+    QList<ServerItem> items;
+    // Runs after the first page is made, before it is sent (a slow pass).
+    std::function<void()> duringFirstPage;
+    int pagesServed = 0;
+
+    FakeReply answer(const RecordedRequest& request) {
+        FakeReply reply = page(request);
+        if (pagesServed++ == 0 && duringFirstPage) {
+            duringFirstPage();
+        }
+        return reply;
+    }
+
+    FakeReply page(const RecordedRequest& request) const {
+        const auto savedSince = request.queryValue("MinDateLastSaved");
+        const auto userSince = request.queryValue("MinDateLastSavedForUser");
+        QList<ServerItem> matching;
+        for (const ServerItem& item : items) {
+            if (savedSince && item.savedAt.isBefore(*ZirvDateTime::parseIso(*savedSince))) {
+                continue;
+            }
+            if (userSince && (!item.userSavedAt ||
+                              item.userSavedAt->isBefore(*ZirvDateTime::parseIso(*userSince)))) {
+                continue;
+            }
+            matching << item;
+        }
+        const int start = request.queryValue("StartIndex").value_or("0").toInt();
+        const int limit = request.queryValue("Limit").value_or("100000").toInt();
+        ordered_json page = ordered_json::array();
+        for (const ServerItem& item : matching.mid(start, limit)) {
+            ordered_json dto = {{"Name", "Item " + item.id.toStdString()},
+                                {"Id", item.id.toStdString()},
+                                {"Type", "Movie"}};
+            if (item.played || item.favorite) {
+                dto["UserData"] = {{"Played", item.played}, {"IsFavorite", item.favorite}};
+            }
+            page.push_back(dto);
+        }
+        return FakeReply::json(200, {{"Items", page}, {"TotalRecordCount", matching.size()}});
+    }
+};
+
+ZirvDateTime at(const ManualClock& clock, int seconds) {
+    return ZirvDateTime::fromQDateTime(clock.now()).toUtc().addSecs(seconds);
+}
+
+}  // namespace
+
+class TestReconciliationService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ManualClock> clock;
+    // The client's own time-outs never fire: the test moves only the service's clock.
+    std::unique_ptr<ManualClock> apiClock;
+    std::unique_ptr<FakeEmbyServer> server;
+    std::unique_ptr<EmbyApi> api;
+    std::shared_ptr<cache::SourceContext> context;
+    std::unique_ptr<AppDatabase> db;
+    std::unique_ptr<EmbyChangedItemsSource> source;
+    std::unique_ptr<ReconciliationService> service;
+    ServerLibrary library;
+
+    static constexpr const char* kItemsRoute = "/emby/Users/{userId}/Items";
+
+    QString stamp(const QString& key) {
+        return ZirvConfig::instance().getString(key).value_or(QString());
+    }
+    void setStamps(const QString& serverId, const ZirvDateTime& when) {
+        ZirvConfig::instance().setString(ReconciliationService::itemStampKey(serverId),
+                                         ReconciliationService::stampText(when));
+        ZirvConfig::instance().setString(ReconciliationService::userDataStampKey(serverId),
+                                         ReconciliationService::stampText(when));
+    }
+    void seedRows() {
+        for (const char* key : {"hero_items_x", "resume_items_limit=12", "latest_items_lib1",
+                                "lib_lib1_0", "items_q", "favorite_items_movies", "next_up"}) {
+            QCoro::waitFor(db->cacheApiResponse(QStringLiteral("[]"), QString::fromLatin1(key)));
+        }
+    }
+    bool hasRow(const char* key) {
+        return QCoro::waitFor(db->getApiCache(QString::fromLatin1(key))).has_value();
+    }
+    std::optional<cache::MediaItem> cached(const QString& id, const QString& serverId = "srv1") {
+        return QCoro::waitFor(db->getMediaItem(id, serverId));
+    }
+
+private Q_SLOTS:
+    void init() {
+        SettingsFixture::fresh();
+        dir = std::make_unique<QTemporaryDir>();
+        clock = std::make_unique<ManualClock>();
+        apiClock = std::make_unique<ManualClock>();
+        server = std::make_unique<FakeEmbyServer>();
+        library = ServerLibrary();
+        server->on("GET", kItemsRoute).handle([this](const RecordedRequest& r) {
+            return library.answer(r);
+        });
+        EmbyApiOptions options;
+        options.clock = apiClock.get();
+        api = std::make_unique<EmbyApi>(server->url(), options);
+        api->accessToken = QStringLiteral("tok");
+        api->userId = QStringLiteral("user1");
+        context = std::make_shared<cache::SourceContext>(QStringLiteral("srv1"));
+        db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
+        source = std::make_unique<EmbyChangedItemsSource>(*api);
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock);
+    }
+    void cleanup() {
+        service.reset();
+        source.reset();
+        db.reset();
+        api.reset();
+        server.reset();
+    }
+
+    void firstPassAsksNothingAndStoresBothStamps() {
+        QCoro::waitFor(service->reconcile());
+        QCOMPARE(server->requestCount(), 0);
+        const QString now = ReconciliationService::stampText(at(*clock, 0));
+        QCOMPARE(now, QStringLiteral("2026-01-01T12:00:00.000Z"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), now);
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")), now);
+
+        // The next pass asks from the stamp less 60 s.
+        clock->advance(300'000);
+        QCoro::waitFor(service->reconcile());
+        const auto first = server->requests().first();
+        QCOMPARE(first.queryValue("MinDateLastSaved"),
+                 std::optional<QString>("2026-01-01T11:59:00.000Z"));
+        QCOMPARE(first.queryValue("Recursive"), std::optional<QString>("true"));
+        QCOMPARE(
+            first.queryValue("Fields"),
+            std::optional<QString>(
+                "PrimaryImageAspectRatio,ProductionYear,Status,UserData,MediaSources,Overview"));
+        QCOMPARE(first.queryValue("Limit"), std::optional<QString>("500"));
+    }
+
+    // More changes than one page: all pages are fetched before the stamp moves.
+    void cachesEveryChangeAcrossPages() {
+        setStamps("srv1", at(*clock, -300));
+        for (int i = 0; i < 1203; ++i) {
+            library.items << ServerItem{QString::number(10000 + i), at(*clock, -100)};
+        }
+        library.items << ServerItem{"old", at(*clock, -3600)};
+        seedRows();
+        clock->advance(1000);
+        QCoro::waitFor(service->reconcile());
+
+        const auto pages = server->requestsTo("/emby/Users/user1/Items");
+        QStringList starts;
+        for (const auto& page : pages) {
+            if (page.hasQueryKey("MinDateLastSaved")) {
+                starts << page.queryValue("StartIndex").value_or("?");
+            }
+        }
+        QCOMPARE(starts, (QStringList{"0", "500", "1000"}));
+        QVERIFY(cached("10000"));
+        QVERIFY(cached("11202"));
+        QCOMPARE(cached("11202")->type, QStringLiteral("movie"));
+        QVERIFY(!cached("old"));
+        for (const char* key : {"hero_items_x", "resume_items_limit=12", "latest_items_lib1",
+                                "lib_lib1_0", "items_q", "favorite_items_movies"}) {
+            QVERIFY2(!hasRow(key), key);
+        }
+        QVERIFY(hasRow("next_up"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:00:01.000Z"));
+    }
+
+    // A change saved while a slow pass runs (longer than the overlap) is taken
+    // by the next pass, because the stamp is the time the pass began.
+    void changeDuringASlowPassIsTakenNextTime() {
+        setStamps("srv1", at(*clock, -300));
+        library.items << ServerItem{"a", at(*clock, -100)};
+        library.duringFirstPage = [this] {
+            clock->advance(120'000);
+            library.items << ServerItem{"late", at(*clock, -90)};
+        };
+        QCoro::waitFor(service->reconcile());
+        QVERIFY(cached("a"));
+        QVERIFY(!cached("late"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:00:00.000Z"));
+
+        clock->advance(300'000);
+        QCoro::waitFor(service->reconcile());
+        QVERIFY(cached("late"));
+    }
+
+    void eachServerKeepsItsOwnStamp() {
+        setStamps("srv1", at(*clock, -300));
+        QCoro::waitFor(service->reconcile());
+        const QString first = stamp(ReconciliationService::itemStampKey("srv1"));
+
+        context->init(QStringLiteral("srv2"));
+        clock->advance(60'000);
+        server->clearRequests();
+        QCoro::waitFor(service->reconcile());
+        QCOMPARE(server->requestCount(), 0);  // a server never reconciled starts afresh
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), first);
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv2")),
+                 QStringLiteral("2026-01-01T12:01:00.000Z"));
+    }
+
+    void failedRequestKeepsStampAndRows() {
+        LogCapture logs;
+        setStamps("srv1", at(*clock, -300));
+        const QString before = stamp(ReconciliationService::itemStampKey("srv1"));
+        seedRows();
+        // An item whose id is not text spoils the whole reply.
+        server->on("GET", kItemsRoute).handle([](const RecordedRequest&) {
+            return FakeReply::rawJson(200, R"({"Items":[{"Id":5}]})");
+        });
+        QCoro::waitFor(service->reconcile());
+        QVERIFY(!logs.linesContaining(QStringLiteral("增量对账媒体项失败")).isEmpty());
+        QVERIFY(!logs.linesContaining(QStringLiteral("增量对账用户数据失败")).isEmpty());
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), before);
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")), before);
+        QVERIFY(hasRow("hero_items_x"));
+        QVERIFY(!service->isRunning());
+    }
+
+    void userDataPatchesCachedItems() {
+        setStamps("srv1", at(*clock, -300));
+        for (const char* id : {"p", "q"}) {
+            QCoro::waitFor(db->cacheMediaItem(
+                id, QStringLiteral(R"({"Id":"%1","Name":"x"})").arg(id), "x", "srv1", "movie"));
+        }
+        seedRows();
+        library.items << ServerItem{"p", at(*clock, -3600), at(*clock, -10), true, true}
+                      << ServerItem{"q", at(*clock, -3600), at(*clock, -10), false, false};
+        QCoro::waitFor(service->reconcile());
+
+        const auto p = ordered_json::parse(cached("p")->jsonData.toStdString());
+        QCOMPARE(p["UserData"]["Played"].get<bool>(), true);
+        QCOMPARE(p["UserData"]["IsFavorite"].get<bool>(), true);
+        QCOMPARE(cached("q")->jsonData, QStringLiteral(R"({"Id":"q","Name":"x"})"));
+        QVERIFY(!hasRow("resume_items_limit=12"));
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:00:00.000Z"));
+
+        // No changed user data: the stamp stays where it was.
+        library.items.clear();
+        clock->advance(300'000);
+        QCoro::waitFor(service->reconcile());
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:00:00.000Z"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:05:00.000Z"));
+    }
+
+    void tickDuringAPassStartsNoSecondOne() {
+        setStamps("srv1", at(*clock, -300));
+        server->on("GET", kItemsRoute).handle([this](const RecordedRequest& r) {
+            return library.answer(r).withDelay(100);
+        });
+        service->startPeriodic();
+        QVERIFY(service->isPeriodic());
+        clock->advance(300'000);  // first tick starts a pass
+        QTRY_COMPARE(server->requestCount(), 1);
+        clock->advance(300'000);  // a tick while it runs
+        QCoro::waitFor(service->reconcileAfterReconnect());
+        QTRY_VERIFY(!service->isRunning());
+        QCOMPARE(server->requestCount(), 2);  // one item page and one user-data page
+        service->stopPeriodic();
+        QVERIFY(!service->isPeriodic());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReconciliationService)
+#include "tst_reconciliation_service.moc"
