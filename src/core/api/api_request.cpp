@@ -34,6 +34,7 @@ std::optional<QByteArray> ApiResponse::header(QByteArrayView name) const {
 
 bool ApiResponse::isJson() const {
     const QByteArray type = header("Content-Type").value_or(QByteArray()).toLower();
-    const QByteArray mime = type.left(type.indexOf(';')).trimmed();
+    const qsizetype semicolon = type.indexOf(';');
+    const QByteArray mime = (semicolon < 0 ? type : type.left(semicolon)).trimmed();
     return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
 }

@@ -95,6 +95,7 @@ QCoro::Task<HttpOutcome> RetryInterceptor::onError(HttpFailure failure, Resend r
     HttpFailure& last = std::get<HttpFailure>(outcome);
     if (n + 1 >= _options.maxRetries)
         _log.error(QStringLiteral("重试全部失败: ") + pathOf(again));
-    last.retryCount = n + 1;
+    // Inner retries have counted further; keep the count of the last send.
+    last.retryCount = std::max(last.retryCount, n + 1);
     co_return outcome;
 }

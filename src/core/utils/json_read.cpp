@@ -106,7 +106,8 @@ std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
     auto e = present(o, key);
     if (!e)
         return std::nullopt;
-    if (e->is_double())
+    // is_double() holds for every number, so the stored kind decides.
+    if (e->type() == simdjson::dom::element_type::DOUBLE)
         return json::Number(double(e->get_double()));
     if (e->is_int64())
         return json::Number(int64_t(e->get_int64()));

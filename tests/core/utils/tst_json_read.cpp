@@ -1,0 +1,207 @@
+#include <QTest>
+#include <QThread>
+
+#include "core/utils/json_read.h"
+#include "support/pending_task.h"
+
+namespace {
+
+// Runs `read` on the parsed one-object document.
+template <typename Read>
+auto readKey(const QByteArray& doc, Read read) {
+    return JsonRead::parse(doc, [&](json::Element root) { return read(json::Object(root)); });
+}
+
+bool throwsTypeError(const QByteArray& doc, std::function<void(json::Object)> read) {
+    try {
+        JsonRead::parse(doc, [&](json::Element root) {
+            read(json::Object(root));
+            return 0;
+        });
+    } catch (const JsonTypeError&) {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestJsonRead : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every read on a missing key, a null and values of other kinds.
+    void readsByKind_data() {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("expected");  // "error" when the read must throw
+        const QList<std::tuple<const char*, const char*, const char*>> rows{
+            {R"({})", "s", "none"},
+            {R"({"k":null})", "s", "none"},
+            {R"({"k":"text"})", "s", "text"},
+            {R"({"k":3})", "s", "error"},
+            {R"({})", "sOrEmpty", ""},
+            {R"({"k":null})", "sOrEmpty", ""},
+            {R"({"k":true})", "sOrEmpty", "error"},
+            {R"({"k":7})", "i", "7"},
+            {R"({"k":-9007199254740993})", "i", "-9007199254740993"},
+            {R"({"k":"7"})", "i", "error"},
+            {R"({"k":3.0})", "iOrZero", "error"},
+            {R"({})", "iOrZero", "0"},
+            {R"({"k":null})", "iOrZero", "0"},
+            {R"({"k":18446744073709551615})", "i", "error"},
+            {R"({"k":true})", "b", "true"},
+            {R"({"k":0})", "b", "error"},
+            {R"({})", "bFalse", "false"},
+            {R"({"k":"true"})", "bFalse", "error"},
+            {R"({"k":3})", "n", "int 3"},
+            {R"({"k":3.5})", "n", "double 3.5"},
+            {R"({"k":3.0})", "n", "double 3"},
+            {R"({"k":1e2})", "n", "double 100"},
+            {R"({"k":null})", "n", "none"},
+            {R"({"k":"3"})", "n", "error"},
+            {R"({"k":{"a":1}})", "m", "1 keys"},
+            {R"({"k":[1]})", "m", "error"},
+            {R"({})", "mOrEmpty", "0 keys"},
+            {R"({"k":"x"})", "mOrEmpty", "error"},
+            {R"({"k":[1,2]})", "l", "2 items"},
+            {R"({"k":{}})", "l", "error"},
+            {R"({"k":null})", "lOrEmpty", "0 items"},
+            {R"({"k":1})", "lOrEmpty", "error"},
+        };
+        for (const auto& [doc, read, expected] : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(read, doc)))
+                << QByteArray(doc) << QString(read) << QString(expected);
+        }
+    }
+    void readsByKind() {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, read);
+        QFETCH(QString, expected);
+        auto render = [&](json::Object o) -> QString {
+            auto opt = [](const auto& v, auto show) {
+                return v ? show(*v) : QStringLiteral("none");
+            };
+            if (read == "s")
+                return opt(JsonRead::s(o, "k"), [](const QString& s) { return s; });
+            if (read == "sOrEmpty")
+                return JsonRead::sOrEmpty(o, "k");
+            if (read == "i")
+                return opt(JsonRead::i(o, "k"), [](int64_t v) { return QString::number(v); });
+            if (read == "iOrZero")
+                return QString::number(JsonRead::iOrZero(o, "k"));
+            if (read == "b")
+                return opt(JsonRead::b(o, "k"), [](bool v) {
+                    return v ? QStringLiteral("true") : QStringLiteral("false");
+                });
+            if (read == "bFalse")
+                return JsonRead::bFalse(o, "k") ? QStringLiteral("true") : QStringLiteral("false");
+            if (read == "n")
+                return opt(JsonRead::n(o, "k"), [](const json::Number& v) {
+                    return std::holds_alternative<int64_t>(v)
+                               ? QStringLiteral("int ") + QString::number(std::get<int64_t>(v))
+                               : QStringLiteral("double ") + QString::number(std::get<double>(v));
+                });
+            if (read == "m")
+                return opt(JsonRead::m(o, "k"),
+                           [](json::Object v) { return QStringLiteral("%1 keys").arg(v.size()); });
+            if (read == "mOrEmpty")
+                return QStringLiteral("%1 keys").arg(JsonRead::mOrEmpty(o, "k").size());
+            if (read == "l")
+                return opt(JsonRead::l(o, "k"),
+                           [](json::Array v) { return QStringLiteral("%1 items").arg(v.size()); });
+            if (read == "lOrEmpty")
+                return QStringLiteral("%1 items").arg(JsonRead::lOrEmpty(o, "k").size());
+            return QStringLiteral("unknown read");
+        };
+        if (expected == "error") {
+            QVERIFY(throwsTypeError(doc, [&](json::Object o) { render(o); }));
+        } else {
+            QCOMPARE(readKey(doc, render), expected);
+        }
+    }
+
+    void theErrorNamesKeyAndKinds() {
+        try {
+            readKey(R"({"RunTimeTicks":1.5})",
+                    [](json::Object o) { return JsonRead::i(o, "RunTimeTicks"); });
+            QFAIL("no error");
+        } catch (const JsonTypeError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("JSON key \"RunTimeTicks\": expected integer, found double"));
+        }
+    }
+
+    void emptyDefaultsAreEmpty() {
+        const int sizes = readKey("{}", [](json::Object o) {
+            json::Object a = JsonRead::mOrEmpty(o, "x");
+            json::Object b = JsonRead::mOrEmpty(o, "y");
+            return int(a.size() + b.size() + JsonRead::lOrEmpty(o, "z").size());
+        });
+        QCOMPARE(sizes, 0);
+    }
+
+    void notJsonAtAll() {
+        try {
+            JsonRead::parse("<html>", [](json::Element) { return 0; });
+            QFAIL("no error");
+        } catch (const JsonParseError&) {
+        }
+    }
+
+    void typeNames() {
+        const QList<std::pair<QByteArray, QString>> rows{
+            {"{}", "Map"},     {"[]", "List"},   {"\"s\"", "String"}, {"1", "int"},
+            {"1.5", "double"}, {"true", "bool"}, {"null", "Null"}};
+        for (const auto& [doc, name] : rows) {
+            QCOMPARE(JsonRead::parse(doc, [](json::Element e) { return JsonRead::typeName(e); }),
+                     name);
+        }
+    }
+
+    // A large body is read on a worker thread; the result and the reader's
+    // own exceptions come back to the caller.
+    void largeBodiesAreReadOffTheCallingThread() {
+        QByteArray body = "{\"Items\":[";
+        for (int i = 0; i < 20000; ++i) {
+            if (i)
+                body += ',';
+            body += "{\"Id\":\"" + QByteArray::number(i) + "\",\"Name\":\"item name\"}";
+        }
+        body += "],\"TotalRecordCount\":20000}";
+        QVERIFY(body.size() > JsonRead::kInlineParseLimit);
+
+        QThread* caller = QThread::currentThread();
+        auto read = [caller](json::Element root) {
+            json::Object o(root);
+            QStringList ids;
+            for (json::Element item : JsonRead::lOrEmpty(o, "Items")) {
+                ids.append(JsonRead::sOrEmpty(json::Object(item), "Id"));
+            }
+            return std::make_pair(ids, QThread::currentThread() != caller);
+        };
+        auto pending = settle(JsonRead::parseInBackground(body, read));
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(pending.value().first.size(), 20000);
+        QCOMPARE(pending.value().first.last(), QStringLiteral("19999"));
+        QVERIFY(pending.value().second);
+
+        auto failing = settle(JsonRead::parseInBackground(
+            body, [](json::Element root) { return JsonRead::i(json::Object(root), "Items"); }));
+        QVERIFY(failing.error<JsonTypeError>());
+        auto broken = settle(JsonRead::parseInBackground(body.left(body.size() - 1),
+                                                         [](json::Element) { return 0; }));
+        QVERIFY(broken.error<JsonParseError>());
+    }
+
+    void smallBodiesAreReadAtOnce() {
+        auto pending =
+            settle(JsonRead::parseInBackground(R"({"Name":"n"})", [](json::Element root) {
+                return JsonRead::s(json::Object(root), "Name");
+            }));
+        QCOMPARE(pending.value(), std::optional<QString>(QStringLiteral("n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonRead)
+#include "tst_json_read.moc"
