@@ -1,0 +1,324 @@
+#include <QtTest>
+
+#include "core/api/models/media_item.h"
+#include "core/domain/media_item.h"
+#include "support/item_fixtures.h"
+#include "support/json_doc.h"
+
+using api::ItemsResult;
+using api::MediaItem;
+
+namespace {
+
+MediaItem read(const QByteArray& text) {
+    JsonDoc doc(text);
+    return MediaItem::fromJson(doc.object());
+}
+
+}  // namespace
+
+class TstApiMediaItem : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsAndWrites_data();
+    void readsAndWrites();
+    void failingReplies_data();
+    void failingReplies();
+    void playPositionMerge_data();
+    void playPositionMerge();
+    void dates_data();
+    void dates();
+    void chaptersAndCounts();
+    void writtenFormReadsBackAsDocumented();
+    void copyWithKeepsOnlyTheListedFields();
+    void directorsAreExactMatches();
+    void itemsResult_data();
+    void itemsResult();
+    void toDomainMapsFields();
+    void streamsSurviveIntoTheCacheAndBack();
+    void toDomainSourceAgreesWithTheDomainReader();
+};
+
+// Each row: an item object and the written form of what was read.
+void TstApiMediaItem::readsAndWrites_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("empty item writes null play state")
+        << QByteArray("{}")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("empty backdrop list gives none")
+        << QByteArray(R"({"BackdropImageTags":[]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("first backdrop of the list")
+        << QByteArray(R"({"BackdropImageTags":["a","b"]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","BackdropImageTag":"a","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("backdrop list that is no list is ignored")
+        << QByteArray(R"({"BackdropImageTags":"a"})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("separate tag keys win over ImageTags")
+        << QByteArray(
+               R"({"PrimaryImageTag":"p1","ImageTags":{"Primary":"p2","Thumb":"t2"},"ThumbImageTag":"t1"})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"p1","ThumbImageTag":"t1","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("series backdrop from parent then series list")
+        << QByteArray(R"({"ParentBackdropImageTags":[],"SeriesBackdropImageTags":["s"]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","ParentBackdropImageTags":["s"],"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("studios: texts, object names, others and empties dropped")
+        << QByteArray(R"({"Studios":["A",{"Name":"B","Id":"1"},5,"",{"Id":"2"}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"Studios":[{"Name":"A"},{"Name":"B"}]})");
+    QTest::newRow("rating text is ignored, integer rating is real")
+        << QByteArray(R"({"CommunityRating":"8.1","CriticRating":8})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","CriticRating":8.0,"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("genres, tags and provider ids in text form")
+        << QByteArray(R"({"Genres":["Drama",7],"Tags":[],"ProviderIds":{"Tmdb":603,"Imdb":"tt1"}})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","Genres":["Drama","7"],"Tags":[],"UserData":{"PlayCount":null,"UnplayedItemCount":null},"ProviderIds":{"Tmdb":"603","Imdb":"tt1"}})");
+    QTest::newRow("non-object people read as empty people")
+        << QByteArray(R"({"People":[3,{"Name":"A","ImageTags":{"Primary":"x"}}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"","Name":"","Type":""},{"Id":"","Name":"A","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x"}}]})");
+    QTest::newRow("banner without logo is not written")
+        << QByteArray(R"({"BannerImageTag":"b","ImageTags":{"Disc":"d"}})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("logo writes the ImageTags object")
+        << QByteArray(
+               R"({"PrimaryImageTag":"p","ImageTags":{"Logo":"l","LogoLight":"ll"},"BannerImageTag":"b"})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"p","ImageTags":{"Primary":"p","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null},"LogoLightImageTag":"ll"})");
+    QTest::newRow("empty lists are not written")
+        << QByteArray(
+               R"({"People":[],"Studios":[],"ExternalUrls":[],"MediaSources":[],"ProviderIds":{}})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("play state that is no object counts as missing")
+        << QByteArray(R"({"UserData":"x"})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("file facts")
+        << QByteArray(
+               R"({"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})");
+}
+
+void TstApiMediaItem::readsAndWrites() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, written);
+    QCOMPARE(dumped(read(input).toJson()), normalised(written));
+}
+
+void TstApiMediaItem::failingReplies_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("numeric id") << QByteArray(R"({"Id":123})");
+    QTest::newRow("fractional year") << QByteArray(R"({"ProductionYear":1999.0})");
+    QTest::newRow("non-text first backdrop") << QByteArray(R"({"BackdropImageTags":[7]})");
+    QTest::newRow("ImageTags not an object") << QByteArray(R"({"ImageTags":["p"]})");
+    QTest::newRow("ImageTags value not a text") << QByteArray(R"({"ImageTags":{"Primary":5}})");
+    QTest::newRow("played as text") << QByteArray(R"({"UserData":{"Played":"true"}})");
+    QTest::newRow("media source of a wrong type fails the item")
+        << QByteArray(R"({"MediaSources":[{"Id":7}]})");
+    QTest::newRow("person name number") << QByteArray(R"({"People":[{"Name":1}]})");
+    QTest::newRow("chapter start text")
+        << QByteArray(R"({"Chapters":[{"StartPositionTicks":"0"}]})");
+}
+
+void TstApiMediaItem::failingReplies() {
+    QFETCH(QByteArray, input);
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, read(input));
+}
+
+void TstApiMediaItem::playPositionMerge_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<std::optional<int64_t>>("position");
+    QTest::addColumn<std::optional<bool>>("played");
+    QTest::newRow("top level replaces")
+        << QByteArray(
+               R"({"PlaybackPositionTicks":5,"UserData":{"PlaybackPositionTicks":9,"Played":true}})")
+        << std::optional<int64_t>(5) << std::optional<bool>(true);
+    QTest::newRow("zero keeps inner")
+        << QByteArray(R"({"PlaybackPositionTicks":0,"UserData":{"PlaybackPositionTicks":9}})")
+        << std::optional<int64_t>(9) << std::optional<bool>();
+    QTest::newRow("top level without play state builds one")
+        << QByteArray(R"({"PlaybackPositionTicks":7})") << std::optional<int64_t>(7)
+        << std::optional<bool>();
+    QTest::newRow("non-integer top level ignored")
+        << QByteArray(R"({"PlaybackPositionTicks":"7","UserData":{"PlaybackPositionTicks":2}})")
+        << std::optional<int64_t>(2) << std::optional<bool>();
+}
+
+void TstApiMediaItem::playPositionMerge() {
+    QFETCH(QByteArray, input);
+    QFETCH(std::optional<int64_t>, position);
+    QFETCH(std::optional<bool>, played);
+    const MediaItem item = read(input);
+    QVERIFY(item.userData);
+    QCOMPARE(item.userData->playbackPositionTicks, position);
+    QCOMPARE(item.userData->played, played);
+}
+
+void TstApiMediaItem::dates_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("iso");  // "" for none
+    QTest::newRow("empty") << QByteArray(R"({"DateCreated":""})") << QString();
+    QTest::newRow("unparsable") << QByteArray(R"({"DateCreated":"soon"})") << QString();
+    QTest::newRow("number") << QByteArray(R"({"DateCreated":5})") << QString();
+    QTest::newRow("seven digits and Z")
+        << QByteArray(R"({"DateCreated":"2024-01-02T03:04:05.1234567Z"})")
+        << QStringLiteral("2024-01-02T03:04:05.123456Z");
+}
+
+void TstApiMediaItem::dates() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, iso);
+    const MediaItem item = read(input);
+    QCOMPARE(item.dateCreated.has_value(), !iso.isEmpty());
+    if (item.dateCreated) {
+        QVERIFY(item.dateCreated->isUtc());
+        QCOMPARE(item.dateCreated->toIso8601(), iso);
+    }
+}
+
+void TstApiMediaItem::chaptersAndCounts() {
+    const MediaItem item = read(R"({"RecursiveItemCount":4,"TotalItemCount":9,"UnplayedItemCount":2,
+        "Chapters":[{"Name":"a","MarkerType":"introstart"},{"Name":"b","MarkerType":"CreditsStart",
+        "StartPositionTicks":5,"EndPositionTicks":6,"ImageTag":"t"},7]})");
+    QCOMPARE(item.totalCount, std::optional<int64_t>(4));
+    QCOMPARE(item.unplayedItemCount, std::optional<int64_t>(2));
+    QCOMPARE(item.chapters->size(), 3);
+    QCOMPARE((*item.chapters)[0].markerType, api::MarkerType::chapter);
+    QCOMPARE((*item.chapters)[1].markerType, api::MarkerType::creditsStart);
+    QCOMPARE((*item.chapters)[1].endPositionTicks, std::optional<int64_t>(6));
+    QCOMPARE((*item.chapters)[2].name, QString());
+    QCOMPARE(read(R"({"TotalItemCount":9})").totalCount, std::optional<int64_t>(9));
+}
+
+void TstApiMediaItem::writtenFormReadsBackAsDocumented() {
+    const MediaItem item = read(item_fixtures::kMovie);
+    JsonDoc written(item.toJson());
+    const MediaItem back = MediaItem::fromJson(written.object());
+
+    MediaItem expected = item;
+    expected.chapters.reset();
+    expected.totalCount.reset();
+    expected.unplayedItemCount.reset();
+    expected.logoLightImageTag.reset();
+    expected.logoLightColorImageTag.reset();
+    QVERIFY(back == expected);
+    QCOMPARE(back.mediaSources->at(0).mediaStreams->size(), 5);
+    QCOMPARE(back.bannerImageTag, std::optional<QString>("ban"));
+}
+
+void TstApiMediaItem::copyWithKeepsOnlyTheListedFields() {
+    const MediaItem item = read(item_fixtures::kMovie);
+    const MediaItem copy = item.copyWith("saved-1", "Home");
+    QCOMPARE(copy.serverId, std::optional<QString>("saved-1"));
+    QCOMPARE(copy.serverName, std::optional<QString>("Home"));
+    QVERIFY(copy.people == item.people);
+    QVERIFY(copy.mediaSources == item.mediaSources);
+    QCOMPARE(copy.providerIds, item.providerIds);
+    QCOMPARE(copy.etag, item.etag);
+    QVERIFY(!copy.externalUrls && !copy.chapters && !copy.path && !copy.logoImageTag);
+    QVERIFY(!copy.taglines && !copy.dateCreated && !copy.premiereDate && !copy.container);
+}
+
+void TstApiMediaItem::directorsAreExactMatches() {
+    const MediaItem item =
+        read(R"({"People":[{"Name":"a","Type":"director"},{"Name":"b","Type":"Director"},
+        {"Name":"c","Type":"Actor"},{"Name":"d","Type":"Director"}]})");
+    QStringList names;
+    for (const api::People& p : item.directors())
+        names << p.name;
+    QCOMPARE(names, (QStringList{"b", "d"}));
+    QVERIFY(read("{}").directors().isEmpty());
+}
+
+void TstApiMediaItem::itemsResult_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("total");
+    QTest::newRow("items is an object") << QByteArray(R"({"Items":{"x":1}})") << 0 << 0;
+    QTest::newRow("no total counts items")
+        << QByteArray(R"({"Items":[{"Id":"a"},{"Id":"b"}]})") << 2 << 2;
+    QTest::newRow("server total") << QByteArray(R"({"Items":[{"Id":"a"}],"TotalRecordCount":40})")
+                                  << 1 << 40;
+    QTest::newRow("non-object element is an empty item")
+        << QByteArray(R"({"Items":[3]})") << 1 << 1;
+}
+
+void TstApiMediaItem::itemsResult() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, count);
+    QFETCH(int, total);
+    JsonDoc doc(input);
+    const ItemsResult result = ItemsResult::fromJson(doc.object());
+    QCOMPARE(result.items.size(), count);
+    QCOMPARE(result.totalRecordCount, total);
+    for (const MediaItem& item : result.items)
+        QVERIFY(item.type.isEmpty() || !item.id.isEmpty());
+    JsonDoc bad(R"({"Items":[],"TotalRecordCount":"4"})");
+    QVERIFY_THROWS_EXCEPTION(JsonTypeError, ItemsResult::fromJson(bad.object()));
+}
+
+void TstApiMediaItem::toDomainMapsFields() {
+    const domain::MediaItem d = read(item_fixtures::kMovie).copyWith("s1", "Home").toDomain();
+    QCOMPARE(d.type, domain::MediaType::movie);
+    QCOMPARE(d.runtime, std::optional<int64_t>(170));
+    QCOMPARE(d.year, std::optional<int64_t>(1995));
+    QCOMPARE(d.rating, std::optional<double>(7.9));
+    QCOMPARE(d.imageTag, std::optional<QString>("prim"));
+    QCOMPARE(d.backdropImageTag, std::optional<QString>("bd1"));
+    QVERIFY(d.isPlayed && d.isFavorite);
+    QCOMPARE(d.serverId, std::optional<QString>("s1"));
+    QCOMPARE(d.people->size(), 2);
+    QCOMPARE(d.people->at(1).type, std::optional<QString>("Director"));
+    QVERIFY(!d.chapters && !d.totalCount && !d.endDate);
+
+    const domain::MediaItem full = read(item_fixtures::kMovie).toDomain();
+    QCOMPARE(full.studios, std::optional<QStringList>(QStringList{"Warner"}));
+    QCOMPARE(full.lastPlayedDate->toIso8601(), QStringLiteral("2024-05-06T07:08:09.000Z"));
+    QCOMPARE(full.bannerImageTag, std::optional<QString>("ban"));
+    QCOMPARE(full.externalUrls->at(0).url, QStringLiteral("https://imdb/x"));
+    // Banner and disc only travel with a logo.
+    const domain::MediaItem noLogo = read(R"({"BannerImageTag":"b","Type":"BoxSet"})").toDomain();
+    QVERIFY(!noLogo.bannerImageTag);
+    QCOMPARE(noLogo.type, domain::MediaType::others);
+}
+
+// The streams of a server item must reach the cache and come back from it.
+void TstApiMediaItem::streamsSurviveIntoTheCacheAndBack() {
+    const domain::MediaItem converted = read(item_fixtures::kMovie).toDomain();
+    const domain::MediaSource& source = converted.mediaSources->at(0);
+    QVERIFY(source.videoStream);
+    QCOMPARE(source.videoStream->codec, QStringLiteral("h264"));
+    QCOMPARE(source.audioStreams.size(), 2);
+    QCOMPARE(source.audioStreams[0].bitrate, std::optional<int64_t>(1500000));
+    QCOMPARE(source.subtitleStreams.size(), 1);
+    QVERIFY(source.subtitleStreams[0].isExternal);
+
+    const QString cached = converted.toJsonText();
+    const domain::MediaItem restored = domain::MediaItem::fromJsonText(cached.toStdString());
+    QCOMPARE(restored.mediaSources->at(0).streams().size(), 4);
+    QVERIFY(restored.mediaSources == converted.mediaSources);
+}
+
+void TstApiMediaItem::toDomainSourceAgreesWithTheDomainReader() {
+    const MediaItem item = read(item_fixtures::kMovie);
+    for (const api::MediaSource& s : *item.mediaSources) {
+        JsonDoc written(s.toJson());
+        QVERIFY(api::toDomainSource(s) == domain::MediaSource::fromJson(written.object()));
+    }
+    const api::MediaSource bare;
+    JsonDoc written(bare.toJson());
+    QVERIFY(api::toDomainSource(bare) == domain::MediaSource::fromJson(written.object()));
+}
+
+QTEST_GUILESS_MAIN(TstApiMediaItem)
+#include "tst_api_media_item.moc"
