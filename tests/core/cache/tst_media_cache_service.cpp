@@ -6,7 +6,18 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/media_cache_service.h"
+#include "core/websocket/remote_command_bus.h"
+#include "core/websocket/websocket_event_handler.h"
+#include "core/websocket/websocket_manager.h"
+#include "support/fake_emby_socket.h"
+#include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+
+namespace {
+struct NoReconciliation : websocket::ReconnectReconciler {
+    QCoro::Task<> reconcileAfterReconnect() override { co_return; }
+};
+}  // namespace
 
 using nlohmann::ordered_json;
 
@@ -101,6 +112,40 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(db->getAllAuthData()).size(), 1);
         QVERIFY(!ZirvConfig::instance().containsKey("dominant_colors"));
         QVERIFY(ZirvConfig::instance().containsKey("device_id"));
+    }
+
+    // Server events reach the cache: changed user data is merged into the
+    // cached row, a removed item's rows are dropped.
+    void serverEventsKeepTheCacheInStep() {
+        cacheItem("kept", "default");
+        cacheItem("gone", "default");
+        cacheItem("gone", "other");
+        ManualClock clock;
+        FixedRandom random;
+        FakeEmbySocket server;
+        QVERIFY(server.listen());
+        websocket::WebSocketManager manager(clock, random);
+        websocket::RemoteCommandBus bus;
+        NoReconciliation reconciler;
+        websocket::WebSocketEventHandler handler(manager, *service, reconciler, clock, bus);
+        int removedCalls = 0;
+        handler.onItemsRemoved = [&](const QStringList&) { ++removedCalls; };
+        handler.startListening();
+        QCoro::waitFor(manager.connect("tok", "dev", server.address(), QString()));
+        QTRY_COMPARE(server.openConnections(), 1);
+
+        server.push("UserDataChanged",
+                    R"({"UserDataList":[{"ItemId":"kept","Played":true,"IsFavorite":true}]})");
+        server.push("LibraryChanged", R"({"ItemsRemoved":["gone"]})");
+        QTRY_VERIFY(!QCoro::waitFor(db->getMediaItem("gone", "other")));
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("gone", "default")));
+        QTRY_VERIFY(
+            QCoro::waitFor(db->getMediaItem("kept", "default"))->jsonData.contains("Played"));
+        const auto json = ordered_json::parse(
+            QCoro::waitFor(db->getMediaItem("kept", "default"))->jsonData.toStdString());
+        QCOMPARE(json["UserData"]["Played"].get<bool>(), true);
+        QCOMPARE(json["UserData"]["IsFavorite"].get<bool>(), true);
+        QCOMPARE(removedCalls, 1);
     }
 };
 
