@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 #include <compare>
@@ -72,3 +73,7 @@ private:
     int64_t _us = 0;
     bool _utc = true;
 };
+
+inline size_t qHash(const ZirvDateTime& v, size_t seed = 0) {
+    return qHashMulti(seed, qint64(v.microsecondsSinceEpoch()), v.isUtc());
+}

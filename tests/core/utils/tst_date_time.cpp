@@ -1,0 +1,121 @@
+#include <QtTest>
+
+#include "core/utils/date_time.h"
+
+// The zone is pinned so local-time rows do not depend on the machine.
+class DateTimeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+
+    void parse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("us");  // since the epoch
+        QTest::addColumn<bool>("utc");
+        QTest::newRow("Z micro") << "2024-05-06T07:08:09.123456Z" << qint64(1714979289123456)
+                                 << true;
+        QTest::newRow("7 digits") << "2024-05-06T07:08:09.1234567Z" << qint64(1714979289123456)
+                                  << true;
+        QTest::newRow("offset") << "2024-05-06T09:08:09+02:00" << qint64(1714979289000000) << true;
+        QTest::newRow("offset no colon")
+            << "2024-05-06T09:08:09+0200" << qint64(1714979289000000) << true;
+        QTest::newRow("blank offset")
+            << "2024-05-06T09:08:09.5 +02:00" << qint64(1714979289500000) << true;
+        QTest::newRow("local summer") << "2024-05-06T09:08:09" << qint64(1714979289000000) << false;
+        QTest::newRow("local winter") << "2024-01-06 08:00" << qint64(1704524400000000) << false;
+        QTest::newRow("date only") << "2024-01-06" << qint64(1704495600000000) << false;
+    }
+    void parse() {
+        QFETCH(QString, text);
+        QFETCH(qint64, us);
+        QFETCH(bool, utc);
+        const auto d = ZirvDateTime::parseIso(text);
+        QVERIFY(d);
+        QCOMPARE(d->microsecondsSinceEpoch(), us);
+        QCOMPARE(d->isUtc(), utc);
+    }
+
+    void invalid_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("month 13") << "2020-13-01T00:00:00Z";
+        QTest::newRow("Feb 30") << "2021-02-30";
+        QTest::newRow("hour 25") << "2020-01-01T25:00:00Z";
+        QTest::newRow("words") << "yesterday";
+        QTest::newRow("trailing") << "2020-01-01T00:00:00Zx";
+    }
+    void invalid() {
+        QFETCH(QString, text);
+        QVERIFY(!ZirvDateTime::parseIso(text));
+    }
+
+    void iso_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("millis") << "2024-05-06T07:08:09.120Z"
+                                << "2024-05-06T07:08:09.120Z";
+        QTest::newRow("micros") << "2024-05-06T07:08:09.000001Z"
+                                << "2024-05-06T07:08:09.000001Z";
+        QTest::newRow("local") << "2024-05-06T07:08:09"
+                               << "2024-05-06T07:08:09.000";
+        QTest::newRow("offset to utc") << "2024-05-06T09:08:09+02:00"
+                                       << "2024-05-06T07:08:09.000Z";
+    }
+    void iso() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(ZirvDateTime::parseIso(text)->toIso8601(), written);
+    }
+
+    void sqlText() {
+        const auto summer = *ZirvDateTime::parseIso(u"2024-05-06T07:08:09.123456Z");
+        QCOMPARE(summer.toLocal().toSqlText(), QStringLiteral("2024-05-06T09:08:09.123456 +02:00"));
+        QCOMPARE(summer.toSqlText(), QStringLiteral("2024-05-06T07:08:09.123456Z"));
+        const auto winter = *ZirvDateTime::parseIso(u"2024-01-06T07:00:00Z");
+        QCOMPARE(winter.toLocal().toSqlText(), QStringLiteral("2024-01-06T08:00:00.000 +01:00"));
+        // Read back: offset texts become local values, others UTC.
+        const auto back = ZirvDateTime::fromSqlText(u"2024-05-06T09:08:09.123456 +02:00");
+        QVERIFY(back && !back->isUtc());
+        QCOMPARE(back->microsecondsSinceEpoch(), summer.microsecondsSinceEpoch());
+        const auto west = ZirvDateTime::fromSqlText(u"2024-05-06T02:08:09.123456 -05:00");
+        QCOMPARE(west->microsecondsSinceEpoch(), summer.microsecondsSinceEpoch());
+        const auto bare = ZirvDateTime::fromSqlText(u"2024-05-06T07:08:09.123456");
+        QVERIFY(bare && bare->isUtc());
+        QCOMPARE(bare->microsecondsSinceEpoch(), summer.microsecondsSinceEpoch());
+        QVERIFY(!ZirvDateTime::fromSqlText(u"garbage"));
+    }
+
+    void oddOffsetCannotBeStored() {
+        // Amsterdam kept +00:19:32 until 1937.
+        qputenv("TZ", "Europe/Amsterdam");
+        tzset();
+        const auto old = ZirvDateTime::fromUtcFields(1930, 1, 1)->toLocal();
+        bool thrown = false;
+        try {
+            (void)old.toSqlText();
+        } catch (const std::invalid_argument& e) {
+            thrown = QString::fromUtf8(e.what()).startsWith(
+                u"Cannot be mapped to SQL: Invalid UTC offset ");
+        }
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QVERIFY(thrown);
+    }
+
+    void arithmeticAndForms() {
+        const auto a = ZirvDateTime::fromMicrosecondsSinceEpoch(1'000'001, true);
+        QCOMPARE(a.addSecs(1).microsecondsSinceEpoch(), 2'000'001);
+        QVERIFY(a.toLocal() != a);
+        QCOMPARE(a.toLocal().microsecondsSinceEpoch(), a.microsecondsSinceEpoch());
+        QVERIFY(a.isBefore(a.addMicroseconds(1)));
+        const auto negative = ZirvDateTime::fromMicrosecondsSinceEpoch(-1, true);
+        QCOMPARE(negative.toIso8601(), QStringLiteral("1969-12-31T23:59:59.999999Z"));
+    }
+};
+
+QTEST_GUILESS_MAIN(DateTimeTest)
+#include "tst_date_time.moc"
