@@ -1,0 +1,242 @@
+#include "core/providers/play_on_device_notifier.h"
+
+#include <simdjson.h>
+
+#include "core/logging/app_logger.h"
+#include "core/websocket/fire_and_forget.h"
+#include "core/websocket/remote_command_bus.h"
+
+namespace {
+
+Logger& log() {
+    return AppLogger::player();
+}
+
+// The api models read parsed simdjson objects; a frame's part is handed over as text.
+std::optional<api::PlayerStateInfo> readPlayState(const websocket::Json& playState) {
+    simdjson::dom::parser parser;
+    const std::string text = playState.dump();
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object()) {
+        return std::nullopt;
+    }
+    return api::PlayerStateInfo::fromJson(json::Object(root.get_object()));
+}
+
+}  // namespace
+
+PlayOnDeviceNotifier::PlayOnDeviceNotifier(websocket::WebSocketManager& manager,
+                                           websocket::RemoteCommandBus& bus,
+                                           PlayOnDeviceSessions& client, QObject* parent)
+    : QObject(parent), _client(client) {
+    _connectionSubscription =
+        QObject::connect(&manager, &websocket::WebSocketManager::connectionState, this,
+                         [this](websocket::ConnectionState state) { _onConnectionState(state); });
+    _sessionsSubscription =
+        QObject::connect(&manager, &websocket::WebSocketManager::messages, this,
+                         [this](const websocket::WebSocketMessage& message) {
+                             if (message.type == websocket::SessionMessageType::sessions) {
+                                 _handleSessionsMessage(message);
+                             }
+                         });
+    _playstateSubscription = bus.onPlaystateCommand(
+        this, [this](const websocket::RemotePlaystateCommand& c) { _onPlaystateCommand(c); });
+}
+
+PlayOnDeviceNotifier::~PlayOnDeviceNotifier() {
+    *_alive = false;
+    dispose();
+}
+
+void PlayOnDeviceNotifier::dispose() {
+    _disposed = true;
+    QObject::disconnect(_playstateSubscription);
+    QObject::disconnect(_sessionsSubscription);
+    QObject::disconnect(_connectionSubscription);
+}
+
+void PlayOnDeviceNotifier::_setState(PlayOnDeviceState state) {
+    if (state == _state) {
+        return;
+    }
+    _state = std::move(state);
+    Q_EMIT stateChanged();
+}
+
+void PlayOnDeviceNotifier::_onConnectionState(websocket::ConnectionState state) {
+    const auto previous = _lastConnectionState;
+    _lastConnectionState = state;
+    if (state != websocket::ConnectionState::connected ||
+        previous == websocket::ConnectionState::connected) {
+        return;
+    }
+    log().info(QStringLiteral("[PlayOnDevice] WebSocket 已连接，上报设备能力"));
+    websocket::fireAndForget(_client.reportCapabilities(), log(),
+                             QStringLiteral("[PlayOnDevice] 上报设备能力失败"));
+}
+
+void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMessage& message) {
+    if (!_mounted() || !_state.selectedSession || !_state.selectedSession->id) {
+        return;
+    }
+    if (!message.data) {
+        return;
+    }
+    QList<const websocket::Json*> entries;
+    if (message.data->is_array()) {
+        for (const auto& element : *message.data) {
+            if (element.is_object()) {
+                entries << &element;
+            }
+        }
+    } else if (message.data->is_object()) {
+        entries << &*message.data;
+    } else {
+        return;
+    }
+    const std::string wanted = _state.selectedSession->id->toStdString();
+    for (const websocket::Json* entry : entries) {
+        const auto id = entry->find("Id");
+        if (id == entry->end() || id->is_null()) {
+            continue;
+        }
+        if (!id->is_string()) {
+            return;  // a malformed entry ends this message
+        }
+        if (id->get<std::string>() != wanted) {
+            continue;
+        }
+        const auto playState = entry->find("PlayState");
+        if (playState == entry->end() || playState->is_null() || !playState->is_object()) {
+            return;
+        }
+        std::optional<api::PlayerStateInfo> read;
+        try {
+            read = readPlayState(*playState);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!read) {
+            return;
+        }
+        const auto current = _state.remotePlayState.value_or(api::PlayerStateInfo{});
+        api::PlayerStateInfo merged;
+        merged.positionTicks = read->positionTicks;
+        merged.isPaused = read->isPaused ? read->isPaused : current.isPaused;
+        merged.isMuted = read->isMuted ? read->isMuted : current.isMuted;
+        merged.volumeLevel = read->volumeLevel ? read->volumeLevel : current.volumeLevel;
+        PlayOnDeviceState next = _state;
+        next.remotePlayState = merged;
+        _setState(std::move(next));
+        return;
+    }
+}
+
+void PlayOnDeviceNotifier::_onPlaystateCommand(const websocket::RemotePlaystateCommand& command) {
+    if (!_mounted() || !_state.selectedSession) {
+        return;
+    }
+    if (command.command == QLatin1String("Stop")) {
+        _setState(PlayOnDeviceState{});
+        return;
+    }
+    if (command.command != QLatin1String("Pause") && command.command != QLatin1String("Unpause")) {
+        return;
+    }
+    api::PlayerStateInfo next = _state.remotePlayState.value_or(api::PlayerStateInfo{});
+    next.isPaused = command.command == QLatin1String("Pause");
+    PlayOnDeviceState state = _state;
+    state.remotePlayState = next;
+    _setState(std::move(state));
+}
+
+QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
+    if (!_mounted()) {
+        co_return;
+    }
+    const std::shared_ptr<bool> alive = _alive;
+    log().info(QStringLiteral("[PlayOnDevice] 加载设备列表..."));
+    PlayOnDeviceState loading = _state;
+    loading.isLoadingDevices = true;
+    _setState(std::move(loading));
+    auto clearLoading = [this] {
+        PlayOnDeviceState done = _state;
+        done.isLoadingDevices = false;
+        _setState(std::move(done));
+    };
+    if (!_client.hasAccessToken()) {
+        clearLoading();
+        co_return;
+    }
+    try {
+        const QList<api::SessionSessionInfo> sessions = co_await _client.getSessions();
+        if (!*alive || !_mounted()) {
+            co_return;
+        }
+        int ours = 0;
+        for (const auto& session : sessions) {
+            ours += session.client == QStringLiteral("Zirv") ? 1 : 0;
+        }
+        log().info(QStringLiteral("[PlayOnDevice] 设备列表加载完成: ") +
+                   QString::number(sessions.size()) + QStringLiteral(" 个会话（") +
+                   QString::number(ours) + QStringLiteral(" 个 Zirv）"));
+        for (const auto& session : sessions) {
+            log().debug(QStringLiteral("[PlayOnDevice]   设备: ") +
+                        session.deviceName.value_or(QString()) + QStringLiteral(" (") +
+                        session.client.value_or(QString()) + QStringLiteral("), id=") +
+                        session.id.value_or(QString()) + QStringLiteral(", remoteControl=") +
+                        (session.supportsRemoteControl.value_or(false) ? QStringLiteral("true")
+                                                                       : QStringLiteral("false")) +
+                        QStringLiteral(", commands=[") +
+                        session.supportedCommands.value_or(QStringList()).join(", ") +
+                        QStringLiteral("]"));
+        }
+        PlayOnDeviceState loaded = _state;
+        loaded.availableSessions = sessions;
+        loaded.isLoadingDevices = false;
+        _setState(std::move(loaded));
+    } catch (const std::exception& error) {
+        if (!*alive) {
+            co_return;
+        }
+        log().warning(QStringLiteral("[PlayOnDevice] 加载设备列表失败: "), error);
+        if (_mounted()) {
+            clearLoading();
+        }
+    }
+}
+
+void PlayOnDeviceNotifier::selectSession(const std::optional<api::SessionSessionInfo>& session) {
+    PlayOnDeviceState next = _state;
+    if (!session) {
+        log().info(QStringLiteral("[PlayOnDevice] 切换到当前设备（本地播放）"));
+        next.isCasting = false;
+    } else {
+        log().info(QStringLiteral("[PlayOnDevice] 选择设备: ") +
+                   session->deviceName.value_or(QString()) + QStringLiteral(" (") +
+                   session->client.value_or(QString()) + QStringLiteral("), id=") +
+                   session->id.value_or(QString()));
+        next.selectedSession = session;
+        next.isCasting = true;
+        if (session->nowPlayingItem) {
+            next.remoteMediaItem = session->nowPlayingItem;
+        }
+        if (session->playState) {
+            next.remotePlayState = session->playState;
+        }
+    }
+    _setState(std::move(next));
+}
+
+void PlayOnDeviceNotifier::disconnect() {
+    const QString name =
+        _state.selectedSession ? _state.selectedSession->deviceName.value_or(QString()) : QString();
+    log().info(QStringLiteral("[PlayOnDevice] 断开与 ") + name + QStringLiteral(" 的连接"));
+    _setState(PlayOnDeviceState{});
+}
+
+void PlayOnDeviceNotifier::updateRemotePlayState(const api::PlayerStateInfo& playState) {
+    PlayOnDeviceState next = _state;
+    next.remotePlayState = playState;
+    _setState(std::move(next));
+}

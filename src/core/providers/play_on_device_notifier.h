@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/api/models/session_models.h"
+#include "core/websocket/websocket_manager.h"
+
+namespace websocket {
+class RemoteCommandBus;
+struct RemotePlaystateCommand;
+}  // namespace websocket
+
+// What play-on-device needs of the app's client.
+class PlayOnDeviceSessions {
+public:
+    virtual ~PlayOnDeviceSessions() = default;
+    virtual bool hasAccessToken() const = 0;
+    virtual QCoro::Task<QList<api::SessionSessionInfo>> getSessions() = 0;
+    virtual QCoro::Task<> reportCapabilities() = 0;
+};
+
+struct PlayOnDeviceState {
+    QList<api::SessionSessionInfo> availableSessions;
+    std::optional<api::SessionSessionInfo> selectedSession;
+    bool isCasting = false;
+    std::optional<api::BaseItemDto> remoteMediaItem;
+    std::optional<api::PlayerStateInfo> remotePlayState;
+    bool isLoadingDevices = false;
+
+    bool operator==(const PlayOnDeviceState&) const = default;
+};
+
+// The state of sending playback to another session of the same server: the
+// server's sessions, the chosen target, and the target's play state as the
+// "Sessions" messages and the bus's playstate commands report it. Reports the
+// client's capabilities each time the session WebSocket becomes connected.
+class PlayOnDeviceNotifier : public QObject {
+    Q_OBJECT
+public:
+    PlayOnDeviceNotifier(websocket::WebSocketManager& manager, websocket::RemoteCommandBus& bus,
+                         PlayOnDeviceSessions& client, QObject* parent = nullptr);
+    ~PlayOnDeviceNotifier() override;
+
+    const PlayOnDeviceState& state() const { return _state; }
+
+    QCoro::Task<> loadSessions();
+    // A session becomes the target; none plays on this device again.
+    void selectSession(const std::optional<api::SessionSessionInfo>& session);
+    // Ends play-on-device: back to the initial state.
+    void disconnect();
+    void updateRemotePlayState(const api::PlayerStateInfo& playState);
+
+    void _handleSessionsMessage(const websocket::WebSocketMessage& message);
+    bool _mounted() const { return !_disposed; }
+    // Ends the subscriptions; later messages and commands change nothing.
+    void dispose();
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void _setState(PlayOnDeviceState state);
+    void _onConnectionState(websocket::ConnectionState state);
+    void _onPlaystateCommand(const websocket::RemotePlaystateCommand& command);
+
+    PlayOnDeviceSessions& _client;
+    PlayOnDeviceState _state;
+    bool _disposed = false;
+    std::optional<websocket::ConnectionState> _lastConnectionState;
+    QMetaObject::Connection _playstateSubscription;
+    QMetaObject::Connection _sessionsSubscription;
+    QMetaObject::Connection _connectionSubscription;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

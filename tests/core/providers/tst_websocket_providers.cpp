@@ -1,0 +1,101 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "core/cache/app_database.h"
+#include "core/cache/reconciliation_service.h"
+#include "core/providers/websocket_providers.h"
+#include "core/websocket/remote_command_bus.h"
+#include "core/websocket/websocket_manager.h"
+#include "support/fake_emby_socket.h"
+#include "support/manual_clock.h"
+#include "support/settings_fixture.h"
+
+using namespace websocket;
+
+namespace {
+
+struct RecordingActions : AppRefreshActions {
+    QStringList calls;
+    void refreshLibraries() override { calls << "libraries"; }
+    void refreshResumeItems() override { calls << "resume"; }
+    void refreshHeroItems() override { calls << "hero"; }
+    void invalidateItemLists() override { calls << "lists"; }
+    void invalidateLibraryPages() override { calls << "pages"; }
+    void invalidateUser() override { calls << "user"; }
+    void emitItemRemoved(const QString& id) override { calls << "removed:" + id; }
+};
+
+struct NoChanges : ChangedItemsSource {
+    int asked = 0;
+    QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime, int, int) override {
+        ++asked;
+        co_return {};
+    }
+    QCoro::Task<QList<domain::MediaItem>> getChangedUserData(ZirvDateTime, int, int) override {
+        ++asked;
+        co_return {};
+    }
+};
+
+struct IgnoringCache : ItemCacheSink {
+    QCoro::Task<> invalidateMediaItem(QString) override { co_return; }
+    void markStale(const QString&) override {}
+    QCoro::Task<> updateUserData(QString, Json) override { co_return; }
+};
+
+}  // namespace
+
+class TestWebSocketProviders : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void handlerCallbacksDriveTheAppState() {
+        SettingsFixture::fresh();
+        QTemporaryDir dir;
+        ManualClock clock;
+        FixedRandom random;
+        FakeEmbySocket server;
+        QVERIFY(server.listen());
+        WebSocketManager manager(clock, random);
+        RemoteCommandBus bus;
+        NoChanges source;
+        IgnoringCache cache;
+        AppDatabase db(std::make_shared<cache::SourceContext>("s1"), dir.filePath("c.sqlite"));
+        ReconciliationService reconciliation(source, db, clock);
+        RecordingActions actions;
+        int frames = 0;
+        connect(&manager, &WebSocketManager::messages, this, [&] { ++frames; });
+        auto push = [&](const QString& type, const QString& data) {
+            const int before = frames;
+            server.push(type, data);
+            QTRY_COMPARE(frames, before + 1);
+        };
+        {
+            WebSocketEventHandlerProvider provider(manager, cache, reconciliation, clock, actions,
+                                                   bus);
+            QVERIFY(reconciliation.isPeriodic());
+            QCoro::waitFor(manager.connect("tok", "dev", server.address(), QString()));
+            QTRY_COMPARE(server.openConnections(), 1);
+            provider.handler().startListening();
+
+            push("LibraryChanged", R"({"ItemsRemoved":["a","b"]})");
+            QCOMPARE(actions.calls, (QStringList{"removed:a", "removed:b"}));
+            clock.advance(500);
+            QCOMPARE(actions.calls.mid(2),
+                     (QStringList{"libraries", "resume", "hero", "lists", "pages"}));
+            actions.calls.clear();
+            push("UserUpdated", QString());
+            push("PlaybackStopped", QString());
+            push("UserDataChanged", R"({"ItemId":"x","UserData":{"Played":true}})");
+            QCOMPARE(actions.calls, (QStringList{"user", "resume", "resume"}));
+        }
+        QVERIFY(!reconciliation.isPeriodic());
+        actions.calls.clear();
+        push("UserUpdated", QString());
+        QVERIFY(actions.calls.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebSocketProviders)
+#include "tst_websocket_providers.moc"
