@@ -1,0 +1,494 @@
+#include "core/api/items_api_mixin.h"
+
+#include <QUrl>
+#include <algorithm>
+
+#include "core/api/models/model_json.h"
+
+namespace {
+
+using api::model_json::objectOrEmpty;
+using api::model_json::present;
+using api::model_json::textForm;
+
+// Ids may come from other sessions' messages, so each is kept to one path segment.
+QString segment(const QString& id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+ApiRequest get(QString path, ApiQuery query, CancelToken cancel = {}) {
+    ApiRequest r;
+    r.path = std::move(path);
+    r.query = std::move(query);
+    r.cancel = std::move(cancel);
+    return r;
+}
+
+// The "Items" of an object body as items; other bodies give none.
+QList<api::MediaItem> itemsOf(json::Object o) {
+    if (auto list = api::model_json::lenientList(o, "Items"))
+        return api::mediaItemList(*list);
+    return {};
+}
+
+api::ItemsResult itemsResultOf(json::Object o) {
+    return api::ItemsResult::fromJson(o);
+}
+
+const QString kImageTypes = QStringLiteral("Primary,Backdrop,Thumb,Logo");
+
+}  // namespace
+
+ApiQuery ItemsApiMixin::itemsQuery(std::optional<int> limit, const ItemsFilter& f) {
+    const QString comma = QStringLiteral(",");
+    const QString bar = QStringLiteral("|");
+    ApiQuery q;
+    q.add("ParentId", f.parentId);
+    q.add("IncludeItemTypes", f.includeItemTypes, comma);
+    q.add("SortBy", f.sortBy);
+    q.add("SortOrder", f.sortOrder);
+    q.add("StartIndex", f.startIndex);
+    q.add("Limit", limit);
+    q.add("Recursive", f.recursive.value_or(false));
+    q.add("Fields", f.fields
+                        .value_or(QStringList{"PrimaryImageAspectRatio", "ProductionYear", "Status",
+                                              "UserData"})
+                        .join(comma));
+    QStringList filters;
+    if (f.isFavorite.value_or(false))
+        filters << QStringLiteral("IsFavorite");
+    if (f.isPlayed.value_or(false))
+        filters << QStringLiteral("IsPlayed");
+    if (f.isUnplayed.value_or(false))
+        filters << QStringLiteral("IsUnplayed");
+    if (f.filters && !f.filters->isEmpty())
+        filters << f.filters->split(comma);
+    q.add("Filters", filters, comma);
+    q.add("Genres", f.genres, bar);
+    q.add("Studios", f.studios, bar);
+    if (f.years && !f.years->isEmpty()) {
+        QStringList years;
+        for (int y : *f.years)
+            years << QString::number(y);
+        q.add("Years", years, comma);
+    }
+    if (f.officialRatings && !f.officialRatings->isEmpty())
+        q.add("OfficialRatings", *f.officialRatings);
+    if (f.nameStartsWithOrGreater && !f.nameStartsWithOrGreater->isEmpty())
+        q.add("NameStartsWithOrGreater", *f.nameStartsWithOrGreater);
+    q.add("IsDuplicate", f.isDuplicate);
+    q.add("HasTrailer", f.hasTrailer);
+    q.add("HasSpecialFeature", f.hasSpecialFeature);
+    q.add("HasThemeSong", f.hasThemeSong);
+    q.add("HasThemeVideo", f.hasThemeVideo);
+    q.add("HasOverview", f.hasOverview);
+    q.add("IsLocked", f.isLocked);
+    q.add("HasImdbId", f.hasImdbId);
+    q.add("HasTmdbId", f.hasTmdbId);
+    q.add("HasTvdbId", f.hasTvdbId);
+    q.add("HasSubtitles", f.hasSubtitles);
+    q.add("Is3D", f.is3D);
+    q.add("Containers", f.containers, comma);
+    q.add("VideoCodecs", f.videoCodecs, comma);
+    q.add("ExtendedVideoTypes", f.extendedVideoTypes, comma);
+    q.add("AudioCodecs", f.audioCodecs, comma);
+    q.add("AudioLayouts", f.audioLayouts, comma);
+    q.add("AudioLanguages", f.audioLanguages, comma);
+    q.add("SubtitleCodecs", f.subtitleCodecs, comma);
+    q.add("SubtitleLanguages", f.subtitleLanguages, comma);
+    q.add("MinHeight", f.minHeight);
+    q.add("MaxHeight", f.maxHeight);
+    if (f.seriesStatus && !f.seriesStatus->isEmpty())
+        q.add("SeriesStatus", *f.seriesStatus);
+    if (f.minDateLastSaved)
+        q.add("MinDateLastSaved", f.minDateLastSaved->toUtc().toIso8601());
+    if (f.minDateLastSavedForUser)
+        q.add("MinDateLastSavedForUser", f.minDateLastSavedForUser->toUtc().toIso8601());
+    q.add("EnableTotalRecordCount", f.enableTotalRecordCount);
+    q.add("ImageTypeLimit", f.enableImageTypes ? int(f.enableImageTypes->size()) : 1);
+    q.add("EnableImageTypes",
+          f.enableImageTypes ? f.enableImageTypes->join(comma) : QStringLiteral("Primary"));
+    return q;
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
+                                                      ItemsFilter filter) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId(filter.userId);
+    ApiQuery query = itemsQuery(limit, filter);
+    const ApiResponse response =
+        co_await h.send(get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"),
+                            std::move(query), filter.cancelToken));
+    co_return co_await h._safeMapData(response, itemsResultOf);
+}
+
+QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Views"), {}));
+    co_return co_await h._safeMapData(
+        response,
+        [](json::Object o) {
+            QList<api::MediaLibrary> out;
+            if (auto list = api::model_json::lenientList(o, "Items"))
+                for (json::Element e : *list)
+                    out.append(api::MediaLibrary::fromJson(objectOrEmpty(e)));
+            return out;
+        },
+        false);
+}
+
+QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
+                                                                 std::optional<QString> parentId,
+                                                                 std::optional<int> startIndex,
+                                                                 CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("ParentId", parentId);
+    q.add("Limit", limit);
+    q.add("StartIndex", startIndex);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,ParentIndexNumber,"
+                                   "IndexNumber,SeriesName,BackdropImageTags,ImageTags,"
+                                   "ParentBackdropImageTags,UserData"));
+    q.add("ImageTypeLimit", 1);
+    q.add("EnableImageTypes", kImageTypes);
+    q.add("Recursive", true);
+    q.add("MediaTypes", QStringLiteral("Video"));
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Resume"), q,
+            cancelToken));
+    co_return co_await h._safeMapData(response, itemsOf, false);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.add("Limit", 20);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,"
+                                   "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData,"
+                                   "SeriesPrimaryImage"));
+    q.add("ImageTypeLimit", 1);
+    q.add("EnableImageTypes", kImageTypes);
+    const ApiResponse response = co_await h.send(get(QStringLiteral("/Shows/NextUp"), q));
+    co_return co_await h._safeMapData(response, itemsResultOf, false);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("IncludeItemTypes", itemTypes.join(u','));
+    q.add("Limit", 12);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,"
+                                   "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData"));
+    q.add("ImageTypeLimit", 1);
+    q.add("EnableImageTypes", kImageTypes);
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Resume"), q));
+    co_return co_await h._safeMapData(response, itemsResultOf, false);
+}
+
+QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<QString> parentId,
+                                                                 CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("ParentId", parentId);
+    q.add("Limit", 20);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,BackdropImageTags,"
+                                   "ImageTags,Status,UserData"));
+    q.add("GroupItems", true);
+    q.add("EnableUserData", true);
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Latest"), q,
+            cancelToken));
+    co_return co_await h.readList(response, [](json::Array a) { return api::mediaItemList(a); });
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("Limit", 30);
+    q.add("Recursive", true);
+    q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
+    q.add("SortBy", QStringLiteral("Random"));
+    q.add("Fields", QStringLiteral("PrimaryImageTag,ImageTags,ProductionYear,Genres,CollectionName,"
+                                   "CommunityRating,RunTimeTicks"));
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"), q, cancelToken));
+    co_return co_await h._safeMapData(response, itemsResultOf);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
+    QString searchTerm, std::optional<QStringList> includeItemTypes, CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("SearchTerm", searchTerm);
+    q.keep("IncludeItemTypes", includeItemTypes
+                                   ? std::optional<QString>(includeItemTypes->join(u','))
+                                   : std::optional<QString>());
+    q.add("Limit", 50);
+    q.keep("StartIndex", std::optional<QString>());
+    q.add("Recursive", true);
+    q.add("Fields", QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,CommunityRating,"
+                                   "Genres,CollectionName,RunTimeTicks,ProviderIds"));
+    q.add("EnableTotalRecordCount", false);
+    q.add("ImageTypeLimit", 1);
+    q.add("EnableImageTypes", QStringLiteral("Primary"));
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"), q, cancelToken));
+    co_return co_await h._safeMapData(response, itemsResultOf, false);
+}
+
+QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QString fields,
+                                                          CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("Fields", fields);
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/") + segment(itemId),
+            q, cancelToken));
+    co_return co_await h._safeMapData(response,
+                                      [](json::Object o) { return api::MediaItem::fromJson(o); });
+}
+
+QCoro::Task<api::MediaItem> ItemsApiMixin::getItem(QString itemId, CancelToken cancelToken) {
+    return itemWithFields(std::move(itemId),
+                          QStringLiteral("Overview,Genres,People,Studios,CommunityRating,"
+                                         "OfficialRating,RunTimeTicks,ProductionYear,"
+                                         "BackdropImageTags,ImageTags,MediaSources,UserData,Path,"
+                                         "Taglines"),
+                          std::move(cancelToken));
+}
+
+QCoro::Task<api::MediaItem> ItemsApiMixin::getItemWithChapters(QString itemId,
+                                                               CancelToken cancelToken) {
+    return itemWithFields(std::move(itemId),
+                          QStringLiteral("Overview,Genres,People,Studios,CommunityRating,"
+                                         "OfficialRating,RunTimeTicks,ProductionYear,"
+                                         "BackdropImageTags,ImageTags,MediaSources,UserData,Path,"
+                                         "Chapters,Taglines"),
+                          std::move(cancelToken));
+}
+
+QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId,
+                                                                  CancelToken cancelToken) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.add("Limit", 12);
+    q.add("Fields", QStringLiteral("ProductionYear"));
+    const ApiResponse response = co_await h.send(get(
+        QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/Similar"), q, cancelToken));
+    co_return co_await h._safeMapData(response, itemsOf, false);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.keep("ParentId", parentId);
+    q.add("Limit", 100);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
+                                   "PremiereDate,ParentIndexNumber,IndexNumber,SeriesName,"
+                                   "BackdropImageTags,ImageTags,UserData"));
+    const ApiResponse response = co_await h.send(get(QStringLiteral("/Shows/Upcoming"), q));
+    co_return co_await h._safeMapData(response, itemsResultOf, false);
+}
+
+QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
+    std::optional<QString> parentId) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.keep("ParentId", parentId);
+    q.add("CategoryLimit", 6);
+    q.add("ItemLimit", 8);
+    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
+                                   "BackdropImageTags,ImageTags,UserData,PrimaryImageAspectRatio"));
+    const ApiResponse response = co_await h.send(get(QStringLiteral("/Movies/Recommendations"), q));
+    co_return co_await h.readList(response, [](json::Array a) {
+        QList<api::RecommendationDto> out;
+        for (json::Element e : a)
+            out.append(api::RecommendationDto::fromJson(objectOrEmpty(e)));
+        return out;
+    });
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken cancelToken,
+                                                     std::optional<QString> parentId) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.add("ParentId", parentId);
+    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    co_return co_await h._safeMapData(
+        response,
+        [](json::Object o) {
+            QStringList names;
+            if (auto list = api::model_json::lenientList(o, "Items")) {
+                for (json::Element e : *list) {
+                    std::optional<json::Element> name;
+                    if (e.is_object())
+                        name = present(json::Object(e.get_object()), "Name");
+                    names << (name ? textForm(*name) : QString());
+                }
+            }
+            return names;
+        },
+        false);
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::getStudios(CancelToken cancelToken,
+                                                   std::optional<QString> parentId) {
+    return namedFolders(QStringLiteral("/Studios"), std::move(cancelToken), std::move(parentId));
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::getGenres(CancelToken cancelToken,
+                                                  std::optional<QString> parentId) {
+    return namedFolders(QStringLiteral("/Genres"), std::move(cancelToken), std::move(parentId));
+}
+
+namespace {
+
+// An object's "Name", any other element itself, as text; empty names dropped.
+QStringList nonEmptyNames(json::Object o) {
+    QStringList names;
+    if (auto list = api::model_json::lenientList(o, "Items")) {
+        for (json::Element e : *list) {
+            std::optional<json::Element> name = e;
+            if (e.is_object())
+                name = present(json::Object(e.get_object()), "Name");
+            if (name && name->is_null())
+                name.reset();
+            const QString text = name ? textForm(*name) : QString();
+            if (!text.isEmpty())
+                names << text;
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken cancelToken,
+                                                       std::optional<QString> parentId) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.keep("ParentId", parentId);
+    q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
+    q.add("Recursive", true);
+    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    co_return co_await h._safeMapData(response, nonEmptyNames);
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::getOfficialRatings(CancelToken cancelToken,
+                                                           std::optional<QString> parentId) {
+    return ratingsOrYears(QStringLiteral("/OfficialRatings"), std::move(cancelToken),
+                          std::move(parentId));
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::getYears(CancelToken cancelToken,
+                                                 std::optional<QString> parentId) {
+    return ratingsOrYears(QStringLiteral("/Years"), std::move(cancelToken), std::move(parentId));
+}
+
+QCoro::Task<QStringList> ItemsApiMixin::_getFilterTagNames(QString path, CancelToken cancelToken,
+                                                           std::optional<QString> parentId) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.add("ParentId", parentId);
+    q.add("IncludeItemTypes", QStringLiteral("Movie"));
+    q.add("Recursive", true);
+    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    co_return co_await h._safeMapData(response, nonEmptyNames);
+}
+
+#define ZIRV_FILTER_TAGS(method, path)                                                \
+    QCoro::Task<QStringList> ItemsApiMixin::method(CancelToken cancelToken,           \
+                                                   std::optional<QString> parentId) { \
+        return _getFilterTagNames(QStringLiteral(path), std::move(cancelToken),       \
+                                  std::move(parentId));                               \
+    }
+ZIRV_FILTER_TAGS(getExtendedVideoTypes, "/ExtendedVideoTypes")
+ZIRV_FILTER_TAGS(getSubtitleCodecs, "/SubtitleCodecs")
+ZIRV_FILTER_TAGS(getStreamLanguages, "/StreamLanguages")
+ZIRV_FILTER_TAGS(getAudioLayouts, "/AudioLayouts")
+ZIRV_FILTER_TAGS(getAudioCodecs, "/AudioCodecs")
+ZIRV_FILTER_TAGS(getVideoCodecs, "/VideoCodecs")
+ZIRV_FILTER_TAGS(getContainers, "/Containers")
+#undef ZIRV_FILTER_TAGS
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::folderItems(QString path, CancelToken cancelToken,
+                                                         std::optional<QStringList> fields,
+                                                         std::optional<QString> parentId,
+                                                         std::optional<int> startIndex) {
+    EmbyApiHost& h = host();
+    const QString user = h.requireUserId();
+    ApiQuery q;
+    q.add("UserId", user);
+    q.add("ParentId", parentId);
+    q.add("Limit", 20);
+    q.add("StartIndex", startIndex);
+    q.add("Recursive", true);
+    if (fields)
+        q.add("Fields", fields->join(u','));
+    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    co_return co_await h._safeMapData(response, itemsResultOf);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getStudioItems(CancelToken cancelToken,
+                                                            std::optional<QStringList> fields,
+                                                            std::optional<QString> parentId,
+                                                            std::optional<int> startIndex) {
+    return folderItems(QStringLiteral("/Studios"), std::move(cancelToken), std::move(fields),
+                       std::move(parentId), startIndex);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getGenreItems(CancelToken cancelToken,
+                                                           std::optional<QStringList> fields,
+                                                           std::optional<QString> parentId,
+                                                           std::optional<int> startIndex) {
+    return folderItems(QStringLiteral("/Genres"), std::move(cancelToken), std::move(fields),
+                       std::move(parentId), startIndex);
+}
+
+QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString seriesId,
+                                                                         QString currentEpisodeId) {
+    const api::MediaItem current = co_await getItem(currentEpisodeId);
+    EmbyApiHost& h = host();
+    ApiQuery q;
+    q.keep("SeasonId", current.parentId);
+    q.add("UserId", h.userId);
+    q.add("Fields", QStringLiteral("BasicSyncInfo"));
+    const ApiResponse response = co_await h.send(
+        get(QStringLiteral("/Shows/") + segment(seriesId) + QStringLiteral("/Episodes"), q));
+    api::ItemsResult season = co_await h._safeMapData(response, itemsResultOf);
+    std::stable_sort(season.items.begin(), season.items.end(),
+                     [](const api::MediaItem& a, const api::MediaItem& b) {
+                         return a.indexNumber.value_or(0) < b.indexNumber.value_or(0);
+                     });
+    for (qsizetype i = 0; i < season.items.size(); ++i) {
+        if (season.items[i].id != currentEpisodeId)
+            continue;
+        if (i + 1 < season.items.size())
+            co_return season.items[i + 1];
+        break;
+    }
+    co_return std::nullopt;
+}
