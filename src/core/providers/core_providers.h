@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "core/api/emby_api.h"
+#include "core/cache/source_context.h"
+#include "core/providers/maintenance_mode_notifier.h"
+#include "core/providers/provider_scope.h"
+#include "core/utils/clock.h"
+
+// The time and randomness every service is built with (tests override them).
+std::shared_ptr<Clock> createClock(ProviderScope& scope);
+std::shared_ptr<RandomSource> createRandomSource(ProviderScope& scope);
+inline const Provider<Clock> clockProvider{"clockProvider", &createClock};
+inline const Provider<RandomSource> randomSourceProvider{"randomSourceProvider",
+                                                         &createRandomSource};
+
+std::shared_ptr<MaintenanceModeNotifier> createMaintenanceModeNotifier(ProviderScope& scope);
+inline const Provider<MaintenanceModeNotifier> maintenanceModeProvider{
+    "maintenanceModeProvider", &createMaintenanceModeNotifier};
+
+// The one client of the active server. Its device id and name come from the
+// settings "device_id" and "device_name" (stored on first use); its address
+// is "" until a sign-in sets one. A 503 turns its maintenance mode on and is
+// reported to maintenanceModeProvider; a request that may pass maintenance
+// and gets another answer turns it off and clears that state.
+std::shared_ptr<EmbyApi> createEmbyApi(ProviderScope& scope);
+inline const Provider<EmbyApi> embyApiProvider{"embyApiProvider", &createEmbyApi};
+
+// The database's source context, handed over by start-up as an override;
+// without one a new context ("", "emby").
+std::shared_ptr<cache::SourceContext> createServerIdContext(ProviderScope& scope);
+inline const Provider<cache::SourceContext> serverIdContextProvider{"serverIdContextProvider",
+                                                                    &createServerIdContext};

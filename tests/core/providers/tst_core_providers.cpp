@@ -1,0 +1,155 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include "core/logging/app_logger.h"
+#include "core/providers/core_providers.h"
+#include "core/utils/zirv_paths.h"
+#include "support/fake_emby_server.h"
+#include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/settings_fixture.h"
+#include "support/test_clock.h"
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> unowned(T& value) {
+    return std::shared_ptr<T>(&value, [](T*) {});
+}
+
+}  // namespace
+
+class TestCoreProviders : public QObject {
+    Q_OBJECT
+
+    TestClock _clock;
+    ScriptedRandom _random;
+
+    std::vector<ProviderOverride> timeForTests() {
+        return {clockProvider.overrideWith(unowned<Clock>(_clock)),
+                randomSourceProvider.overrideWith(unowned<RandomSource>(_random))};
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ZirvPaths::init().ensureDirs();
+        AppLogger::init();
+    }
+    void init() { SettingsFixture::fresh(); }
+
+    void theClientGetsAStoredDeviceIdentity() {
+        LogCapture log;
+        ProviderScope scope(timeForTests());
+        EmbyApi& api = scope.read(embyApiProvider);
+        QCOMPARE(&scope.read(embyApiProvider), &api);
+        QCOMPARE(api.baseUrl(), QString());
+        QCOMPARE(QUuid::fromString(api.deviceId()).version(), QUuid::Random);
+        QCOMPARE(ZirvConfig::instance().getString("device_id"), api.deviceId());
+        QCOMPARE(api.deviceName(), QStringLiteral("Windows Device"));
+        QCOMPARE(ZirvConfig::instance().getString("device_name"), QStringLiteral("Windows Device"));
+        const QStringList lines = log.linesContaining("emby_api.EmbyApi created: deviceId=");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains("[info ] [Storage] emby_api.EmbyApi created: deviceId=" +
+                                  api.deviceId()));
+    }
+
+    void storedValuesAreKept_data() {
+        QTest::addColumn<QString>("storedId");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<bool>("newId");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("both stored") << "id-1"
+                                     << "客厅" << false << "客厅";
+        QTest::newRow("empty id and name") << ""
+                                           << "" << true << "Windows Device";
+    }
+    void storedValuesAreKept() {
+        QFETCH(QString, storedId);
+        QFETCH(QString, storedName);
+        QFETCH(bool, newId);
+        QFETCH(QString, name);
+        ZirvConfig::instance().setString("device_id", storedId);
+        ZirvConfig::instance().setString("device_name", storedName);
+        ProviderScope scope(timeForTests());
+        EmbyApi& api = scope.read(embyApiProvider);
+        QCOMPARE(api.deviceId() != storedId, newId);
+        QCOMPARE(api.deviceName(), name);
+        QCOMPARE(ZirvConfig::instance().getString("device_id"), api.deviceId());
+    }
+
+    void withoutSettingsTheCreationFails() {
+        ZirvConfig::resetForTesting();
+        QStringList failed;
+        ProviderScope scope(timeForTests(),
+                            [&](const QString& n, std::exception_ptr) { failed.append(n); });
+        QVERIFY_THROWS_EXCEPTION(std::exception, scope.read(embyApiProvider));
+        QCOMPARE(failed, QStringList{"embyApiProvider"});
+    }
+
+    void a503EntersMaintenanceAndAStopReportLeavesIt() {
+        FakeEmbyServer server;
+        server.on("GET", "/emby/Users/{userId}/Items")
+            .reply(emby_replies::maintenance(QStringLiteral("系统升级")));
+        server.on("POST", "/emby/Sessions/Playing/Stopped").reply(FakeReply::empty(204));
+        ProviderScope scope(timeForTests());
+        EmbyApi& api = scope.read(embyApiProvider);
+        MaintenanceModeNotifier& maintenance = scope.read(maintenanceModeProvider);
+        QSignalSpy changes(&maintenance, &MaintenanceModeNotifier::stateChanged);
+        api.updateServerUrl(server.url());
+
+        ApiRequest items;
+        items.path = QStringLiteral("/Users/u/Items");
+        auto failed = settle(api.send(items));
+        QCOMPARE(failed.error<ApiException>()->kind(), NetworkErrorType::maintenance);
+        QVERIFY(api.inMaintenance);
+        QCOMPARE(maintenance.state(), (MaintenanceModeState{true, QStringLiteral("系统升级")}));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(server.requestCount(), 1);
+
+        // A window without a home page still sends its stop report.
+        ApiRequest stop;
+        stop.method = "POST";
+        stop.path = QStringLiteral("/Sessions/Playing/Stopped");
+        stop.body = "{}";
+        stop.allowDuringMaintenance = true;
+        auto sent = settle(api.send(stop));
+        QVERIFY2(!sent.failed(), qPrintable(sent.errorText()));
+        QVERIFY(!api.inMaintenance);
+        QCOMPARE(maintenance.state(), MaintenanceModeState{});
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void theNotifierPublishesChangesOnly() {
+        MaintenanceModeNotifier n;
+        QSignalSpy spy(&n, &MaintenanceModeNotifier::stateChanged);
+        n.clear();
+        QCOMPARE(spy.count(), 0);
+        n.report(std::nullopt);
+        n.report(std::nullopt);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(n.state().active);
+        QVERIFY(!n.state().message);
+        n.report(QStringLiteral("m"));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(n.state().messageText(), QStringLiteral("m"));
+        n.clear();
+        QCOMPARE(n.state(), MaintenanceModeState{});
+    }
+
+    void theSourceContext() {
+        ProviderScope plain;
+        cache::SourceContext& own = plain.read(serverIdContextProvider);
+        QCOMPARE(own.serverId(), QString());
+        QCOMPARE(own.sourceType(), QStringLiteral("emby"));
+
+        auto database = std::make_shared<cache::SourceContext>(QStringLiteral("srv"));
+        ProviderScope started({serverIdContextProvider.overrideWith(database)});
+        QCOMPARE(&started.read(serverIdContextProvider), database.get());
+        database->init(QStringLiteral("other"));
+        QCOMPARE(started.read(serverIdContextProvider).serverId(), QStringLiteral("other"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreProviders)
+#include "tst_core_providers.moc"
