@@ -1,0 +1,186 @@
+#include <QtTest>
+
+#include "core/domain/domain_json.h"
+#include "core/domain/media_item.h"
+
+using domain::MediaItem;
+using domain::MediaType;
+using nlohmann::ordered_json;
+
+#include "media_item_samples.h"
+
+using samples::fullItem;
+using samples::read;
+
+class MediaItemTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTripKeepsEveryField() {
+        const MediaItem item = fullItem();
+        const MediaItem back = read(item.toJson().dump());
+        QCOMPARE(back.mediaSources->first().streams().size(), 3);
+        QVERIFY(back == item);
+    }
+
+    void emptyListsComeBackEmpty() {
+        const MediaItem item{.id = "a",
+                             .name = "b",
+                             .people = QList<domain::MediaPerson>{},
+                             .mediaSources = QList<domain::MediaSource>{}};
+        const ordered_json j = item.toJson();
+        QCOMPARE(j["People"].dump(), std::string("[]"));
+        const MediaItem back = read(j.dump());
+        QVERIFY(back.people && back.people->isEmpty());
+        QVERIFY(!back.chapters);
+    }
+
+    void mediaType_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("written");
+        const QList<std::tuple<const char*, MediaType, const char*>> rows = {
+            {"Movie", MediaType::movie, "Movie"},
+            {"movie", MediaType::movie, "Movie"},
+            {"Series", MediaType::series, "Series"},
+            {"season", MediaType::season, "Season"},
+            {"Episode", MediaType::episode, "Episode"},
+            {"Audio", MediaType::music, "Audio"},
+            {"MusicArtist", MediaType::music, "Audio"},
+            {"MusicAlbum", MediaType::music, "Audio"},
+            {"music", MediaType::music, "Audio"},
+            {"Video", MediaType::video, "Video"},
+            {"book", MediaType::book, "Book"},
+            {"PhotoAlbum", MediaType::photo, "Photo"},
+            {"BoxSet", MediaType::others, ""},
+            {"Folder", MediaType::others, ""},
+            {"Person", MediaType::others, ""},
+            {"MOVIE", MediaType::others, ""},
+            {"", MediaType::others, ""}};
+        for (const auto& [text, type, written] : rows) {
+            QTest::addRow("%s", *text ? text : "(empty)")
+                << QString(text) << int(type) << QString(written);
+        }
+    }
+    void mediaType() {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(QString, written);
+        const MediaItem item =
+            read("{\"Id\":\"1\",\"Name\":\"n\",\"Type\":\"" + text.toStdString() + "\"}");
+        QCOMPARE(int(item.type), type);
+        QCOMPARE(QString::fromStdString(item.toJson()["Type"].get<std::string>()), written);
+        QCOMPARE(int(read(item.toJson().dump()).type), type);
+    }
+
+    void runtimeIsWholeMinutes() {
+        const MediaItem item = read(R"({"RunTimeTicks":5999999999})");
+        QCOMPARE(item.runtime, std::optional<int64_t>(9));
+        QCOMPARE(item.toJson()["RunTimeTicks"].get<int64_t>(), int64_t(9) * 600000000);
+    }
+
+    void userDataWrittenOnlyWhenKnown() {
+        const MediaItem bare{.id = "a", .name = "b"};
+        QVERIFY(!bare.toJson().contains("UserData"));
+        QVERIFY(!bare.userData());
+        const MediaItem counted{.id = "a", .name = "b", .unplayedCount = 3};
+        const auto ud = counted.userData();
+        QVERIFY(ud);
+        QVERIFY(!ud->played && !ud->isFavorite);
+        QCOMPARE(ud->unplayedItemCount, std::optional<int64_t>(3));
+        QCOMPARE(counted.toJson()["UserData"].dump(), std::string(R"({"UnplayedItemCount":3})"));
+    }
+
+    void lenientUserData() {
+        const MediaItem item = read(
+            R"({"UserData":{"Played":"true","LastPlayedDate":"nope","PlaybackPositionTicks":1.5}})");
+        QVERIFY(!item.isPlayed);
+        QVERIFY(!item.lastPlayedDate);
+        QVERIFY(!item.playbackPositionTicks);
+        QVERIFY(!read(R"({"UserData":5})").userData());
+    }
+
+    void imageTags() {
+        QCOMPARE(read(R"({"PrimaryImageTag":"p1","ImageTags":{"Primary":"p2"}})").imageTag,
+                 std::optional<QString>("p1"));
+        QCOMPARE(read(R"({"ThumbImageTag":"t1","ImageTags":{"Thumb":"t2"}})").thumbImageTag,
+                 std::optional<QString>("t2"));
+        QCOMPARE(read(R"({"LogoImageTag":"l","ImageTags":{"Logo":5}})").logoImageTag,
+                 std::optional<QString>("l"));
+        QCOMPARE(read(R"({"BackdropImageTags":[5,"b"]})").backdropImageTag,
+                 std::optional<QString>("b"));
+        QVERIFY(!read(R"({"BackdropImageTags":"x"})").backdropImageTag);
+        QCOMPARE(read(R"({"ParentBackdropImageTags":["pb"]})").seriesBackdropImageTag,
+                 std::optional<QString>("pb"));
+    }
+
+    void yearsAndRatings() {
+        QCOMPARE(MediaItem{.year = 2001}.toJson()["ProductionYear"].get<int>(), 2001);
+        const MediaItem both{.year = 2001, .productionYear = 2003};
+        QCOMPARE(both.toJson()["ProductionYear"].get<int>(), 2003);
+        const MediaItem back = read(MediaItem{.rating = 6.0}.toJson().dump());
+        QCOMPARE(back.communityRating, std::optional<double>(6.0));
+    }
+
+    void nestedLists() {
+        const MediaItem item = read(
+            R"({"People":[{"Name":"A"},7],"Chapters":[{"Name":"c","MarkerType":"introstart"}]})");
+        QCOMPARE(item.people->size(), 1);
+        QCOMPARE(item.people->first().id, QString());
+        QCOMPARE(item.people->first().name, QStringLiteral("A"));
+        QCOMPARE(int(item.chapters->first().markerType), int(domain::MediaMarkerType::chapter));
+        const domain::MediaChapter credits{.name = "x",
+                                           .markerType = domain::MediaMarkerType::creditsStart};
+        QCOMPARE(credits.toJson()["MarkerType"].get<std::string>(), std::string("CreditsStart"));
+        QVERIFY(!domain::MediaChapter{.name = "x"}.toJson().contains("MarkerType"));
+    }
+
+    void formattedStartTime_data() {
+        QTest::addColumn<qint64>("ticks");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00";
+        QTest::newRow("75.4 s") << qint64(754000000) << "01:15";
+        QTest::newRow("5:07") << qint64(3070000000) << "05:07";
+        QTest::newRow("1 h") << qint64(36000000000) << "01:00:00";
+        QTest::newRow("1:05:07") << qint64(39070000000) << "01:05:07";
+    }
+    void formattedStartTime() {
+        QFETCH(qint64, ticks);
+        QFETCH(QString, text);
+        const domain::MediaChapter chapter{.name = "c", .startPositionTicks = ticks};
+        QCOMPARE(chapter.formattedStartTime(), text);
+    }
+
+    void strictKeysFail_data() {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("Id") << R"({"Id":12})";
+        QTest::newRow("ProductionYear") << R"({"ProductionYear":"2001"})";
+        QTest::newRow("RunTimeTicks real") << R"({"RunTimeTicks":1.5})";
+        QTest::newRow("CommunityRating") << R"({"CommunityRating":"7"})";
+        QTest::newRow("Genres") << R"({"Genres":"Drama"})";
+        QTest::newRow("person name") << R"({"People":[{"Name":5}]})";
+        QTest::newRow("chapter ticks") << R"({"Chapters":[{"Name":"c","StartPositionTicks":"0"}]})";
+        QTest::newRow("not JSON") << R"({"Id":)";
+    }
+    void strictKeysFail() {
+        QFETCH(QString, json);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, read(json.toStdString()));
+    }
+
+    void logoImageType() {
+        QVERIFY(!MediaItem{}.logoImageType());
+        QCOMPARE(MediaItem{.parentLogoImageTag = "x"}.logoImageType(),
+                 std::optional<QString>("Logo"));
+    }
+
+    void copyWithChangesOnlyTheCopy() {
+        const MediaItem a{.id = "a", .name = "A"};
+        const MediaItem b = a.copyWith([](MediaItem& m) { m.isFavorite = true; });
+        QVERIFY(!a.isFavorite);
+        QVERIFY(b.isFavorite);
+        QCOMPARE(b.name, QStringLiteral("A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(MediaItemTest)
+#include "tst_media_item.moc"
