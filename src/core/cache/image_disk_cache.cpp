@@ -1,0 +1,348 @@
+#include "core/cache/image_disk_cache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSet>
+#include <QUuid>
+#include <nlohmann/json.hpp>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include "core/logging/app_logger.h"
+#include "core/utils/clock.h"
+
+namespace {
+
+bool isCredentialParameter(const QString& encodedName) {
+    static const QSet<QString> names = {
+        QStringLiteral("api_key"),      QStringLiteral("apikey"),
+        QStringLiteral("x-emby-token"), QStringLiteral("x-mediabrowser-token"),
+        QStringLiteral("access_token"), QStringLiteral("accesstoken"),
+        QStringLiteral("token"),
+    };
+    const QString name = QUrl::fromPercentEncoding(encodedName.toUtf8()).toLower();
+    return names.contains(name);
+}
+
+// The extension of the address's path, kept on the file so that tools that
+// look at the folder recognise the images; anything odd is dropped.
+QString extensionOf(const QString& key) {
+    const QString path = QUrl(key).path();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty() || suffix.size() > 5) {
+        return QString();
+    }
+    for (QChar c : suffix) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128)) {
+            return QString();
+        }
+    }
+    return QLatin1Char('.') + suffix;
+}
+
+std::optional<qint64> optionalInt(const nlohmann::json& o, const char* key) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    return it->get<qint64>();
+}
+
+class NetworkImageDownloader final : public ImageDownloader {
+public:
+    QCoro::Task<QByteArray> download(QUrl url, Progress progress) override {
+        QNetworkRequest request(url);
+        request.setTransferTimeout(30'000);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(_nam.get(request));
+        if (progress) {
+            QObject::connect(reply.get(), &QNetworkReply::downloadProgress,
+                             [progress](qint64 received, qint64 total) {
+                                 progress(received,
+                                          total >= 0 ? std::optional<qint64>(total) : std::nullopt);
+                             });
+        }
+        co_await reply.get();
+        // The address is not part of any text: it carries the access token.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError) {
+            throw ImageDownloadError("image download failed (status " + std::to_string(status) +
+                                     ", network error " + std::to_string(int(reply->error())) +
+                                     ")");
+        }
+        if (status >= 400) {
+            throw ImageDownloadError("image download failed (status " + std::to_string(status) +
+                                     ")");
+        }
+        QByteArray body = reply->readAll();
+        if (body.isEmpty()) {
+            throw ImageDownloadError("image download returned no data");
+        }
+        co_return body;
+    }
+
+private:
+    QNetworkAccessManager _nam;
+};
+
+}  // namespace
+
+QString imageCacheKey(const QString& url) {
+    QUrl u(url);
+    if (!u.isValid()) {
+        return url;
+    }
+    u.setUserInfo(QString());
+    u.setFragment(QString());
+    if (u.hasQuery()) {
+        const QStringList pairs = u.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+        QStringList kept;
+        for (const QString& pair : pairs) {
+            if (pair.isEmpty()) {
+                continue;
+            }
+            const QString name = pair.section(QLatin1Char('='), 0, 0);
+            if (!isCredentialParameter(name)) {
+                kept.append(pair);
+            }
+        }
+        if (kept.isEmpty()) {
+            u.setQuery(QString());
+        } else {
+            u.setQuery(kept.join(QLatin1Char('&')), QUrl::StrictMode);
+        }
+    }
+    return u.toString(QUrl::FullyEncoded);
+}
+
+bool isCacheFileName(const QString& relativePath) {
+    if (relativePath.isEmpty() || relativePath == QLatin1String(".") ||
+        relativePath == QLatin1String("..")) {
+        return false;
+    }
+    for (QChar c : relativePath) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.unicode() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<ImageDownloader> makeNetworkImageDownloader() {
+    return std::make_shared<NetworkImageDownloader>();
+}
+
+ImageDiskCache::ImageDiskCache(ImageCacheConfig config, QObject* parent)
+    : QObject(parent), _config(std::move(config)) {
+    if (!_config.downloader) {
+        _config.downloader = makeNetworkImageDownloader();
+    }
+    _saveTimer = clock().createTimer();
+    _saveTimer->setSingleShot(true);
+    connect(_saveTimer.get(), &Timer::timeout, this, [this] { flush(); });
+    load();
+}
+
+ImageDiskCache::~ImageDiskCache() {
+    flush();
+}
+
+Clock& ImageDiskCache::clock() const {
+    return _config.clock ? *_config.clock : Clock::system();
+}
+
+QString ImageDiskCache::indexFilePath() const {
+    return QDir(_config.folder).filePath(_config.indexFileName);
+}
+
+QString ImageDiskCache::createFile(const QString& relativePath) const {
+    QDir dir(_config.folder);
+    if (!dir.exists()) {
+        dir.mkpath(QStringLiteral("."));
+    }
+    return dir.filePath(relativePath);
+}
+
+void ImageDiskCache::load() {
+    QFile file(indexFilePath());
+    if (!file.exists()) {
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        AppLogger::emby().warning(QStringLiteral("图片缓存索引读取失败"), file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const auto doc = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_array()) {
+        // The files stay; the next forced clean-up removes those nobody knows.
+        AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
+        return;
+    }
+    bool cleaned = false;
+    for (const auto& item : doc) {
+        if (!item.is_object()) {
+            continue;
+        }
+        auto key = item.find("key");
+        auto path = item.find("relativePath");
+        if (key == item.end() || !key->is_string() || path == item.end() || !path->is_string()) {
+            continue;
+        }
+        ImageCacheEntry e;
+        const QString storedKey = QString::fromStdString(key->get<std::string>());
+        // An index written before keys were cleaned must not keep a token.
+        e.key = imageCacheKey(storedKey);
+        cleaned = cleaned || e.key != storedKey;
+        e.relativePath = QString::fromStdString(path->get<std::string>());
+        e.length = optionalInt(item, "length");
+        e.touchedMs = optionalInt(item, "touched");
+        e.validTillMs = optionalInt(item, "validTill").value_or(0);
+        _index.insert(e.key, std::move(e));
+    }
+    if (cleaned) {
+        _dirty = true;
+        flush();
+    }
+}
+
+void ImageDiskCache::markDirty() {
+    _dirty = true;
+    if (!_saveTimer->isActive()) {
+        _saveTimer->start(_config.indexWriteDelay);
+    }
+}
+
+bool ImageDiskCache::flush() {
+    if (!_dirty) {
+        return true;
+    }
+    _saveTimer->stop();
+    nlohmann::json doc = nlohmann::json::array();
+    for (const ImageCacheEntry& e : std::as_const(_index)) {
+        nlohmann::json o;
+        o["key"] = e.key.toStdString();
+        o["relativePath"] = e.relativePath.toStdString();
+        o["validTill"] = e.validTillMs;
+        if (e.length) {
+            o["length"] = *e.length;
+        }
+        if (e.touchedMs) {
+            o["touched"] = *e.touchedMs;
+        }
+        doc.push_back(std::move(o));
+    }
+    const std::string text = doc.dump();
+    QSaveFile file(createFile(_config.indexFileName));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+        AppLogger::emby().warning(QStringLiteral("图片缓存索引写入失败"), file.errorString());
+        return false;
+    }
+    _dirty = false;
+    return true;
+}
+
+QCoro::Task<ImageFileResult> ImageDiskCache::getFile(QString url,
+                                                     ImageDownloader::Progress progress) {
+    const QString key = imageCacheKey(url);
+    const qint64 now = clock().now().toMSecsSinceEpoch();
+    auto it = _index.find(key);
+    if (it != _index.end() && it->validTillMs > now && isCacheFileName(it->relativePath)) {
+        const QString path = QDir(_config.folder).filePath(it->relativePath);
+        if (QFileInfo::exists(path)) {
+            it->touchedMs = now;
+            markDirty();
+            co_return ImageFileResult{key, path, it->length.value_or(0), true};
+        }
+    }
+    // Held by a shared owner, the cache outlives the download.
+    auto keepAlive = weak_from_this().lock();
+    const QByteArray bytes = co_await _config.downloader->download(QUrl(url), progress);
+    co_return putFile(url, bytes);
+}
+
+ImageFileResult ImageDiskCache::putFile(const QString& url, const QByteArray& bytes) {
+    const QString key = imageCacheKey(url);
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + extensionOf(key);
+    const QString path = createFile(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw ImageDownloadError("image could not be stored in the cache: " +
+                                 file.errorString().toStdString());
+    }
+    const qint64 now = clock().now().toMSecsSinceEpoch();
+    auto old = _index.find(key);
+    if (old != _index.end() && old->relativePath != name && isCacheFileName(old->relativePath)) {
+        QFile::remove(QDir(_config.folder).filePath(old->relativePath));
+    }
+    ImageCacheEntry e{key, name, bytes.size(), now,
+                      now + qint64(_config.stalePeriod.count()) * 1000};
+    _index.insert(key, e);
+    markDirty();
+    return ImageFileResult{key, path, bytes.size(), false};
+}
+
+QList<ImageCacheEntry> ImageDiskCache::entries() const {
+    return _index.values();
+}
+
+std::optional<ImageCacheEntry> ImageDiskCache::entry(const QString& key) const {
+    auto it = _index.constFind(key);
+    if (it == _index.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+void ImageDiskCache::addEntry(ImageCacheEntry entry) {
+    entry.key = imageCacheKey(entry.key);
+    _index.insert(entry.key, std::move(entry));
+    markDirty();
+}
+
+void ImageDiskCache::removeEntry(const QString& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) {
+        return;
+    }
+    if (isCacheFileName(it->relativePath)) {
+        QFile::remove(QDir(_config.folder).filePath(it->relativePath));
+    }
+    _index.erase(it);
+    markDirty();
+}
+
+int ImageDiskCache::removeEntriesIfUnchanged(const QList<ImageCacheEntry>& expected) {
+    int removed = 0;
+    for (const ImageCacheEntry& e : expected) {
+        auto it = _index.find(e.key);
+        if (it != _index.end() && it->relativePath == e.relativePath) {
+            _index.erase(it);
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        markDirty();
+    }
+    return removed;
+}
+
+void ImageDiskCache::emptyCache() {
+    const QDir dir(_config.folder);
+    for (const ImageCacheEntry& e : std::as_const(_index)) {
+        if (isCacheFileName(e.relativePath)) {
+            QFile::remove(dir.filePath(e.relativePath));
+        }
+    }
+    _index.clear();
+    _dirty = true;
+    flush();
+}

@@ -1,0 +1,409 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "core/cache/app_image_cache_manager.h"
+#include "core/cache/size_limited_cache_manager.h"
+#include "core/utils/state_error.h"
+#include "support/manual_clock.h"
+#include "support/settings_fixture.h"
+
+namespace {
+
+class FakeDownloader : public ImageDownloader {
+public:
+    QCoro::Task<QByteArray> download(QUrl url, Progress progress) override {
+        urls.append(url.toString());
+        if (fail) {
+            throw ImageDownloadError("refused");
+        }
+        if (progress) {
+            progress(size / 2, size);
+        }
+        co_return QByteArray(int(size), 'x');
+    }
+    QStringList urls;
+    qint64 size = 1000;
+    bool fail = false;
+};
+
+QString imageUrl(int n) {
+    return QStringLiteral(
+               "https://emby.example.com/emby/Items/%1/Images/Primary?tag=t%1&api_key=SECRET")
+        .arg(n);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes = "data") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+qint64 indexTotal(const ImageDiskCache& cache) {
+    qint64 total = 0;
+    for (const auto& e : cache.entries()) {
+        total += e.length.value_or(0);
+    }
+    return total;
+}
+
+// QCoro::waitFor never returns when the task throws: catch inside a coroutine.
+QCoro::Task<std::optional<QString>> failureOfTask(QCoro::Task<ImageFileResult> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> failureOf(QCoro::Task<ImageFileResult> task) {
+    return QCoro::waitFor(failureOfTask(std::move(task)));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestImageDiskCache : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::shared_ptr<FakeDownloader> _downloader;
+    std::unique_ptr<ManualClock> _clock;
+
+    QString folder() const { return _dir->filePath(QStringLiteral("cache")); }
+
+    std::shared_ptr<SizeLimitedCacheManager> makeManager(qint64 maxBytes) {
+        ImageCacheConfig config;
+        config.folder = folder();
+        config.downloader = _downloader;
+        config.clock = _clock.get();
+        return std::make_shared<SizeLimitedCacheManager>(config, maxBytes);
+    }
+
+    // Seeds an entry with a real file of `length` bytes touched at `touchedMs`.
+    void seed(ImageDiskCache& cache, const QString& key, qint64 length,
+              std::optional<qint64> touchedMs) {
+        const QString name = QString::number(qHash(key)) + QStringLiteral(".jpg");
+        writeFile(cache.createFile(name), QByteArray(int(std::min<qint64>(length, 16)), 'x'));
+        cache.addEntry({key, name, length, touchedMs, std::numeric_limits<qint64>::max()});
+    }
+
+private Q_SLOTS:
+    void init() {
+        _dir = std::make_unique<QTemporaryDir>();
+        _downloader = std::make_shared<FakeDownloader>();
+        _clock = std::make_unique<ManualClock>();
+    }
+
+    void keysCarryNoCredentials_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("api_key last")
+            << "https://h/emby/Items/1/Images/Primary?tag=abc&api_key=SECRET"
+            << "https://h/emby/Items/1/Images/Primary?tag=abc";
+        QTest::newRow("api_key first")
+            << "https://h/emby/Items/1/Images/Primary?api_key=SECRET&maxWidth=300"
+            << "https://h/emby/Items/1/Images/Primary?maxWidth=300";
+        QTest::newRow("header-style token, any case")
+            << "http://h:8096/emby/Users/u/Images/Primary?X-Emby-Token=S&Quality=90"
+            << "http://h:8096/emby/Users/u/Images/Primary?Quality=90";
+        QTest::newRow("access_token and user info") << "https://user:pw@h/img.png?access_token=S"
+                                                    << "https://h/img.png";
+        QTest::newRow("encoded name") << "https://h/a.jpg?api%5Fkey=S&x=1"
+                                      << "https://h/a.jpg?x=1";
+        QTest::newRow("nothing to strip") << "https://h/a.jpg?tag=1"
+                                          << "https://h/a.jpg?tag=1";
+    }
+    void keysCarryNoCredentials() {
+        QFETCH(QString, url);
+        QFETCH(QString, key);
+        QCOMPARE(imageCacheKey(url), key);
+    }
+
+    void servesFromTheCacheAfterOneDownload() {
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QList<qint64> progress;
+        const ImageFileResult first =
+            QCoro::waitFor(cache->getFile(imageUrl(1), [&](qint64 received, std::optional<qint64>) {
+                progress.append(received);
+            }));
+        QVERIFY(!first.fromCache);
+        QCOMPARE(progress, QList<qint64>{500});
+        QVERIFY(QFile::exists(first.filePath));
+        QCOMPARE(QFileInfo(first.filePath).absolutePath(), QDir(folder()).absolutePath());
+        // Another user's token for the same image hits the same entry.
+        const QString otherToken = QString(imageUrl(1)).replace("SECRET", "OTHER");
+        const ImageFileResult second = QCoro::waitFor(cache->getFile(otherToken));
+        QVERIFY(second.fromCache);
+        QCOMPARE(second.filePath, first.filePath);
+        QCOMPARE(_downloader->urls.size(), 1);
+        // The download itself used the address with its token.
+        QVERIFY(_downloader->urls[0].contains("api_key=SECRET"));
+    }
+
+    void indexIsWrittenLaterAndHoldsNoToken() {
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        for (int i = 0; i < 3; ++i) {
+            QCoro::waitFor(cache->getFile(imageUrl(i)));
+        }
+        // Writes are coalesced: nothing yet, then one write when the delay passes.
+        QVERIFY(!QFile::exists(cache->indexFilePath()));
+        _clock->advance(1000);
+        const QByteArray index = readAll(cache->indexFilePath());
+        QVERIFY(!index.isEmpty());
+        QVERIFY(!index.contains("SECRET"));
+        QVERIFY(!index.contains("api_key"));
+        QVERIFY(index.contains("Images/Primary?tag=t1"));
+
+        // A new cache over the same folder reads the index back.
+        ImageCacheConfig config;
+        config.folder = folder();
+        config.downloader = _downloader;
+        config.clock = _clock.get();
+        ImageDiskCache reopened(config);
+        QCOMPARE(reopened.entryCount(), 3);
+        QVERIFY(QCoro::waitFor(reopened.getFile(imageUrl(2))).fromCache);
+    }
+
+    void tokensInAnOldIndexAreCleanedOnLoad() {
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("a.jpg"));
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"),
+                  R"([{"key":"https://h/a.jpg?api_key=SECRET","relativePath":"a.jpg","length":4,)"
+                  R"("touched":1,"validTill":99999999999999}, {"key":3}, "junk"])");
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QCOMPARE(cache->entryCount(), 1);
+        QVERIFY(cache->entry("https://h/a.jpg").has_value());
+        QVERIFY(!readAll(cache->indexFilePath()).contains("SECRET"));
+    }
+
+    void unreadableIndexStartsEmpty() {
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"), "{not json");
+        auto cache = makeManager(1000);
+        QCOMPARE(cache->entryCount(), 0);
+        QVERIFY(!QCoro::waitFor(cache->getFile(imageUrl(1))).fromCache);
+    }
+
+    void failedDownloadStoresNothing() {
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        _downloader->fail = true;
+        const auto failure = failureOf(cache->getFile(imageUrl(1)));
+        QVERIFY(failure.has_value());
+        QVERIFY(!failure->contains("SECRET"));
+        QCOMPARE(cache->entryCount(), 0);
+    }
+
+    void staysWithinItsLimitAfterABurst() {
+        const qint64 limit = 10'000;
+        auto cache = makeManager(limit);
+        // 30 images of 1000 bytes within 30 seconds: only the first schedules an
+        // enforcement, and then nothing is over the limit yet.
+        for (int i = 0; i < 30; ++i) {
+            QCoro::waitFor(cache->getFile(imageUrl(i)));
+            _clock->advance(900);
+        }
+        QTRY_COMPARE(cache->enforcementCount(), 1);
+        QCOMPARE(indexTotal(*cache), 30'000);
+        // The next image after the interval enforces the limit.
+        _clock->advance(5'000);
+        QCoro::waitFor(cache->getFile(imageUrl(30)));
+        QTRY_COMPARE(cache->enforcementCount(), 2);
+        QVERIFY(indexTotal(*cache) <= 9'000);
+        QCOMPARE(cache->entryCount(), 9);
+        // The newest stay, the oldest went, and their files with them.
+        QVERIFY(cache->entry(imageCacheKey(imageUrl(30))).has_value());
+        QVERIFY(cache->entry(imageCacheKey(imageUrl(22))).has_value());
+        QVERIFY(!cache->entry(imageCacheKey(imageUrl(21))).has_value());
+        const QStringList files = QDir(folder()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 9 + 1);  // the images and the index
+        QVERIFY(!readAll(cache->indexFilePath()).contains("SECRET"));
+    }
+
+    void evictsOnlyAboveTheLimit_data() {
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<bool>("evicts");
+        QTest::newRow("at the limit") << qint64(500 * 1'048'576) << false;
+        QTest::newRow("one byte over") << qint64(500 * 1'048'576 + 1) << true;
+    }
+    void evictsOnlyAboveTheLimit() {
+        QFETCH(qint64, total);
+        QFETCH(bool, evicts);
+        const qint64 limit = AppImageCacheManager::limitBytesFor(std::nullopt);
+        auto cache = makeManager(limit);
+        // 100 entries of total/100 bytes and the rest in the newest one.
+        const qint64 each = total / 100;
+        for (int i = 0; i < 100; ++i) {
+            const qint64 length = i == 99 ? total - each * 99 : each;
+            seed(*cache, QStringLiteral("https://h/%1.jpg").arg(i), length, 1000 + i);
+        }
+        QCoro::waitFor(cache->triggerEnforce());
+        if (!evicts) {
+            QCOMPARE(cache->entryCount(), 100);
+            return;
+        }
+        QVERIFY(indexTotal(*cache) <= std::llround(double(limit) * 0.9));
+        // Down to 90 %, not further: one entry more would be above the target.
+        QVERIFY(indexTotal(*cache) + each > std::llround(double(limit) * 0.9));
+        QVERIFY(!cache->entry("https://h/0.jpg").has_value());
+        QVERIFY(cache->entry("https://h/99.jpg").has_value());
+    }
+
+    void entriesWithoutTouchTimeAreNeverEvicted() {
+        auto cache = makeManager(1000);
+        seed(*cache, "https://h/untouched.jpg", 800, std::nullopt);
+        seed(*cache, "https://h/a.jpg", 200, 1);
+        seed(*cache, "https://h/b.jpg", 200, 2);
+        seed(*cache, "https://h/c.jpg", 200, 3);
+        QCoro::waitFor(cache->triggerEnforce());
+        QCOMPARE(cache->entryCount(), 1);
+        QVERIFY(cache->entry("https://h/untouched.jpg").has_value());
+    }
+
+    void noLimitMeansNoEvictionAndNoOrphanCleanUp() {
+        auto cache = makeManager(0);
+        QCOMPARE(cache->maxBytes(), SizeLimitedCacheManager::kNoLimit);
+        for (int i = 0; i < 5; ++i) {
+            seed(*cache, QStringLiteral("https://h/%1.jpg").arg(i), 1'000'000'000, i);
+        }
+        writeFile(QDir(folder()).filePath("stray.bin"));
+        QCoro::waitFor(cache->triggerEnforce());
+        QCOMPARE(cache->entryCount(), 5);
+        QVERIFY(QFile::exists(QDir(folder()).filePath("stray.bin")));
+    }
+
+    void twoImagesTenSecondsApartEnforceOnce() {
+        auto cache = makeManager(1'000'000);
+        QCoro::waitFor(cache->getFile(imageUrl(1)));
+        _clock->advance(10'000);
+        QCoro::waitFor(cache->getFile(imageUrl(2)));
+        QTRY_COMPARE(cache->enforcementCount(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(cache->enforcementCount(), 1);
+    }
+
+    void requestsDuringAnEnforcementCollapseIntoOneRerun() {
+        auto cache = makeManager(1'000'000);
+        writeFile(cache->createFile("stray.bin"));
+        // A forced enforcement is running (it waits for its orphan scan) ...
+        QCoro::Task<> forced = cache->triggerEnforce();
+        QVERIFY(cache->isEnforcing());
+        // ... while images are served and another clean-up is forced.
+        QCoro::waitFor(cache->getFile(imageUrl(1)));
+        QCoro::waitFor(cache->getFile(imageUrl(2)));
+        QCoro::waitFor(cache->triggerEnforce());
+        QCoro::waitFor(forced);
+        QTRY_COMPARE(cache->enforcementCount(), 2);
+        QTRY_VERIFY(!cache->isEnforcing());
+        QCoreApplication::processEvents();
+        QCOMPARE(cache->enforcementCount(), 2);
+        QVERIFY(!QFile::exists(QDir(folder()).filePath("stray.bin")));
+    }
+
+    void orphansGoOnlyWhenForced() {
+        auto cache = makeManager(1'000'000);
+        QCoro::waitFor(cache->getFile(imageUrl(1)));  // schedules an enforcement
+        writeFile(QDir(folder()).filePath("stray.jpg"));
+        QDir(folder()).mkpath("sub");
+        writeFile(QDir(folder()).filePath("sub/inner.jpg"));
+        cache->flush();
+        QTRY_COMPARE(cache->enforcementCount(), 1);
+        QVERIFY(QFile::exists(QDir(folder()).filePath("stray.jpg")));
+
+        QCoro::waitFor(cache->triggerEnforce());
+        QVERIFY(!QFile::exists(QDir(folder()).filePath("stray.jpg")));
+        QVERIFY(QFile::exists(cache->indexFilePath()));
+        QVERIFY(QFile::exists(QDir(folder()).filePath("sub/inner.jpg")));
+        QVERIFY(QCoro::waitFor(cache->getFile(imageUrl(1))).fromCache);
+    }
+
+    void evictionNeverDeletesOutsideTheFolder() {
+        const QString outside = _dir->filePath("outside.txt");
+        writeFile(outside, QByteArray(10, 'o'));
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"),
+                  R"([{"key":"https://h/evil.jpg","relativePath":"../outside.txt","length":5000,)"
+                  R"("touched":1,"validTill":99999999999999}])");
+        auto cache = makeManager(1000);
+        QCoro::waitFor(cache->triggerEnforce());
+        QVERIFY(QFile::exists(outside));
+        QCOMPARE(cache->entryCount(), 0);
+        // Nor is it served from there.
+        QVERIFY(!QCoro::waitFor(cache->getFile("https://h/evil.jpg")).fromCache);
+    }
+
+    void limitFromTheSetting_data() {
+        QTest::addColumn<std::optional<qint64>>("settingMb");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("absent") << std::optional<qint64>() << qint64(524'288'000);
+        QTest::newRow("3") << std::optional<qint64>(3) << qint64(3'145'728);
+        QTest::newRow("0") << std::optional<qint64>(0) << qint64(-1);
+        QTest::newRow("negative") << std::optional<qint64>(-5) << qint64(-1);
+    }
+    void limitFromTheSetting() {
+        QFETCH(std::optional<qint64>, settingMb);
+        QFETCH(qint64, bytes);
+        QCOMPARE(AppImageCacheManager::limitBytesFor(settingMb), bytes);
+    }
+
+    void appManagerAppliesClearsAndMeasures() {
+        SettingsFixture::fresh();
+        AppImageCacheManager::resetForTesting();
+        AppImageCacheManager::setDownloaderForTesting(_downloader);
+        AppImageCacheManager::setClockForTesting(_clock.get());
+        QCoro::waitFor(AppImageCacheManager::clearCache());
+        const QString cacheDir = ZirvPaths::instance().cache();
+
+        auto first = AppImageCacheManager::instance();
+        QCOMPARE(first->maxBytes(), 524'288'000);
+        QCOMPARE(AppImageCacheManager::instance(), first);
+        QCoro::waitFor(first->getFile(imageUrl(1)));
+        first->flush();
+        const qint64 indexSize = QFileInfo(first->indexFilePath()).size();
+        QCOMPARE(QCoro::waitFor(AppImageCacheManager::getCacheSizeBytes()), 1000 + indexSize);
+
+        // A new limit builds a new manager and cleans orphans at once.
+        writeFile(QDir(cacheDir).filePath("stray.bin"));
+        ZirvConfig::instance().setInt(QStringLiteral("image_cache_max_mb"), 2);
+        QCoro::waitFor(AppImageCacheManager::applyLimit());
+        auto second = AppImageCacheManager::instance();
+        QVERIFY(second != first);
+        QCOMPARE(second->maxBytes(), 2 * 1'048'576);
+        QVERIFY(!QFile::exists(QDir(cacheDir).filePath("stray.bin")));
+        QVERIFY(QCoro::waitFor(second->getFile(imageUrl(1))).fromCache);
+
+        QCoro::waitFor(AppImageCacheManager::clearCache());
+        QVERIFY(!QDir(cacheDir).exists());
+        QCOMPARE(QCoro::waitFor(AppImageCacheManager::getCacheSizeBytes()), 0);
+        auto third = AppImageCacheManager::instance();
+        QVERIFY(third != second);
+        QVERIFY(!QCoro::waitFor(third->getFile(imageUrl(1))).fromCache);
+        QVERIFY(QDir(cacheDir).exists());
+        AppImageCacheManager::resetForTesting();
+    }
+
+    void failedBuildIsMarkedUntilApplied() {
+        AppImageCacheManager::resetForTesting();
+        AppImageCacheManager::setDownloaderForTesting(_downloader);
+        ZirvConfig::resetForTesting();
+        QVERIFY_THROWS_EXCEPTION(StateError, AppImageCacheManager::instance());
+        SettingsFixture::fresh();
+        // Still marked: no new attempt.
+        QVERIFY_THROWS_EXCEPTION(StateError, AppImageCacheManager::instance());
+        QCoro::waitFor(AppImageCacheManager::applyLimit());
+        QVERIFY(AppImageCacheManager::instance() != nullptr);
+        AppImageCacheManager::resetForTesting();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageDiskCache)
+#include "tst_image_disk_cache.moc"
