@@ -1,0 +1,339 @@
+#include "core/cache/app_database.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/logging/app_logger.h"
+#include "core/utils/zirv_paths.h"
+
+namespace cache {
+
+Connection::Connection(std::unique_ptr<SQLite::Database> db) : _db(std::move(db)) {}
+
+Connection::~Connection() {
+    // Statements must be finalised before the connection closes.
+    _statements.clear();
+}
+
+SQLite::Statement& Connection::prepare(const std::string& sql) {
+    auto it = _statements.find(sql);
+    if (it == _statements.end()) {
+        it = _statements.emplace(sql, std::make_unique<SQLite::Statement>(*_db, sql)).first;
+    } else {
+        it->second->reset();
+        it->second->clearBindings();
+    }
+    return *it->second;
+}
+
+int Connection::execute(const std::string& sql, const std::vector<SqlValue>& values) {
+    SQLite::Statement& stmt = prepare(sql);
+    bindValues(stmt, values);
+    const int changed = stmt.exec();
+    stmt.reset();
+    return changed;
+}
+
+}  // namespace cache
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// The schema's indexes, then the expression indexes that let the expiry checks,
+// which compare instants through julianday(), use an index instead of a scan.
+const char* const kIndexes[][3] = {
+    {"idx_media_items_server_id", "media_items", "server_id"},
+    {"idx_media_items_expires_at", "media_items", "expires_at"},
+    {"idx_episodes_series_id", "episodes", "series_id, index_number"},
+    {"idx_episodes_expires_at", "episodes", "expires_at"},
+    {"idx_seasons_series_id", "seasons", "series_id, index_number"},
+    {"idx_seasons_expires_at", "seasons", "expires_at"},
+    {"idx_playback_infos_expires_at", "playback_infos", "expires_at"},
+    {"idx_media_items_expires_jd", "media_items", "julianday(expires_at)"},
+    {"idx_episodes_expires_jd", "episodes", "julianday(expires_at)"},
+    {"idx_seasons_expires_jd", "seasons", "julianday(expires_at)"},
+    {"idx_libraries_expires_jd", "libraries", "julianday(expires_at)"},
+    {"idx_library_items_expires_jd", "library_items", "julianday(expires_at)"},
+    {"idx_playback_infos_expires_jd", "playback_infos", "julianday(expires_at)"},
+    {"idx_api_cache_expires_jd", "api_cache", "julianday(expires_at)"},
+    {"idx_image_cache_expires_jd", "image_cache", "julianday(expires_at)"},
+};
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+void exec(SQLite::Database& db, const QString& sql) {
+    db.exec(sql.toStdString());
+}
+
+int userVersion(SQLite::Database& db) {
+    return db.execAndGet("PRAGMA user_version;").getInt();
+}
+
+}  // namespace
+
+AppDatabase::AppDatabase(std::shared_ptr<cache::SourceContext> sourceContext,
+                         std::optional<QString> file)
+    : _sourceContext(sourceContext ? std::move(sourceContext)
+                                   : std::make_shared<cache::SourceContext>()),
+      _file(std::move(file)),
+      _clock([] { return ZirvDateTime::nowLocal(); }) {
+    // One thread that never retires: the connection stays with the thread that opened it.
+    _pool.setMaxThreadCount(1);
+    _pool.setExpiryTimeout(-1);
+}
+
+AppDatabase::~AppDatabase() {
+    _pool.waitForDone();
+    _connection.reset();
+}
+
+QCoro::Task<void> AppDatabase::_awaitVoid(QFuture<VoidOutcome> future) {
+    VoidOutcome outcome = co_await future;
+    _flushLog();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+}
+
+QCoro::Task<void> AppDatabase::customStatement(QString sql) {
+    return run([sql = sql.toStdString()](cache::Connection& c) {
+        SQLite::Statement stmt(c.db(), sql);
+        while (stmt.executeStep()) {
+        }
+    });
+}
+
+QCoro::Task<std::optional<int64_t>> AppDatabase::selectInteger(QString sql) {
+    return run([sql = sql.toStdString()](cache::Connection& c) -> std::optional<int64_t> {
+        SQLite::Statement stmt(c.db(), sql);
+        if (!stmt.executeStep() || stmt.getColumn(0).isNull())
+            return std::nullopt;
+        return stmt.getColumn(0).getInt64();
+    });
+}
+
+QStringList AppDatabase::openingLog() const {
+    std::lock_guard lock(_logMutex);
+    return _openingLog;
+}
+
+QString AppDatabase::filePath() const {
+    std::lock_guard lock(_logMutex);
+    return _resolvedPath;
+}
+
+void AppDatabase::_logOpening(const QString& line) {
+    std::lock_guard lock(_logMutex);
+    _pendingLog.append({LogLevel::Info, line});
+    _openingLog << line;
+}
+
+void AppDatabase::logFromWorker(LogLevel level, const QString& line) {
+    std::lock_guard lock(_logMutex);
+    _pendingLog.append({level, line});
+}
+
+void AppDatabase::_flushLog() {
+    QList<std::pair<LogLevel, QString>> lines;
+    {
+        std::lock_guard lock(_logMutex);
+        lines.swap(_pendingLog);
+    }
+    for (const auto& [level, line] : lines)
+        AppLogger::emby().log(level, line);
+}
+
+QStringList AppDatabase::_createIndexesSql() {
+    QStringList out;
+    for (const auto& index : kIndexes) {
+        out << u"CREATE INDEX IF NOT EXISTS " + QString::fromLatin1(index[0]) + u" ON " +
+                   QString::fromLatin1(index[1]) + u" (" + QString::fromLatin1(index[2]) + u")";
+    }
+    return out;
+}
+
+QMap<QString, QString> AppDatabase::_rebuildTableSql(const QString& table,
+                                                     const QStringList& definitions,
+                                                     const QStringList& keys) {
+    const QString temp = table + u"_v7";
+    QStringList quotedKeys;
+    for (const auto& k : keys)
+        quotedKeys << quoted(k);
+    QStringList names;
+    for (const auto& d : definitions)
+        names << d.section(u' ', 0, 0);
+    QMap<QString, QString> out;
+    out[QStringLiteral("table")] = table;
+    out[QStringLiteral("tempTable")] = temp;
+    out[QStringLiteral("createSql")] = u"CREATE TABLE " + quoted(temp) + u" (" +
+                                       definitions.join(u", ") + u", PRIMARY KEY (" +
+                                       quotedKeys.join(u", ") + u"))";
+    out[QStringLiteral("copySql")] = u"INSERT INTO " + quoted(temp) + u" SELECT " +
+                                     names.join(u", ") + u" FROM " + quoted(table);
+    return out;
+}
+
+cache::Connection& AppDatabase::_openConnection() {
+    if (_connection)
+        return *_connection;
+    const QString path = _file ? *_file : ZirvPaths::instance().databaseFile();
+    {
+        std::lock_guard lock(_logMutex);
+        _resolvedPath = path;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The busy timeout is given to the connection before its first statement, so a
+    // second process that starts at the same time waits for the journal switch too.
+    auto db = std::make_unique<SQLite::Database>(
+        path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    db->exec("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA busy_timeout=5000");
+    db->exec("PRAGMA synchronous=NORMAL");
+    _migrate(*db);
+    _connection = std::make_unique<cache::Connection>(std::move(db));
+    return *_connection;
+}
+
+void AppDatabase::_migrate(SQLite::Database& db) {
+    if (userVersion(db) == schemaVersion)
+        return;
+    // The write lock first, then the version again: of two processes starting
+    // together only one runs the steps, and the other finds version 9. The steps
+    // and the new version commit together, so a step that fails half-way leaves
+    // the file as it was.
+    SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+    const int from = userVersion(db);
+    if (from == schemaVersion) {
+        tx.commit();
+        return;
+    }
+    auto createTables = [&](const std::vector<std::string_view>& only) {
+        for (const auto* t : cache::allTables()) {
+            bool wanted = only.empty();
+            for (auto name : only)
+                wanted = wanted || name == t->name;
+            if (wanted)
+                exec(db, t->createSql());
+        }
+    };
+    auto createIndexes = [&] {
+        for (const auto& sql : _createIndexesSql())
+            exec(db, sql);
+    };
+    // A failing ALTER must not have ended the transaction; only then may the step go on.
+    auto guarded = [&](const QString& sql, const QString& skipLine) {
+        try {
+            exec(db, sql);
+        } catch (const SQLite::Exception&) {
+            if (sqlite3_get_autocommit(db.getHandle()))
+                throw;
+            _logOpening(skipLine);
+        }
+    };
+
+    if (from == 0) {
+        createTables({});
+        createIndexes();
+        _logOpening(QStringLiteral("数据库创建成功"));
+    } else {
+        _logOpening(u"数据库升级: " + QString::number(from) + u" -> " +
+                    QString::number(schemaVersion));
+        if (from < 2) {
+            // SQLite refuses a NOT NULL column without a default on a table with rows.
+            // Rows from before expiry stamps count as expired, so the clean-up drops them.
+            for (const char* table : {"libraries", "image_cache"}) {
+                exec(db, u"ALTER TABLE " + quoted(QString::fromLatin1(table)) +
+                             u" ADD COLUMN \"expires_at\" TEXT NOT NULL DEFAULT "
+                             u"'1970-01-01T00:00:00.000Z';");
+            }
+        }
+        if (from < 4) {
+            createTables({});
+            _logOpening(QStringLiteral("迁移: 补齐所有缓存表"));
+        }
+        if (from < 5) {
+            createTables({"api_cache"});
+            _logOpening(QStringLiteral("迁移: 创建 ApiCache 表"));
+        }
+        if (from < 6) {
+            createIndexes();
+            _logOpening(QStringLiteral("迁移: 创建查询索引"));
+        }
+        if (from < 7) {
+            for (const char* table :
+                 {"episodes", "seasons", "library_items", "playback_infos", "image_cache"}) {
+                const QString t = QString::fromLatin1(table);
+                guarded(
+                    u"ALTER TABLE " + t + u" ADD COLUMN server_id TEXT NOT NULL DEFAULT 'default'",
+                    u"迁移: " + t + u" 已包含 server_id 列，跳过");
+            }
+            const QList<QMap<QString, QString>> rebuilds = {
+                _rebuildTableSql(
+                    QStringLiteral("episodes"),
+                    {"id TEXT NOT NULL", "server_id TEXT NOT NULL", "series_id TEXT NOT NULL",
+                     "season_id TEXT", "index_number INTEGER", "name TEXT NOT NULL",
+                     "json_data TEXT NOT NULL", "cached_at TEXT NOT NULL",
+                     "expires_at TEXT NOT NULL"},
+                    {"id", "server_id"}),
+                _rebuildTableSql(
+                    QStringLiteral("seasons"),
+                    {"id TEXT NOT NULL", "server_id TEXT NOT NULL", "series_id TEXT NOT NULL",
+                     "index_number INTEGER", "name TEXT NOT NULL", "json_data TEXT NOT NULL",
+                     "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
+                    {"id", "server_id"}),
+                _rebuildTableSql(QStringLiteral("playback_infos"),
+                                 {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                  "media_source_id TEXT", "json_data TEXT NOT NULL",
+                                  "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
+                                 {"item_id", "media_source_id", "server_id"}),
+                _rebuildTableSql(QStringLiteral("library_items"),
+                                 {"library_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                  "start_index INTEGER NOT NULL", "\"limit\" INTEGER NOT NULL",
+                                  "item_ids TEXT NOT NULL", "cached_at TEXT NOT NULL",
+                                  "expires_at TEXT NOT NULL"},
+                                 {"library_id", "server_id", "start_index", "limit"}),
+                _rebuildTableSql(
+                    QStringLiteral("image_cache"),
+                    {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL", "image_type TEXT NOT NULL",
+                     "max_height INTEGER", "local_path TEXT NOT NULL", "cached_at TEXT NOT NULL",
+                     "expires_at TEXT NOT NULL"},
+                    {"item_id", "image_type", "max_height", "server_id"}),
+            };
+            for (const auto& r : rebuilds) {
+                exec(db, r[QStringLiteral("createSql")]);
+                exec(db, r[QStringLiteral("copySql")]);
+                exec(db, u"DROP TABLE IF EXISTS " + quoted(r[QStringLiteral("table")]));
+                exec(db, u"ALTER TABLE " + quoted(r[QStringLiteral("tempTable")]) + u" RENAME TO " +
+                             quoted(r[QStringLiteral("table")]));
+            }
+            createIndexes();
+            _logOpening(QStringLiteral("迁移: 添加 server_id 列，重建复合主键"));
+        }
+        if (from < 8) {
+            createTables({"auth_data"});
+            _logOpening(QStringLiteral("迁移: 创建 AuthData 表"));
+        }
+        if (from < 9) {
+            for (const char* table :
+                 {"media_items", "episodes", "seasons", "libraries", "library_items",
+                  "playback_infos", "api_cache", "image_cache"}) {
+                const QString t = QString::fromLatin1(table);
+                guarded(
+                    u"ALTER TABLE " + t + u" ADD COLUMN source_type TEXT NOT NULL DEFAULT 'emby'",
+                    u"迁移: " + t + u" 已包含 source_type 列，跳过");
+            }
+            _logOpening(QStringLiteral("迁移: 添加 source_type 列"));
+        }
+        // Files that were already past the index steps still lack the expiry indexes.
+        createIndexes();
+    }
+    exec(db, u"PRAGMA user_version = " + QString::number(schemaVersion) + u";");
+    tx.commit();
+}

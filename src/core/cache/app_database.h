@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QFuture>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "core/cache/app_database_queries.h"
+#include "core/cache/cache_tables.h"
+#include "core/cache/source_context.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/date_time.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace cache {
+
+// The worker's side of the database: the SQLite connection and its prepared
+// statements. Only ever touched on the database's worker thread.
+class Connection {
+public:
+    explicit Connection(std::unique_ptr<SQLite::Database> db);
+    ~Connection();
+
+    SQLite::Database& db() { return *_db; }
+    // A prepared statement for `sql`, reset and without bindings; kept for reuse.
+    SQLite::Statement& prepare(const std::string& sql);
+    // Runs a statement that returns no rows, with its values bound; gives the changed rows.
+    int execute(const std::string& sql, const std::vector<SqlValue>& values = {});
+
+private:
+    std::unique_ptr<SQLite::Database> _db;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> _statements;
+};
+
+}  // namespace cache
+
+// The one handle on the cache database file. Statements run one at a time on a
+// worker thread with its own SQLite connection, opened (and created or upgraded)
+// by the first statement; callers await the results.
+class AppDatabase : public AppDatabaseQueries {
+public:
+    static constexpr int schemaVersion = 9;
+
+    // `file` defaults to ZirvPaths' database file, looked up when the file is opened.
+    explicit AppDatabase(std::shared_ptr<cache::SourceContext> sourceContext = nullptr,
+                         std::optional<QString> file = std::nullopt);
+    ~AppDatabase() override;
+    AppDatabase(const AppDatabase&) = delete;
+    AppDatabase& operator=(const AppDatabase&) = delete;
+
+    const std::shared_ptr<cache::SourceContext>& sourceContext() const { return _sourceContext; }
+
+    // The time source of every stamp and expiry check; tests move it forward.
+    using Clock = std::function<ZirvDateTime()>;
+    void setClock(Clock clock) { _clock = std::move(clock); }
+    ZirvDateTime now() const { return _clock(); }
+
+    // Runs `work` on the worker with the open connection and gives its result.
+    // Errors of the opening and of `work` are raised to the awaiting caller.
+    template <typename F>
+    auto run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
+
+    // Any SQL text without values, such as the start-up probe "SELECT 1".
+    QCoro::Task<void> customStatement(QString sql);
+    // The first column of the first row of a query without values.
+    QCoro::Task<std::optional<int64_t>> selectInteger(QString sql);
+
+    // For work running on the worker: the line is written to the "Emby" logger on the
+    // awaiting thread once the work's result is back.
+    void logFromWorker(LogLevel level, const QString& line);
+
+    // Lines the opening logged in this process (creation and upgrade steps).
+    QStringList openingLog() const;
+    QString filePath() const;
+
+    // "CREATE INDEX IF NOT EXISTS ..." for every index of the schema, in order.
+    static QStringList _createIndexesSql();
+    // The statements that rebuild a table under a new primary key: keys "table",
+    // "tempTable", "createSql" and "copySql".
+    static QMap<QString, QString> _rebuildTableSql(const QString& table,
+                                                   const QStringList& definitions,
+                                                   const QStringList& keys);
+
+    const cache::MediaItems mediaItems{};
+    const cache::Episodes episodes{};
+    const cache::Seasons seasons{};
+    const cache::Libraries libraries{};
+    const cache::LibraryItems libraryItems{};
+    const cache::PlaybackInfos playbackInfos{};
+    const cache::ApiCache apiCache{};
+    const cache::ImageCache imageCache{};
+    const cache::AuthData authData{};
+
+private:
+    template <typename T>
+    struct Outcome {
+        std::optional<T> value;
+        std::exception_ptr error;
+    };
+    struct VoidOutcome {
+        std::exception_ptr error;
+    };
+
+    template <typename T>
+    QCoro::Task<T> _await(QFuture<Outcome<T>> future);
+    QCoro::Task<void> _awaitVoid(QFuture<VoidOutcome> future);
+
+    // On the worker: opens the connection once (creation or upgrade included).
+    cache::Connection& _openConnection();
+    void _migrate(SQLite::Database& db);
+    void _logOpening(const QString& line);
+    // On the calling thread: writes the lines the worker collected to the "Emby" logger.
+    void _flushLog();
+
+    std::shared_ptr<cache::SourceContext> _sourceContext;
+    std::optional<QString> _file;
+    Clock _clock;
+    QThreadPool _pool;
+    std::unique_ptr<cache::Connection> _connection;  // worker only
+    mutable std::mutex _logMutex;
+    QList<std::pair<LogLevel, QString>> _pendingLog;
+    QStringList _openingLog;
+    QString _resolvedPath;
+};
+
+template <typename F>
+auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>> {
+    // Submitted here, outside any coroutine frame, so the callable is moved once
+    // into the worker's job; only the awaiting of its result is a coroutine.
+    using T = std::invoke_result_t<F, cache::Connection&>;
+    if constexpr (std::is_void_v<T>) {
+        return _awaitVoid(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
+            VoidOutcome o;
+            try {
+                work(_openConnection());
+            } catch (...) {
+                o.error = std::current_exception();
+            }
+            return o;
+        }));
+    } else {
+        return _await<T>(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
+            Outcome<T> o;
+            try {
+                o.value.emplace(work(_openConnection()));
+            } catch (...) {
+                o.error = std::current_exception();
+            }
+            return o;
+        }));
+    }
+}
+
+template <typename T>
+QCoro::Task<T> AppDatabase::_await(QFuture<Outcome<T>> future) {
+    Outcome<T> outcome = co_await future;
+    _flushLog();
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+}

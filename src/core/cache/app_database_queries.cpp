@@ -1,0 +1,354 @@
+#include "core/cache/app_database_queries.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cache/app_database.h"
+#include "core/logging/app_logger.h"
+
+using cache::Connection;
+using cache::SqlValue;
+
+namespace {
+
+const QString kEmby = QStringLiteral("emby");
+
+// The instant test of the expiry checks; both sides go through julianday() so rows
+// written under another UTC offset still expire at the same moment.
+constexpr const char* kExpired = "julianday(expires_at) < julianday(?)";
+
+void upsert(Connection& c, const cache::TableInfo& table, const cache::ColumnValues& values) {
+    cache::validateInsert(table, values);
+    std::vector<SqlValue> bound;
+    bound.reserve(values.size());
+    for (const auto& v : values)
+        bound.push_back(v.second);
+    c.execute(cache::upsertSql(table, values), bound);
+}
+
+template <typename Row, typename Table>
+QList<Row> readAll(SQLite::Statement& stmt, const Table& table) {
+    QList<Row> rows;
+    while (stmt.executeStep())
+        rows.append(table.read(stmt));
+    stmt.reset();
+    return rows;
+}
+
+cache::MediaItemsCompanion itemCompanion(const AppDatabaseQueries::MediaItemInput& in,
+                                         const ZirvDateTime& cachedAt,
+                                         const ZirvDateTime& expiresAt) {
+    return cache::MediaItemsCompanion{.id = in.itemId,
+                                      .serverId = in.serverId,
+                                      .sourceType = kEmby,
+                                      .name = in.name,
+                                      .type = in.type,
+                                      .jsonData = in.json,
+                                      .cachedAt = cachedAt,
+                                      .expiresAt = expiresAt};
+}
+
+}  // namespace
+
+AppDatabase& AppDatabaseQueries::self() {
+    return static_cast<AppDatabase&>(*this);
+}
+const AppDatabase& AppDatabaseQueries::self() const {
+    return static_cast<const AppDatabase&>(*this);
+}
+
+QString AppDatabaseQueries::prefixedKey(const QString& key) const {
+    return self().sourceContext()->effectiveServerId() + u':' + key;
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheApiResponse(QString json, QString key,
+                                                       std::optional<std::chrono::seconds> ttl) {
+    AppDatabase& db = self();
+    const cache::ApiCacheCompanion row{
+        .cacheKey = prefixedKey(key),
+        .sourceType = kEmby,
+        .jsonData = json,
+        .cachedAt = db.now(),
+        .expiresAt = db.now().addSecs(ttl.value_or(kApiCacheLifetime).count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.apiCache.info(), db.apiCache.write(row)); });
+}
+
+QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(QString key) {
+    AppDatabase& db = self();
+    const std::string cacheKey = prefixedKey(key).toStdString();
+    const std::string now = db.now().toSqlText().toStdString();
+    return db.run([&db, cacheKey, now](Connection& c) -> std::optional<cache::ApiCacheData> {
+        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
+                               " AS expired FROM api_cache WHERE cache_key = ?");
+        stmt.bind(1, now);
+        stmt.bind(2, cacheKey);
+        if (!stmt.executeStep())
+            return std::nullopt;
+        const bool expired = stmt.getColumn("expired").getInt() != 0;
+        auto row = db.apiCache.read(stmt);
+        stmt.reset();
+        if (expired) {
+            c.execute("DELETE FROM api_cache WHERE cache_key = ?",
+                      {QString::fromStdString(cacheKey)});
+            return std::nullopt;
+        }
+        return row;
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::deleteApiCache(QString key) {
+    const QString cacheKey = prefixedKey(key);
+    return self().run([cacheKey](Connection& c) {
+        c.execute("DELETE FROM api_cache WHERE cache_key = ?", {cacheKey});
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::deleteApiCacheByPrefix(QString prefix) {
+    const QString pattern = prefixedKey(prefix) + u'%';
+    return self().run([pattern](Connection& c) {
+        c.execute("DELETE FROM api_cache WHERE cache_key LIKE ?", {pattern});
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheMediaItem(QString itemId, QString json, QString name,
+                                                     QString serverId, QString type) {
+    AppDatabase& db = self();
+    const auto row = itemCompanion({itemId, json, name, serverId, type}, db.now(),
+                                   db.now().addSecs(kRowLifetime.count()));
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.mediaItems.info(), db.mediaItems.write(row)); });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheMediaItems(QList<MediaItemInput> items) {
+    AppDatabase& db = self();
+    std::vector<cache::MediaItemsCompanion> rows;
+    rows.reserve(size_t(items.size()));
+    for (const auto& in : items) {
+        rows.push_back(itemCompanion(in, db.now(), db.now().addSecs(kRowLifetime.count())));
+    }
+    return db.run([&db, rows = std::move(rows)](Connection& c) {
+        SQLite::Transaction tx(c.db(), SQLite::TransactionBehavior::IMMEDIATE);
+        for (const auto& row : rows)
+            upsert(c, db.mediaItems.info(), db.mediaItems.write(row));
+        tx.commit();
+    });
+}
+
+QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QString itemId,
+                                                                              QString serverId) {
+    AppDatabase& db = self();
+    const std::string now = db.now().toSqlText().toStdString();
+    return db.run([&db, itemId, serverId, now](Connection& c) -> std::optional<cache::MediaItem> {
+        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
+                               " AS expired FROM media_items WHERE id = ? AND server_id = ? "
+                               "AND source_type = 'emby'");
+        stmt.bind(1, now);
+        stmt.bind(2, itemId.toStdString());
+        stmt.bind(3, serverId.toStdString());
+        if (!stmt.executeStep())
+            return std::nullopt;
+        const bool expired = stmt.getColumn("expired").getInt() != 0;
+        auto row = db.mediaItems.read(stmt);
+        stmt.reset();
+        if (expired) {
+            db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
+            c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {itemId, serverId});
+            return std::nullopt;
+        }
+        return row;
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::deleteMediaItem(QString itemId, QString serverId) {
+    return self().run([itemId, serverId](Connection& c) {
+        c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {itemId, serverId});
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::deleteMediaItemById(QString itemId) {
+    return self().run(
+        [itemId](Connection& c) { c.execute("DELETE FROM media_items WHERE id = ?", {itemId}); });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
+                                                   std::optional<int64_t> indexNumber, QString json,
+                                                   QString name, QString seriesId) {
+    AppDatabase& db = self();
+    const cache::EpisodesCompanion row{.id = episodeId,
+                                       .serverId = db.sourceContext()->effectiveServerId(),
+                                       .sourceType = kEmby,
+                                       .seriesId = seriesId,
+                                       .seasonId = std::optional<QString>(),
+                                       .indexNumber = indexNumber,
+                                       .name = name,
+                                       .jsonData = json,
+                                       .cachedAt = db.now(),
+                                       .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.episodes.info(), db.episodes.write(row)); });
+}
+
+QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QString seriesId) {
+    AppDatabase& db = self();
+    const QString serverId = db.sourceContext()->effectiveServerId();
+    const std::string now = db.now().toSqlText().toStdString();
+    return db.run([&db, seriesId, serverId, now](Connection& c) {
+        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
+                               " AS expired FROM episodes WHERE series_id = ? AND server_id = ? "
+                               "AND source_type = 'emby' ORDER BY index_number ASC");
+        stmt.bind(1, now);
+        stmt.bind(2, seriesId.toStdString());
+        stmt.bind(3, serverId.toStdString());
+        QList<cache::Episode> fresh;
+        bool anyExpired = false;
+        while (stmt.executeStep()) {
+            if (stmt.getColumn("expired").getInt() != 0) {
+                anyExpired = true;
+                continue;
+            }
+            fresh.append(db.episodes.read(stmt));
+        }
+        stmt.reset();
+        if (anyExpired) {
+            // By id alone: an expired episode goes from every server's scope at once.
+            c.execute(std::string("DELETE FROM episodes WHERE id IN (SELECT id FROM episodes "
+                                  "WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
+                                  "AND ") +
+                          kExpired + ")",
+                      {seriesId, serverId, QString::fromStdString(now)});
+        }
+        return fresh;
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
+                                                  std::optional<int64_t> indexNumber, QString json,
+                                                  QString name, QString seriesId) {
+    AppDatabase& db = self();
+    const cache::SeasonsCompanion row{.id = seasonId,
+                                      .serverId = db.sourceContext()->effectiveServerId(),
+                                      .sourceType = kEmby,
+                                      .seriesId = seriesId,
+                                      .indexNumber = indexNumber,
+                                      .name = name,
+                                      .jsonData = json,
+                                      .cachedAt = db.now(),
+                                      .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.seasons.info(), db.seasons.write(row)); });
+}
+
+QCoro::Task<QList<cache::Season>> AppDatabaseQueries::getSeasonsBySeries(QString seriesId) {
+    AppDatabase& db = self();
+    const QString serverId = db.sourceContext()->effectiveServerId();
+    return db.run([&db, seriesId, serverId](Connection& c) {
+        auto& stmt = c.prepare(
+            "SELECT * FROM seasons WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
+            "ORDER BY index_number ASC");
+        stmt.bind(1, seriesId.toStdString());
+        stmt.bind(2, serverId.toStdString());
+        return readAll<cache::Season>(stmt, db.seasons);
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheLibrary(QString libraryId, QString json, QString name,
+                                                   QString serverId, QString type) {
+    AppDatabase& db = self();
+    const cache::LibrariesCompanion row{.id = libraryId,
+                                        .serverId = serverId,
+                                        .sourceType = kEmby,
+                                        .name = name,
+                                        .type = type,
+                                        .jsonData = json,
+                                        .cachedAt = db.now(),
+                                        .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.libraries.info(), db.libraries.write(row)); });
+}
+
+QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& userDataJson) {
+    using nlohmann::ordered_json;
+    try {
+        ordered_json item = ordered_json::parse(stored.toStdString());
+        ordered_json userData = ordered_json::parse(userDataJson.toStdString());
+        if (!item.is_object() || !userData.is_object())
+            return stored;
+        item["UserData"] = userData;
+        for (const char* key : {"PlaybackPositionTicks", "Played", "IsFavorite"}) {
+            item[key] = userData.contains(key) ? userData[key] : ordered_json(nullptr);
+        }
+        return QString::fromStdString(item.dump());
+    } catch (const nlohmann::json::exception&) {
+        return stored;
+    }
+}
+
+QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString userDataJson) {
+    AppLogger::emby().debug(u"更新用户数据: " + itemId);
+    const QString serverId = self().sourceContext()->effectiveServerId();
+    return self().run([itemId, serverId, userDataJson](Connection& c) {
+        for (const char* table : {"media_items", "episodes"}) {
+            auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
+                                     " WHERE id = ? AND server_id = ?");
+            select.bind(1, itemId.toStdString());
+            select.bind(2, serverId.toStdString());
+            if (!select.executeStep()) {
+                select.reset();
+                continue;
+            }
+            const QString stored = QString::fromStdString(select.getColumn(0).getString());
+            select.reset();
+            c.execute(std::string("UPDATE ") + table +
+                          " SET json_data = ? WHERE id = ? AND server_id = ?",
+                      {mergeUserData(stored, userDataJson), itemId, serverId});
+        }
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::clearExpiredCache() {
+    AppDatabase& db = self();
+    const QString now = db.now().toSqlText();
+    return db.run([&db, now](Connection& c) {
+        for (const char* table : {"media_items", "episodes", "seasons", "playback_infos",
+                                  "library_items", "libraries", "image_cache", "api_cache"}) {
+            c.execute(std::string("DELETE FROM ") + table + " WHERE " + kExpired, {now});
+        }
+        db.logFromWorker(LogLevel::Info, QStringLiteral("过期缓存已清理"));
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::clearAllCache() {
+    AppDatabase& db = self();
+    return db.run([&db](Connection& c) {
+        for (const char* table : {"media_items", "episodes", "seasons", "libraries",
+                                  "library_items", "playback_infos", "api_cache", "image_cache"}) {
+            c.execute(std::string("DELETE FROM ") + table);
+        }
+        c.db().exec("VACUUM");
+        db.logFromWorker(LogLevel::Info, QStringLiteral("所有缓存已清空"));
+    });
+}
+
+QCoro::Task<void> AppDatabaseQueries::setAuthData(QString key, QString value) {
+    AppDatabase& db = self();
+    const cache::AuthDataData row{key, value};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.authData.info(), db.authData.write(row)); });
+}
+
+QCoro::Task<void> AppDatabaseQueries::removeAuthData(QString key) {
+    return self().run(
+        [key](Connection& c) { c.execute("DELETE FROM auth_data WHERE key = ?", {key}); });
+}
+
+QCoro::Task<QList<cache::AuthDataData>> AppDatabaseQueries::getAllAuthData() {
+    AppDatabase& db = self();
+    return db.run([&db](Connection& c) {
+        auto& stmt = c.prepare("SELECT * FROM auth_data");
+        return readAll<cache::AuthDataData>(stmt, db.authData);
+    });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "core/cache/cache_tables.h"
+
+class AppDatabase;
+
+// The typed reads and writes of the cache tables. Every row and API-cache key is
+// scoped to the effective server id of the database's source context (or to the
+// server id a caller passes), and single-entry reads drop entries that expired.
+// All values reach SQLite as bound parameters.
+class AppDatabaseQueries {
+public:
+    static constexpr std::chrono::seconds kRowLifetime{604'800};
+    static constexpr std::chrono::seconds kApiCacheLifetime{86'400};
+
+    virtual ~AppDatabaseQueries() = default;
+
+    // "serverId:key", with "default" while no server is active.
+    QString prefixedKey(const QString& key) const;
+
+    QCoro::Task<void> cacheApiResponse(QString json, QString key,
+                                       std::optional<std::chrono::seconds> ttl = std::nullopt);
+    QCoro::Task<std::optional<cache::ApiCacheData>> getApiCache(QString key);
+    QCoro::Task<void> deleteApiCache(QString key);
+    // A LIKE match on "serverId:prefix%": "_" matches any one character and ASCII
+    // letters match regardless of case, as the callers' keys expect.
+    QCoro::Task<void> deleteApiCacheByPrefix(QString prefix);
+
+    QCoro::Task<void> cacheMediaItem(QString itemId, QString json, QString name, QString serverId,
+                                     QString type);
+    // Many items in one transaction (the same rows as cacheMediaItem one by one).
+    struct MediaItemInput {
+        QString itemId, json, name, serverId, type;
+    };
+    QCoro::Task<void> cacheMediaItems(QList<MediaItemInput> items);
+    QCoro::Task<std::optional<cache::MediaItem>> getMediaItem(QString itemId, QString serverId);
+    QCoro::Task<void> deleteMediaItem(QString itemId, QString serverId);
+    // Every server's row of the item.
+    QCoro::Task<void> deleteMediaItemById(QString itemId);
+
+    QCoro::Task<void> cacheEpisode(QString episodeId, std::optional<int64_t> indexNumber,
+                                   QString json, QString name, QString seriesId);
+    // Unexpired episodes in index order (those without a number first); expired ones are deleted.
+    QCoro::Task<QList<cache::Episode>> getEpisodesBySeries(QString seriesId);
+    QCoro::Task<void> cacheSeason(QString seasonId, std::optional<int64_t> indexNumber,
+                                  QString json, QString name, QString seriesId);
+    // Every season row of the series in index order, expired or not.
+    QCoro::Task<QList<cache::Season>> getSeasonsBySeries(QString seriesId);
+    QCoro::Task<void> cacheLibrary(QString libraryId, QString json, QString name, QString serverId,
+                                   QString type);
+
+    // Puts the user data into the cached item's and episode's JSON, when cached.
+    QCoro::Task<void> updateUserData(QString itemId, QString userDataJson);
+    // The merged JSON text; the stored text unchanged when either text is not a JSON object.
+    static QString mergeUserData(const QString& stored, const QString& userDataJson);
+
+    QCoro::Task<void> clearExpiredCache();
+    // Empties the eight cache tables (accounts stay) and compacts the file.
+    QCoro::Task<void> clearAllCache();
+
+    QCoro::Task<void> setAuthData(QString key, QString value);
+    QCoro::Task<void> removeAuthData(QString key);
+    QCoro::Task<QList<cache::AuthDataData>> getAllAuthData();
+
+private:
+    AppDatabase& self();
+    const AppDatabase& self() const;
+};

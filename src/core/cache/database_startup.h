@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class ZirvConfig;
+
+namespace cache {
+
+class SourceContext;
+
+// The cache layout that rows written by this build have; any other stored value
+// means the rows were written in another form and are dropped.
+constexpr int kCacheFormatVersion = 4;
+
+// Opens the database (creating or upgrading the file) by probing it with
+// "SELECT 1" and, in the main window, deletes the expired rows. Every failure is
+// raised: the main window cannot start without its database.
+QCoro::Task<std::shared_ptr<AppDatabase>> openDatabaseAtStartup(
+    bool mainWindow, std::optional<QString> file = std::nullopt);
+
+// Makes the stored "active_server_id" the scope of the cache: from `activeServerId`
+// when given, else from the account storage once it is open, else straight from the
+// auth_data table (the value is not a secret). A failure
+// is logged as "ServerIdContext init failed" and start-up goes on.
+QCoro::Task<void> initSourceContextAtStartup(
+    AppDatabase& database, std::function<std::optional<QString>()> activeServerId = {});
+
+// Compares "cache_format_version" with the current layout: on any other value every
+// cache table is cleared (accounts stay) and the current value is stored.
+QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& config);
+
+// What start-up hands to the provider scope.
+struct StartupDatabase {
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<SourceContext> sourceContext;
+};
+
+// The database's part of start-up, run to its end before the window shows: open and
+// probe, clean up (main window), scope to the active server, check the cache format.
+// A failure of the database is logged as "AppDatabase init failed" and raised in the
+// main window; another window goes on without a database (both members empty).
+StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
+                                   std::function<std::optional<QString>()> activeServerId = {});
+
+}  // namespace cache

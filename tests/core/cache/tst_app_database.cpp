@@ -1,0 +1,280 @@
+#include <QCoroTask>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+#include "cache_fixtures.h"
+#include "core/cache/app_database.h"
+#include "core/cache/blocking_wait.h"
+
+// A database whose file is a fresh path in a temporary folder.
+class AppDatabaseTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    int _n = 0;
+    QString freshPath() {
+        return _dir.filePath(QStringLiteral("db%1/zirv_cache.sqlite").arg(++_n));
+    }
+
+    static void open(AppDatabase& db) {
+        cache::blockingWait(db.customStatement(QStringLiteral("SELECT 1")));
+    }
+
+    // The schema as a fresh file has it, to compare upgraded files against.
+    std::set<std::string> _freshTables, _freshIndexes;
+    std::map<std::string, std::set<std::string>> _freshColumns;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(_dir.isValid());
+        AppDatabase db(nullptr, freshPath());
+        open(db);
+        SQLite::Database raw(db.filePath().toStdString());
+        _freshTables = fixtures::names(raw, "table");
+        _freshIndexes = fixtures::names(raw, "index");
+        for (const auto& t : _freshTables)
+            _freshColumns[t] = fixtures::columns(raw, t);
+    }
+
+    void newFileHasTheSchemaAtVersion9InWalMode() {
+        AppDatabase db(nullptr, freshPath());
+        open(db);
+        QCOMPARE(db.openingLog(), QStringList{QStringLiteral("数据库创建成功")});
+        SQLite::Database raw(db.filePath().toStdString());
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+        QCOMPARE(raw.execAndGet("PRAGMA journal_mode").getString(), std::string("wal"));
+        const std::set<std::string> tables{"media_items", "episodes",      "seasons",
+                                           "libraries",   "library_items", "playback_infos",
+                                           "api_cache",   "image_cache",   "auth_data"};
+        QVERIFY(fixtures::names(raw, "table") == tables);
+        const std::set<std::string> indexes{
+            "idx_media_items_server_id",     "idx_media_items_expires_at",
+            "idx_episodes_series_id",        "idx_episodes_expires_at",
+            "idx_seasons_series_id",         "idx_seasons_expires_at",
+            "idx_playback_infos_expires_at", "idx_media_items_expires_jd",
+            "idx_episodes_expires_jd",       "idx_seasons_expires_jd",
+            "idx_libraries_expires_jd",      "idx_library_items_expires_jd",
+            "idx_playback_infos_expires_jd", "idx_api_cache_expires_jd",
+            "idx_image_cache_expires_jd"};
+        std::set<std::string> found = fixtures::names(raw, "index");
+        QVERIFY(found == indexes);
+        const std::set<std::string> episodes{
+            "id TEXT 1  1",        "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
+            "series_id TEXT 1  0", "season_id TEXT 0  0", "index_number INTEGER 0  0",
+            "name TEXT 1  0",      "json_data TEXT 1  0", "cached_at TEXT 1  0",
+            "expires_at TEXT 1  0"};
+        QVERIFY(fixtures::columns(raw, "episodes") == episodes);
+        const std::set<std::string> libraryItems{
+            "library_id TEXT 1  1",     "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
+            "start_index INTEGER 1  3", "limit INTEGER 1  4",  "item_ids TEXT 1  0",
+            "cached_at TEXT 1  0",      "expires_at TEXT 1  0"};
+        QVERIFY(fixtures::columns(raw, "library_items") == libraryItems);
+        QCOMPARE(raw.execAndGet("PRAGMA synchronous").getInt(), 2);  // the file's own default
+    }
+
+    void connectionPragmas() {
+        AppDatabase db(nullptr, freshPath());
+        QCOMPARE(cache::blockingWait(db.selectInteger(QStringLiteral("PRAGMA synchronous"))),
+                 1);  // NORMAL
+        QCOMPARE(cache::blockingWait(db.selectInteger(QStringLiteral("PRAGMA busy_timeout"))),
+                 5000);
+    }
+
+    void fileAtVersion9RunsNothing() {
+        const QString path = freshPath();
+        {
+            AppDatabase first(nullptr, path);
+            open(first);
+        }
+        AppDatabase again(nullptr, path);
+        open(again);
+        QVERIFY(again.openingLog().isEmpty());
+    }
+
+    void olderFileUpgradesKeepingRows_data() {
+        QTest::addColumn<int>("version");
+        for (int v = 1; v <= 8; ++v)
+            QTest::addRow("v%d", v) << v;
+    }
+    void olderFileUpgradesKeepingRows() {
+        QFETCH(int, version);
+        const QString path = freshPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fixtures::buildFile(path, version);
+        {
+            AppDatabase db(nullptr, path);
+            open(db);
+            QCOMPARE(db.openingLog().first(), QStringLiteral("数据库升级: %1 -> 9").arg(version));
+        }
+        SQLite::Database raw(path.toStdString());
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+        QVERIFY(fixtures::names(raw, "table") == _freshTables);
+        QVERIFY(fixtures::names(raw, "index") == _freshIndexes);
+        for (const auto& [table, cols] : _freshColumns) {
+            // Columns added by the steps carry no explicit NULL in their type, so compare
+            // names, not-null flags and key positions.
+            auto strip = [](std::set<std::string> s) {
+                std::set<std::string> out;
+                for (const auto& c : s)
+                    out.insert(c.substr(0, c.find(' ')));
+                return out;
+            };
+            QVERIFY2(strip(fixtures::columns(raw, table)) == strip(cols), table.c_str());
+        }
+        QCOMPARE(fixtures::count(raw, "media_items"), 1);
+        QCOMPARE(fixtures::count(raw, "libraries"), 1);
+        QCOMPARE(fixtures::count(raw, "image_cache"), 1);
+        QCOMPARE(fixtures::count(raw, "episodes"), 1);
+        QCOMPARE(fixtures::count(raw, "seasons"), 1);
+        QCOMPARE(fixtures::count(raw, "library_items"), version >= 3 ? 1 : 0);
+        QCOMPARE(fixtures::count(raw, "playback_infos"), version >= 3 ? 1 : 0);
+        QCOMPARE(fixtures::count(raw, "api_cache"), version >= 5 ? 1 : 0);
+        QCOMPARE(fixtures::count(raw, "auth_data"), version >= 8 ? 1 : 0);
+        const std::string episodeServer = version >= 7 ? "s1" : "default";
+        SQLite::Statement e(raw,
+                            "SELECT server_id, source_type, series_id, index_number, name, "
+                            "json_data FROM episodes");
+        QVERIFY(e.executeStep());
+        QCOMPARE(e.getColumn(0).getString(), episodeServer);
+        QCOMPARE(e.getColumn(1).getString(), std::string("emby"));
+        QCOMPARE(e.getColumn(2).getString(), std::string("sr1"));
+        QCOMPARE(e.getColumn(3).getInt(), 3);
+        QCOMPARE(e.getColumn(5).getString(), std::string("{\"Id\":\"e1\"}"));
+        // Rows from before expiry stamps existed read as already expired.
+        const std::string libraryExpiry =
+            raw.execAndGet("SELECT expires_at FROM libraries").getString();
+        QCOMPARE(libraryExpiry == "1970-01-01T00:00:00.000Z", version < 2);
+        QCOMPARE(raw.execAndGet("SELECT source_type FROM media_items").getString(),
+                 std::string("emby"));
+    }
+
+    void upgradedFileServesQueries() {
+        const QString path = freshPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fixtures::buildFile(path, 6);
+        AppDatabase db(nullptr, path);
+        const auto item =
+            cache::blockingWait(db.getMediaItem(QStringLiteral("m1"), QStringLiteral("s1")));
+        QVERIFY(item);
+        QCOMPARE(item->jsonData, QStringLiteral("{\"Id\":\"m1\"}"));
+        const auto episodes = cache::blockingWait(db.getEpisodesBySeries(QStringLiteral("sr1")));
+        QCOMPARE(episodes.size(), 1);
+        QCOMPARE(episodes.first().serverId, QStringLiteral("default"));
+    }
+
+    void newerVersionIsSetBackTo9() {
+        const QString path = freshPath();
+        {
+            AppDatabase db(nullptr, path);
+            open(db);
+        }
+        {
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("PRAGMA user_version = 12");
+        }
+        AppDatabase db(nullptr, path);
+        open(db);
+        QCOMPARE(db.openingLog(), QStringList{QStringLiteral("数据库升级: 12 -> 9")});
+        SQLite::Database raw(path.toStdString());
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+    }
+
+    void failedUpgradeLeavesTheFileAsItWas() {
+        const QString path = freshPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fixtures::buildFile(path, 6);
+        {
+            // A table the rebuild cannot copy: its series column is missing.
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("DROP TABLE seasons");
+            raw.exec("CREATE TABLE seasons (id TEXT NOT NULL PRIMARY KEY, name TEXT NOT NULL)");
+            raw.exec("INSERT INTO seasons VALUES ('se1', 'Season 1')");
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            AppDatabase db(nullptr, path);
+            bool failed = false;
+            try {
+                open(db);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            QVERIFY(failed);
+            SQLite::Database raw(path.toStdString());
+            QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 6);
+            // Nothing of the steps before the failure stayed behind.
+            QVERIFY(fixtures::columns(raw, "episodes").count("server_id TEXT 1 'default' 0") == 0);
+            QCOMPARE(fixtures::names(raw, "table").count("auth_data"), size_t(0));
+            QCOMPARE(fixtures::count(raw, "seasons"), 1);
+        }
+        {
+            // Once the damaged table is gone the same file upgrades.
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("DROP TABLE seasons");
+        }
+        AppDatabase db(nullptr, path);
+        bool failed = false;
+        try {
+            open(db);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);  // the rebuild needs the table; a missing one is still an error
+    }
+
+    void twoConnectionsUpgradingAtOnceUpgradeOnce() {
+        const QString path = freshPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fixtures::buildFile(path, 3);
+        AppDatabase a(nullptr, path), b(nullptr, path);
+        auto ta = a.customStatement(QStringLiteral("SELECT 1"));
+        auto tb = b.customStatement(QStringLiteral("SELECT 1"));
+        cache::blockingWait(std::move(ta));
+        cache::blockingWait(std::move(tb));
+        const int upgrades = int(!a.openingLog().isEmpty()) + int(!b.openingLog().isEmpty());
+        QCOMPARE(upgrades, 1);
+        SQLite::Database raw(path.toStdString());
+        QCOMPARE(fixtures::count(raw, "episodes"), 1);
+    }
+
+    void expiryChecksUseAnIndex_data() {
+        QTest::addColumn<QString>("table");
+        for (const char* t : {"media_items", "episodes", "seasons", "libraries", "library_items",
+                              "playback_infos", "api_cache", "image_cache"}) {
+            QTest::newRow(t) << QString::fromLatin1(t);
+        }
+    }
+    void expiryChecksUseAnIndex() {
+        QFETCH(QString, table);
+        AppDatabase db(nullptr, freshPath());
+        open(db);
+        SQLite::Database raw(db.filePath().toStdString());
+        SQLite::Statement plan(raw, "EXPLAIN QUERY PLAN DELETE FROM " + table.toStdString() +
+                                        " WHERE julianday(expires_at) < julianday(?)");
+        plan.bind(1, "2024-01-01T00:00:00.000 +00:00");
+        QString detail;
+        while (plan.executeStep())
+            detail += QString::fromStdString(plan.getColumn(3).getString());
+        QVERIFY2(detail.contains(u"USING INDEX idx_" + table + u"_expires_jd"), qPrintable(detail));
+    }
+
+    void rebuildTableSql() {
+        const auto r =
+            AppDatabase::_rebuildTableSql(QStringLiteral("library_items"),
+                                          {QStringLiteral("library_id TEXT NOT NULL"),
+                                           QStringLiteral("\"limit\" INTEGER NOT NULL")},
+                                          {QStringLiteral("library_id"), QStringLiteral("limit")});
+        QCOMPARE(r.value("tempTable"), QStringLiteral("library_items_v7"));
+        QCOMPARE(
+            r.value("createSql"),
+            QStringLiteral("CREATE TABLE \"library_items_v7\" (library_id TEXT NOT NULL, "
+                           "\"limit\" INTEGER NOT NULL, PRIMARY KEY (\"library_id\", \"limit\"))"));
+        QCOMPARE(r.value("copySql"),
+                 QStringLiteral("INSERT INTO \"library_items_v7\" SELECT "
+                                "library_id, \"limit\" FROM \"library_items\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppDatabaseTest)
+#include "tst_app_database.moc"

@@ -1,0 +1,280 @@
+#include <SQLiteCpp/Database.h>
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/cache/app_database.h"
+#include "core/cache/blocking_wait.h"
+
+using namespace std::chrono_literals;
+
+// Each test gets its own file and a clock it moves by hand.
+class CacheQueriesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    int _n = 0;
+    std::unique_ptr<AppDatabase> _db;
+    ZirvDateTime _now;
+
+    AppDatabase& db() { return *_db; }
+    template <typename T>
+    static auto wait(QCoro::Task<T>&& t) {
+        return cache::blockingWait(std::move(t));
+    }
+    int rows(const char* table) {
+        SQLite::Database raw(db().filePath().toStdString());
+        return raw.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt();
+    }
+    QString s(const char* t) { return QString::fromUtf8(t); }
+
+private Q_SLOTS:
+    void init() {
+        _now = *ZirvDateTime::parseIso(u"2024-05-06T07:08:09.123456Z");
+        _now = _now.toLocal();
+        _db = std::make_unique<AppDatabase>(nullptr,
+                                            _dir.filePath(QStringLiteral("db%1.sqlite").arg(++_n)));
+        db().setClock([this] { return _now; });
+    }
+    void cleanup() { _db.reset(); }
+
+    void apiCacheKeysFollowTheSourceContext() {
+        wait(db().cacheApiResponse(s("[1]"), s("next_up")));
+        const auto stored = wait(db().getApiCache(s("next_up")));
+        QVERIFY(stored);
+        QCOMPARE(stored->cacheKey, s("default:next_up"));
+        QCOMPARE(stored->sourceType, s("emby"));
+        db().sourceContext()->init(s("S"));
+        QVERIFY(!wait(db().getApiCache(s("next_up"))));
+        wait(db().cacheApiResponse(s("[2]"), s("next_up")));
+        QCOMPARE(wait(db().getApiCache(s("next_up")))->jsonData, s("[2]"));
+    }
+
+    void apiCacheExpiresOnRead() {
+        wait(db().cacheApiResponse(s("{}"), s("k"), 1s));
+        QVERIFY(wait(db().getApiCache(s("k"))));
+        _now = _now.addSecs(2);
+        QVERIFY(!wait(db().getApiCache(s("k"))));
+        QCOMPARE(rows("api_cache"), 0);
+    }
+
+    void apiCacheDefaultLifetimeIsOneDay() {
+        wait(db().cacheApiResponse(s("{}"), s("k")));
+        const auto row = wait(db().getApiCache(s("k")));
+        QCOMPARE(row->expiresAt.microsecondsSinceEpoch() - row->cachedAt.microsecondsSinceEpoch(),
+                 int64_t(86400) * 1000000);
+        QCOMPARE(row->cachedAt, _now);  // stamps keep their microseconds and local form
+    }
+
+    void expiryComparesInstantsNotTexts() {
+        // Written under another offset: the text sorts after "now" but the instant is earlier.
+        {
+            wait(db().cacheApiResponse(s("{}"), s("k")));
+            SQLite::Database raw(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("UPDATE api_cache SET expires_at = '2024-05-06T08:00:00.000 +05:00'");
+        }
+        QVERIFY(!wait(db().getApiCache(s("k"))));
+    }
+
+    void upsertReplacesTheRow() {
+        wait(db().cacheMediaItem(s("i"), s("{\"a\":1}"), s("A"), s("S"), s("movie")));
+        _now = _now.addSecs(10);
+        wait(db().cacheMediaItem(s("i"), s("{\"a\":2}"), s("B"), s("S"), s("series")));
+        QCOMPARE(rows("media_items"), 1);
+        const auto item = wait(db().getMediaItem(s("i"), s("S")));
+        QCOMPARE(item->jsonData, s("{\"a\":2}"));
+        QCOMPARE(item->type, s("series"));
+        QCOMPARE(item->expiresAt, _now.addSecs(604800));
+    }
+
+    void expiredItemIsDeletedOnRead() {
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("S"), s("movie")));
+        _now = _now.addSecs(604801);
+        QVERIFY(!wait(db().getMediaItem(s("i"), s("S"))));
+        QCOMPARE(rows("media_items"), 0);
+    }
+
+    void deleteItemByIdOrByServer() {
+        for (const char* server : {"S1", "S2"}) {
+            wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s(server), s("movie")));
+        }
+        wait(db().deleteMediaItem(s("i"), s("S1")));
+        QCOMPARE(rows("media_items"), 1);
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("S1"), s("movie")));
+        wait(db().deleteMediaItemById(s("i")));
+        QCOMPARE(rows("media_items"), 0);
+    }
+
+    void expiredEpisodesAreDeletedButSeasonsKept() {
+        wait(db().cacheEpisode(s("e1"), 1, s("{}"), s("1"), s("sr")));
+        wait(db().cacheEpisode(s("e2"), 2, s("{}"), s("2"), s("sr")));
+        wait(db().cacheSeason(s("se1"), 1, s("{}"), s("S1"), s("sr")));
+        db().sourceContext()->init(s("T"));
+        wait(db().cacheEpisode(s("e1"), 1, s("{}"), s("1"), s("sr")));  // same id, other server
+        db().sourceContext()->init(QString());
+        _now = _now.addSecs(100);
+        wait(db().cacheEpisode(s("e3"), 3, s("{}"), s("3"), s("sr")));
+        _now = _now.addSecs(604800 - 50);
+        const auto list = wait(db().getEpisodesBySeries(s("sr")));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().id, s("e3"));
+        QVERIFY(!list.first().seasonId);
+        // Deleted by id: the other server's copy of e1 went too.
+        QCOMPARE(rows("episodes"), 1);
+        QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);
+    }
+
+    void episodeOrderWithMissingNumbers() {
+        wait(db().cacheEpisode(s("e10"), 10, s("{}"), s("10"), s("sr")));
+        wait(db().cacheEpisode(s("e2"), 2, s("{}"), s("2"), s("sr")));
+        wait(db().cacheEpisode(s("eNone"), std::nullopt, s("{}"), s("?"), s("sr")));
+        wait(db().cacheEpisode(s("e1"), 1, s("{}"), s("1"), s("sr")));
+        wait(db().cacheEpisode(s("other"), 1, s("{}"), s("x"), s("sr2")));
+        QStringList ids;
+        for (const auto& e : wait(db().getEpisodesBySeries(s("sr"))))
+            ids << e.id;
+        QCOMPARE(ids, (QStringList{"eNone", "e1", "e2", "e10"}));
+    }
+
+    void prefixDeleteIsScopedToTheServer() {
+        for (const char* server : {"", "S", "T"}) {
+            db().sourceContext()->init(s(server));
+            for (const char* key : {"lib_preview_1", "libXpreview", "home"}) {
+                wait(db().cacheApiResponse(s("{}"), s(key)));
+            }
+        }
+        db().sourceContext()->init(s("S"));
+        wait(db().deleteApiCacheByPrefix(s("lib_")));
+        QVERIFY(!wait(db().getApiCache(s("lib_preview_1"))));
+        QVERIFY(!wait(db().getApiCache(s("libXpreview"))));
+        QVERIFY(wait(db().getApiCache(s("home"))));
+        QCOMPARE(rows("api_cache"), 7);
+    }
+
+    void prefixWithQuotesIsJustText() {
+        wait(db().cacheApiResponse(s("{}"), s("a'b")));
+        wait(db().deleteApiCacheByPrefix(s("x' OR 1=1 --")));
+        QCOMPARE(rows("api_cache"), 1);
+        wait(db().deleteApiCacheByPrefix(s("a'")));
+        QCOMPARE(rows("api_cache"), 0);
+    }
+
+    void mergeUserData_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("userData");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("replaces")
+            << R"({"Id":"i","UserData":{"PlaybackPositionTicks":500}})"
+            << R"({"Played":true})"
+            << R"({"Id":"i","UserData":{"Played":true},"PlaybackPositionTicks":null,"Played":true,"IsFavorite":null})";
+        QTest::newRow("stored not JSON") << "not json"
+                                         << R"({"Played":true})"
+                                         << "not json";
+        QTest::newRow("user data not JSON") << R"({"Id":"i"})"
+                                            << "{"
+                                            << R"({"Id":"i"})";
+        QTest::newRow("stored array") << "[1]"
+                                      << R"({"Played":true})"
+                                      << "[1]";
+    }
+    void mergeUserData() {
+        QFETCH(QString, stored);
+        QFETCH(QString, userData);
+        QFETCH(QString, merged);
+        QCOMPARE(AppDatabaseQueries::mergeUserData(stored, userData), merged);
+    }
+
+    void updateUserDataTouchesOnlyCachedRows() {
+        db().sourceContext()->init(s("S"));
+        wait(db().cacheMediaItem(s("i"),
+                                 s(R"({"Id":"i","UserData":{"PlaybackPositionTicks":500}})"),
+                                 s("A"), s("S"), s("episode")));
+        wait(db().cacheEpisode(s("i"), 1, s(R"({"Id":"i"})"), s("A"), s("sr")));
+        const auto before = wait(db().getMediaItem(s("i"), s("S")));
+        _now = _now.addSecs(5);
+        wait(db().updateUserData(s("i"), s(R"({"Played":true})")));
+        wait(db().updateUserData(s("absent"), s(R"({"Played":true})")));
+        const auto after = wait(db().getMediaItem(s("i"), s("S")));
+        QCOMPARE(
+            after->jsonData,
+            s(R"({"Id":"i","UserData":{"Played":true},"PlaybackPositionTicks":null,"Played":true,"IsFavorite":null})"));
+        QCOMPARE(after->expiresAt, before->expiresAt);
+        QCOMPARE(after->name, before->name);
+        QCOMPARE(
+            wait(db().getEpisodesBySeries(s("sr"))).first().jsonData,
+            s(R"({"Id":"i","UserData":{"Played":true},"PlaybackPositionTicks":null,"Played":true,"IsFavorite":null})"));
+        QCOMPARE(rows("media_items"), 1);
+        QCOMPARE(rows("episodes"), 1);
+    }
+
+    void clearExpiredKeepsFreshRowsAndAccounts() {
+        wait(db().cacheMediaItem(s("old"), s("{}"), s("A"), s("S"), s("movie")));
+        wait(db().cacheLibrary(s("lib"), s("{}"), s("L"), s("S"), s("")));
+        wait(db().cacheApiResponse(s("{}"), s("short"), 10s));
+        wait(db().setAuthData(s("active_server_id"), s("S")));
+        _now = _now.addSecs(100);
+        wait(db().cacheMediaItem(s("new"), s("{}"), s("A"), s("S"), s("movie")));
+        _now = _now.addSecs(604800 - 50);
+        wait(db().clearExpiredCache());
+        QCOMPARE(rows("media_items"), 1);
+        QCOMPARE(rows("libraries"), 0);
+        QCOMPARE(rows("api_cache"), 0);
+        QCOMPARE(rows("auth_data"), 1);
+    }
+
+    void clearAllKeepsAccounts() {
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("S"), s("movie")));
+        wait(db().cacheEpisode(s("e"), 1, s("{}"), s("E"), s("sr")));
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
+        wait(db().cacheLibrary(s("l"), s("{}"), s("L"), s("S"), s("movies")));
+        wait(db().cacheApiResponse(s("{}"), s("k")));
+        wait(db().setAuthData(s("a"), s("1")));
+        wait(db().setAuthData(s("b"), s("2")));
+        wait(db().clearAllCache());
+        for (const char* t : {"media_items", "episodes", "seasons", "libraries", "api_cache"}) {
+            QCOMPARE(rows(t), 0);
+        }
+        const auto auth = wait(db().getAllAuthData());
+        QCOMPARE(auth.size(), 2);
+    }
+
+    void authData() {
+        wait(db().setAuthData(s("k"), s("v1")));
+        wait(db().setAuthData(s("k"), s("v2")));
+        QCOMPARE(wait(db().getAllAuthData()), (QList<cache::AuthDataData>{{"k", "v2"}}));
+        wait(db().removeAuthData(s("k")));
+        QVERIFY(wait(db().getAllAuthData()).isEmpty());
+    }
+
+    void insertWithoutRequiredColumnIsRefused() {
+        const cache::MediaItemsCompanion partial{.id = s("i"), .serverId = s("S")};
+        bool refused = false;
+        try {
+            cache::validateInsert(db().mediaItems.info(), db().mediaItems.write(partial));
+        } catch (const cache::ValidationError&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        // source_type may be left out: the column default applies.
+        cache::MediaItemsCompanion full{s("i"),     s("S"),  std::nullopt, s("n"),
+                                        s("movie"), s("{}"), _now,         _now};
+        cache::validateInsert(db().mediaItems.info(), db().mediaItems.write(full));
+    }
+
+    void notNullColumnHoldingNullFailsTheRead() {
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
+        {
+            SQLite::Database raw(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec(
+                "CREATE TABLE t AS SELECT * FROM seasons");  // keeps the data, not the constraint
+            raw.exec("DROP TABLE seasons");
+            raw.exec("CREATE TABLE seasons AS SELECT * FROM t");
+            raw.exec("UPDATE seasons SET name = NULL");
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().getSeasonsBySeries(s("sr"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(CacheQueriesTest)
+#include "tst_cache_queries.moc"

@@ -1,0 +1,140 @@
+#include <SQLiteCpp/Database.h>
+
+#include <QCoroTask>
+#include <QtTest>
+
+#include "core/cache/app_database.h"
+#include "core/cache/blocking_wait.h"
+#include "core/cache/database_startup.h"
+#include "log_capture.h"
+#include "settings_fixture.h"
+
+// Start-up against the test-mode data folder's own database file.
+class DatabaseStartupTest : public QObject {
+    Q_OBJECT
+
+    static int rows(AppDatabase& db, const char* table) {
+        SQLite::Database raw(db.filePath().toStdString());
+        return raw.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt();
+    }
+
+private Q_SLOTS:
+    void init() {
+        SettingsFixture::fresh();
+        QFile::remove(ZirvPaths::instance().databaseFile());
+    }
+
+    void mainWindowDropsExpiredRows_data() {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::addColumn<int>("left");
+        QTest::newRow("main window") << true << 1;
+        QTest::newRow("player window") << false << 2;
+    }
+    void mainWindowDropsExpiredRows() {
+        QFETCH(bool, mainWindow);
+        QFETCH(int, left);
+        {
+            AppDatabase seed;
+            cache::blockingWait(seed.cacheApiResponse(QStringLiteral("{}"), QStringLiteral("gone"),
+                                                      std::chrono::seconds(-10)));
+            cache::blockingWait(
+                seed.cacheApiResponse(QStringLiteral("{}"), QStringLiteral("kept")));
+        }
+        auto db = cache::blockingWait(cache::openDatabaseAtStartup(mainWindow));
+        QCOMPARE(db->filePath(), ZirvPaths::instance().databaseFile());
+        QCOMPARE(rows(*db, "api_cache"), left);
+    }
+
+    void sourceContextFromTheStoredActiveServer() {
+        {
+            AppDatabase seed;
+            cache::blockingWait(
+                seed.setAuthData(QStringLiteral("active_server_id"), QStringLiteral("srv1")));
+        }
+        auto db = cache::blockingWait(cache::openDatabaseAtStartup(true));
+        QCOMPARE(db->sourceContext()->effectiveServerId(), QStringLiteral("default"));
+        cache::blockingWait(cache::initSourceContextAtStartup(*db));
+        QCOMPARE(db->sourceContext()->serverId(), QStringLiteral("srv1"));
+        QCOMPARE(db->prefixedKey(QStringLiteral("k")), QStringLiteral("srv1:k"));
+    }
+
+    void sourceContextFailureIsLoggedOnly() {
+        auto db = cache::blockingWait(cache::openDatabaseAtStartup(true));
+        LogCapture log;
+        cache::blockingWait(cache::initSourceContextAtStartup(
+            *db, []() -> std::optional<QString> { throw std::runtime_error("storage broken"); }));
+        QCOMPARE(log.linesContaining(QStringLiteral("ServerIdContext init failed")).size(), 1);
+        QCOMPARE(db->sourceContext()->serverId(), QString());
+    }
+
+    void cacheFormatVersion_data() {
+        QTest::addColumn<int>("stored");  // -1: not stored
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("absent") << -1 << true;
+        QTest::newRow("older") << 3 << true;
+        QTest::newRow("newer") << 5 << true;
+        QTest::newRow("current") << 4 << false;
+    }
+    void cacheFormatVersion() {
+        QFETCH(int, stored);
+        QFETCH(bool, cleared);
+        ZirvConfig& config = ZirvConfig::instance();
+        if (stored >= 0)
+            config.setInt(QStringLiteral("cache_format_version"), stored);
+        auto db = cache::blockingWait(cache::openDatabaseAtStartup(true));
+        cache::blockingWait(db->cacheMediaItem(QStringLiteral("i"), QStringLiteral("{}"),
+                                               QStringLiteral("n"), QStringLiteral("default"),
+                                               QStringLiteral("movie")));
+        cache::blockingWait(db->setAuthData(QStringLiteral("a"), QStringLiteral("b")));
+        cache::blockingWait(cache::checkCacheFormatAtStartup(*db, config));
+        QCOMPARE(rows(*db, "media_items"), cleared ? 0 : 1);
+        QCOMPARE(rows(*db, "auth_data"), 1);
+        QCOMPARE(config.getInt(QStringLiteral("cache_format_version")), std::optional<qint64>(4));
+    }
+
+    void wholeStartupRun() {
+        {
+            AppDatabase seed;
+            cache::blockingWait(
+                seed.setAuthData(QStringLiteral("active_server_id"), QStringLiteral("srv2")));
+        }
+        const auto started = cache::runDatabaseStartup(true, ZirvConfig::instance());
+        QVERIFY(started.database);
+        QCOMPARE(started.sourceContext.get(), started.database->sourceContext().get());
+        QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv2"));
+        QCOMPARE(ZirvConfig::instance().getInt(QStringLiteral("cache_format_version")),
+                 std::optional<qint64>(4));
+    }
+
+    void failedDatabaseStopsOnlyTheMainWindow() {
+        QDir().mkpath(ZirvPaths::instance().databaseFile());
+        LogCapture log;
+        bool thrown = false;
+        try {
+            cache::runDatabaseStartup(true, ZirvConfig::instance());
+        } catch (const std::exception&) {
+            thrown = true;
+        }
+        const auto player = cache::runDatabaseStartup(false, ZirvConfig::instance());
+        QDir().rmdir(ZirvPaths::instance().databaseFile());
+        QVERIFY(thrown);
+        QVERIFY(!player.database);
+        QCOMPARE(log.linesContaining(QStringLiteral("AppDatabase init failed")).size(), 2);
+    }
+
+    void unopenableDatabaseFails() {
+        // A folder where the file should be: the probe cannot open it.
+        QDir().mkpath(ZirvPaths::instance().databaseFile());
+        bool failed = false;
+        try {
+            cache::blockingWait(cache::openDatabaseAtStartup(true));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QDir().rmdir(ZirvPaths::instance().databaseFile());
+        QVERIFY(failed);
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseStartupTest)
+#include "tst_database_startup.moc"
