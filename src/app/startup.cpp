@@ -11,6 +11,7 @@
 #include <ios>
 #include <system_error>
 
+#include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
@@ -18,6 +19,8 @@
 namespace {
 
 ProcessMode g_mode = ProcessMode::Main;
+// Steps 7 and 8 create it; step 10 hands it to the provider scope.
+cache::StartupDatabase g_database;
 
 constexpr int kImageCacheBytes = 209'715'200;  // 200 MiB
 constexpr QSize kMainWindowSize(1280, 800);
@@ -97,6 +100,7 @@ int Startup::run() {
         readCommandLine();
         initLogger();
         loadSettings();
+        g_database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, ZirvConfig::instance());
         // Later steps go here, in the Overview's order (6: comment settings, window
         // manager, media engine, shortcuts; 7: the database; 8: layout and cache format).
         showWindow();
