@@ -355,7 +355,10 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
     QObject::connect(reply, &QNetworkReply::requestSent, reply, activity);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, activity);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, activity);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, activity);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [activity](qint64 sent, qint64) {
+        if (sent > 0)
+            activity();
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [&sawSslErrors](const QList<QSslError>&) { sawSslErrors = true; });

@@ -405,6 +405,23 @@ private Q_SLOTS:
         QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
     }
 
+    void aConnectTimeoutIsRetried() {
+        _server->on("GET", "/emby/Items").reply(FakeReply::empty(204));
+        auto api = client();
+        LogCapture log;
+        PendingTask<ApiResponse> pending(api->send(get("/Items")));
+        // Before the event loop runs, only the connect timer is waiting.
+        QCOMPARE(_clock->activeTimers(), 1);
+        QVERIFY(_clock->fireNextTimer());
+        QVERIFY(pending.wait());
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(log.linesContaining("HttpFailure [connectTimeout]: The connection took longer "
+                                     "than 10000 ms and was aborted.")
+                     .size(),
+                 1);
+    }
+
     void timeoutsThatNeverEnd() {
         _server->on("GET", "/emby/Items").hang();
         auto api = client();
