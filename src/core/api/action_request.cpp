@@ -1,0 +1,59 @@
+#include "core/api/action_request.h"
+
+#include "core/api/emby_api_host.h"
+#include "core/api/http_failure.h"
+
+namespace api_action {
+
+ApiException statusFailure(const EmbyApiHost& host, const ApiResponse& response) {
+    HttpFailure failure;
+    failure.kind = HttpFailureKind::badResponse;
+    failure.url = response.url;
+    failure.response = response;
+    failure.message = QStringLiteral("The server replied with status %1.").arg(response.statusCode);
+    ApiException mapped = host._handleError(failure);
+    std::optional<NetworkErrorType> type = mapped.type();
+    if (type == NetworkErrorType::requestFailed) {
+        if (response.statusCode == 404)
+            type = NetworkErrorType::endpointNotFound;
+        if (response.statusCode == 400)
+            type = NetworkErrorType::badRequest;
+    }
+    return ApiException(mapped.message(), mapped.detail(), mapped.statusCode(),
+                        mapped.serverMessage(), type);
+}
+
+QCoro::Task<ApiResponse> send(EmbyApiHost& host, ApiRequest request) {
+    ApiResponse response = co_await host.send(std::move(request));
+    if (response.statusCode < 200 || response.statusCode > 299)
+        throw statusFailure(host, response);
+    co_return response;
+}
+
+QCoro::Task<ApiResponse> sendOnce(EmbyApiHost& host, ApiRequest request) {
+    // The retry policy counts retries on the request itself; one that has
+    // used them all is handed back at its first failure.
+    request.retryCount = host.retryOptions().maxRetries;
+    co_return co_await send(host, std::move(request));
+}
+
+ApiRequest jsonRequest(QByteArray method, QString path, const nlohmann::ordered_json& body) {
+    ApiRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = QByteArray::fromStdString(body.dump());
+    request.contentType = "application/json";
+    return request;
+}
+
+std::optional<nlohmann::ordered_json> parseBody(const ApiResponse& response) {
+    if (!response.isJson())
+        return std::nullopt;
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(
+        response.body.constBegin(), response.body.constEnd(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace api_action

@@ -1,0 +1,226 @@
+#include "core/api/item_actions_api_mixin.h"
+
+#include <stdexcept>
+
+#include "core/api/action_request.h"
+#include "core/logging/app_logger.h"
+
+namespace {
+
+const QString kPersonFields = QStringLiteral(
+    "Overview,Genres,ProductionYear,PremiereDate,EndDate,ProductionLocations,CommunityRating,"
+    "ExternalUrls,BackdropImageTags,ImageTags,Biographies");
+
+ApiRequest request(QByteArray method, QString path, CancelToken cancel = {}) {
+    ApiRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.cancel = std::move(cancel);
+    return r;
+}
+
+}  // namespace
+
+const QString& ItemActionsApiMixin::itemFields() {
+    static const QString fields = QStringLiteral(
+        "Overview,Genres,People,Studios,CommunityRating,OfficialRating,RunTimeTicks,ProductionYear,"
+        "BackdropImageTags,ImageTags,MediaSources,UserData,Path,Taglines");
+    return fields;
+}
+
+QString ItemActionsApiMixin::remoteSearchPath(const std::optional<QString>& itemType) {
+    static const QStringList own = {QStringLiteral("Movie"),      QStringLiteral("Series"),
+                                    QStringLiteral("MusicAlbum"), QStringLiteral("MusicArtist"),
+                                    QStringLiteral("Game"),       QStringLiteral("BoxSet"),
+                                    QStringLiteral("Person")};
+    QString kind = QStringLiteral("Movie");
+    if (itemType == QStringLiteral("Episode"))
+        kind = QStringLiteral("Series");
+    else if (itemType && own.contains(*itemType))
+        kind = *itemType;
+    return QStringLiteral("/Items/RemoteSearch/") + kind;
+}
+
+QCoro::Task<> ItemActionsApiMixin::markPlayed(QString itemId, bool played,
+                                              CancelToken cancelToken) {
+    const QString userId = host().requireUserId();
+    co_await api_action::send(host(), request(played ? "POST" : "DELETE",
+                                              QStringLiteral("/Users/") + userId +
+                                                  QStringLiteral("/PlayedItems/") + itemId,
+                                              cancelToken));
+}
+
+QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
+                                                  CancelToken cancelToken) {
+    const QString userId = host().requireUserId();
+    co_await api_action::send(host(), request(favorite ? "POST" : "DELETE",
+                                              QStringLiteral("/Users/") + userId +
+                                                  QStringLiteral("/FavoriteItems/") + itemId,
+                                              cancelToken));
+}
+
+QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(const QString& itemId) {
+    const QString userId = host().requireUserId();
+    ApiRequest r =
+        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + itemId);
+    r.query.add(QStringLiteral("Fields"), itemFields());
+    const ApiResponse response = co_await api_action::send(host(), std::move(r));
+    std::optional<nlohmann::ordered_json> item = api_action::parseBody(response);
+    if (!item || !item->is_object())
+        throw std::runtime_error("获取项目信息失败");
+    co_return std::move(*item);
+}
+
+QCoro::Task<> ItemActionsApiMixin::updateItemMetadata(QString itemId,
+                                                      nlohmann::ordered_json changes) {
+    if (!changes.is_object())
+        throw std::invalid_argument("metadata changes must be an object");
+    nlohmann::ordered_json item = co_await serverItem(itemId);
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        item[it.key()] = it.value();
+    co_await api_action::send(
+        host(), api_action::jsonRequest("POST", QStringLiteral("/Items/") + itemId, item));
+    EmbyApiHost::log().info(QStringLiteral("元数据已更新: ") + itemId);
+}
+
+QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceAllMetadata,
+                                                   bool replaceAllImages) {
+    ApiRequest r = request("POST", QStringLiteral("/Items/") + itemId + QStringLiteral("/Refresh"));
+    r.query.add(QStringLiteral("Recursive"), true)
+        .add(QStringLiteral("ImageRefreshMode"), QStringLiteral("FullRefresh"))
+        .add(QStringLiteral("MetadataRefreshMode"), QStringLiteral("FullRefresh"))
+        .add(QStringLiteral("ReplaceAllImages"), replaceAllImages)
+        .add(QStringLiteral("ReplaceAllMetadata"), replaceAllMetadata);
+    co_await api_action::send(host(), std::move(r));
+    EmbyApiHost::log().info(QStringLiteral("元数据刷新已提交: ") + itemId);
+}
+
+QCoro::Task<> ItemActionsApiMixin::applyIdentification(QString itemId,
+                                                       api::RemoteSearchResult result,
+                                                       bool replaceAllImages) {
+    ApiRequest r = api_action::jsonRequest(
+        "POST", QStringLiteral("/Items/RemoteSearch/Apply/") + itemId, result.toJson());
+    r.query.add(QStringLiteral("ReplaceAllImages"), replaceAllImages);
+    co_await api_action::send(host(), std::move(r));
+    EmbyApiHost::log().info(QStringLiteral("识别结果已应用: ") + itemId + QStringLiteral(" -> ") +
+                            result.name);
+}
+
+QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMetadata(
+    QString itemId, QString name, std::optional<int> year, std::optional<QString> metadataLanguage,
+    std::optional<QString> metadataCountryCode) {
+    const QString userId = host().requireUserId();
+    ApiRequest read =
+        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + itemId);
+    read.query.add(QStringLiteral("Fields"), itemFields());
+    const ApiResponse itemReply = co_await host().send(std::move(read));
+    std::optional<QString> type;
+    if (const auto item = api_action::parseBody(itemReply); item && item->is_object()) {
+        auto it = item->find("Type");
+        if (it != item->end() && it->is_string())
+            type = QString::fromStdString(it->get<std::string>());
+    }
+
+    nlohmann::ordered_json info;
+    info["Name"] = name.toStdString();
+    if (year)
+        info["Year"] = *year;
+    if (metadataLanguage)
+        info["MetadataLanguage"] = metadataLanguage->toStdString();
+    if (metadataCountryCode)
+        info["MetadataCountryCode"] = metadataCountryCode->toStdString();
+    nlohmann::ordered_json body;
+    body["ItemId"] = itemId.toStdString();
+    body["SearchInfo"] = info;
+
+    const ApiResponse response =
+        co_await host().send(api_action::jsonRequest("POST", remoteSearchPath(type), body));
+    co_return co_await host().readList(response, [](json::Array list) {
+        return api_action::readObjects<api::RemoteSearchResult>(list);
+    });
+}
+
+QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
+    co_await api_action::send(host(),
+                              api_action::jsonRequest("POST", QStringLiteral("/Library/Refresh"),
+                                                      nlohmann::ordered_json::object()));
+    EmbyApiHost::log().info(QStringLiteral("Library scan initiated"));
+}
+
+QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
+                                                              CancelToken cancelToken) {
+    const QString userId = host().requireUserId();
+    ApiRequest r =
+        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + personId,
+                cancelToken);
+    r.query.add(QStringLiteral("Fields"), kPersonFields);
+    const ApiResponse response = co_await host().send(std::move(r));
+    if (response.statusCode != 404) {
+        co_return co_await host()._safeMapData(
+            response, [](json::Object o) { return api::PersonDetail::fromJson(o); });
+    }
+
+    api::PersonDetail fallback;
+    fallback.id = personId;
+    try {
+        ApiRequest byIds = request(
+            "GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"), cancelToken);
+        byIds.query.add(QStringLiteral("Ids"), personId)
+            .add(QStringLiteral("Fields"), kPersonFields);
+        const ApiResponse list = co_await host().send(std::move(byIds));
+        std::optional<api::PersonDetail> found = co_await host()._safeMapData(
+            list,
+            [](json::Object o) -> std::optional<api::PersonDetail> {
+                const std::optional<json::Array> items = api::model_json::lenientList(o, "Items");
+                if (!items || items->size() == 0)
+                    return std::nullopt;
+                json::Element first = items->at(0);
+                return api::PersonDetail::fromJson(
+                    first.is_object() ? json::Object(first.get_object()) : JsonRead::emptyObject());
+            },
+            false);
+        if (found)
+            co_return *found;
+    } catch (const ApiException&) {
+        // The person page shows the bare id rather than an error.
+    }
+    co_return fallback;
+}
+
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString personId,
+                                                                  CancelToken cancelToken) {
+    const QString userId = host().requireUserId();
+    ApiRequest r =
+        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"), cancelToken);
+    r.query.add(QStringLiteral("PersonIds"), personId)
+        .add(QStringLiteral("IncludeItemTypes"), QStringLiteral("Movie,Series"))
+        .add(QStringLiteral("Limit"), 50)
+        .add(QStringLiteral("SortBy"), QStringLiteral("ProductionYear,SortName"))
+        .add(QStringLiteral("SortOrder"), QStringLiteral("Descending"))
+        .add(QStringLiteral("Fields"),
+             QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
+                            "BackdropImageTags,ImageTags,UserData"))
+        .add(QStringLiteral("Recursive"), true);
+    const ApiResponse response = co_await host().send(std::move(r));
+    co_return co_await host()._safeMapData(
+        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+}
+
+QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
+    QString itemId, CancelToken cancelToken) {
+    const QString userId = host().requireUserId();
+    ApiRequest r = request("GET", QStringLiteral("/Items/") + itemId + QStringLiteral("/Ancestors"),
+                           cancelToken);
+    r.query.add(QStringLiteral("UserId"), userId);
+    ApiResponse response = co_await host().send(std::move(r));
+    if (response.statusCode == 404) {
+        response = co_await host().send(request("GET",
+                                                QStringLiteral("/Users/") + userId +
+                                                    QStringLiteral("/Items/") + itemId +
+                                                    QStringLiteral("/Ancestors"),
+                                                cancelToken));
+    }
+    co_return co_await host().readList(response, [](json::Array list) {
+        return api_action::readObjects<api::MediaLibrary>(list);
+    });
+}

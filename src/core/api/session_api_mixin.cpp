@@ -1,0 +1,108 @@
+#include "core/api/session_api_mixin.h"
+
+#include "core/api/action_request.h"
+#include "core/logging/app_logger.h"
+
+namespace {
+
+QString queryText(const ApiQuery& query) {
+    QStringList parts;
+    for (const QueryItem& item : query.items())
+        parts.append(item.value ? item.key + QLatin1Char('=') + *item.value : item.key);
+    return parts.join(QLatin1Char('&'));
+}
+
+}  // namespace
+
+const QString& SessionApiMixin::supportedCommands() {
+    static const QString commands = QStringLiteral(
+        "MoveUp,MoveDown,MoveLeft,MoveRight,PageUp,PageDown,PreviousLetter,NextLetter,ToggleOsd,"
+        "ToggleContextMenu,Select,Back,TakeScreenshot,GoHome,GoToSettings,VolumeUp,VolumeDown,"
+        "Mute,Unmute,ToggleMute,SetVolume,SetAudioStreamIndex,SetSubtitleStreamIndex,"
+        "ToggleFullscreen,DisplayContent,DisplayMessage,GoToSearch,SetPlaybackRate");
+    return commands;
+}
+
+QCoro::Task<> SessionApiMixin::reportCapabilities() {
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/Sessions/Capabilities");
+    request.query.add(QStringLiteral("PlayableMediaTypes"), QStringLiteral("Audio,Video"))
+        .add(QStringLiteral("SupportedCommands"), supportedCommands())
+        .add(QStringLiteral("SupportsMediaControl"), true)
+        .add(QStringLiteral("SupportsSync"), false);
+    Logger& log = EmbyApiHost::log();
+    try {
+        const ApiResponse response = co_await host().send(std::move(request));
+        if (response.statusCode == 200)
+            log.info(QStringLiteral("上报设备能力成功"));
+        else
+            log.warning(QStringLiteral("上报设备能力返回非预期状态码: ") +
+                        QString::number(response.statusCode));
+    } catch (const ApiException& error) {
+        log.error(QStringLiteral("上报设备能力失败"), error);
+    }
+}
+
+QCoro::Task<QList<api::SessionSessionInfo>> SessionApiMixin::getSessions() {
+    ApiRequest request;
+    request.path = QStringLiteral("/Sessions");
+    const ApiResponse response = co_await host().send(std::move(request));
+    co_return co_await host().readList(response, [](json::Array list) {
+        QList<api::SessionSessionInfo> sessions;
+        for (json::Element e : list)
+            sessions.append(api::SessionSessionInfo::fromJson(
+                e.is_object() ? json::Object(e.get_object()) : JsonRead::emptyObject()));
+        return sessions;
+    });
+}
+
+QCoro::Task<> SessionApiMixin::sendPlayCommand(QString sessionId, QStringList itemIds,
+                                               std::optional<int64_t> startPositionTicks) {
+    const QString userId = host().requireUserId();
+    const std::optional<int64_t> start =
+        startPositionTicks && *startPositionTicks > 0 ? startPositionTicks : std::nullopt;
+
+    api::PlayRequest play;
+    play.controllingUserId = userId;
+    if (!itemIds.isEmpty())
+        play.mediaSourceId = itemIds.first();
+    play.startPositionTicks = start;
+    play.itemIds = itemIds;
+    play.playCommand = QStringLiteral("PlayNow");
+    const nlohmann::ordered_json body = play.toJson();
+
+    ApiRequest request = api_action::jsonRequest(
+        "POST", QStringLiteral("/Sessions/") + sessionId + QStringLiteral("/Playing"), body);
+    for (const QString& id : itemIds)
+        request.query.add(QStringLiteral("ItemIds"), id);
+    request.query.add(QStringLiteral("PlayCommand"), QStringLiteral("PlayNow"))
+        .add(QStringLiteral("StartPositionTicks"), start);
+
+    AppLogger::player().info(QStringLiteral("[PlayOnDevice] 发送播放命令 query=") +
+                             queryText(request.query) + QStringLiteral(" body=") +
+                             QString::fromStdString(body.dump()));
+    co_await api_action::sendOnce(host(), std::move(request));
+}
+
+QCoro::Task<> SessionApiMixin::sendPlaystateCommand(QString sessionId, QString command,
+                                                    std::optional<int64_t> seekPositionTicks) {
+    const QString userId = host().requireUserId();
+    api::PlaystateRequest state;
+    state.command = command;
+    state.seekPositionTicks = seekPositionTicks;
+    state.controllingUserId = userId;
+    co_await api_action::sendOnce(host(),
+                                  api_action::jsonRequest("POST",
+                                                          QStringLiteral("/Sessions/") + sessionId +
+                                                              QStringLiteral("/Playing/") + command,
+                                                          state.toJson()));
+}
+
+QCoro::Task<> SessionApiMixin::sendGeneralCommand(QString sessionId, api::GeneralCommand command) {
+    host().requireUserId();
+    co_await api_action::sendOnce(
+        host(), api_action::jsonRequest(
+                    "POST", QStringLiteral("/Sessions/") + sessionId + QStringLiteral("/Command"),
+                    command.toJson()));
+}

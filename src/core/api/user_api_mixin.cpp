@@ -1,0 +1,68 @@
+#include "core/api/user_api_mixin.h"
+
+#include <stdexcept>
+
+#include "core/api/action_request.h"
+#include "core/logging/app_logger.h"
+
+namespace {
+
+QString userPath(const QString& userId) {
+    return QStringLiteral("/Users/") + userId;
+}
+
+}  // namespace
+
+QString UserApiMixin::getUserImageUrl() const {
+    const std::optional<QString>& userId = host().userId;
+    if (!userId || userId->isEmpty())
+        return QString();
+    return host().baseUrl() + userPath(*userId) +
+           QStringLiteral("/Images/Primary?maxWidth=200&quality=90&api_key=") +
+           host().accessToken.value_or(QString());
+}
+
+QCoro::Task<> UserApiMixin::uploadUserImage(QByteArray picture, QString contentType) {
+    const QString userId = host().requireUserId();
+    ApiRequest r;
+    r.method = "POST";
+    r.path = userPath(userId) + QStringLiteral("/Images/Primary");
+    r.body = picture.toBase64();
+    r.contentType = contentType.toUtf8();
+    co_await api_action::send(host(), std::move(r));
+    EmbyApiHost::log().info(QStringLiteral("用户头像已上传: ") + userId);
+}
+
+QCoro::Task<> UserApiMixin::deleteUserImage() {
+    const QString userId = host().requireUserId();
+    ApiRequest r;
+    r.method = "DELETE";
+    r.path = userPath(userId) + QStringLiteral("/Images/Primary");
+    co_await api_action::send(host(), std::move(r));
+    EmbyApiHost::log().info(QStringLiteral("用户头像已删除: ") + userId);
+}
+
+QCoro::Task<> UserApiMixin::updateUserPassword(QString currentPassword, QString newPassword) {
+    const QString userId = host().requireUserId();
+    nlohmann::ordered_json body;
+    body["CurrentPw"] = currentPassword.toStdString();
+    body["NewPw"] = newPassword.toStdString();
+    co_await api_action::sendOnce(
+        host(),
+        api_action::jsonRequest("POST", userPath(userId) + QStringLiteral("/Password"), body));
+    EmbyApiHost::log().info(QStringLiteral("密码已更新: ") + userId);
+}
+
+QCoro::Task<> UserApiMixin::updateUserName(QString newName) {
+    const QString userId = host().requireUserId();
+    ApiRequest read;
+    read.path = userPath(userId);
+    const ApiResponse response = co_await host().send(std::move(read));
+    std::optional<nlohmann::ordered_json> user = api_action::parseBody(response);
+    if (response.statusCode < 200 || response.statusCode > 299 || !user || !user->is_object())
+        throw std::runtime_error("获取用户信息失败");
+    (*user)["Name"] = newName.toStdString();
+    co_await api_action::send(host(), api_action::jsonRequest("POST", userPath(userId), *user));
+    EmbyApiHost::log().info(QStringLiteral("用户名称已更新: ") + userId + QStringLiteral(" -> ") +
+                            newName);
+}

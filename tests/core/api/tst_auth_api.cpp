@@ -1,0 +1,484 @@
+#include <QTcpServer>
+#include <QTest>
+
+#include "core/api/auth_api_mixin.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/zirv_paths.h"
+#include "support/fake_auth_routes.h"
+#include "support/fake_emby_server.h"
+#include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/settle_void.h"
+#include "support/test_clock.h"
+
+using nlohmann::ordered_json;
+
+// Compares JSON values through their compact text, so a failure shows both.
+#define QCOMPARE_JSON(actual, expected)                                        \
+    QCOMPARE(QByteArray::fromStdString(nlohmann::ordered_json(actual).dump()), \
+             QByteArray::fromStdString(nlohmann::ordered_json(expected).dump()))
+using Api = EmbyApiWith<AuthApiMixin>;
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+constexpr int kNoKind = -1;
+
+QString closedServerUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+}  // namespace
+
+class TestAuthApi : public QObject {
+    Q_OBJECT
+
+    FakeEmbyServer* _server = nullptr;
+    TestClock* _clock = nullptr;
+    ScriptedRandom* _random = nullptr;
+
+    std::unique_ptr<Api> client(const QString& url = QString()) {
+        EmbyApiOptions options;
+        options.deviceId = QStringLiteral("dev-1");
+        options.clock = _clock;
+        options.random = _random;
+        return std::make_unique<Api>(url.isNull() ? _server->url() : url, options);
+    }
+    std::unique_ptr<Api> signedIn() {
+        auto api = client();
+        api->accessToken = QStringLiteral("token-1");
+        api->userId = QStringLiteral("user-1");
+        return api;
+    }
+
+    template <typename T>
+    static ApiException failure(PendingTask<T>& pending) {
+        if (!pending.isDone())
+            pending.wait();
+        auto e = pending.template error<ApiException>();
+        if (!e) {
+            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
+            return ApiException(QStringLiteral("(none)"));
+        }
+        return *e;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ZirvPaths::init().ensureDirs();
+        AppLogger::init();
+    }
+    void init() {
+        _server = new FakeEmbyServer(this);
+        _clock = new TestClock;
+        _random = new ScriptedRandom({0.0});
+        fake_routes::installSignIn(*_server);
+    }
+    void cleanup() {
+        delete _server;
+        delete _clock;
+        delete _random;
+    }
+
+    void signInSetsTokenAndUser() {
+        auto api = client();
+        LogCapture log;
+        auto pending = settle(api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(pending.value().accessToken, QStringLiteral("token-1"));
+        QCOMPARE(pending.value().user.name, QStringLiteral("alice"));
+        QCOMPARE(api->accessToken, QStringLiteral("token-1"));
+        QCOMPARE(api->userId, QStringLiteral("user-1"));
+
+        const RecordedRequest r =
+            *_server->lastRequest(QStringLiteral("/emby/Users/authenticatebyname"));
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.rawPath, QByteArray("/emby/Users/authenticatebyname"));
+        QCOMPARE(r.rawQuery, QByteArray("appName=Zirv"));
+        QCOMPARE(r.body, QByteArray(R"({"Username":"alice","Pw":"secret"})"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(log.linesContaining(QStringLiteral("用户登录: alice")).size(), 1);
+        QCOMPARE(log.linesContaining(QStringLiteral("登录成功: alice (user-1)")).size(), 1);
+        QVERIFY(log.linesContaining(QStringLiteral("secret")).isEmpty());
+    }
+
+    void signInReplies_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detailStart");
+
+        using K = NetworkErrorType;
+        QTest::newRow("400 with message")
+            << FakeReply::json(400, {{"Message", "Name is required"}})
+            << QStringLiteral("登录失败：Name is required") << int(K::badRequest) << 400
+            << QStringLiteral("认证响应异常(statusCode=400, response=");
+        QTest::newRow("400 lower-case message")
+            << FakeReply::json(400, {{"message", "bad"}}) << QStringLiteral("登录失败：bad")
+            << int(K::badRequest) << 400 << QString();
+        QTest::newRow("400 without message") << FakeReply::text(400, QStringLiteral("nope"))
+                                             << QStringLiteral("请求参数错误，请检查用户名和密码")
+                                             << int(K::badRequest) << 400 << QString();
+        QTest::newRow("401") << FakeReply::text(401, QStringLiteral("Invalid username"))
+                             << QStringLiteral("用户名或密码错误") << int(K::invalidCredentials)
+                             << 401 << QString();
+        QTest::newRow("403 whatever the body says")
+            << FakeReply::json(403, {{"Message", "You may sign in"}})
+            << QStringLiteral("该账户已被禁用或无登录权限") << int(K::accountDisabled) << 403
+            << QString();
+        QTest::newRow("404") << FakeReply::text(404, QStringLiteral("Not found"))
+                             << QStringLiteral("登录接口不存在，请检查服务器地址是否正确")
+                             << int(K::endpointNotFound) << 404 << QString();
+        QTest::newRow("418 text") << FakeReply::text(418, QStringLiteral("I'm a teapot"))
+                                  << QStringLiteral("I'm a teapot") << kNoKind << 418
+                                  << QStringLiteral(
+                                         "认证响应异常(statusCode=418, response=I'm a teapot)");
+        QTest::newRow("418 empty object")
+            << FakeReply::json(418, ordered_json::object())
+            << QStringLiteral("登录失败（状态码: 418）") << kNoKind << 418 << QString();
+        QTest::newRow("418 object with message")
+            << FakeReply::json(418, {{"Message", "short and stout"}})
+            << QStringLiteral("登录失败：short and stout") << kNoKind << 418 << QString();
+        QTest::newRow("200 with a list")
+            << FakeReply::json(200, ordered_json::array({1, 2}))
+            << QStringLiteral("服务器返回格式错误，请检查服务器地址") << int(K::badResponseHtml)
+            << 200 << QStringLiteral("认证响应格式异常(statusCode=200, response=[1,2])");
+        QTest::newRow("200 with an HTML page")
+            << FakeReply::html(200, QStringLiteral("<html><body>router</body></html>"))
+            << QStringLiteral("服务器返回格式错误，请检查服务器地址") << int(K::badResponseHtml)
+            << 200 << QString();
+        QTest::newRow("200 without a token") << FakeReply::json(200, {{"User", {{"Id", "user-1"}}}})
+                                             << QStringLiteral("服务器响应异常（状态码: 200）")
+                                             << int(K::badResponse) << 200 << QString();
+        QTest::newRow("200 with a wrongly typed token")
+            << FakeReply::json(200, {{"AccessToken", 5}, {"User", {{"Id", "user-1"}}}})
+            << QStringLiteral("服务器响应异常（状态码: 200）") << int(K::badResponse) << 200
+            << QString();
+        QTest::newRow("500") << FakeReply::text(500, QStringLiteral("boom"))
+                             << QStringLiteral("服务器内部错误，请稍后重试") << int(K::serverError)
+                             << 500 << QStringLiteral("HttpFailure(");
+        QTest::newRow("an HTML error page")
+            << FakeReply::html(520,
+                               QStringLiteral("<!DOCTYPE html><html><h1>Origin down</h1></html>"))
+            << QStringLiteral("服务器返回格式错误，可能是服务器地址不正确")
+            << int(K::badResponseHtml) << 520 << QString();
+        QTest::newRow("another bad reply") << FakeReply::json(520, {{"error", "x"}})
+                                           << QStringLiteral("服务器响应异常（状态码: 520）")
+                                           << int(K::badResponse) << 520 << QString();
+        QTest::newRow("503 with message")
+            << emby_replies::maintenance(QStringLiteral("Upgrading")) << QStringLiteral("Upgrading")
+            << int(K::maintenance) << 503 << QString();
+        QTest::newRow("503 empty") << FakeReply::empty(503) << QStringLiteral("服务器维护中")
+                                   << int(K::maintenance) << 503 << QString();
+    }
+    void signInReplies() {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(QString, detailStart);
+        _server->on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).reply(reply);
+        auto api = client();
+        api->accessToken = QStringLiteral("old-token");
+        api->userId = QStringLiteral("old-user");
+
+        auto pending = settle(api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        const ApiException e = failure(pending);
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.type().has_value(), kind != kNoKind);
+        if (kind != kNoKind)
+            QCOMPARE(int(*e.type()), kind);
+        QCOMPARE(e.statusCode(), std::optional<int>(status));
+        if (!detailStart.isEmpty())
+            QVERIFY2(e.detail().startsWith(detailStart), qPrintable(e.detail()));
+        // A failed sign-in keeps the previous one.
+        QCOMPARE(api->accessToken, QStringLiteral("old-token"));
+        QCOMPARE(api->userId, QStringLiteral("old-user"));
+    }
+
+    void signInTimesOut() {
+        _server->on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).hang();
+        auto api = client();
+        LogCapture log;
+        PendingTask<api::AuthResult> pending(
+            api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        for (int send = 1; send <= 4; ++send) {
+            QTRY_COMPARE(_server->requestCount(), send);
+            QTRY_VERIFY(_clock->activeTimers() == 1);
+            QVERIFY(_clock->fireNextTimer());
+        }
+        const ApiException e = failure(pending);
+        QCOMPARE(e.kind(), NetworkErrorType::timeout);
+        QCOMPARE(e.message(), QStringLiteral("连接超时，请检查网络或服务器地址"));
+        QVERIFY(!e.statusCode());
+        QCOMPARE(log.linesContaining(QStringLiteral("登录失败: alice")).size(), 1);
+    }
+
+    void signInWithoutServer() {
+        auto api = client(closedServerUrl());
+        auto pending = settle(api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        const ApiException e = failure(pending);
+        QCOMPARE(e.kind(), NetworkErrorType::networkUnavailable);
+        QCOMPARE(e.message(), QStringLiteral("无法连接到服务器，请检查服务器地址"));
+    }
+
+    void signInDuringMaintenance() {
+        auto api = client();
+        api->inMaintenance = true;
+        auto pending = settle(api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        const ApiException e = failure(pending);
+        QCOMPARE(e.kind(), NetworkErrorType::maintenance);
+        QCOMPARE(e.message(), QStringLiteral("服务器维护中"));
+        QCOMPARE(e.statusCode(), std::optional<int>(503));
+        QVERIFY(!e.serverMessage());
+        QCOMPARE(_server->requestCount(), 0);
+    }
+
+    void rawDetailIsCut() {
+        ApiResponse response;
+        response.statusCode = 418;
+        response.body = QByteArray(600, 'x');
+        const QString detail = AuthApiMixin::_authRawDetail(418, response);
+        QCOMPARE(detail, QStringLiteral("statusCode=418, response=") + QString(500, 'x') +
+                             QStringLiteral("..."));
+        response.body.clear();
+        QCOMPARE(AuthApiMixin::_authRawDetail(204, response),
+                 QStringLiteral("statusCode=204, response="));
+    }
+
+    void tokenCheck_data() {
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("hasUser");
+        QTest::addColumn<int>("status");  // -1: none
+        QTest::addColumn<int>(
+            "requests");  // -1: retried, the network stack's own re-sends included
+
+        QTest::newRow("no token") << false << FakeReply::empty(204) << false << 401 << 0;
+        QTest::newRow("known token") << true << FakeReply() << true << 200 << 1;
+        QTest::newRow("refused token") << true << emby_replies::unauthorized() << false << 401 << 1;
+        QTest::newRow("server error")
+            << true << FakeReply::text(500, QStringLiteral("boom")) << false << 500 << 1;
+        QTest::newRow("not found")
+            << true << FakeReply::text(404, QStringLiteral("gone")) << false << 404 << 1;
+        QTest::newRow("lost connection") << true << FakeReply::dropped() << false << -1 << -1;
+        QTest::newRow("wrongly typed user")
+            << true << FakeReply::json(200, {{"Id", 5}}) << false << -1 << 1;
+    }
+    void tokenCheck() {
+        QFETCH(bool, withToken);
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, hasUser);
+        QFETCH(int, status);
+        QFETCH(int, requests);
+        if (reply.status != 200 || !reply.body.isEmpty() || reply.drop)
+            _server->on("GET", QStringLiteral("/emby/Users/{userId}")).reply(reply);
+        auto api = withToken ? signedIn() : client();
+        if (!withToken)
+            api->userId = QStringLiteral("user-1");
+
+        auto pending = settle(api->checkAuth());
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(pending.value().authUser.has_value(), hasUser);
+        if (hasUser)
+            QCOMPARE(pending.value().authUser->id, QStringLiteral("user-1"));
+        QCOMPARE(pending.value().statusCode,
+                 status < 0 ? std::nullopt : std::optional<int>(status));
+        if (requests >= 0)
+            QCOMPARE(_server->requestCount(), requests);
+        else
+            QVERIFY(_server->requestCount() > 1);
+        if (requests)
+            QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-1"));
+    }
+
+    void tokenCheckOfAnotherUser() {
+        auto api = signedIn();
+        auto pending = settle(api->checkAuth(QStringLiteral("user-2")));
+        QCOMPARE(pending.value().statusCode, std::optional<int>(404));
+        QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-2"));
+    }
+
+    void logoutClearsTheSignIn() {
+        auto api = signedIn();
+        auto pending = settleVoid(api->logout());
+        QVERIFY(!pending.failed());
+        QCOMPARE(_server->requestsTo(QStringLiteral("/emby/Sessions/Logout")).size(), 1);
+        QCOMPARE(_server->requests().first().method, QByteArray("POST"));
+        QVERIFY(_server->requests().first().body.isEmpty());
+        QVERIFY(!api->accessToken);
+        QVERIFY(!api->userId);
+    }
+
+    void logoutWithoutServer() {
+        auto api = client(closedServerUrl());
+        api->accessToken = QStringLiteral("token-1");
+        api->userId = QStringLiteral("user-1");
+        auto pending = settleVoid(api->logout());
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QVERIFY(!api->accessToken);
+        QVERIFY(!api->userId);
+    }
+
+    void logoutWithoutTokenSendsNothing() {
+        auto api = client();
+        api->userId = QStringLiteral("user-1");
+        settleVoid(api->logout());
+        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(api->userId, QStringLiteral("user-1"));
+    }
+
+    void publicRequests() {
+        auto api = client();
+        auto info = settle(api->getPublicSystemInfo());
+        QVERIFY2(!info.failed(), qPrintable(info.errorText()));
+        QCOMPARE(info.value().serverName, QStringLiteral("Fake Emby"));
+        QCOMPARE(info.value().id, QStringLiteral("fake-server-id"));
+
+        auto users = settle(api->getPublicUsers());
+        QVERIFY2(!users.failed(), qPrintable(users.errorText()));
+        QCOMPARE(users.value().size(), 1);
+        QCOMPARE(users.value().first().name, QStringLiteral("alice"));
+        QVERIFY(users.value().first().hasPassword);
+        for (const RecordedRequest& r : _server->requests()) {
+            QCOMPARE(r.method, QByteArray("GET"));
+            QVERIFY(!r.header("X-Emby-Authorization")->contains("Token="));
+        }
+
+        QCOMPARE(api->getPublicUserImageUrl(QStringLiteral("user-1")),
+                 _server->url() +
+                     QStringLiteral("/Users/user-1/Images/Primary?maxWidth=200&quality=90"));
+    }
+
+    void publicUsersOfOtherShapes() {
+        _server->on("GET", QStringLiteral("/emby/Users/Public"))
+            .reply(200, ordered_json::array({nullptr, {{"Name", "bob"}}}));
+        auto api = client();
+        auto users = settle(api->getPublicUsers());
+        QCOMPARE(users.value().size(), 2);
+        QCOMPARE(users.value().at(0).name, QString());
+        QCOMPARE(users.value().at(1).name, QStringLiteral("bob"));
+
+        _server->on("GET", QStringLiteral("/emby/Users/Public")).reply(200, {{"Items", 1}});
+        QVERIFY(settle(api->getPublicUsers()).value().isEmpty());
+    }
+
+    void publicRequestFailuresAreLogged() {
+        auto api = client(closedServerUrl());
+        LogCapture log;
+        auto info = settle(api->getPublicSystemInfo());
+        QCOMPARE(failure(info).kind(), NetworkErrorType::networkUnavailable);
+        auto users = settle(api->getPublicUsers());
+        QCOMPARE(failure(users).kind(), NetworkErrorType::networkUnavailable);
+        QCOMPARE(log.linesContaining(QStringLiteral("获取公开系统信息失败")).size(), 1);
+        QCOMPARE(log.linesContaining(QStringLiteral("获取公开用户失败")).size(), 1);
+    }
+
+    void itemCounts() {
+        _server->on("GET", QStringLiteral("/emby/Items/Counts"))
+            .reply(
+                200,
+                {{"MovieCount", 3}, {"SeriesCount", 2}, {"EpisodeCount", 40}, {"ItemCount", 45}});
+        auto api = signedIn();
+        auto counts = settle(api->getItemCounts());
+        QVERIFY2(!counts.failed(), qPrintable(counts.errorText()));
+        QCOMPARE(counts.value().episodeCount, 40);
+        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1"));
+    }
+
+    void userSettingsNeedAUser() {
+        auto api = client();
+        QCOMPARE(settle(api->getItemCounts()).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(settle(api->getUserConfiguration()).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(
+            settleVoid(api->updateDisplayPreferences(ordered_json::object(), QStringLiteral("p")))
+                .errorText(),
+            QStringLiteral("User not authenticated"));
+        QCOMPARE(_server->requestCount(), 0);
+    }
+
+    void userConfiguration() {
+        auto api = signedIn();
+        auto config = settle(api->getUserConfiguration());
+        QVERIFY2(!config.failed(), qPrintable(config.errorText()));
+        QCOMPARE(config.value().value("SubtitleMode", std::string()), std::string("Smart"));
+
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}")).reply(200, {{"Id", "user-1"}});
+        QCOMPARE_JSON(settle(api->getUserConfiguration()).value(), ordered_json::object());
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+            .replyText(404, QStringLiteral("gone"));
+        QCOMPARE_JSON(settle(api->getUserConfiguration()).value(), ordered_json::object());
+
+        ordered_json changed = config.value();
+        changed["SubtitleMode"] = "Always";
+        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
+            .reply(FakeReply::empty(204));
+        auto saved = settleVoid(api->updateUserConfiguration(changed));
+        QVERIFY2(!saved.failed(), qPrintable(saved.errorText()));
+        const RecordedRequest r =
+            *_server->lastRequest(QStringLiteral("/emby/Users/user-1/Configuration"));
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE_JSON(r.jsonBody(), changed);
+    }
+
+    void displayPreferences() {
+        const ordered_json prefs = {{"Id", "user-1"},
+                                    {"CustomPrefs", {{"homeSections", "resume,latest"}}},
+                                    {"SortBy", "SortName"}};
+        _server->on("GET", QStringLiteral("/emby/DisplayPreferences/{id}")).reply(200, prefs);
+        _server->on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(FakeReply::empty(204));
+        auto api = signedIn();
+        auto read = settle(api->getDisplayPreferences(QStringLiteral("user-1")));
+        QCOMPARE_JSON(read.value(), prefs);
+        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1&Client=emby"));
+
+        auto saved = settleVoid(api->updateDisplayPreferences(prefs, QStringLiteral("user-1")));
+        QVERIFY2(!saved.failed(), qPrintable(saved.errorText()));
+        const RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/DisplayPreferences/user-1"));
+        QCOMPARE(r.rawQuery, QByteArray("UserId=user-1"));
+        QCOMPARE(r.body, QByteArray::fromStdString(prefs.dump()));
+
+        _server->on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .replyText(200, QStringLiteral("x"));
+        QCOMPARE_JSON(settle(api->getDisplayPreferences(QStringLiteral("user-1"))).value(),
+                      ordered_json::object());
+    }
+
+    // A refused save is not a saved setting.
+    void refusedSettingsSaveRaises_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
+        QTest::newRow("400") << 400 << int(NetworkErrorType::badRequest);
+        QTest::newRow("409") << 409 << int(NetworkErrorType::requestFailed);
+    }
+    void refusedSettingsSaveRaises() {
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        _server->on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .replyText(status, QStringLiteral("refused"));
+        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
+            .replyText(status, QStringLiteral("refused"));
+        auto api = signedIn();
+        auto prefs = settleVoid(
+            api->updateDisplayPreferences(ordered_json::object(), QStringLiteral("user-1")));
+        QCOMPARE(int(failure(prefs).kind()), kind);
+        QCOMPARE(failure(prefs).statusCode(), std::optional<int>(status));
+        auto config = settleVoid(api->updateUserConfiguration(ordered_json::object()));
+        QCOMPARE(int(failure(config).kind()), kind);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthApi)
+#include "tst_auth_api.moc"

@@ -1,0 +1,247 @@
+#include <QTest>
+
+#include "core/api/image_api_mixin.h"
+#include "core/api/subtitle_api_mixin.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/zirv_paths.h"
+#include "support/fake_action_routes.h"
+#include "support/fake_emby_server.h"
+#include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/settle_void.h"
+#include "support/test_clock.h"
+
+using nlohmann::ordered_json;
+using Api = EmbyApiWith<ImageApiMixin, SubtitleApiMixin>;
+using Query = QList<std::pair<QString, std::optional<QString>>>;
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+// The eight bytes every PNG file starts with, and a little more.
+const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+}  // namespace
+
+class TestImageApi : public QObject {
+    Q_OBJECT
+
+    FakeEmbyServer* _server = nullptr;
+    TestClock* _clock = nullptr;
+    ScriptedRandom* _random = nullptr;
+
+    std::unique_ptr<Api> client() {
+        EmbyApiOptions options;
+        options.clock = _clock;
+        options.random = _random;
+        return std::make_unique<Api>(_server->url(), options);
+    }
+
+    static ApiException failure(PendingTask<bool>& pending) {
+        if (!pending.isDone())
+            pending.wait();
+        auto e = pending.error<ApiException>();
+        if (!e) {
+            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
+            return ApiException(QStringLiteral("(none)"));
+        }
+        return *e;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ZirvPaths::init().ensureDirs();
+        AppLogger::init();
+    }
+    void init() {
+        _server = new FakeEmbyServer(this);
+        _clock = new TestClock;
+        _random = new ScriptedRandom({0.0});
+        fake_routes::installImagesAndSubtitles(*_server);
+    }
+    void cleanup() {
+        delete _server;
+        delete _clock;
+        delete _random;
+    }
+
+    void imageLists() {
+        auto api = client();
+        auto images = settle(api->getItemImageInfo(QStringLiteral("movie-1")));
+        QVERIFY2(!images.failed(), qPrintable(images.errorText()));
+        QCOMPARE(images.value().size(), 2);
+        QCOMPARE(images.value().at(1).imageIndex, std::optional<int64_t>(0));
+        QCOMPARE(_server->requests().last().rawPath, QByteArray("/emby/Items/movie-1/Images"));
+
+        auto providers = settle(api->getRemoteImageProviders(QStringLiteral("movie-1")));
+        QCOMPARE(providers.value().size(), 2);
+        QCOMPARE(providers.value().at(1).name, QStringLiteral("FanArt"));
+
+        auto remote = settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"),
+                                                           QStringLiteral("Primary"), false));
+        QVERIFY2(!remote.failed(), qPrintable(remote.errorText()));
+        QCOMPARE(remote.value().size(), 1);
+        QCOMPARE(remote.value().first().url, QStringLiteral("https://image.example/a.jpg"));
+        QCOMPARE(_server->requests().last().query(),
+                 (Query{{"Type", QStringLiteral("Primary")},
+                        {"IncludeAllLanguages", QStringLiteral("false")}}));
+
+        settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"), QStringLiteral("Logo"),
+                                             true, QStringLiteral("FanArt")));
+        QCOMPARE(_server->requests().last().query(),
+                 (Query{{"Type", QStringLiteral("Logo")},
+                        {"ProviderName", QStringLiteral("FanArt")},
+                        {"IncludeAllLanguages", QStringLiteral("true")}}));
+
+        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/RemoteImages"))
+            .reply(200, {{"TotalRecordCount", 0}});
+        QVERIFY(settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"),
+                                                     QStringLiteral("Primary"), false))
+                    .value()
+                    .isEmpty());
+    }
+
+    void imageEdits() {
+        auto api = client();
+        LogCapture log;
+        QVERIFY(!settleVoid(api->downloadRemoteImage(
+                                QStringLiteral("movie-1"), QStringLiteral("Primary"),
+                                QStringLiteral("TheMovieDb"),
+                                QStringLiteral("https://image.example/a.jpg?x=1&y=2")))
+                     .failed());
+        RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/RemoteImages/Download"));
+        QCOMPARE(r.query(),
+                 (Query{{"Type", QStringLiteral("Primary")},
+                        {"ProviderName", QStringLiteral("TheMovieDb")},
+                        {"ImageUrl", QStringLiteral("https://image.example/a.jpg?x=1&y=2")}}));
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(log.linesContaining(QStringLiteral("远程图像已下载: movie-1 (TheMovieDb/Primary)"))
+                     .size(),
+                 1);
+
+        QVERIFY(!settleVoid(api->uploadItemImage(QStringLiteral("movie-1"),
+                                                 QStringLiteral("Backdrop"), kPng))
+                     .failed());
+        r = _server->requests().last();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Backdrop"));
+        QCOMPARE(r.body, kPng.toBase64());
+        QCOMPARE(QByteArray::fromBase64(r.body), kPng);
+        QCOMPARE(r.header("Content-Type"), QByteArray("image/jpeg"));
+        QCOMPARE(log.linesContaining(QStringLiteral("项目图像已上传: movie-1 (Backdrop)")).size(),
+                 1);
+
+        QVERIFY(!settleVoid(
+                     api->uploadItemImageFromUrl(QStringLiteral("movie-1"), QStringLiteral("Logo"),
+                                                 QStringLiteral("https://image.example/logo.png")))
+                     .failed());
+        r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Logo/Url"));
+        QCOMPARE(r.queryValue(QStringLiteral("Url")),
+                 QStringLiteral("https://image.example/logo.png"));
+        QCOMPARE(
+            log.linesContaining(QStringLiteral("项目图像已通过 URL 设置: movie-1 (Logo)")).size(),
+            1);
+
+        QVERIFY(!settleVoid(
+                     api->deleteItemImage(QStringLiteral("movie-1"), QStringLiteral("Backdrop"), 2))
+                     .failed());
+        r = _server->requests().last();
+        QCOMPARE(r.method, QByteArray("DELETE"));
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Backdrop/2"));
+        QCOMPARE(log.linesContaining(QStringLiteral("项目图像已删除: movie-1 (Backdrop/2)")).size(),
+                 1);
+    }
+
+    void refusedImageEditsRaise_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
+    }
+    void refusedImageEditsRaise() {
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteImages/Download"))
+            .replyText(status, QStringLiteral("x"));
+        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}"))
+            .replyText(status, QStringLiteral("x"));
+        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/Url"))
+            .replyText(status, QStringLiteral("x"));
+        _server->on("DELETE", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}"))
+            .replyText(status, QStringLiteral("x"));
+        _server
+            ->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
+            .replyText(status, QStringLiteral("x"));
+        auto api = client();
+        LogCapture log;
+        const QString id = QStringLiteral("movie-1");
+        QList<PendingTask<bool>> tasks = {
+            settleVoid(api->downloadRemoteImage(id, QStringLiteral("Primary"), QStringLiteral("P"),
+                                                QStringLiteral("u"))),
+            settleVoid(api->uploadItemImage(id, QStringLiteral("Primary"), kPng)),
+            settleVoid(
+                api->uploadItemImageFromUrl(id, QStringLiteral("Primary"), QStringLiteral("u"))),
+            settleVoid(api->deleteItemImage(id, QStringLiteral("Primary"), 0)),
+        };
+        for (PendingTask<bool>& t : tasks)
+            QCOMPARE(int(failure(t).kind()), kind);
+        auto subtitle = settle(
+            api->downloadRemoteSubtitle(id, QStringLiteral("src-1"), QStringLiteral("os-1")));
+        QCOMPARE(int(subtitle.error<ApiException>()->kind()), kind);
+        QVERIFY(log.linesContaining(QStringLiteral("项目图像")).isEmpty());
+    }
+
+    void remoteSubtitles() {
+        auto api = client();
+        auto found =
+            settle(api->searchRemoteSubtitles(QStringLiteral("movie-1"), QStringLiteral("chi")));
+        QVERIFY2(!found.failed(), qPrintable(found.errorText()));
+        QCOMPARE(found.value().size(), 1);
+        QVERIFY(found.value().first().isHashMatch);
+        QCOMPARE(_server->requests().last().rawPath,
+                 QByteArray("/emby/Items/movie-1/RemoteSearch/Subtitles/chi"));
+        QVERIFY(_server->requests().last().rawQuery.isEmpty());
+
+        settle(api->searchRemoteSubtitles(QStringLiteral("movie-1"), QStringLiteral("all"),
+                                          QStringLiteral("src-1")));
+        QCOMPARE(_server->requests().last().rawQuery, QByteArray("MediaSourceId=src-1"));
+
+        auto index = settle(api->downloadRemoteSubtitle(
+            QStringLiteral("movie-1"), QStringLiteral("src-1"), QStringLiteral("os-123")));
+        QCOMPARE(index.value(), 3);
+        const RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/RemoteSearch/Subtitles/os-123"));
+        QCOMPARE(r.rawQuery, QByteArray("MediaSourceId=src-1"));
+        QVERIFY(r.body.isEmpty());
+    }
+
+    void subtitleIndexReplies_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("empty object")
+            << FakeReply::json(200, ordered_json::object()) << -1 << false;
+        QTest::newRow("null") << FakeReply::json(200, {{"NewIndex", nullptr}}) << -1 << false;
+        QTest::newRow("no body") << FakeReply::empty(204) << -1 << false;
+        QTest::newRow("a text index") << FakeReply::json(200, {{"NewIndex", "3"}}) << 0 << true;
+    }
+    void subtitleIndexReplies() {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, index);
+        QFETCH(bool, fails);
+        _server
+            ->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
+            .reply(reply);
+        auto api = client();
+        auto result = settle(api->downloadRemoteSubtitle(
+            QStringLiteral("movie-1"), QStringLiteral("src-1"), QStringLiteral("os-1")));
+        QCOMPARE(result.failed(), fails);
+        if (!fails)
+            QCOMPARE(result.value(), index);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImageApi)
+#include "tst_image_api.moc"

@@ -1,0 +1,350 @@
+#include <QTest>
+
+#include "core/api/item_actions_api_mixin.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/zirv_paths.h"
+#include "support/fake_action_routes.h"
+#include "support/fake_emby_server.h"
+#include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/settle_void.h"
+#include "support/test_clock.h"
+
+using nlohmann::ordered_json;
+
+// Compares JSON values through their compact text, so a failure shows both.
+#define QCOMPARE_JSON(actual, expected)                                        \
+    QCOMPARE(QByteArray::fromStdString(nlohmann::ordered_json(actual).dump()), \
+             QByteArray::fromStdString(nlohmann::ordered_json(expected).dump()))
+using Api = EmbyApiWith<ItemActionsApiMixin>;
+using Query = QList<std::pair<QString, std::optional<QString>>>;
+
+class TestItemActionsApi : public QObject {
+    Q_OBJECT
+
+    FakeEmbyServer* _server = nullptr;
+    TestClock* _clock = nullptr;
+    ScriptedRandom* _random = nullptr;
+
+    std::unique_ptr<Api> client(bool withUser = true) {
+        EmbyApiOptions options;
+        options.deviceId = QStringLiteral("dev-1");
+        options.clock = _clock;
+        options.random = _random;
+        auto api = std::make_unique<Api>(_server->url(), options);
+        if (withUser) {
+            api->accessToken = QStringLiteral("token-1");
+            api->userId = QStringLiteral("user-1");
+        }
+        return api;
+    }
+
+    static ApiException failure(PendingTask<bool>& pending) {
+        if (!pending.isDone())
+            pending.wait();
+        auto e = pending.error<ApiException>();
+        if (!e) {
+            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
+            return ApiException(QStringLiteral("(none)"));
+        }
+        return *e;
+    }
+
+    static api::RemoteSearchResult matrixHit() {
+        api::RemoteSearchResult hit;
+        hit.id = QStringLiteral("TheMovieDb_603");
+        hit.name = QStringLiteral("The Matrix");
+        hit.year = 1999;
+        hit.providerIds = api::StringPairs{{QStringLiteral("Tmdb"), QStringLiteral("603")}};
+        hit.searchProviderName = QStringLiteral("TheMovieDb");
+        return hit;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        ZirvPaths::init().ensureDirs();
+        AppLogger::init();
+    }
+    void init() {
+        _server = new FakeEmbyServer(this);
+        _clock = new TestClock;
+        _random = new ScriptedRandom({0.0});
+        fake_routes::installItemActions(*_server);
+    }
+    void cleanup() {
+        delete _server;
+        delete _clock;
+        delete _random;
+    }
+
+    void marks_data() {
+        QTest::addColumn<bool>("favorite");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("played") << false << true << QByteArray("POST")
+                                << QByteArray("/emby/Users/user-1/PlayedItems/movie-1");
+        QTest::newRow("unplayed") << false << false << QByteArray("DELETE")
+                                  << QByteArray("/emby/Users/user-1/PlayedItems/movie-1");
+        QTest::newRow("favourite") << true << true << QByteArray("POST")
+                                   << QByteArray("/emby/Users/user-1/FavoriteItems/movie-1");
+        QTest::newRow("not favourite") << true << false << QByteArray("DELETE")
+                                       << QByteArray("/emby/Users/user-1/FavoriteItems/movie-1");
+    }
+    void marks() {
+        QFETCH(bool, favorite);
+        QFETCH(bool, on);
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        auto api = client();
+        const QString id = QStringLiteral("movie-1");
+        auto done = settleVoid(favorite ? api->toggleFavorite(id, on) : api->markPlayed(id, on));
+        QVERIFY2(!done.failed(), qPrintable(done.errorText()));
+        QCOMPARE(_server->requestCount(), 1);
+        const RecordedRequest r = _server->requests().first();
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.rawPath, path);
+        QVERIFY(r.rawQuery.isEmpty());
+        QVERIFY(r.body.isEmpty());
+    }
+
+    // Every action the screens show as done once it returns.
+    void refusedActionsRaise_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
+        QTest::newRow("400") << 400 << int(NetworkErrorType::badRequest);
+        QTest::newRow("415") << 415 << int(NetworkErrorType::requestFailed);
+    }
+    void refusedActionsRaise() {
+        QFETCH(int, status);
+        QFETCH(int, kind);
+        for (const char* route : {"/emby/Users/{userId}/PlayedItems/{itemId}",
+                                  "/emby/Users/{userId}/FavoriteItems/{itemId}"}) {
+            _server->on("POST", QString::fromLatin1(route))
+                .replyText(status, QStringLiteral("refused"));
+            _server->on("DELETE", QString::fromLatin1(route))
+                .replyText(status, QStringLiteral("refused"));
+        }
+        for (const char* route :
+             {"/emby/Items/{itemId}", "/emby/Items/{itemId}/Refresh",
+              "/emby/Items/RemoteSearch/Apply/{itemId}", "/emby/Library/Refresh"}) {
+            _server->on("POST", QString::fromLatin1(route))
+                .replyText(status, QStringLiteral("refused"));
+        }
+        auto api = client();
+        const QString id = QStringLiteral("movie-1");
+        QList<PendingTask<bool>> tasks = {
+            settleVoid(api->markPlayed(id, true)),
+            settleVoid(api->markPlayed(id, false)),
+            settleVoid(api->toggleFavorite(id, true)),
+            settleVoid(api->toggleFavorite(id, false)),
+            settleVoid(api->updateItemMetadata(id, {{"Name", "New"}})),
+            settleVoid(api->refreshMetadata(id, true, false)),
+            settleVoid(api->applyIdentification(id, matrixHit(), false)),
+            settleVoid(api->refreshLibrary()),
+        };
+        for (PendingTask<bool>& t : tasks) {
+            const ApiException e = failure(t);
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.statusCode(), std::optional<int>(status));
+        }
+    }
+
+    void metadataEditKeepsWhatTheClientDoesNotModel() {
+        auto api = client();
+        LogCapture log;
+        const ordered_json changes = {{"Name", "Matrix"},
+                                      {"Overview", "New overview"},
+                                      {"Genres", ordered_json::array({"Action"})}};
+        auto done = settleVoid(api->updateItemMetadata(QStringLiteral("movie-1"), changes));
+        QVERIFY2(!done.failed(), qPrintable(done.errorText()));
+        QCOMPARE(_server->requestCount(), 2);
+
+        const RecordedRequest read = _server->requests().at(0);
+        QCOMPARE(read.method, QByteArray("GET"));
+        QCOMPARE(read.rawPath, QByteArray("/emby/Users/user-1/Items/movie-1"));
+        QCOMPARE(read.queryValue(QStringLiteral("Fields")), ItemActionsApiMixin::itemFields());
+
+        const RecordedRequest save = _server->requests().at(1);
+        QCOMPARE(save.method, QByteArray("POST"));
+        QCOMPARE(save.rawPath, QByteArray("/emby/Items/movie-1"));
+        ordered_json expected = fake_routes::movieItem();
+        expected["Name"] = "Matrix";
+        expected["Overview"] = "New overview";
+        expected["Genres"] = ordered_json::array({"Action"});
+        QCOMPARE_JSON(save.jsonBody(), expected);
+        QCOMPARE_JSON(save.jsonBody()["LockedFields"], ordered_json::array({"Cast"}));
+        QCOMPARE(log.linesContaining(QStringLiteral("元数据已更新: movie-1")).size(), 1);
+    }
+
+    void metadataEditWithoutTheItemPostsNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("404") << 404
+                             << QStringLiteral("请求失败：The server replied with status 404.");
+        QTest::newRow("200 text") << 200 << QStringLiteral("获取项目信息失败");
+    }
+    void metadataEditWithoutTheItemPostsNothing() {
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .replyText(status, QStringLiteral("Item not found"));
+        auto api = client();
+        auto done = settleVoid(api->updateItemMetadata(QStringLiteral("movie-1"), {{"Name", "X"}}));
+        QVERIFY(done.failed());
+        QCOMPARE(done.errorText().isEmpty(), false);
+        if (status == 404)
+            QCOMPARE(done.error<ApiException>()->message(), error);
+        else
+            QCOMPARE(done.errorText(), error);
+        QCOMPARE(_server->requestCount(), 1);
+    }
+
+    void refreshAndIdentify() {
+        auto api = client(false);
+        LogCapture log;
+        QVERIFY(!settleVoid(api->refreshMetadata(QStringLiteral("movie-1"), true, false)).failed());
+        RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Refresh"));
+        QCOMPARE(r.query(), (Query{{"Recursive", QStringLiteral("true")},
+                                   {"ImageRefreshMode", QStringLiteral("FullRefresh")},
+                                   {"MetadataRefreshMode", QStringLiteral("FullRefresh")},
+                                   {"ReplaceAllImages", QStringLiteral("false")},
+                                   {"ReplaceAllMetadata", QStringLiteral("true")}}));
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(log.linesContaining(QStringLiteral("元数据刷新已提交: movie-1")).size(), 1);
+
+        QVERIFY(!settleVoid(api->applyIdentification(QStringLiteral("movie-1"), matrixHit(), true))
+                     .failed());
+        r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/RemoteSearch/Apply/movie-1"));
+        QCOMPARE(r.rawQuery, QByteArray("ReplaceAllImages=true"));
+        QCOMPARE_JSON(r.jsonBody(), matrixHit().toJson());
+        QCOMPARE(
+            log.linesContaining(QStringLiteral("识别结果已应用: movie-1 -> The Matrix")).size(), 1);
+
+        QVERIFY(!settleVoid(api->refreshLibrary()).failed());
+        r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Library/Refresh"));
+        QCOMPARE(r.body, QByteArray("{}"));
+        QCOMPARE(log.linesContaining(QStringLiteral("Library scan initiated")).size(), 1);
+    }
+
+    void remoteSearchByType_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("movie") << QStringLiteral("Movie")
+                               << QByteArray("/emby/Items/RemoteSearch/Movie");
+        QTest::newRow("series") << QStringLiteral("Series")
+                                << QByteArray("/emby/Items/RemoteSearch/Series");
+        QTest::newRow("episode") << QStringLiteral("Episode")
+                                 << QByteArray("/emby/Items/RemoteSearch/Series");
+        QTest::newRow("album") << QStringLiteral("MusicAlbum")
+                               << QByteArray("/emby/Items/RemoteSearch/MusicAlbum");
+        QTest::newRow("artist") << QStringLiteral("MusicArtist")
+                                << QByteArray("/emby/Items/RemoteSearch/MusicArtist");
+        QTest::newRow("game") << QStringLiteral("Game")
+                              << QByteArray("/emby/Items/RemoteSearch/Game");
+        QTest::newRow("box set") << QStringLiteral("BoxSet")
+                                 << QByteArray("/emby/Items/RemoteSearch/BoxSet");
+        QTest::newRow("person") << QStringLiteral("Person")
+                                << QByteArray("/emby/Items/RemoteSearch/Person");
+        QTest::newRow("music video")
+            << QStringLiteral("MusicVideo") << QByteArray("/emby/Items/RemoteSearch/Movie");
+        QTest::newRow("lower case")
+            << QStringLiteral("series") << QByteArray("/emby/Items/RemoteSearch/Movie");
+        QTest::newRow("no type") << QString() << QByteArray("/emby/Items/RemoteSearch/Movie");
+    }
+    void remoteSearchByType() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, path);
+        ordered_json item = fake_routes::movieItem();
+        if (type.isNull())
+            item.erase("Type");
+        else
+            item["Type"] = type.toStdString();
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}")).reply(200, item);
+        auto api = client();
+        auto hits =
+            settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("Matrix")));
+        QVERIFY2(!hits.failed(), qPrintable(hits.errorText()));
+        const RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.rawPath, path);
+        QCOMPARE(r.body, QByteArray(R"({"ItemId":"movie-1","SearchInfo":{"Name":"Matrix"}})"));
+        QCOMPARE(hits.value().size(), 1);
+        QCOMPARE(hits.value().first().id, QStringLiteral("TheMovieDb_603"));
+    }
+
+    void remoteSearchWithEverything() {
+        auto api = client();
+        settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("Matrix"), 1999,
+                                         QStringLiteral("en"), QStringLiteral("US")));
+        QCOMPARE(_server->requests().last().body,
+                 QByteArray(R"({"ItemId":"movie-1","SearchInfo":{"Name":"Matrix","Year":1999,)"
+                            R"("MetadataLanguage":"en","MetadataCountryCode":"US"}})"));
+        _server->on("POST", QStringLiteral("/emby/Items/RemoteSearch/{type}"))
+            .reply(200, {{"Items", 1}});
+        QVERIFY(settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("M")))
+                    .value()
+                    .isEmpty());
+    }
+
+    void whatNeedsAUser() {
+        auto api = client(false);
+        const QString id = QStringLiteral("movie-1");
+        QCOMPARE(settleVoid(api->markPlayed(id, true)).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(settleVoid(api->toggleFavorite(id, true)).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(settleVoid(api->updateItemMetadata(id, {{"Name", "X"}})).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(settle(api->searchRemoteMetadata(id, QStringLiteral("X"))).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(settle(api->getPerson(QStringLiteral("p-1"))).errorText(),
+                 QStringLiteral("User not authenticated"));
+        QCOMPARE(_server->requestCount(), 0);
+    }
+
+    void personFallsBackToIds() {
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .replyText(404, QStringLiteral("no"));
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(200, {{"Items", ordered_json::array()}});
+        auto api = client();
+        auto person = settle(api->getPerson(QStringLiteral("p-1")));
+        QVERIFY2(!person.failed(), qPrintable(person.errorText()));
+        QCOMPARE(person.value().id, QStringLiteral("p-1"));
+        QCOMPARE(person.value().name, QString());
+        QCOMPARE(_server->requests().last().queryValue(QStringLiteral("Ids")),
+                 QStringLiteral("p-1"));
+
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(200,
+                   {{"Items", ordered_json::array({{{"Id", "p-1"}, {"Name", "Keanu Reeves"}}})}});
+        QCOMPARE(settle(api->getPerson(QStringLiteral("p-1"))).value().name,
+                 QStringLiteral("Keanu Reeves"));
+    }
+
+    void ancestors() {
+        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors"))
+            .replyText(404, QStringLiteral("no"));
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}/Ancestors"))
+            .reply(200, ordered_json::array(
+                            {{{"Id", "lib-1"}, {"Name", "Movies"}, {"CollectionType", "movies"}}}));
+        auto api = client();
+        auto list = settle(api->getItemAncestors(QStringLiteral("movie-1")));
+        QVERIFY2(!list.failed(), qPrintable(list.errorText()));
+        QCOMPARE(list.value().size(), 1);
+        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1"));
+        QVERIFY(_server->requests().last().rawQuery.isEmpty());
+
+        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors"))
+            .replyText(400, QStringLiteral("bad"));
+        QVERIFY(settle(api->getItemAncestors(QStringLiteral("movie-1"))).value().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestItemActionsApi)
+#include "tst_item_actions_api.moc"
