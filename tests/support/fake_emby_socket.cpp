@@ -1,5 +1,7 @@
 #include "fake_emby_socket.h"
 
+#include "fake_emby_server.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -120,13 +122,25 @@ void FakeEmbySocket::abortAll() {
     _clients.clear();
 }
 
+void FakeEmbySocket::attachTo(FakeEmbyServer& server) {
+    _port = server.port();
+    server.setUpgradeHandler([this](QTcpSocket* socket) { _takeSocket(socket); });
+}
+
 void FakeEmbySocket::_onTcpConnection() {
     while (QTcpSocket* socket = _tcp.nextPendingConnection()) {
+        _takeSocket(socket);
+    }
+}
+
+void FakeEmbySocket::_takeSocket(QTcpSocket* socket) {
+    {
         if (_mode == Mode::accept) {
             // The upgrade is read by the WebSocket server; the URL is recorded there.
             _ws.handleConnection(socket);
-            continue;
+            return;
         }
+        socket->setParent(this);
         _held << socket;
         const Mode mode = _mode;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, mode] {
@@ -143,6 +157,10 @@ void FakeEmbySocket::_onTcpConnection() {
                 socket->disconnectFromHost();
             }
         });
+        // The HTTP half may have read the head already.
+        if (socket->bytesAvailable() > 0) {
+            QMetaObject::invokeMethod(socket, "readyRead", Qt::QueuedConnection);
+        }
     }
 }
 

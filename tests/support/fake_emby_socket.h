@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWebSocketServer>
 
+class FakeEmbyServer;
 class QTcpSocket;
 class QWebSocket;
 
@@ -29,6 +30,8 @@ public:
 
     // Listens on 127.0.0.1 on a free port (the same port again after stop()).
     bool listen();
+    // Answers the upgrades that reach the HTTP half instead, on its port.
+    void attachTo(FakeEmbyServer& server);
     // Stops listening and drops every client: the address is then dead.
     void stop();
     quint16 port() const { return _port; }
@@ -67,6 +70,7 @@ Q_SIGNALS:
 
 private:
     void _onTcpConnection();
+    void _takeSocket(QTcpSocket* socket);
     void _onWebSocket();
 
     QTcpServer _tcp;

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/websocket/websocket_manager.h"
+#include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
@@ -116,6 +117,21 @@ private Q_SLOTS:
                  QStringLiteral("api_key=") + kToken + QStringLiteral("&deviceId=") + kDevice);
         QVERIFY(!logs.linesContaining(QStringLiteral("api_key=******")).isEmpty());
         QVERIFY(logs.linesContaining(kToken).isEmpty());
+    }
+
+    // The endpoint derived from the HTTP address reaches the same server.
+    void connectsOnTheHttpServersOwnPort() {
+        FakeEmbyServer http;
+        FakeEmbySocket socket;
+        socket.attachTo(http);
+        QCoro::waitFor(manager->connect(kToken, kDevice, http.url(), QString()));
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(socket.handshakes().size(), 1);
+        QCOMPARE(socket.handshakes()[0].path(), QStringLiteral("/emby/socket"));
+        QSignalSpy all(manager.get(), &WebSocketManager::messages);
+        QTRY_COMPARE(socket.openConnections(), 1);
+        socket.push("RestartRequired");
+        QTRY_COMPARE(all.size(), 1);
     }
 
     void keepAliveEveryThirtySeconds() {
