@@ -131,9 +131,12 @@ private:
 // one segment. A request no route matches gets 404 with a text body. The
 // server closes each connection after its reply, so what the log shows is
 // what the client sent, without the keep-alive re-sends of the network
-// stack. A GET that asks for a WebSocket upgrade is handed untouched to the
-// upgrade handler (the WebSocket half takes the socket over through
-// QWebSocketServer::handleConnection on the same port).
+// stack.
+//
+// The WebSocket half: the session socket may run on a port of its own (a
+// QWebSocketServer beside this one), or on this port: a GET that asks for an
+// upgrade is handed, still unread, to the upgrade handler, which passes it to
+// QWebSocketServer::handleConnection.
 class FakeEmbyServer : public QObject {
     Q_OBJECT
 public:
