@@ -6,8 +6,8 @@
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
-#include "log_capture.h"
-#include "settings_fixture.h"
+#include "support/log_capture.h"
+#include "support/settings_fixture.h"
 
 // Start-up against the test-mode data folder's own database file.
 class DatabaseStartupTest : public QObject {
