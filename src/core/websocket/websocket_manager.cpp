@@ -154,6 +154,8 @@ QCoro::Task<> WebSocketManager::connect(QString accessToken, QString deviceId, Q
     if (_reconnectTimer) {
         _reconnectTimer->stop();
     }
+    // A connection still open would deliver every frame a second time.
+    _dropChannel();
     _deviceId = deviceId;
     _accessToken = accessToken;
     _addresses = _buildAddressList(localAddress, remoteAddress, manualAddress);
@@ -435,11 +437,15 @@ void WebSocketManager::_updateState(ConnectionState state) {
 }
 
 void WebSocketManager::_dropChannel() {
+    if (_keepAliveTimer) {
+        _keepAliveTimer->stop();
+    }
     if (_channel) {
         QWebSocket* channel = _channel;
         _channel = nullptr;
-        channel->abort();
-        channel->deleteLater();
+        QObject::disconnect(channel, &QWebSocket::textMessageReceived, this, nullptr);
+        QObject::connect(channel, &QWebSocket::disconnected, channel, &QObject::deleteLater);
+        channel->close();
     }
 }
 

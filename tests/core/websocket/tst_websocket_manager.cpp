@@ -250,6 +250,20 @@ private Q_SLOTS:
         QCOMPARE(manager->onMessageType(SessionMessageType::libraryChanged), library);
     }
 
+    void connectAgainWhileConnectedKeepsOneConnection() {
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        connectTo(server->address());
+        QTRY_COMPARE(server->closedConnections(), 1);
+        QCOMPARE(server->openConnections(), 1);
+        QSignalSpy all(manager.get(), &WebSocketManager::messages);
+        server->push("UserUpdated");
+        QTRY_COMPARE(all.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(manager->state(), ConnectionState::connected);
+    }
+
     void disconnectStartsNoReconnection() {
         connectTo(server->address());
         QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
