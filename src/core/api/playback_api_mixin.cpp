@@ -1,0 +1,139 @@
+#include "core/api/playback_api_mixin.h"
+
+#include <QUrl>
+#include <stdexcept>
+
+#include "core/api/device_profile.h"
+#include "core/utils/clock.h"
+
+namespace {
+
+// A URI component: everything but letters, digits and - _ . ! ~ * ' ( ) as %XX.
+QString component(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!~*'()"));
+}
+
+// Ids may come from other sessions' messages, so each is kept to one path segment.
+QString segment(const QString& id) {
+    return component(id);
+}
+
+int defaultImageWidth(const QString& imageType) {
+    if (imageType == u"Backdrop")
+        return 1920;
+    if (imageType == u"Logo" || imageType == u"LogoLight" || imageType == u"LogoLightColor")
+        return 500;
+    return 600;
+}
+
+}  // namespace
+
+nlohmann::ordered_json PlaybackApiMixin::_buildDeviceProfile() {
+    return buildDeviceProfile();
+}
+
+nlohmann::ordered_json PlaybackApiMixin::playbackInfoBody() const {
+    const EmbyApiHost& h = host();
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    if (h.userId)
+        body["UserId"] = h.userId->toStdString();
+    else
+        body["UserId"] = nullptr;
+    body["EnableDirectPlay"] = true;
+    body["EnableDirectStream"] = true;
+    body["EnableTranscoding"] = false;
+    body["DeviceId"] = h.deviceId().toStdString();
+    body["DeviceProfile"] = _buildDeviceProfile();
+    // Microseconds since the epoch, so two requests for the same item never look alike.
+    const qint64 us = h.clock().now().toMSecsSinceEpoch() * 1000;
+    body["_req"] = std::to_string(us);
+    return body;
+}
+
+QString PlaybackApiMixin::_handlePlaybackError(const QString& errorCode) {
+    if (errorCode == u"NotAllowed")
+        return QStringLiteral("没有播放权限");
+    if (errorCode == u"NoCompatibleStream")
+        return QStringLiteral("服务器没有兼容的流媒体格式，请检查视频文件或转码设置");
+    if (errorCode == u"RateLimitExceeded")
+        return QStringLiteral("请求过于频繁，请稍后重试");
+    return QStringLiteral("播放信息获取失败: ") + errorCode;
+}
+
+QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(const QString& itemId,
+                                                                 CancelToken cancel) {
+    EmbyApiHost& h = host();
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/PlaybackInfo");
+    request.body = QByteArray::fromStdString(playbackInfoBody().dump());
+    request.cancel = cancel;
+    const ApiResponse response = co_await h.send(std::move(request));
+    api::PlaybackInfo info = co_await h._safeMapData(
+        response, [](json::Object o) { return api::PlaybackInfo::fromJson(o); });
+    if (info.errorCode)
+        throw std::runtime_error(_handlePlaybackError(*info.errorCode).toStdString());
+    co_return info;
+}
+
+QString PlaybackApiMixin::getStreamUrl(const QString& itemId,
+                                       const std::optional<QString>& container,
+                                       const QString& mediaSourceId,
+                                       const std::optional<QString>& playSessionId,
+                                       std::optional<int64_t> startPositionTicks,
+                                       std::optional<int> audioStreamIndex) const {
+    const EmbyApiHost& h = host();
+    QList<std::pair<QString, QString>> pairs;
+    pairs.append({QStringLiteral("Static"), QStringLiteral("true")});
+    pairs.append({QStringLiteral("MediaSourceId"), mediaSourceId});
+    pairs.append({QStringLiteral("DeviceId"), h.deviceId()});
+    if (playSessionId && !playSessionId->isEmpty())
+        pairs.append({QStringLiteral("PlaySessionId"), *playSessionId});
+    if (container && !container->isEmpty())
+        pairs.append({QStringLiteral("Container"), *container});
+    if (audioStreamIndex && *audioStreamIndex >= 0)
+        pairs.append({QStringLiteral("AudioStreamIndex"), QString::number(*audioStreamIndex)});
+    if (startPositionTicks && *startPositionTicks > 0)
+        pairs.append({QStringLiteral("StartTimeTicks"), QString::number(*startPositionTicks)});
+
+    QStringList query;
+    for (const auto& [key, value] : pairs)
+        query.append(component(key) + u'=' + component(value));
+    QString url = h.baseUrl() + QStringLiteral("/Videos/") + segment(itemId) +
+                  QStringLiteral("/stream?") + query.join(u'&');
+    if (h.accessToken)
+        url += QStringLiteral("&api_key=") + component(*h.accessToken);
+    return url;
+}
+
+QString PlaybackApiMixin::getOptimizedImageUrl(const QString& itemId,
+                                               const std::optional<QString>& tag,
+                                               const QString& imageType, std::optional<int> index,
+                                               std::optional<int> maxWidth) const {
+    const EmbyApiHost& h = host();
+    const int width = maxWidth.value_or(defaultImageWidth(imageType));
+    const int quality = imageType == u"Backdrop" ? 80 : 90;
+    QString query = QStringLiteral("quality=") + QString::number(quality) +
+                    QStringLiteral("&maxWidth=") + QString::number(width);
+    // Tags and tokens are hex from the server; encoding keeps an odd one from
+    // reshaping the query and leaves the usual ones unchanged.
+    if (tag)
+        query += QStringLiteral("&tag=") + component(*tag);
+    query += QStringLiteral("&api_key=") + component(h.accessToken.value_or(QString()));
+    QString path = QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/Images/") +
+                   segment(imageType);
+    if (index)
+        path += u'/' + QString::number(*index);
+    return h.baseUrl() + path + u'?' + query;
+}
+
+QString PlaybackApiMixin::getSubtitleStreamUrl(const QString& itemId, const QString& mediaSourceId,
+                                               int streamIndex, const QString& format) const {
+    const EmbyApiHost& h = host();
+    QString url = h.baseUrl() + QStringLiteral("/Videos/") + segment(itemId) + u'/' +
+                  segment(mediaSourceId) + QStringLiteral("/Subtitles/") +
+                  QString::number(streamIndex) + QStringLiteral("/Stream.") + segment(format);
+    if (h.accessToken)
+        url += QStringLiteral("?api_key=") + component(*h.accessToken);
+    return url;
+}
