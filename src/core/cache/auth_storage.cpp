@@ -72,6 +72,15 @@ QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database,
     co_return g_instance.get();
 }
 
+AuthStorage& AuthStorage::initAtStartup(AppDatabase& database) {
+    try {
+        return *QCoro::waitFor(init(database));
+    } catch (const std::exception& e) {
+        AppLogger::general().error(QStringLiteral("AuthStorage init failed"), e);
+        throw;
+    }
+}
+
 AuthStorage& AuthStorage::instance() {
     if (!g_instance) {
         throw StateError("AuthStorage not initialized. Call AuthStorage.init() first.");

@@ -28,6 +28,9 @@ public:
     // The same with a protector of the caller's choosing (tests: a key of their own).
     static QCoro::Task<AuthStorage*> init(AppDatabase& database,
                                           std::shared_ptr<DataProtector> protector);
+    // Start-up's step: init() run to its end. A failure is logged as
+    // "AuthStorage init failed" on the "General" logger and raised again.
+    static AuthStorage& initAtStartup(AppDatabase& database);
     // Throws StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
     static AuthStorage& instance();
     static bool isInitialized();

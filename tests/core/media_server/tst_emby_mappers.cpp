@@ -4,6 +4,7 @@
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_library_mapper.h"
 #include "core/media_server/emby_season_mapper.h"
+#include "core/media_server/emby_subtitle_mapper.h"
 
 Q_DECLARE_METATYPE(domain::MediaType)
 
@@ -277,6 +278,48 @@ private Q_SLOTS:
         QCOMPARE(d.childCount, std::nullopt);
         s.indexNumber = 2;
         QCOMPARE(EmbySeasonMapper::toDomain(s).indexNumber, 2);
+    }
+
+    void subtitle_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("threeLetter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("only three-letter code") << ""
+                                                << "eng"
+                                                << "eng";
+        QTest::newRow("both") << "en"
+                              << "eng"
+                              << "en";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
+    }
+    void subtitle() {
+        QFETCH(QString, language);
+        QFETCH(QString, threeLetter);
+        QFETCH(QString, expected);
+        api::RemoteSubtitleInfo hit;
+        hit.id = QStringLiteral("opensubtitles_1");
+        hit.name = QStringLiteral("Film.srt");
+        hit.providerName = QStringLiteral("Open Subtitles");
+        hit.format = QStringLiteral("srt");
+        hit.downloadCount = 12;
+        hit.communityRating = 8.5;
+        hit.isForced = true;
+        if (!language.isEmpty()) {
+            hit.language = language;
+        }
+        if (!threeLetter.isEmpty()) {
+            hit.threeLetterISOLanguageName = threeLetter;
+        }
+        const domain::RemoteSubtitle d = EmbySubtitleMapper::toDomain(hit);
+        QCOMPARE(d.language.value_or(QString()), expected);
+        QCOMPARE(d.id, hit.id);
+        QCOMPARE(d.providerName, hit.providerName);
+        QCOMPARE(d.downloadCount, hit.downloadCount);
+        QCOMPARE(d.communityRating, hit.communityRating);
+        QVERIFY(d.isForced);
+        QVERIFY(!d.isHearingImpaired);
     }
 };
 

@@ -1,0 +1,60 @@
+#include "core/media_server/server_registry.h"
+
+std::shared_ptr<MediaServer> ServerRegistry::server(const QString& id) const {
+    for (const Entry& entry : _servers) {
+        if (entry.first == id) {
+            return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MediaServer> ServerRegistry::activeServer() const {
+    return _activeServerId ? server(*_activeServerId) : nullptr;
+}
+
+void ServerRegistry::addServer(const QString& id, std::shared_ptr<MediaServer> server) {
+    for (Entry& entry : _servers) {
+        if (entry.first == id) {
+            entry.second = std::move(server);
+            return;
+        }
+    }
+    _servers.append({id, std::move(server)});
+}
+
+void ServerRegistry::setActiveServer(const QString& id) {
+    if (!server(id)) {
+        throw ServerNotFoundError(id);
+    }
+    _activeServerId = id;
+}
+
+ServerRegistryNotifier::ServerRegistryNotifier(QObject* parent)
+    : QObject(parent), _state(std::make_shared<const ServerRegistry>()) {}
+
+void ServerRegistryNotifier::publish(ServerRegistry registry) {
+    _state = std::make_shared<const ServerRegistry>(std::move(registry));
+    Q_EMIT stateChanged();
+}
+
+void ServerRegistryNotifier::addServer(const QString& id, std::shared_ptr<MediaServer> server) {
+    ServerRegistry next = _state->clone();
+    next.addServer(id, std::move(server));
+    publish(std::move(next));
+}
+
+QCoro::Task<> ServerRegistryNotifier::setActiveServer(QString id) {
+    ServerRegistry next = _state->clone();
+    std::exception_ptr failure;
+    try {
+        next.setActiveServer(id);
+    } catch (const ServerNotFoundError&) {
+        failure = std::current_exception();
+    }
+    publish(std::move(next));
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return;
+}
