@@ -1,0 +1,24 @@
+#include "platform/process_launcher.h"
+
+#include <QProcess>
+
+ProcessStartResult ProcessLauncher::startDetached(const QString& program,
+                                                  const QStringList& arguments,
+                                                  const QString& workingDirectory) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingDirectory.isEmpty()) {
+        process.setWorkingDirectory(workingDirectory);
+    }
+    // Nothing of ours leaks into the child's standard streams.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    ProcessStartResult result;
+    result.started = process.startDetached(&result.pid);
+    if (!result.started) {
+        result.error = process.errorString();
+    }
+    return result;
+}
