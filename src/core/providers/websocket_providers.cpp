@@ -1,6 +1,33 @@
 #include "core/providers/websocket_providers.h"
 
 #include "core/cache/reconciliation_service.h"
+#include "core/websocket/remote_command_bus.h"
+
+std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope&) {
+    return std::shared_ptr<websocket::WebSocketManager>(&websocket::WebSocketManager::instance(),
+                                                        [](websocket::WebSocketManager*) {});
+}
+
+std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScope&) {
+    return std::shared_ptr<websocket::RemoteCommandBus>(&websocket::RemoteCommandBus::instance(),
+                                                        [](websocket::RemoteCommandBus*) {});
+}
+
+ConnectionStateNotifier::ConnectionStateNotifier(websocket::WebSocketManager& manager) {
+    QObject::connect(&manager, &websocket::WebSocketManager::connectionState, this,
+                     [this](websocket::ConnectionState state) {
+                         const auto previous = _value;
+                         _value = state;
+                         Q_EMIT changed(previous, state);
+                     });
+}
+
+std::shared_ptr<ConnectionStateNotifier> createConnectionStateNotifier(ProviderScope& scope) {
+    // Holds the manager so that it outlives the notifier in the scope.
+    auto manager = scope.readShared(webSocketManagerProvider);
+    return std::shared_ptr<ConnectionStateNotifier>(
+        new ConnectionStateNotifier(*manager), [manager](ConnectionStateNotifier* n) { delete n; });
+}
 
 WebSocketEventHandlerProvider::WebSocketEventHandlerProvider(websocket::WebSocketManager& manager,
                                                              websocket::ItemCacheSink& cache,

@@ -4,15 +4,46 @@
 #include <memory>
 
 #include "core/providers/play_on_device_notifier.h"
+#include "core/providers/provider_scope.h"
 #include "core/websocket/websocket_event_handler.h"
+#include "core/websocket/websocket_manager.h"
 
 class Clock;
 class ReconciliationService;
 
 namespace websocket {
 class RemoteCommandBus;
-class WebSocketManager;
 }  // namespace websocket
+
+// The process-wide manager; the scope never disconnects or destroys it.
+std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope& scope);
+inline const Provider<websocket::WebSocketManager> webSocketManagerProvider{
+    "webSocketManagerProvider", &createWebSocketManager};
+
+// The process-wide bus.
+std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScope& scope);
+inline const Provider<websocket::RemoteCommandBus> remoteCommandBusProvider{
+    "remoteCommandBusProvider", &createRemoteCommandBus};
+
+// The latest state of the manager of webSocketManagerProvider: none until the
+// first change; every change is told with the value before it.
+class ConnectionStateNotifier : public QObject {
+    Q_OBJECT
+public:
+    explicit ConnectionStateNotifier(websocket::WebSocketManager& manager);
+    const std::optional<websocket::ConnectionState>& value() const { return _value; }
+
+Q_SIGNALS:
+    void changed(std::optional<websocket::ConnectionState> previous,
+                 websocket::ConnectionState next);
+
+private:
+    std::optional<websocket::ConnectionState> _value;
+};
+
+std::shared_ptr<ConnectionStateNotifier> createConnectionStateNotifier(ProviderScope& scope);
+inline const Provider<ConnectionStateNotifier> webSocketConnectionStateProvider{
+    "webSocketConnectionStateProvider", &createConnectionStateNotifier};
 
 // The app-state actions the server events start: the refreshes and
 // invalidations of the home rows, libraries, favourites and the signed-in user.

@@ -50,6 +50,32 @@ struct IgnoringCache : ItemCacheSink {
 class TestWebSocketProviders : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void managerAndBusAreTheProcessWideOnes() {
+        ProviderScope scope;
+        QCOMPARE(&scope.read(webSocketManagerProvider), &WebSocketManager::instance());
+        QCOMPARE(&scope.read(remoteCommandBusProvider), &RemoteCommandBus::instance());
+    }
+
+    void connectionStateIsRepublishedWithItsPredecessor() {
+        ManualClock clock;
+        FixedRandom random;
+        FakeEmbySocket server;
+        QVERIFY(server.listen());
+        auto manager = std::make_shared<WebSocketManager>(clock, random);
+        ProviderScope scope({webSocketManagerProvider.overrideWith(manager)});
+        auto& notifier = scope.read(webSocketConnectionStateProvider);
+        QCOMPARE(notifier.value(), std::nullopt);
+        QList<std::pair<std::optional<ConnectionState>, ConnectionState>> changes;
+        connect(&notifier, &ConnectionStateNotifier::changed, this, [&](auto previous, auto next) {
+            changes.append({previous, next});
+        });
+        QCoro::waitFor(manager->connect("tok", "dev", server.address(), QString()));
+        QCOMPARE(notifier.value(), std::optional(ConnectionState::connected));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].first, std::nullopt);
+        QCOMPARE(changes[1].first, std::optional(ConnectionState::connecting));
+    }
+
     void handlerCallbacksDriveTheAppState() {
         SettingsFixture::fresh();
         QTemporaryDir dir;
