@@ -1,0 +1,169 @@
+#include <QTest>
+
+#include "core/api/auth_api_mixin.h"
+#include "core/api/playback_api_mixin.h"
+#include "core/api/playback_report_api_mixin.h"
+#include "core/media_server/emby_server.h"
+#include "support/fake_emby_server.h"
+#include "support/pending_task.h"
+
+namespace {
+
+// The request groups the facade forwards to today.
+using Client = EmbyApiWith<AuthApiMixin, PlaybackApiMixin, PlaybackReportApiMixin>;
+using Server = EmbyServerOver<Client>;
+
+// Ends a task without a value and gives its failure text ("" when it succeeded).
+QCoro::Task<QString> failureText(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const ApiException& e) {
+        co_return e.message();
+    } catch (const std::exception& e) {
+        co_return QString::fromUtf8(e.what());
+    }
+    co_return QString();
+}
+
+QString failureOf(QCoro::Task<> task) {
+    const auto settled = settle(failureText(std::move(task)));
+    return settled.isDone() ? settled.value() : QStringLiteral("(still pending)");
+}
+
+std::shared_ptr<Client> signedIn(const QString& url) {
+    auto client = std::make_shared<Client>(url);
+    client->accessToken = QStringLiteral("token");
+    client->userId = QStringLiteral("user1");
+    return client;
+}
+
+}  // namespace
+
+class TestEmbyServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void publicSystemInfoIsCopied() {
+        FakeEmbyServer fake;
+        fake.on("GET", QStringLiteral("/emby/System/Info/Public"))
+            .reply(200, {{"Id", "srv1"},
+                         {"ServerName", "Home"},
+                         {"Version", "4.8.1.0"},
+                         {"LocalAddress", "http://192.168.1.5:8096"},
+                         {"WanAddress", "https://emby.example"}});
+        Server server(signedIn(fake.url()));
+        const auto info = settle(server.getPublicSystemInfo());
+        QVERIFY2(info.isDone() && !info.failed(), qPrintable(info.errorText()));
+        const domain::SystemInfo expected{
+            QStringLiteral("srv1"), QStringLiteral("Home"), QStringLiteral("4.8.1.0"),
+            QStringLiteral("http://192.168.1.5:8096"), QStringLiteral("https://emby.example")};
+        QCOMPARE(info.value(), expected);
+    }
+
+    void connectMovesToTheNewAddressKeepingTheUser() {
+        FakeEmbyServer first;
+        FakeEmbyServer second;
+        second.on("GET", QStringLiteral("/emby/System/Info/Public"))
+            .reply(200, emby_replies::publicSystemInfo(QStringLiteral("second")));
+        auto client = signedIn(first.url());
+        Server server(client);
+
+        QCOMPARE(failureOf(server.connect(second.origin())), QString());
+        QCOMPARE(client->baseUrl(), second.url());
+        QCOMPARE(client->userId, std::optional<QString>(QStringLiteral("user1")));
+        QCOMPARE(client->accessToken, std::optional<QString>(QStringLiteral("token")));
+        const auto info = settle(server.getPublicSystemInfo());
+        QVERIFY2(info.isDone() && !info.failed(), qPrintable(info.errorText()));
+        QCOMPARE(info.value().id, QStringLiteral("second"));
+        QCOMPARE(first.requestCount(), 0);
+
+        QVERIFY(!failureOf(server.connect(QString())).isEmpty());
+        QCOMPARE(client->baseUrl(), second.url());
+    }
+
+    void imageUrlDefaultsToPrimary() {
+        Server server(signedIn(QStringLiteral("https://emby.example")));
+        MediaServer& media = server;
+        const QString url = media.getImageUrl(QStringLiteral("item1"), QStringLiteral("tag1"));
+        QVERIFY2(url.contains(QStringLiteral("/Items/item1/Images/Primary")), qPrintable(url));
+        QCOMPARE(url,
+                 server.api->getOptimizedImageUrl(QStringLiteral("item1"), QStringLiteral("tag1")));
+        const QString backdrop = server.getImageUrl(QStringLiteral("item1"), std::nullopt,
+                                                    QStringLiteral("Backdrop"), 1280);
+        QCOMPARE(backdrop,
+                 server.api->getOptimizedImageUrl(QStringLiteral("item1"), std::nullopt,
+                                                  QStringLiteral("Backdrop"), std::nullopt, 1280));
+    }
+
+    void streamAddressesAreTheClients() {
+        Server server(signedIn(QStringLiteral("https://emby.example")));
+        QCOMPARE(server.getStreamUrl(QStringLiteral("i"), QStringLiteral("mkv"),
+                                     QStringLiteral("ms"), QStringLiteral("ps"), 2, 600),
+                 server.api->getStreamUrl(QStringLiteral("i"), QStringLiteral("mkv"),
+                                          QStringLiteral("ms"), QStringLiteral("ps"), 600, 2));
+        QCOMPARE(server.getSubtitleStreamUrl(QStringLiteral("i"), QStringLiteral("ms"), 3,
+                                             QStringLiteral("srt")),
+                 server.api->getSubtitleStreamUrl(QStringLiteral("i"), QStringLiteral("ms"), 3,
+                                                  QStringLiteral("srt")));
+    }
+
+    void playbackInfoIsMapped() {
+        FakeEmbyServer fake;
+        fake.on("POST", QStringLiteral("/emby/Items/{id}/PlaybackInfo"))
+            .reply(200,
+                   {{"MediaSources",
+                     {{{"Id", "ms1"},
+                       {"MediaStreams",
+                        {{{"Index", 0}, {"Type", "Video"}}, {{"Index", 1}, {"Type", "Audio"}}}}}}},
+                    {"PlaySessionId", "ps1"}});
+        Server server(signedIn(fake.url()));
+        MediaServer& media = server;
+        const auto info = settle(media.getPlaybackInfo(QStringLiteral("item1")));
+        QVERIFY2(info.isDone() && !info.failed(), qPrintable(info.errorText()));
+        QCOMPARE(info.value().playSessionId, std::optional<QString>(QStringLiteral("ps1")));
+        QCOMPARE(info.value().mediaSources.size(), 1);
+        QVERIFY(info.value().mediaSources[0].videoStream.has_value());
+        QCOMPARE(info.value().mediaSources[0].audioStreams.size(), 1);
+    }
+
+    void reportsCarryTheirFields() {
+        FakeEmbyServer fake;
+        fake.on("POST", QStringLiteral("/emby/Sessions/Playing")).reply(FakeReply::empty(204));
+        fake.on("POST", QStringLiteral("/emby/Sessions/Playing/Stopped"))
+            .reply(FakeReply::empty(204));
+        Server server(signedIn(fake.url()));
+
+        PlayStartRequest start{QStringLiteral("item1"), QStringLiteral("ms1"),          1200,
+                               QStringLiteral("ps1"),   QStringLiteral("DirectStream"), 2};
+        QCOMPARE(failureOf(server.reportPlaybackStart(start)), QString());
+        const auto started = fake.lastRequest(QStringLiteral("/emby/Sessions/Playing"));
+        QVERIFY(started.has_value());
+        const auto body = started->jsonBody();
+        QCOMPARE(body.value("ItemId", ""), "item1");
+        QCOMPARE(body.value("MediaSourceId", ""), "ms1");
+        QCOMPARE(body.value("PositionTicks", 0), 1200);
+        QCOMPARE(body.value("PlayMethod", ""), "DirectStream");
+        QCOMPARE(body.value("AudioStreamIndex", -1), 2);
+        QCOMPARE(body.value("PlaySessionId", ""), "ps1");
+
+        PlayStopRequest stop{QStringLiteral("item1"), QStringLiteral("ms1"), 9000, std::nullopt};
+        QCOMPARE(failureOf(server.reportPlaybackStopped(stop)), QString());
+        const auto stopped = fake.lastRequest(QStringLiteral("/emby/Sessions/Playing/Stopped"));
+        QVERIFY(stopped.has_value());
+        QCOMPARE(stopped->jsonBody().value("PositionTicks", 0), 9000);
+    }
+
+    void missingRequestGroupsFailLikeServerCalls() {
+        // Over the app's client the groups that are not composed yet answer
+        // with the placeholder's failure instead of crashing.
+        EmbyServer server(std::make_shared<EmbyApi>(QStringLiteral("https://emby.example")));
+        const auto libraries = settle(server.getLibraries());
+        QVERIFY(libraries.failed());
+        const auto error = libraries.error<ApiException>();
+        QVERIFY(error.has_value());
+        QCOMPARE(error->message(), QStringLiteral("getUserViews is not supported yet"));
+        QCOMPARE(error->kind(), NetworkErrorType::requestFailed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmbyServer)
+#include "tst_emby_server.moc"
