@@ -1,6 +1,8 @@
 #include "core/providers/websocket_providers.h"
 
+#include "core/api/emby_api.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/providers/core_providers.h"
 #include "core/websocket/remote_command_bus.h"
 
 std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope&) {
@@ -59,4 +61,14 @@ WebSocketEventHandlerProvider::WebSocketEventHandlerProvider(websocket::WebSocke
 WebSocketEventHandlerProvider::~WebSocketEventHandlerProvider() {
     _reconciliation.stopPeriodic();
     _handler->stopListening();
+}
+
+std::shared_ptr<PlayOnDeviceNotifier> createPlayOnDeviceNotifier(ProviderScope& scope) {
+    auto api = scope.readShared(embyApiProvider);
+    auto manager = scope.readShared(webSocketManagerProvider);
+    auto bus = scope.readShared(remoteCommandBusProvider);
+    auto sessions = std::make_shared<ApiPlayOnDeviceSessions<EmbyApi>>(*api);
+    return std::shared_ptr<PlayOnDeviceNotifier>(
+        new PlayOnDeviceNotifier(*manager, *bus, *sessions),
+        [api, manager, bus, sessions](PlayOnDeviceNotifier* notifier) { delete notifier; });
 }

@@ -79,6 +79,12 @@ private:
     std::unique_ptr<websocket::WebSocketEventHandler> _handler;
 };
 
+// playOnDeviceProvider: the notifier over the app's client, the process-wide
+// manager and bus. Dropping the value (invalidate) disposes it.
+std::shared_ptr<PlayOnDeviceNotifier> createPlayOnDeviceNotifier(ProviderScope& scope);
+inline const Provider<PlayOnDeviceNotifier> playOnDeviceProvider{"playOnDeviceProvider",
+                                                                 &createPlayOnDeviceNotifier};
+
 // Play-on-device over a client that has the session requests.
 template <typename Api>
 class ApiPlayOnDeviceSessions : public PlayOnDeviceSessions {

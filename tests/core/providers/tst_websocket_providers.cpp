@@ -3,11 +3,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/providers/core_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
+#include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
@@ -74,6 +77,27 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes[0].first, std::nullopt);
         QCOMPARE(changes[1].first, std::optional(ConnectionState::connecting));
+    }
+
+    // The notifier of the provider reports the capabilities of the app's client
+    // when the WebSocket of the same server connects.
+    void playOnDeviceReportsCapabilitiesOnConnection() {
+        ManualClock clock;
+        FixedRandom random;
+        FakeEmbyServer http;
+        FakeEmbySocket socket;
+        socket.attachTo(http);
+        http.on("POST", "/emby/Sessions/Capabilities").reply(FakeReply::empty(204));
+        auto manager = std::make_shared<WebSocketManager>(clock, random);
+        auto api = std::make_shared<EmbyApi>(http.url());
+        api->accessToken = QStringLiteral("tok");
+        api->userId = QStringLiteral("u1");
+        ProviderScope scope(
+            {webSocketManagerProvider.overrideWith(manager), embyApiProvider.overrideWith(api)});
+        auto& notifier = scope.read(playOnDeviceProvider);
+        QCOMPARE(notifier.state(), PlayOnDeviceState{});
+        QCoro::waitFor(manager->connect("tok", "dev", http.url(), QString()));
+        QTRY_COMPARE(http.requestsTo("/emby/Sessions/Capabilities").size(), 1);
     }
 
     void handlerCallbacksDriveTheAppState() {
