@@ -123,34 +123,67 @@ std::string lowerCamel(std::string_view key) {
 
 namespace {
 
-// The key whose value decides: PascalCase unless it is missing or null.
-std::string_view decidingKey(json::Object o, std::string_view key, std::string& camel) {
-    if (present(o, key))
-        return key;
-    camel = lowerCamel(key);
-    return camel;
+[[noreturn]] void wrongType(std::string_view key, const char* wanted) {
+    throw JsonTypeError("JSON key \"" + std::string(key) + "\": expected " + wanted);
+}
+
+// The value that decides: the PascalCase key's unless it is missing or null,
+// then the lower camel key's. The second key is spelled on the stack, as these
+// reads run for every key of every stream of a long list.
+std::optional<json::Element> camelValue(json::Object o, std::string_view key) {
+    if (auto e = present(o, key))
+        return e;
+    char buffer[64];
+    if (key.empty() || key.size() > sizeof buffer)
+        return std::nullopt;
+    key.copy(buffer, key.size());
+    if (buffer[0] >= 'A' && buffer[0] <= 'Z')
+        buffer[0] = char(buffer[0] - 'A' + 'a');
+    return present(o, std::string_view(buffer, key.size()));
 }
 
 }  // namespace
 
 std::optional<QString> sCamel(json::Object o, std::string_view key) {
-    std::string camel;
-    return JsonRead::s(o, decidingKey(o, key, camel));
+    auto e = camelValue(o, key);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_string())
+        wrongType(key, "string");
+    return fromView(std::string_view(e->get_string()));
 }
 
 std::optional<int64_t> iCamel(json::Object o, std::string_view key) {
-    std::string camel;
-    return JsonRead::i(o, decidingKey(o, key, camel));
+    auto e = camelValue(o, key);
+    if (!e)
+        return std::nullopt;
+    if (e->is_int64())
+        return int64_t(e->get_int64());
+    if (e->is_uint64())
+        return int64_t(uint64_t(e->get_uint64()));
+    wrongType(key, "integer");
 }
 
 std::optional<bool> bCamel(json::Object o, std::string_view key) {
-    std::string camel;
-    return JsonRead::b(o, decidingKey(o, key, camel));
+    auto e = camelValue(o, key);
+    if (!e)
+        return std::nullopt;
+    if (!e->is_bool())
+        wrongType(key, "bool");
+    return bool(e->get_bool());
 }
 
 std::optional<double> nCamel(json::Object o, std::string_view key) {
-    std::string camel;
-    return real(o, decidingKey(o, key, camel));
+    auto e = camelValue(o, key);
+    if (!e)
+        return std::nullopt;
+    if (e->is_double())
+        return double(e->get_double());
+    if (e->is_int64())
+        return double(int64_t(e->get_int64()));
+    if (e->is_uint64())
+        return double(uint64_t(e->get_uint64()));
+    wrongType(key, "number");
 }
 
 std::optional<ZirvDateTime> dateFromText(const QString& text) {
