@@ -224,3 +224,33 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
         return api_action::readObjects<api::MediaLibrary>(list);
     });
 }
+
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter) {
+    const QString userId = host().requireUserId();
+    filter.recursive = true;
+    filter.enableTotalRecordCount = false;
+    ApiRequest r = request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"));
+    r.query = ItemsApiMixin::itemsQuery(500, filter);
+    const ApiResponse response = co_await host().send(std::move(r));
+    co_return co_await host()._safeMapData(
+        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+}
+
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time) {
+    ItemsFilter filter;
+    filter.fields = QStringList{QStringLiteral("UserData")};
+    filter.minDateLastSavedForUser = time;
+    co_return co_await changedSince(std::move(filter));
+}
+
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getItemsChangedSince(ZirvDateTime time) {
+    ItemsFilter filter;
+    filter.fields = QStringList{QStringLiteral("PrimaryImageAspectRatio"),
+                                QStringLiteral("ProductionYear"),
+                                QStringLiteral("Status"),
+                                QStringLiteral("UserData"),
+                                QStringLiteral("MediaSources"),
+                                QStringLiteral("Overview")};
+    filter.minDateLastSaved = time;
+    co_return co_await changedSince(std::move(filter));
+}

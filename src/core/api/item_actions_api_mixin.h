@@ -8,10 +8,12 @@
 #include <QCoro/QCoroTask>
 
 #include "core/api/emby_api_host.h"
+#include "core/api/items_api_mixin.h"
 #include "core/api/models/media_item.h"
 #include "core/api/models/media_item_library.h"
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/remote_search_result.h"
+#include "core/utils/date_time.h"
 
 // Marking items played and favourite, the administrator's metadata tools,
 // the person page and the ancestors of an item.
@@ -43,12 +45,18 @@ public:
     QCoro::Task<QList<api::MediaLibrary>> getItemAncestors(QString itemId,
                                                            CancelToken cancelToken = {});
 
+    // The first 500 items whose user data, or whose item, changed since
+    // `time` (sent in UTC), for the cache's reconciliation; no paging.
+    QCoro::Task<api::ItemsResult> getUserDataChangedSince(ZirvDateTime time);
+    QCoro::Task<api::ItemsResult> getItemsChangedSince(ZirvDateTime time);
+
     // The search address for an item's server type ("Episode" searches series).
     static QString remoteSearchPath(const std::optional<QString>& itemType);
     // The fields the item read before an edit asks for.
     static const QString& itemFields();
 
 private:
+    QCoro::Task<api::ItemsResult> changedSince(ItemsFilter filter);
     // The item as the server sent it; raises when it does not come back as an object.
     QCoro::Task<nlohmann::ordered_json> serverItem(const QString& itemId);
 };

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QTimeZone>
 
 #include "core/api/item_actions_api_mixin.h"
 #include "core/logging/app_logger.h"
@@ -325,6 +326,42 @@ private Q_SLOTS:
                    {{"Items", ordered_json::array({{{"Id", "p-1"}, {"Name", "Keanu Reeves"}}})}});
         QCOMPARE(settle(api->getPerson(QStringLiteral("p-1"))).value().name,
                  QStringLiteral("Keanu Reeves"));
+    }
+
+    void changedSince_data() {
+        QTest::addColumn<bool>("userData");
+        QTest::addColumn<QString>("timeKey");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("user data")
+            << true << QStringLiteral("MinDateLastSavedForUser") << QStringLiteral("UserData");
+        QTest::newRow("items")
+            << false << QStringLiteral("MinDateLastSaved")
+            << QStringLiteral(
+                   "PrimaryImageAspectRatio,ProductionYear,Status,UserData,MediaSources,Overview");
+    }
+    void changedSince() {
+        QFETCH(bool, userData);
+        QFETCH(QString, timeKey);
+        QFETCH(QString, fields);
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(200, {{"Items", ordered_json::array({fake_routes::movieItem()})}});
+        auto api = client();
+        // 14:30 at UTC+2 is 12:30 UTC.
+        const ZirvDateTime local = ZirvDateTime::fromQDateTime(QDateTime(
+            QDate(2026, 1, 1), QTime(14, 30, 0, 250), QTimeZone(7200)));
+        auto result = settle(userData ? api->getUserDataChangedSince(local)
+                                      : api->getItemsChangedSince(local));
+        QVERIFY2(!result.failed(), qPrintable(result.errorText()));
+        QCOMPARE(result.value().items.size(), 1);
+        const RecordedRequest r = _server->requests().last();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1/Items"));
+        QCOMPARE(r.query(), (Query{{"Limit", QStringLiteral("500")},
+                                   {"Recursive", QStringLiteral("true")},
+                                   {"Fields", fields},
+                                   {timeKey, QStringLiteral("2026-01-01T12:30:00.250Z")},
+                                   {"EnableTotalRecordCount", QStringLiteral("false")},
+                                   {"ImageTypeLimit", QStringLiteral("1")},
+                                   {"EnableImageTypes", QStringLiteral("Primary")}}));
     }
 
     void ancestors() {
