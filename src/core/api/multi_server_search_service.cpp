@@ -1,0 +1,194 @@
+#include "core/api/multi_server_search_service.h"
+
+#include <coroutine>
+#include <exception>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/api/api_exception.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/clock.h"
+
+namespace {
+
+Clock* g_limitClock = nullptr;
+Clock* g_clientClock = nullptr;
+
+Clock& limitClock() {
+    return g_limitClock ? *g_limitClock : Clock::system();
+}
+
+// Keyed by the saved server id and the address the client talks to.
+using ClientKey = std::pair<QString, QString>;
+using ClientMap = std::map<ClientKey, std::unique_ptr<MultiServerSearchClient>>;
+
+// Never destroyed: clients must not outlive the event loop's teardown at exit.
+ClientMap& clients() {
+    static auto* map = new ClientMap();
+    return *map;
+}
+
+class SearchTimeLimitExceeded : public std::runtime_error {
+public:
+    SearchTimeLimitExceeded()
+        : std::runtime_error(QStringLiteral("超过 %1 秒未返回")
+                                 .arg(MultiServerSearchService::searchTimeLimit.count() / 1000)
+                                 .toStdString()) {}
+};
+
+// One search against the time limit: settled once, by the reply or by the
+// limit, whichever comes first. Shared by the waiting search, the request
+// (which may finish long after the limit) and the timer.
+struct LimitedSearch {
+    std::optional<api::ItemsResult> result;
+    std::exception_ptr error;
+    bool settled = false;
+    std::coroutine_handle<> waiter;
+    std::unique_ptr<Timer> timer;
+
+    void settle() {
+        settled = true;
+        timer->stop();
+        if (auto w = std::exchange(waiter, {}))
+            w.resume();
+    }
+};
+
+// Holds no reference of its own: the waiting coroutine keeps the state alive,
+// and an owning temporary inside a co_await is released twice by GCC 12.
+struct Settled {
+    LimitedSearch* state;
+    bool await_ready() const noexcept { return state->settled; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
+    void await_resume() const noexcept {}
+};
+
+QCoro::Task<> awaitRequest(QCoro::Task<api::ItemsResult> request,
+                           std::shared_ptr<LimitedSearch> state) {
+    std::optional<api::ItemsResult> result;
+    std::exception_ptr error;
+    try {
+        result.emplace(co_await std::move(request));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (state->settled)
+        co_return;
+    state->result = std::move(result);
+    state->error = error;
+    state->settle();
+}
+
+QCoro::Task<api::ItemsResult> withinLimit(QCoro::Task<api::ItemsResult> request) {
+    auto state = std::make_shared<LimitedSearch>();
+    state->timer = limitClock().createTimer();
+    state->timer->setSingleShot(true);
+    QObject::connect(state->timer.get(), &Timer::timeout, state->timer.get(),
+                     [weak = std::weak_ptr<LimitedSearch>(state)] {
+                         auto s = weak.lock();
+                         if (!s || s->settled)
+                             return;
+                         s->error = std::make_exception_ptr(SearchTimeLimitExceeded());
+                         s->settle();
+                     });
+    state->timer->start(MultiServerSearchService::searchTimeLimit);
+    // Left to run past the limit: the caller's cancel token is what stops it.
+    awaitRequest(std::move(request), state);
+    co_await Settled{state.get()};
+    if (state->error)
+        std::rethrow_exception(state->error);
+    co_return std::move(*state->result);
+}
+
+QString failureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+}  // namespace
+
+QCoro::Task<QList<ServerSearchResult>> MultiServerSearchService::searchAll(
+    CancelToken cancelToken, QString query, QList<ServerSearchCredentials> credentials) {
+    if (credentials.isEmpty())
+        co_return QList<ServerSearchResult>();
+    AppLogger::api().info(QStringLiteral("跨服搜索开始: ") + QString::number(credentials.size()) +
+                          QStringLiteral(" 个服务器, query=\"") + query + QStringLiteral("\""));
+    // Every search starts here and runs up to its first wait, so they all
+    // run at once; collecting them in order keeps the results in order.
+    std::vector<QCoro::Task<ServerSearchResult>> searches;
+    searches.reserve(size_t(credentials.size()));
+    for (const ServerSearchCredentials& c : credentials)
+        searches.push_back(_searchSingleServer(cancelToken, query, c));
+    QList<ServerSearchResult> results;
+    results.reserve(credentials.size());
+    for (auto& search : searches)
+        results.append(co_await std::move(search));
+    co_return results;
+}
+
+QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
+    CancelToken cancelToken, QString query, ServerSearchCredentials credentials) {
+    ServerSearchResult out{credentials.serverId, credentials.serverName, credentials.serverUrl,
+                           credentials.accessToken, std::nullopt};
+    std::exception_ptr error;
+    try {
+        MultiServerSearchClient& api = _getApi(credentials);
+        Logger& log = AppLogger::api();
+        log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 发送请求"));
+        const api::ItemsResult reply =
+            co_await withinLimit(api.searchItems(query, std::nullopt, cancelToken));
+        log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 返回 ") +
+                  QString::number(reply.items.size()) + QStringLiteral(" 条"));
+        api::ItemsResult tagged;
+        tagged.totalRecordCount = reply.totalRecordCount;
+        tagged.items.reserve(reply.items.size());
+        for (const api::MediaItem& item : reply.items)
+            tagged.items.append(item.copyWith(credentials.serverId, credentials.serverName));
+        out.result = std::move(tagged);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        AppLogger::api().warning(QStringLiteral("跨服搜索失败 [") + credentials.serverName +
+                                 QStringLiteral("]: ") + failureText(error));
+    }
+    co_return out;
+}
+
+MultiServerSearchClient& MultiServerSearchService::_getApi(
+    const ServerSearchCredentials& credentials) {
+    const ClientKey key{credentials.serverId,
+                        EmbyApiHost::_normalizeServerUrl(credentials.serverUrl, true)};
+    std::unique_ptr<MultiServerSearchClient>& slot = clients()[key];
+    if (!slot) {
+        EmbyApiOptions options;
+        options.clock = g_clientClock;
+        slot = std::make_unique<MultiServerSearchClient>(credentials.serverUrl, std::move(options));
+    }
+    slot->accessToken = credentials.accessToken;
+    slot->userId = credentials.userId;
+    return *slot;
+}
+
+void MultiServerSearchService::setClocksForTesting(Clock* limitClock, Clock* clientClock) {
+    g_limitClock = limitClock;
+    g_clientClock = clientClock;
+}
+
+void MultiServerSearchService::clearClientsForTesting() {
+    clients().clear();
+}
+
+int MultiServerSearchService::clientCountForTesting() {
+    return int(clients().size());
+}
