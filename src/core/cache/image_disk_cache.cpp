@@ -1,5 +1,6 @@
 #include "core/cache/image_disk_cache.h"
 
+#include <simdjson.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QUuid>
-#include <nlohmann/json.hpp>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -45,12 +45,34 @@ QString extensionOf(const QString& key) {
     return QLatin1Char('.') + suffix;
 }
 
-std::optional<qint64> optionalInt(const nlohmann::json& o, const char* key) {
-    auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) {
+std::optional<qint64> optionalInt(simdjson::dom::object o, const char* key) {
+    int64_t value = 0;
+    if (o[key].get_int64().get(value) != simdjson::SUCCESS) {
         return std::nullopt;
     }
-    return it->get<qint64>();
+    return value;
+}
+
+void appendJsonString(QByteArray& out, const QString& text) {
+    static const char* hex = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.append('"');
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto u = static_cast<unsigned char>(utf8[i]);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            continue;
+        }
+        out.append(utf8.constData() + plainFrom, i - plainFrom);
+        if (u < 0x20) {
+            out.append("\\u00").append(hex[u >> 4]).append(hex[u & 0xF]);
+        } else {
+            out.append('\\').append(char(u));
+        }
+        plainFrom = i + 1;
+    }
+    out.append(utf8.constData() + plainFrom, utf8.size() - plainFrom);
+    out.append('"');
 }
 
 class NetworkImageDownloader final : public ImageDownloader {
@@ -180,31 +202,38 @@ void ImageDiskCache::load() {
         return;
     }
     const QByteArray bytes = file.readAll();
-    const auto doc = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
+    simdjson::dom::parser parser;
+    simdjson::dom::array items;
+    if (parser.parse(bytes.constData(), size_t(bytes.size())).get_array().get(items) !=
+        simdjson::SUCCESS) {
         // The files stay; the next forced clean-up removes those nobody knows.
         AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
         return;
     }
     bool cleaned = false;
-    for (const auto& item : doc) {
-        if (!item.is_object()) {
-            continue;
-        }
-        auto key = item.find("key");
-        auto path = item.find("relativePath");
-        if (key == item.end() || !key->is_string() || path == item.end() || !path->is_string()) {
+    _index.reserve(qsizetype(items.size()));
+    for (simdjson::dom::element item : items) {
+        simdjson::dom::object o;
+        std::string_view key;
+        std::string_view path;
+        if (item.get_object().get(o) != simdjson::SUCCESS ||
+            o["key"].get_string().get(key) != simdjson::SUCCESS ||
+            o["relativePath"].get_string().get(path) != simdjson::SUCCESS) {
             continue;
         }
         ImageCacheEntry e;
-        const QString storedKey = QString::fromStdString(key->get<std::string>());
+        const QString storedKey = QString::fromUtf8(key.data(), qsizetype(key.size()));
         // An index written before keys were cleaned must not keep a token.
-        e.key = imageCacheKey(storedKey);
+        // (Every credential parameter name holds "key" or "token".)
+        const bool suspicious = storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
+                                storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+                                storedKey.contains(QLatin1Char('@'));
+        e.key = suspicious ? imageCacheKey(storedKey) : storedKey;
         cleaned = cleaned || e.key != storedKey;
-        e.relativePath = QString::fromStdString(path->get<std::string>());
-        e.length = optionalInt(item, "length");
-        e.touchedMs = optionalInt(item, "touched");
-        e.validTillMs = optionalInt(item, "validTill").value_or(0);
+        e.relativePath = QString::fromUtf8(path.data(), qsizetype(path.size()));
+        e.length = optionalInt(o, "length");
+        e.touchedMs = optionalInt(o, "touched");
+        e.validTillMs = optionalInt(o, "validTill").value_or(0);
         _index.insert(e.key, std::move(e));
     }
     if (cleaned) {
@@ -225,24 +254,33 @@ bool ImageDiskCache::flush() {
         return true;
     }
     _saveTimer->stop();
-    nlohmann::json doc = nlohmann::json::array();
+    // Written by hand: building a JSON tree first costs several times as much
+    // for an index of tens of thousands of entries.
+    QByteArray text;
+    text.reserve(qsizetype(_index.size()) * 160 + 2);
+    text.append('[');
+    bool first = true;
     for (const ImageCacheEntry& e : std::as_const(_index)) {
-        nlohmann::json o;
-        o["key"] = e.key.toStdString();
-        o["relativePath"] = e.relativePath.toStdString();
-        o["validTill"] = e.validTillMs;
+        if (!first) {
+            text.append(',');
+        }
+        first = false;
+        text.append("{\"key\":");
+        appendJsonString(text, e.key);
+        text.append(",\"relativePath\":");
+        appendJsonString(text, e.relativePath);
+        text.append(",\"validTill\":").append(QByteArray::number(e.validTillMs));
         if (e.length) {
-            o["length"] = *e.length;
+            text.append(",\"length\":").append(QByteArray::number(*e.length));
         }
         if (e.touchedMs) {
-            o["touched"] = *e.touchedMs;
+            text.append(",\"touched\":").append(QByteArray::number(*e.touchedMs));
         }
-        doc.push_back(std::move(o));
+        text.append('}');
     }
-    const std::string text = doc.dump();
+    text.append(']');
     QSaveFile file(createFile(_config.indexFileName));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         AppLogger::emby().warning(QStringLiteral("图片缓存索引写入失败"), file.errorString());
         return false;
     }

@@ -174,6 +174,21 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(reopened.getFile(imageUrl(2))).fromCache);
     }
 
+    void unusualKeysSurviveTheIndex() {
+        ImageCacheConfig config;
+        config.folder = folder();
+        config.clock = _clock.get();
+        const QString odd = QStringLiteral("file:///图片/\"quoted\"\\back\tslash.jpg");
+        {
+            ImageDiskCache cache(config);
+            cache.addEntry({odd, "odd.jpg", 5, 7, 9});
+            QVERIFY(cache.flush());
+        }
+        ImageDiskCache reopened(config);
+        QCOMPARE(reopened.entry(imageCacheKey(odd)),
+                 std::optional<ImageCacheEntry>({imageCacheKey(odd), "odd.jpg", 5, 7, 9}));
+    }
+
     void tokensInAnOldIndexAreCleanedOnLoad() {
         QDir().mkpath(folder());
         writeFile(QDir(folder()).filePath("a.jpg"));
