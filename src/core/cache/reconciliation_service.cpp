@@ -168,6 +168,8 @@ QCoro::Task<> ReconciliationService::reconcile() {
 }
 
 QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
+    // A service dropped while its pass waits (a server switch) is not touched again.
+    const std::shared_ptr<bool> alive = _alive;
     const QString key = itemStampKey(serverId);
     const std::optional<ZirvDateTime> stamp = readStamp(key);
     // Taken before asking: whatever changes while the pass runs falls into the next window.
@@ -186,6 +188,9 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
                 return _source.getChangedItems(since, start, limit);
             },
             complete);
+        if (!*alive) {
+            co_return;
+        }
         if (items.isEmpty()) {
             log().debug(QStringLiteral("增量对账: 无变更"));
             writeStamp(key, passStart);
@@ -196,6 +201,9 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
         int cached = 0;
         bool everyWrite = true;
         for (const domain::MediaItem& item : items) {
+            if (!*alive) {
+                co_return;
+            }
             try {
                 co_await _database.cacheMediaItem(item.id, item.toJsonText(), item.name, serverId,
                                                   domain::mediaTypeName(item.type));
@@ -207,6 +215,9 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
             }
         }
         for (const QString& prefix : kStaleRowPrefixes) {
+            if (!*alive) {
+                co_return;
+            }
             co_await _database.deleteApiCacheByPrefix(prefix);
         }
         log().info(QStringLiteral("增量对账完成: 已缓存 ") + QString::number(cached) +
@@ -222,6 +233,7 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
 }
 
 QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
+    const std::shared_ptr<bool> alive = _alive;
     const QString key = userDataStampKey(serverId);
     const std::optional<ZirvDateTime> stamp = readStamp(key);
     const ZirvDateTime passStart = _now();
@@ -237,7 +249,7 @@ QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
                 return _source.getChangedUserData(since, start, limit);
             },
             complete);
-        if (items.isEmpty()) {
+        if (!*alive || items.isEmpty()) {
             co_return;
         }
         log().info(QStringLiteral("增量对账用户数据: ") + QString::number(items.size()) +
@@ -252,6 +264,9 @@ QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
                 continue;
             }
             co_await _database.updateUserData(item.id, QString::fromStdString(userData->dump()));
+            if (!*alive) {
+                co_return;
+            }
         }
         co_await _database.deleteApiCache(QStringLiteral("resume_items_limit=12"));
         if (complete) {
