@@ -3,6 +3,7 @@
 
 #include "core/settings/external_player_list_notifier.h"
 #include "core/settings/search_history_store.h"
+#include "support/log_capture.h"
 #include "support/settings_fixture.h"
 
 namespace {
@@ -73,8 +74,12 @@ private Q_SLOTS:
     void oneBadEntryDiscardsTheWholeList() {
         QFETCH(QString, stored);
         storePlayersText(stored);
+        LogCapture logs;
         ExternalPlayerListNotifier notifier;
         QVERIFY(notifier.state().isEmpty());
+        const QStringList warnings = logs.linesContaining(QStringLiteral("解析外部播放器配置失败"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].contains(QStringLiteral("[Storage]")));
         // The stored text stays until the next change.
         QCOMPARE(storedPlayersText(), stored);
     }
