@@ -23,7 +23,7 @@ Clock& limitClock() {
 
 // Keyed by the saved server id and the address the client talks to.
 using ClientKey = std::pair<QString, QString>;
-using ClientMap = std::map<ClientKey, std::unique_ptr<MultiServerSearchClient>>;
+using ClientMap = std::map<ClientKey, std::unique_ptr<EmbyApi>>;
 
 // Never destroyed: clients must not outlive the event loop's teardown at exit.
 ClientMap& clients() {
@@ -58,7 +58,7 @@ struct LimitedSearch {
 };
 
 // Holds no reference of its own: the waiting coroutine keeps the state alive,
-// and an owning temporary inside a co_await is released twice by GCC 12.
+// and GCC 12 was seen to release an owning temporary of a co_await twice.
 struct Settled {
     LimitedSearch* state;
     bool await_ready() const noexcept { return state->settled; }
@@ -142,7 +142,7 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
                            credentials.accessToken, std::nullopt};
     std::exception_ptr error;
     try {
-        MultiServerSearchClient& api = _getApi(credentials);
+        EmbyApi& api = _getApi(credentials);
         Logger& log = AppLogger::api();
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 发送请求"));
         const api::ItemsResult reply =
@@ -165,15 +165,14 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
     co_return out;
 }
 
-MultiServerSearchClient& MultiServerSearchService::_getApi(
-    const ServerSearchCredentials& credentials) {
+EmbyApi& MultiServerSearchService::_getApi(const ServerSearchCredentials& credentials) {
     const ClientKey key{credentials.serverId,
                         EmbyApiHost::_normalizeServerUrl(credentials.serverUrl, true)};
-    std::unique_ptr<MultiServerSearchClient>& slot = clients()[key];
+    std::unique_ptr<EmbyApi>& slot = clients()[key];
     if (!slot) {
         EmbyApiOptions options;
         options.clock = g_clientClock;
-        slot = std::make_unique<MultiServerSearchClient>(credentials.serverUrl, std::move(options));
+        slot = std::make_unique<EmbyApi>(credentials.serverUrl, std::move(options));
     }
     slot->accessToken = credentials.accessToken;
     slot->userId = credentials.userId;

@@ -4,13 +4,11 @@
 #include <QString>
 #include <chrono>
 #include <optional>
-#include <type_traits>
 
 #include <QCoro/QCoroTask>
 
 #include "core/api/api_request.h"
 #include "core/api/emby_api.h"
-#include "core/api/items_api_mixin.h"
 #include "core/api/models/media_item.h"
 
 class Clock;
@@ -40,11 +38,6 @@ struct ServerSearchResult {
     bool success() const { return result.has_value(); }
     bool operator==(const ServerSearchResult&) const = default;
 };
-
-// The client each searched server gets: the app's full client once it carries
-// the item requests, until then a client made of just those.
-using MultiServerSearchClient = std::conditional_t<std::is_base_of_v<ItemsApiMixin, EmbyApi>,
-                                                   EmbyApi, EmbyApiWith<ItemsApiMixin>>;
 
 // Searches several saved servers at once for one text, each through a client
 // of its own, and returns one result per server. Used through its static
@@ -77,5 +70,5 @@ private:
     static QCoro::Task<ServerSearchResult> _searchSingleServer(CancelToken cancelToken,
                                                                QString query,
                                                                ServerSearchCredentials credentials);
-    static MultiServerSearchClient& _getApi(const ServerSearchCredentials& credentials);
+    static EmbyApi& _getApi(const ServerSearchCredentials& credentials);
 };
