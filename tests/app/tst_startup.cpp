@@ -78,10 +78,13 @@ private Q_SLOTS:
             const QString log = logText(root);
             QVERIFY2(started.match(log).hasMatch(), qPrintable(log));
             QCOMPARE(log.count(QStringLiteral("App started")), 1);
-            // The settings loaded cleanly: no settings message, and no file until a change.
+            // The settings loaded cleanly: no settings message; the only change a first
+            // start makes is the cache format stamp.
             QVERIFY2(!log.contains(QStringLiteral("settings.json")), qPrintable(log));
             QVERIFY(!log.contains(QStringLiteral("Uncaught error in zone")));
-            QVERIFY(!QFileInfo::exists(root + "/config/settings.json"));
+            QFile settings(root + "/config/settings.json");
+            QVERIFY(settings.open(QIODevice::ReadOnly));
+            QCOMPARE(settings.readAll(), QByteArray("{\n  \"cache_format_version\": 4\n}"));
         }
     }
 
@@ -89,7 +92,8 @@ private Q_SLOTS:
         QTemporaryDir appData;
         const QString config = appData.path() + "/zirv/config";
         QVERIFY(QDir().mkpath(config));
-        const QByteArray good = "{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.0\n}";
+        const QByteArray good =
+            "{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.0,\n  \"cache_format_version\": 4\n}";
         QFile f(config + "/settings.json");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(good);
@@ -116,7 +120,7 @@ private Q_SLOTS:
         broken.close();
         QFile backup(config + "/settings.json.bak");
         QVERIFY(backup.open(QIODevice::WriteOnly));
-        backup.write("{\"layout_mode\":\"tv\",\"playback_speed\":1.5}");
+        backup.write("{\"layout_mode\":\"tv\",\"playback_speed\":1.5,\"cache_format_version\":4}");
         backup.close();
 
         QProcessEnvironment env = baseEnvironment(appData.path());
@@ -126,7 +130,8 @@ private Q_SLOTS:
 
         QVERIFY(broken.open(QIODevice::ReadOnly));
         QCOMPARE(broken.readAll(),
-                 QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.5\n}"));
+                 QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.5,\n"
+                            "  \"cache_format_version\": 4\n}"));
 
         const QString log = logText(appData.path() + "/zirv");
         const qsizetype startedAt = log.indexOf(QStringLiteral("[info ] [General] App started"));
