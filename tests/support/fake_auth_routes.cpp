@@ -91,4 +91,35 @@ void installSignIn(FakeEmbyServer& server, QList<FakeAccount> accounts) {
     server.on("POST", QStringLiteral("/emby/Sessions/Logout")).reply(FakeReply::empty(204));
 }
 
+void installUserSettings(FakeEmbyServer& server) {
+    server.on("GET", QStringLiteral("/emby/Items/Counts"))
+        .reply(200, {{"MovieCount", 3},
+                     {"SeriesCount", 2},
+                     {"EpisodeCount", 40},
+                     {"GameCount", 0},
+                     {"ArtistCount", 0},
+                     {"ProgramCount", 0},
+                     {"SongCount", 0},
+                     {"AlbumCount", 0},
+                     {"MusicVideoCount", 0},
+                     {"BoxSetCount", 1},
+                     {"BookCount", 0},
+                     {"ItemCount", 46}});
+    server.on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
+        .reply(FakeReply::empty(204));
+    server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+        .reply(200, {{"Id", "user-1"},
+                     {"SortBy", "SortName"},
+                     {"RememberIndexing", false},
+                     {"CustomPrefs", {{"homeSections", "resume,latest"}}},
+                     {"Client", "emby"}});
+    server.on("POST", QStringLiteral("/emby/DisplayPreferences/{id}")).reply(FakeReply::empty(204));
+    server.on("POST", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
+        .reply(FakeReply::empty(204));
+    server.on("DELETE", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
+        .reply(FakeReply::empty(204));
+    server.on("POST", QStringLiteral("/emby/Users/{userId}/Password")).reply(FakeReply::empty(204));
+    server.on("POST", QStringLiteral("/emby/Users/{userId}")).reply(FakeReply::empty(204));
+}
+
 }  // namespace fake_routes

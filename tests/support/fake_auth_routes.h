@@ -29,6 +29,16 @@ namespace fake_routes {
 
 void installSignIn(FakeEmbyServer& server, QList<FakeAccount> accounts = {FakeAccount()});
 
+// The signed-in user's own requests, each answered 204 unless a reply is given:
+//   GET  /emby/Items/Counts                      the library counters
+//   POST /emby/Users/{userId}/Configuration
+//   GET  /emby/DisplayPreferences/{id}           preferences with "CustomPrefs"
+//   POST /emby/DisplayPreferences/{id}
+//   POST/DELETE /emby/Users/{userId}/Images/Primary
+//   POST /emby/Users/{userId}/Password
+//   POST /emby/Users/{userId}                    the user object sent back
+void installUserSettings(FakeEmbyServer& server);
+
 // The user object of an account, as GET /Users/{id} returns it.
 nlohmann::ordered_json userDto(const FakeAccount& account);
 

@@ -78,6 +78,7 @@ private Q_SLOTS:
         _clock = new TestClock;
         _random = new ScriptedRandom({0.0});
         fake_routes::installSignIn(*_server);
+        fake_routes::installUserSettings(*_server);
     }
     void cleanup() {
         delete _server;

@@ -58,13 +58,7 @@ private Q_SLOTS:
         _clock = new TestClock;
         _random = new ScriptedRandom({0.0});
         fake_routes::installSignIn(*_server);
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
-            .reply(FakeReply::empty(204));
-        _server->on("DELETE", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
-            .reply(FakeReply::empty(204));
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Password"))
-            .reply(FakeReply::empty(204));
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}")).reply(FakeReply::empty(204));
+        fake_routes::installUserSettings(*_server);
     }
     void cleanup() {
         delete _server;
