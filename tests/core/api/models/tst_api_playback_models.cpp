@@ -2,6 +2,7 @@
 
 #include "core/api/models/playback_models.h"
 #include "support/json_doc.h"
+#include "support/log_capture.h"
 
 using api::MediaSource;
 using api::MediaStream;
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void writtenFormReadsBack();
     void wrongTypeOfOwnKeysFails_data();
     void wrongTypeOfOwnKeysFails();
+    void droppedRecordsAreLogged();
 };
 
 // Each row: a stream object and its written form after reading ("throws" when
@@ -208,6 +210,21 @@ void TstApiPlaybackModels::wrongTypeOfOwnKeysFails() {
     QFETCH(QByteArray, input);
     JsonDoc doc(input);
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, PlaybackInfo::fromJson(doc.object()));
+}
+
+void TstApiPlaybackModels::droppedRecordsAreLogged() {
+    LogCapture logs;
+    JsonDoc doc(
+        R"({"MediaSources":[{"Id":"a","Path":5},{"Id":"b","MediaStreams":[{"Width":"wide"},{"Index":1}]}]})");
+    const PlaybackInfo info = PlaybackInfo::fromJson(doc.object());
+    QCOMPARE(info.mediaSources.size(), 1);
+    QCOMPARE(info.mediaSources[0].mediaStreams->size(), 1);
+    const QStringList sources = logs.linesContaining(QStringLiteral("解析 MediaSource 失败: "));
+    const QStringList streams = logs.linesContaining(QStringLiteral("解析 MediaStream 失败: "));
+    QCOMPARE(sources.size(), 1);
+    QCOMPARE(streams.size(), 1);
+    QVERIFY(sources[0].contains(QStringLiteral("Path")));
+    QVERIFY(streams[0].contains(QStringLiteral("Width")));
 }
 
 QTEST_GUILESS_MAIN(TstApiPlaybackModels)
