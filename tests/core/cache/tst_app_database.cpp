@@ -103,11 +103,20 @@ private Q_SLOTS:
         const QString path = freshPath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         fixtures::buildFile(path, version);
+        QStringList openingLog;
         {
             AppDatabase db(nullptr, path);
             open(db);
-            QCOMPARE(db.openingLog().first(), QStringLiteral("数据库升级: %1 -> 9").arg(version));
+            openingLog = db.openingLog();
+            QCOMPARE(openingLog.first(), QStringLiteral("数据库升级: %1 -> 9").arg(version));
         }
+        // Tables that an earlier step created in their final form are skipped, not failed.
+        const QStringList log = openingLog;
+        QCOMPARE(log.contains(QStringLiteral("迁移: library_items 已包含 server_id 列，跳过")),
+                 version < 3);
+        QCOMPARE(log.contains(QStringLiteral("迁移: api_cache 已包含 source_type 列，跳过")),
+                 version < 5);
+        QCOMPARE(log.contains(QStringLiteral("迁移: episodes 已包含 source_type 列，跳过")), false);
         SQLite::Database raw(path.toStdString());
         QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
         QVERIFY(fixtures::names(raw, "table") == _freshTables);
