@@ -1,5 +1,7 @@
 #include "core/api/models/model_json.h"
 
+#include <algorithm>
+
 namespace api::model_json {
 
 namespace {
@@ -144,8 +146,7 @@ std::optional<json::Element> camelValue(json::Object o, std::string_view key) {
 
 }  // namespace
 
-std::optional<QString> sCamel(json::Object o, std::string_view key) {
-    auto e = camelValue(o, key);
+std::optional<QString> asText(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
     if (!e->is_string())
@@ -153,8 +154,7 @@ std::optional<QString> sCamel(json::Object o, std::string_view key) {
     return fromView(std::string_view(e->get_string()));
 }
 
-std::optional<int64_t> iCamel(json::Object o, std::string_view key) {
-    auto e = camelValue(o, key);
+std::optional<int64_t> asInteger(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
     if (e->is_int64())
@@ -164,8 +164,7 @@ std::optional<int64_t> iCamel(json::Object o, std::string_view key) {
     wrongType(key, "integer");
 }
 
-std::optional<bool> bCamel(json::Object o, std::string_view key) {
-    auto e = camelValue(o, key);
+std::optional<bool> asBool(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
     if (!e->is_bool())
@@ -173,8 +172,7 @@ std::optional<bool> bCamel(json::Object o, std::string_view key) {
     return bool(e->get_bool());
 }
 
-std::optional<double> nCamel(json::Object o, std::string_view key) {
-    auto e = camelValue(o, key);
+std::optional<double> asReal(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
     if (e->is_double())
@@ -184,6 +182,68 @@ std::optional<double> nCamel(json::Object o, std::string_view key) {
     if (e->is_uint64())
         return double(uint64_t(e->get_uint64()));
     wrongType(key, "number");
+}
+
+std::optional<QString> sCamel(json::Object o, std::string_view key) {
+    return asText(camelValue(o, key), key);
+}
+std::optional<int64_t> iCamel(json::Object o, std::string_view key) {
+    return asInteger(camelValue(o, key), key);
+}
+std::optional<bool> bCamel(json::Object o, std::string_view key) {
+    return asBool(camelValue(o, key), key);
+}
+std::optional<double> nCamel(json::Object o, std::string_view key) {
+    return asReal(camelValue(o, key), key);
+}
+
+KeyIndex::KeyIndex(std::initializer_list<std::string_view> keys) : _keys(keys) {
+    _camel.reserve(_keys.size());
+    for (std::string_view k : _keys)
+        _camel.push_back(lowerCamel(k));
+    for (int f = 0; f < size(); ++f) {
+        _sorted.emplace_back(_keys[size_t(f)], 2 * f);
+        // A key that is already lower camel has one slot only.
+        if (_camel[size_t(f)] != _keys[size_t(f)])
+            _sorted.emplace_back(_camel[size_t(f)], 2 * f + 1);
+    }
+    std::sort(_sorted.begin(), _sorted.end());
+}
+
+int KeyIndex::slotOf(std::string_view name) const {
+    auto it =
+        std::lower_bound(_sorted.begin(), _sorted.end(), name,
+                         [](const auto& entry, std::string_view n) { return entry.first < n; });
+    return it != _sorted.end() && it->first == name ? it->second : -1;
+}
+
+IndexedObject::IndexedObject(json::Object o, const KeyIndex& index)
+    : _index(index), _slots(size_t(2 * index.size())) {
+    for (auto [name, value] : o) {
+        const int slot = index.slotOf(name);
+        if (slot >= 0 && !_slots[size_t(slot)])
+            _slots[size_t(slot)] = value;
+    }
+}
+
+std::optional<json::Element> IndexedObject::pascal(int field) const {
+    const auto& e = _slots[size_t(2 * field)];
+    if (e && !e->is_null())
+        return e;
+    return std::nullopt;
+}
+
+std::optional<json::Element> IndexedObject::lower(int field) const {
+    const auto& e = _slots[size_t(2 * field + 1)];
+    if (e && !e->is_null())
+        return e;
+    return std::nullopt;
+}
+
+std::optional<json::Element> IndexedObject::camel(int field) const {
+    if (auto e = pascal(field))
+        return e;
+    return lower(field);
 }
 
 std::optional<ZirvDateTime> dateFromText(const QString& text) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,49 @@ std::optional<QString> sCamel(json::Object o, std::string_view key);
 std::optional<int64_t> iCamel(json::Object o, std::string_view key);
 std::optional<bool> bCamel(json::Object o, std::string_view key);
 std::optional<double> nCamel(json::Object o, std::string_view key);
+// The typed checks of those reads on a value already found (key names the value
+// in the error).
+std::optional<QString> asText(const std::optional<json::Element>& e, std::string_view key);
+std::optional<int64_t> asInteger(const std::optional<json::Element>& e, std::string_view key);
+std::optional<bool> asBool(const std::optional<json::Element>& e, std::string_view key);
+std::optional<double> asReal(const std::optional<json::Element>& e, std::string_view key);
+
+// The members of one object looked up by a fixed key list in a single pass, for
+// records read many times over with many keys (streams, sources). Each listed
+// key gets a PascalCase and a lower camel slot; the first occurrence counts.
+class KeyIndex {
+public:
+    // `keys` must outlive every index built on it (string literals).
+    explicit KeyIndex(std::initializer_list<std::string_view> keys);
+    int size() const { return int(_keys.size()); }
+    std::string_view key(int field) const { return _keys[size_t(field)]; }
+    // The slot of a member name: 2 * field for PascalCase, 2 * field + 1 for lower camel.
+    int slotOf(std::string_view name) const;
+
+private:
+    std::vector<std::string_view> _keys;
+    std::vector<std::string> _camel;
+    std::vector<std::pair<std::string_view, int>> _sorted;
+};
+
+class IndexedObject {
+public:
+    IndexedObject(json::Object o, const KeyIndex& index);
+    // PascalCase unless missing or null, then lower camel.
+    std::optional<json::Element> camel(int field) const;
+    // Only the PascalCase member, or only the lower camel one.
+    std::optional<json::Element> pascal(int field) const;
+    std::optional<json::Element> lower(int field) const;
+    std::optional<QString> s(int field) const { return asText(camel(field), _index.key(field)); }
+    std::optional<int64_t> i(int field) const { return asInteger(camel(field), _index.key(field)); }
+    std::optional<bool> b(int field) const { return asBool(camel(field), _index.key(field)); }
+    std::optional<double> n(int field) const { return asReal(camel(field), _index.key(field)); }
+
+private:
+    const KeyIndex& _index;
+    std::vector<std::optional<json::Element>> _slots;
+};
+
 // The key to try second: "MediaSources" gives "mediaSources".
 std::string lowerCamel(std::string_view key);
 

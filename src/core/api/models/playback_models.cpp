@@ -15,22 +15,9 @@ QString capitalised(const QString& type) {
     return type.left(1).toUpper() + type.mid(1).toLower();
 }
 
-QString normalisedType(json::Object o) {
-    QString type = JsonRead::sOrEmpty(o, "Type");
-    if (type.isEmpty()) {
-        if (auto lower = present(o, "type"))
-            type = textForm(*lower);
-    }
-    return capitalised(type);
-}
+}  // namespace
 
-// The first of the three bitrate keys that holds a value decides.
-std::optional<int64_t> streamBitrate(json::Object o) {
-    for (std::string_view key : {"BitRate", "Bitrate", "bitrate"})
-        if (present(o, key))
-            return JsonRead::i(o, key);
-    return std::nullopt;
-}
+namespace {
 
 // The list under the PascalCase key, else under the lower camel one; nothing
 // when neither holds a list.
@@ -63,49 +50,163 @@ QList<T> guardedList(json::Array list, const QString& warning) {
 
 }  // namespace
 
+namespace {
+
+enum StreamField {
+    stIndex,
+    stType,
+    stCodec,
+    stLanguage,
+    stDisplayLanguage,
+    stDisplayTitle,
+    stTitle,
+    stPath,
+    stIsDefault,
+    stIsInterlaced,
+    stWidth,
+    stHeight,
+    stChannels,
+    stIsExternal,
+    stIsHearingImpaired,
+    stIsTextSubtitleStream,
+    stSupportsExternalStream,
+    stIsExternalUrl,
+    stMimeType,
+    stSubtitleLocationType,
+    stDeliveryUrl,
+    stDeliveryMethod,
+    stBitRate,
+    stBitrate,
+    stSampleRate,
+    stIsForced,
+    stAverageFrameRate,
+    stRealFrameRate,
+    stCodecTag,
+    stChannelLayout,
+    stBitDepth,
+    stProfile,
+    stLevel,
+    stPixelFormat,
+    stAspectRatio,
+    stColorSpace,
+    stColorTransfer,
+    stColorPrimaries,
+    stVideoRange,
+    stExtendedVideoType,
+    stExtendedVideoSubType,
+    stRefFrames
+};
+
+const KeyIndex& streamKeys() {
+    static const KeyIndex index{"Index",
+                                "Type",
+                                "Codec",
+                                "Language",
+                                "DisplayLanguage",
+                                "DisplayTitle",
+                                "Title",
+                                "Path",
+                                "IsDefault",
+                                "IsInterlaced",
+                                "Width",
+                                "Height",
+                                "Channels",
+                                "IsExternal",
+                                "IsHearingImpaired",
+                                "IsTextSubtitleStream",
+                                "SupportsExternalStream",
+                                "IsExternalUrl",
+                                "MimeType",
+                                "SubtitleLocationType",
+                                "DeliveryUrl",
+                                "DeliveryMethod",
+                                "BitRate",
+                                "Bitrate",
+                                "SampleRate",
+                                "IsForced",
+                                "AverageFrameRate",
+                                "RealFrameRate",
+                                "CodecTag",
+                                "ChannelLayout",
+                                "BitDepth",
+                                "Profile",
+                                "Level",
+                                "PixelFormat",
+                                "AspectRatio",
+                                "ColorSpace",
+                                "ColorTransfer",
+                                "ColorPrimaries",
+                                "VideoRange",
+                                "ExtendedVideoType",
+                                "ExtendedVideoSubType",
+                                "RefFrames"};
+    return index;
+}
+
+// "video", "VIDEO" and "Video" all give "Video"; an empty "Type" falls back to
+// the text form of "type", whatever its JSON type.
+QString normalisedType(const IndexedObject& x) {
+    QString type = asText(x.pascal(stType), "Type").value_or(QString());
+    if (type.isEmpty()) {
+        if (auto lower = x.lower(stType))
+            type = textForm(*lower);
+    }
+    return capitalised(type);
+}
+
+// "BitRate", then "Bitrate", then "bitrate": the first that holds a value decides.
+std::optional<int64_t> streamBitrate(const IndexedObject& x) {
+    if (auto e = x.pascal(stBitRate))
+        return asInteger(e, "BitRate");
+    return asInteger(x.camel(stBitrate), "Bitrate");
+}
+
+}  // namespace
+
 MediaStream MediaStream::fromJson(json::Object o) {
+    const IndexedObject x(o, streamKeys());
     MediaStream s;
-    s.index = iCamel(o, "Index").value_or(0);
-    s.type = normalisedType(o);
-    s.codec = sCamel(o, "Codec");
-    s.language = sCamel(o, "Language");
-    s.displayLanguage = sCamel(o, "DisplayLanguage");
-    s.displayTitle = sCamel(o, "DisplayTitle");
-    s.title = sCamel(o, "Title");
-    s.path = sCamel(o, "Path");
-    s.isDefault = bCamel(o, "IsDefault");
-    s.isInterlaced = bCamel(o, "IsInterlaced");
-    s.width = iCamel(o, "Width");
-    s.height = iCamel(o, "Height");
-    s.channels = iCamel(o, "Channels");
-    s.isExternal = bCamel(o, "IsExternal");
-    s.isHearingImpaired = bCamel(o, "IsHearingImpaired");
-    s.isTextSubtitleStream = bCamel(o, "IsTextSubtitleStream");
-    s.supportsExternalStream = bCamel(o, "SupportsExternalStream");
-    s.isExternalUrl = bCamel(o, "IsExternalUrl");
-    s.mimeType = sCamel(o, "MimeType");
-    s.subtitleLocationType = sCamel(o, "SubtitleLocationType");
-    s.deliveryUrl = sCamel(o, "DeliveryUrl");
-    s.deliveryMethod = sCamel(o, "DeliveryMethod");
-    s.bitrate = streamBitrate(o);
-    s.sampleRate = iCamel(o, "SampleRate");
-    s.isForced = bCamel(o, "IsForced");
-    s.averageFrameRate = nCamel(o, "AverageFrameRate");
-    s.realFrameRate = nCamel(o, "RealFrameRate");
-    s.codecTag = sCamel(o, "CodecTag");
-    s.channelLayout = sCamel(o, "ChannelLayout");
-    s.bitDepth = iCamel(o, "BitDepth");
-    s.profile = sCamel(o, "Profile");
-    s.level = nCamel(o, "Level");
-    s.pixelFormat = sCamel(o, "PixelFormat");
-    s.aspectRatio = sCamel(o, "AspectRatio");
-    s.colorSpace = sCamel(o, "ColorSpace");
-    s.colorTransfer = sCamel(o, "ColorTransfer");
-    s.colorPrimaries = sCamel(o, "ColorPrimaries");
-    s.videoRange = sCamel(o, "VideoRange");
-    s.extendedVideoType = sCamel(o, "ExtendedVideoType");
-    s.extendedVideoSubType = sCamel(o, "ExtendedVideoSubType");
-    s.refFrames = iCamel(o, "RefFrames");
+    s.index = x.i(stIndex).value_or(0);
+    s.type = normalisedType(x);
+    s.codec = x.s(stCodec);
+    s.language = x.s(stLanguage);
+    s.displayLanguage = x.s(stDisplayLanguage);
+    s.displayTitle = x.s(stDisplayTitle);
+    s.title = x.s(stTitle);
+    s.path = x.s(stPath);
+    s.isDefault = x.b(stIsDefault);
+    s.isInterlaced = x.b(stIsInterlaced);
+    s.width = x.i(stWidth);
+    s.height = x.i(stHeight);
+    s.channels = x.i(stChannels);
+    s.isExternal = x.b(stIsExternal);
+    s.isHearingImpaired = x.b(stIsHearingImpaired);
+    s.isTextSubtitleStream = x.b(stIsTextSubtitleStream);
+    s.supportsExternalStream = x.b(stSupportsExternalStream);
+    s.isExternalUrl = x.b(stIsExternalUrl);
+    s.mimeType = x.s(stMimeType);
+    s.subtitleLocationType = x.s(stSubtitleLocationType);
+    s.deliveryUrl = x.s(stDeliveryUrl);
+    s.deliveryMethod = x.s(stDeliveryMethod);
+    s.bitrate = streamBitrate(x);
+    s.sampleRate = x.i(stSampleRate);
+    s.isForced = x.b(stIsForced);
+    s.averageFrameRate = x.n(stAverageFrameRate);
+    s.realFrameRate = x.n(stRealFrameRate);
+    s.codecTag = x.s(stCodecTag);
+    s.channelLayout = x.s(stChannelLayout);
+    s.bitDepth = x.i(stBitDepth);
+    s.profile = x.s(stProfile);
+    s.level = x.n(stLevel);
+    s.pixelFormat = x.s(stPixelFormat);
+    s.aspectRatio = x.s(stAspectRatio);
+    s.colorSpace = x.s(stColorSpace);
+    s.colorTransfer = x.s(stColorTransfer);
+    s.colorPrimaries = x.s(stColorPrimaries);
+    s.videoRange = x.s(stVideoRange);
+    s.extendedVideoType = x.s(stExtendedVideoType);
+    s.extendedVideoSubType = x.s(stExtendedVideoSubType);
+    s.refFrames = x.i(stRefFrames);
     return s;
 }
 
@@ -155,30 +256,84 @@ nlohmann::ordered_json MediaStream::toJson() const {
     return j;
 }
 
+namespace {
+
+enum SourceField {
+    soId,
+    soName,
+    soPath,
+    soContainer,
+    soSize,
+    soMediaStreams,
+    soDirectStreamUrl,
+    soIsRemote,
+    soIsStrmOrRemote,
+    soTranscodingUrl,
+    soTranscodingSubProtocol,
+    soProtocol,
+    soSupportsDirectPlay,
+    soSupportsDirectStream,
+    soSupportsTranscoding,
+    soReadAtNativeFramerate,
+    soRequiredHttpHeaders,
+    soTranscodingContainer,
+    soBitrate
+};
+
+const KeyIndex& sourceKeys() {
+    static const KeyIndex index{"Id",
+                                "Name",
+                                "Path",
+                                "Container",
+                                "Size",
+                                "MediaStreams",
+                                "DirectStreamUrl",
+                                "IsRemote",
+                                "IsStrmOrRemote",
+                                "TranscodingUrl",
+                                "TranscodingSubProtocol",
+                                "Protocol",
+                                "SupportsDirectPlay",
+                                "SupportsDirectStream",
+                                "SupportsTranscoding",
+                                "ReadAtNativeFramerate",
+                                "RequiredHttpHeaders",
+                                "TranscodingContainer",
+                                "Bitrate"};
+    return index;
+}
+
+}  // namespace
+
 MediaSource MediaSource::fromJson(json::Object o) {
+    const IndexedObject x(o, sourceKeys());
     MediaSource s;
-    s.id = sCamel(o, "Id").value_or(QString());
-    s.name = sCamel(o, "Name").value_or(QString());
-    s.path = sCamel(o, "Path");
-    s.container = sCamel(o, "Container");
-    s.size = iCamel(o, "Size");
-    if (auto streams = camelList(o, "MediaStreams"))
-        s.mediaStreams =
-            guardedList<MediaStream>(*streams, QStringLiteral("解析 MediaStream 失败: "));
-    s.directStreamUrl = sCamel(o, "DirectStreamUrl");
-    s.isRemote = bCamel(o, "IsRemote");
-    s.isStrmOrRemote = bCamel(o, "IsStrmOrRemote");
-    s.transcodingUrl = sCamel(o, "TranscodingUrl");
-    s.transcodingSubProtocol = sCamel(o, "TranscodingSubProtocol");
-    s.protocol = sCamel(o, "Protocol");
-    s.supportsDirectPlay = bCamel(o, "SupportsDirectPlay");
-    s.supportsDirectStream = bCamel(o, "SupportsDirectStream");
-    s.supportsTranscoding = bCamel(o, "SupportsTranscoding");
-    s.readAtNativeFramerate = bCamel(o, "ReadAtNativeFramerate");
-    if (auto headers = JsonRead::m(o, "RequiredHttpHeaders"))
-        s.requiredHttpHeaders = textMap(*headers);
-    s.transcodingContainer = sCamel(o, "TranscodingContainer");
-    s.bitrate = iCamel(o, "Bitrate");
+    s.id = x.s(soId).value_or(QString());
+    s.name = x.s(soName).value_or(QString());
+    s.path = x.s(soPath);
+    s.container = x.s(soContainer);
+    s.size = x.i(soSize);
+    if (auto streams = x.camel(soMediaStreams); streams && streams->is_array())
+        s.mediaStreams = guardedList<MediaStream>(json::Array(streams->get_array()),
+                                                  QStringLiteral("解析 MediaStream 失败: "));
+    s.directStreamUrl = x.s(soDirectStreamUrl);
+    s.isRemote = x.b(soIsRemote);
+    s.isStrmOrRemote = x.b(soIsStrmOrRemote);
+    s.transcodingUrl = x.s(soTranscodingUrl);
+    s.transcodingSubProtocol = x.s(soTranscodingSubProtocol);
+    s.protocol = x.s(soProtocol);
+    s.supportsDirectPlay = x.b(soSupportsDirectPlay);
+    s.supportsDirectStream = x.b(soSupportsDirectStream);
+    s.supportsTranscoding = x.b(soSupportsTranscoding);
+    s.readAtNativeFramerate = x.b(soReadAtNativeFramerate);
+    // PascalCase only: a stored lower camel twin is not the server's.
+    if (auto headers = x.pascal(soRequiredHttpHeaders)) {
+        if (!headers->is_object())
+            throw JsonTypeError("JSON key \"RequiredHttpHeaders\": expected object");
+        s.requiredHttpHeaders = textMap(json::Object(headers->get_object()));
+    }
+    s.transcodingContainer = x.s(soTranscodingContainer);
+    s.bitrate = x.i(soBitrate);
     return s;
 }
 
