@@ -72,60 +72,61 @@ QList<MediaItem> mediaItemList(json::Array list) {
 }
 
 MediaItem MediaItem::fromJson(json::Object o) {
+    const SortedObject x(o);
     const std::optional<json::Object> imageTags = JsonRead::m(o, "ImageTags");
     MediaItem m;
-    m.id = JsonRead::sOrEmpty(o, "Id");
-    m.name = JsonRead::sOrEmpty(o, "Name");
-    m.type = JsonRead::sOrEmpty(o, "Type");
-    m.overview = JsonRead::s(o, "Overview");
-    m.runTimeTicks = JsonRead::i(o, "RunTimeTicks");
-    m.productionYear = JsonRead::i(o, "ProductionYear");
-    m.primaryImageTag = JsonRead::s(o, "PrimaryImageTag");
+    m.id = x.s("Id").value_or(QString());
+    m.name = x.s("Name").value_or(QString());
+    m.type = x.s("Type").value_or(QString());
+    m.overview = x.s("Overview");
+    m.runTimeTicks = x.i("RunTimeTicks");
+    m.productionYear = x.i("ProductionYear");
+    m.primaryImageTag = x.s("PrimaryImageTag");
     if (!m.primaryImageTag)
         m.primaryImageTag = textIn(imageTags, "Primary");
-    m.thumbImageTag = JsonRead::s(o, "ThumbImageTag");
+    m.thumbImageTag = x.s("ThumbImageTag");
     if (!m.thumbImageTag)
         m.thumbImageTag = textIn(imageTags, "Thumb");
-    m.backdropImageTag = JsonRead::s(o, "BackdropImageTag");
+    m.backdropImageTag = x.s("BackdropImageTag");
     if (!m.backdropImageTag)
         m.backdropImageTag = textIn(imageTags, "Backdrop");
     if (!m.backdropImageTag)
         m.backdropImageTag = firstText(o, "BackdropImageTags");
-    m.seriesId = JsonRead::s(o, "SeriesId");
-    m.seriesName = JsonRead::s(o, "SeriesName");
+    m.seriesId = x.s("SeriesId");
+    m.seriesName = x.s("SeriesName");
     m.seriesBackdropImageTag = firstText(o, "ParentBackdropImageTags");
     if (!m.seriesBackdropImageTag)
         m.seriesBackdropImageTag = firstText(o, "SeriesBackdropImageTags");
-    m.indexNumber = JsonRead::i(o, "IndexNumber");
-    m.parentIndexNumber = JsonRead::i(o, "ParentIndexNumber");
-    m.parentId = JsonRead::s(o, "ParentId");
+    m.indexNumber = x.i("IndexNumber");
+    m.parentIndexNumber = x.i("ParentIndexNumber");
+    m.parentId = x.s("ParentId");
     m.genres = texts(o, "Genres");
     m.communityRating = lenientReal(o, "CommunityRating");
     m.userData = mergedUserData(o);
     m.people = objectList<People>(o, "People");
-    m.officialRating = JsonRead::s(o, "OfficialRating");
-    m.status = JsonRead::s(o, "Status");
-    m.totalCount = JsonRead::i(o, "RecursiveItemCount");
+    m.officialRating = x.s("OfficialRating");
+    m.status = x.s("Status");
+    m.totalCount = x.i("RecursiveItemCount");
     if (!m.totalCount)
-        m.totalCount = JsonRead::i(o, "TotalItemCount");
-    m.unplayedItemCount = JsonRead::i(o, "UnplayedItemCount");
+        m.totalCount = x.i("TotalItemCount");
+    m.unplayedItemCount = x.i("UnplayedItemCount");
     m.mediaSources = objectList<MediaSource>(o, "MediaSources");
     m.studios = studioNames(o);
     m.externalUrls = objectList<ExternalUrl>(o, "ExternalUrls");
     m.chapters = objectList<Chapter>(o, "Chapters");
-    m.collectionName = JsonRead::s(o, "CollectionName");
-    m.path = JsonRead::s(o, "Path");
+    m.collectionName = x.s("CollectionName");
+    m.path = x.s("Path");
     m.logoImageTag = textIn(imageTags, "Logo");
     m.logoLightImageTag = textIn(imageTags, "LogoLight");
     m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
-    m.parentLogoImageTag = JsonRead::s(o, "ParentLogoImageTag");
-    m.parentLogoItemId = JsonRead::s(o, "ParentLogoItemId");
+    m.parentLogoImageTag = x.s("ParentLogoImageTag");
+    m.parentLogoItemId = x.s("ParentLogoItemId");
     m.bannerImageTag = textIn(imageTags, "Banner");
     if (!m.bannerImageTag)
-        m.bannerImageTag = JsonRead::s(o, "BannerImageTag");
+        m.bannerImageTag = x.s("BannerImageTag");
     m.discImageTag = textIn(imageTags, "Disc");
     if (!m.discImageTag)
-        m.discImageTag = JsonRead::s(o, "DiscImageTag");
+        m.discImageTag = x.s("DiscImageTag");
     m.criticRating = lenientReal(o, "CriticRating");
     m.tags = texts(o, "Tags");
     m.taglines = texts(o, "Taglines");
@@ -133,15 +134,15 @@ MediaItem MediaItem::fromJson(json::Object o) {
     m.premiereDate = lenientDate(o, "PremiereDate");
     if (auto ids = lenientObject(o, "ProviderIds"))
         m.providerIds = textMap(*ids);
-    m.etag = JsonRead::s(o, "Etag");
-    m.fileName = JsonRead::s(o, "FileName");
-    m.container = JsonRead::s(o, "Container");
-    m.width = JsonRead::i(o, "Width");
-    m.height = JsonRead::i(o, "Height");
-    m.bitrate = JsonRead::i(o, "Bitrate");
-    m.size = JsonRead::i(o, "Size");
-    m.videoCodec = JsonRead::s(o, "VideoCodec");
-    m.audioCodec = JsonRead::s(o, "AudioCodec");
+    m.etag = x.s("Etag");
+    m.fileName = x.s("FileName");
+    m.container = x.s("Container");
+    m.width = x.i("Width");
+    m.height = x.i("Height");
+    m.bitrate = x.i("Bitrate");
+    m.size = x.i("Size");
+    m.videoCodec = x.s("VideoCodec");
+    m.audioCodec = x.s("AudioCodec");
     m.averageFrameRate = lenientReal(o, "AverageFrameRate");
     return m;
 }

@@ -246,6 +246,22 @@ std::optional<json::Element> IndexedObject::camel(int field) const {
     return lower(field);
 }
 
+SortedObject::SortedObject(json::Object o) {
+    _members.reserve(o.size());
+    for (auto [name, value] : o)
+        _members.emplace_back(name, value);
+    std::stable_sort(_members.begin(), _members.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<json::Element> SortedObject::get(std::string_view key) const {
+    auto it = std::lower_bound(_members.begin(), _members.end(), key,
+                               [](const auto& m, std::string_view k) { return m.first < k; });
+    if (it == _members.end() || it->first != key || it->second.is_null())
+        return std::nullopt;
+    return it->second;
+}
+
 std::optional<ZirvDateTime> dateFromText(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;

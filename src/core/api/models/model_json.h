@@ -102,6 +102,21 @@ private:
     std::vector<std::optional<json::Element>> _slots;
 };
 
+// An object's members sorted by name once, so that a reader taking many keys
+// finds each by a binary search instead of a scan (the first occurrence of a
+// name counts, as for a lookup).
+class SortedObject {
+public:
+    explicit SortedObject(json::Object o);
+    // Nothing for a missing member or null.
+    std::optional<json::Element> get(std::string_view key) const;
+    std::optional<QString> s(std::string_view key) const { return asText(get(key), key); }
+    std::optional<int64_t> i(std::string_view key) const { return asInteger(get(key), key); }
+
+private:
+    std::vector<std::pair<std::string_view, json::Element>> _members;
+};
+
 // The key to try second: "MediaSources" gives "mediaSources".
 std::string lowerCamel(std::string_view key);
 
