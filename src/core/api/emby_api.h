@@ -5,6 +5,7 @@
 #include "core/api/image_api_mixin.h"
 #include "core/api/item_actions_api_mixin.h"
 #include "core/api/items_api_mixin.h"
+#include "core/api/playback_api_mixin.h"
 #include "core/api/playback_report_api_mixin.h"
 #include "core/api/session_api_mixin.h"
 #include "core/api/subtitle_api_mixin.h"
@@ -17,8 +18,8 @@
 // until then it is tested on EmbyApiWith<ThatGroup>.
 class EmbyApi final
     : public EmbyApiWith<AuthApiMixin, ItemsApiMixin, ItemActionsApiMixin, TvApiMixin,
-                         PlaybackReportApiMixin, SessionApiMixin, UserApiMixin, ImageApiMixin,
-                         SubtitleApiMixin> {
+                         PlaybackApiMixin, PlaybackReportApiMixin, SessionApiMixin, UserApiMixin,
+                         ImageApiMixin, SubtitleApiMixin> {
 public:
     explicit EmbyApi(const QString& serverUrl = QString(), EmbyApiOptions options = {})
         : EmbyApiWith(serverUrl, std::move(options)) {}
