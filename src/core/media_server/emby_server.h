@@ -5,6 +5,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/emby_api.h"
+#include "core/api/items_api_mixin.h"
 #include "core/api/models/media_item_public_info.h"
 #include "core/api/playback_report_api_mixin.h"
 #include "core/media_server/emby_episode_mapper.h"
@@ -61,47 +62,131 @@ public:
     }
 
     QCoro::Task<QList<domain::MediaLibrary>> getLibraries() override {
-        co_return co_await unsupported<QList<domain::MediaLibrary>>("getUserViews");
+        if constexpr (requires(Api & a) { a.getUserViews(); }) {
+            const auto views = co_await api->getUserViews();
+            QList<domain::MediaLibrary> out;
+            out.reserve(views.size());
+            for (const auto& view : views) {
+                out.append(EmbyLibraryMapper::toDomain(view));
+            }
+            co_return out;
+        } else {
+            co_return co_await unsupported<QList<domain::MediaLibrary>>("getUserViews");
+        }
     }
 
     QCoro::Task<domain::ItemsResult> getItems(domain::ItemsQuery query) override {
-        co_return co_await unsupported<domain::ItemsResult>("getItems");
+        if constexpr (requires(Api & a, std::optional<int> l, ItemsFilter f) {
+                          a.getItems(l, f);
+                      }) {
+            // Parent, filters, genres, years and played state stay unset.
+            ItemsFilter filter;
+            filter.includeItemTypes = query.itemTypes;
+            filter.sortBy = query.sortBy;
+            filter.sortOrder = query.sortOrder;
+            filter.startIndex = int(query.startIndex);
+            filter.recursive = query.recursive;
+            filter.enableTotalRecordCount = query.enableTotalRecordCount;
+            filter.isFavorite = query.isFavorite;
+            filter.fields = query.fields;
+            filter.enableImageTypes = query.imageTypes;
+            filter.userId = query.userId;
+            std::optional<int> limit;
+            if (query.limit) {
+                limit = int(*query.limit);
+            }
+            const auto result = co_await api->getItems(limit, filter);
+            co_return domain::ItemsResult{mapItems(result.items), result.totalRecordCount};
+        } else {
+            co_return co_await unsupported<domain::ItemsResult>("getItems");
+        }
     }
 
     QCoro::Task<domain::MediaItem> getItem(QString itemId, CancelToken cancelToken) override {
-        co_return co_await unsupported<domain::MediaItem>("getItem");
+        if constexpr (requires(Api & a, CancelToken t) { a.getItem(itemId, t); }) {
+            co_return EmbyItemMapper::toDomain(co_await api->getItem(itemId, cancelToken));
+        } else {
+            co_return co_await unsupported<domain::MediaItem>("getItem");
+        }
     }
 
     QCoro::Task<domain::MediaItem> getItemWithChapters(QString itemId,
                                                        CancelToken cancelToken) override {
-        co_return co_await unsupported<domain::MediaItem>("getItemWithChapters");
+        if constexpr (requires(Api & a, CancelToken t) { a.getItemWithChapters(itemId, t); }) {
+            co_return EmbyItemMapper::toDomain(
+                co_await api->getItemWithChapters(itemId, cancelToken));
+        } else {
+            co_return co_await unsupported<domain::MediaItem>("getItemWithChapters");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getResumeItems(int limit) override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getResumeItems");
+        if constexpr (requires(Api & a) { a.getResumeItems(limit); }) {
+            co_return mapItems(co_await api->getResumeItems(limit));
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getResumeItems");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getNextUp() override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getNextUp");
+        if constexpr (requires(Api & a) { a.getNextUp(); }) {
+            const auto result = co_await api->getNextUp();
+            co_return mapItems(result.items);
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getNextUp");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getResumableItems(QStringList itemTypes,
                                                             int limit) override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getResumableItems");
+        if constexpr (requires(Api & a) { a.getResumableItems(itemTypes, limit); }) {
+            const auto result = co_await api->getResumableItems(itemTypes, limit);
+            co_return mapItems(result.items);
+        } else if constexpr (requires(Api & a) { a.getResumableItems(itemTypes); }) {
+            // The client's request has a limit of its own.
+            const auto result = co_await api->getResumableItems(itemTypes);
+            co_return mapItems(result.items);
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getResumableItems");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getLatestItems(QString parentId,
                                                          CancelToken cancelToken) override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getLatestItems");
+        if constexpr (requires(Api & a, CancelToken t) { a.getLatestItems(parentId, t); }) {
+            co_return mapItems(co_await api->getLatestItems(parentId, cancelToken));
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getLatestItems");
+        }
     }
 
     QCoro::Task<QList<domain::Season>> getSeasons(QString seriesId) override {
-        co_return co_await unsupported<QList<domain::Season>>("getSeasons");
+        if constexpr (requires(Api & a) { a.getSeasons(seriesId); }) {
+            const auto seasons = co_await api->getSeasons(seriesId);
+            QList<domain::Season> out;
+            out.reserve(seasons.size());
+            for (const auto& season : seasons) {
+                out.append(EmbySeasonMapper::toDomain(season));
+            }
+            co_return out;
+        } else {
+            co_return co_await unsupported<QList<domain::Season>>("getSeasons");
+        }
     }
 
     QCoro::Task<QList<domain::Episode>> getEpisodes(QString seriesId,
                                                     CancelToken cancelToken) override {
-        co_return co_await unsupported<QList<domain::Episode>>("getEpisodes");
+        if constexpr (requires(Api & a, CancelToken t) { a.getEpisodes(seriesId, t); }) {
+            const auto episodes = co_await api->getEpisodes(seriesId, cancelToken);
+            QList<domain::Episode> out;
+            out.reserve(episodes.size());
+            for (const auto& episode : episodes) {
+                out.append(EmbyEpisodeMapper::toDomain(episode));
+            }
+            co_return out;
+        } else {
+            co_return co_await unsupported<QList<domain::Episode>>("getEpisodes");
+        }
     }
 
     QCoro::Task<domain::PlaybackInfo> getPlaybackInfo(QString itemId,
@@ -185,20 +270,49 @@ public:
 
     QCoro::Task<QList<domain::RemoteSubtitle>> searchRemoteSubtitles(
         QString itemId, QString mediaSourceId, domain::SubtitleSearchQuery query) override {
-        co_return co_await unsupported<QList<domain::RemoteSubtitle>>("searchRemoteSubtitles");
+        if constexpr (requires(Api & a, std::optional<QString> m) {
+                          a.searchRemoteSubtitles(itemId, itemId, m);
+                      }) {
+            const auto hits = co_await api->searchRemoteSubtitles(
+                itemId, query.language.value_or(QStringLiteral("all")), mediaSourceId);
+            QList<domain::RemoteSubtitle> out;
+            out.reserve(hits.size());
+            for (const auto& hit : hits) {
+                out.append(EmbySubtitleMapper::toDomain(hit));
+            }
+            co_return out;
+        } else {
+            co_return co_await unsupported<QList<domain::RemoteSubtitle>>("searchRemoteSubtitles");
+        }
     }
 
     QCoro::Task<int> downloadRemoteSubtitle(QString itemId, QString mediaSourceId,
                                             QString subtitleId) override {
-        co_return co_await unsupported<int>("downloadRemoteSubtitle");
+        if constexpr (requires(Api & a) {
+                          a.downloadRemoteSubtitle(itemId, mediaSourceId, subtitleId);
+                      }) {
+            co_return co_await api->downloadRemoteSubtitle(itemId, mediaSourceId, subtitleId);
+        } else {
+            co_return co_await unsupported<int>("downloadRemoteSubtitle");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since) override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getItemsChangedSince");
+        if constexpr (requires(Api & a) { a.getItemsChangedSince(since); }) {
+            const auto result = co_await api->getItemsChangedSince(since);
+            co_return mapItems(result.items);
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getItemsChangedSince");
+        }
     }
 
     QCoro::Task<QList<domain::MediaItem>> getChangedUserData(ZirvDateTime since) override {
-        co_return co_await unsupported<QList<domain::MediaItem>>("getUserDataChangedSince");
+        if constexpr (requires(Api & a) { a.getUserDataChangedSince(since); }) {
+            const auto result = co_await api->getUserDataChangedSince(since);
+            co_return mapItems(result.items);
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>("getUserDataChangedSince");
+        }
     }
 
     QCoro::Task<domain::ItemCounts> getItemCounts() override {
@@ -212,6 +326,15 @@ public:
     }
 
 private:
+    static QList<domain::MediaItem> mapItems(const QList<api::MediaItem>& items) {
+        QList<domain::MediaItem> out;
+        out.reserve(items.size());
+        for (const api::MediaItem& item : items) {
+            out.append(EmbyItemMapper::toDomain(item));
+        }
+        return out;
+    }
+
     template <typename T>
     static QCoro::Task<T> unsupported(const char* request) {
         return emby_server_placeholders::unsupportedRequest<T>(QString::fromLatin1(request));

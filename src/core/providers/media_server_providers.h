@@ -1,41 +1,22 @@
 #pragma once
 
-#include <QObject>
-#include <functional>
 #include <memory>
 
 #include "core/media_server/emby_server.h"
 #include "core/media_server/server_registry.h"
+#include "core/providers/provider_scope.h"
 
-// serverRegistryProvider, embyServerProvider and mediaServerProvider of the
-// app-wide provider scope.
-//
-// embyServer() is a facade over the client that `embyApi` gives, rebuilt only
-// when that client is (embyApiRebuilt()). mediaServer() is the registry's
-// active server, and the default facade while none is active; it changes with
-// every published registry and, while none is active, with the facade.
-class MediaServerProviders : public QObject {
-    Q_OBJECT
-public:
-    using ApiSource = std::function<std::shared_ptr<EmbyApi>()>;
+// The registry of connected media servers; lives as long as the scope.
+std::shared_ptr<ServerRegistryNotifier> createServerRegistry(ProviderScope& scope);
+inline const Provider<ServerRegistryNotifier> serverRegistryProvider{"serverRegistryProvider",
+                                                                     &createServerRegistry};
 
-    explicit MediaServerProviders(ApiSource embyApi, QObject* parent = nullptr);
+// The default facade over the app-wide client; rebuilt only when that client is.
+std::shared_ptr<EmbyServer> createEmbyServer(ProviderScope& scope);
+inline const Provider<EmbyServer> embyServerProvider{"embyServerProvider", &createEmbyServer};
 
-    ServerRegistryNotifier& serverRegistry() { return _registry; }
-    std::shared_ptr<EmbyServer> embyServer();
-    // Never fails: without an active server it falls back to the default facade.
-    std::shared_ptr<MediaServer> mediaServer();
-
-public Q_SLOTS:
-    // The client provider was rebuilt; the next read builds a new facade.
-    void embyApiRebuilt();
-
-Q_SIGNALS:
-    void embyServerChanged();
-    void mediaServerChanged();
-
-private:
-    ApiSource _embyApi;
-    ServerRegistryNotifier _registry;
-    std::shared_ptr<EmbyServer> _embyServer;
-};
+// The registry's active server, else the default facade. Rebuilt on every
+// published registry and, while none is active, whenever the facade is.
+// Never fails for want of an active server.
+std::shared_ptr<MediaServer> createMediaServer(ProviderScope& scope);
+inline const Provider<MediaServer> mediaServerProvider{"mediaServerProvider", &createMediaServer};

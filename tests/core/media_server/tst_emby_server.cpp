@@ -1,8 +1,11 @@
 #include <QTest>
 
 #include "core/api/auth_api_mixin.h"
+#include "core/api/items_api_mixin.h"
 #include "core/api/playback_api_mixin.h"
 #include "core/api/playback_report_api_mixin.h"
+#include "core/api/subtitle_api_mixin.h"
+#include "core/api/tv_api_mixin.h"
 #include "core/media_server/emby_server.h"
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"
@@ -10,7 +13,8 @@
 namespace {
 
 // The request groups the facade forwards to today.
-using Client = EmbyApiWith<AuthApiMixin, PlaybackApiMixin, PlaybackReportApiMixin>;
+using Client = EmbyApiWith<AuthApiMixin, ItemsApiMixin, TvApiMixin, PlaybackApiMixin,
+                           PlaybackReportApiMixin, SubtitleApiMixin>;
 using Server = EmbyServerOver<Client>;
 
 // Ends a task without a value and gives its failure text ("" when it succeeded).
@@ -153,15 +157,111 @@ private Q_SLOTS:
     }
 
     void missingRequestGroupsFailLikeServerCalls() {
-        // Over the app's client the groups that are not composed yet answer
-        // with the placeholder's failure instead of crashing.
-        EmbyServer server(std::make_shared<EmbyApi>(QStringLiteral("https://emby.example")));
+        // Over a client without the request groups the facade answers with the
+        // placeholder's failure instead of crashing.
+        EmbyServerOver<EmbyApiWith<>> server(
+            std::make_shared<EmbyApiWith<>>(QStringLiteral("https://emby.example")));
         const auto libraries = settle(server.getLibraries());
         QVERIFY(libraries.failed());
         const auto error = libraries.error<ApiException>();
         QVERIFY(error.has_value());
         QCOMPARE(error->message(), QStringLiteral("getUserViews is not supported yet"));
         QCOMPARE(error->kind(), NetworkErrorType::requestFailed);
+    }
+
+    void itemsQuerySendsOnlyWhatItHolds() {
+        FakeEmbyServer fake;
+        fake.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(200, {{"Items", {{{"Id", "m1"}, {"Name", "Film"}, {"Type", "Movie"}}}},
+                         {"TotalRecordCount", 40}});
+        Server server(signedIn(fake.url()));
+        domain::ItemsQuery query;
+        query.limit = 10;
+        query.itemTypes = QStringList{QStringLiteral("Movie"), QStringLiteral("Series")};
+        const auto result = settle(server.getItems(query));
+        QVERIFY2(result.isDone() && !result.failed(), qPrintable(result.errorText()));
+        QCOMPARE(result.value().totalRecordCount, 40);
+        QCOMPARE(result.value().items.size(), 1);
+        QCOMPARE(result.value().items[0].type, domain::MediaType::movie);
+        const auto sent = fake.lastRequest(QStringLiteral("/emby/Users/user1/Items"));
+        QVERIFY(sent.has_value());
+        QVERIFY(!sent->hasQueryKey(QStringLiteral("IsFavorite")));
+        QVERIFY(!sent->hasQueryKey(QStringLiteral("ParentId")));
+        QCOMPARE(sent->queryValue(QStringLiteral("IncludeItemTypes")),
+                 std::optional<QString>(QStringLiteral("Movie,Series")));
+        QCOMPARE(sent->queryValue(QStringLiteral("Limit")),
+                 std::optional<QString>(QStringLiteral("10")));
+    }
+
+    void connectThenLibrariesUseTheNewAddress() {
+        FakeEmbyServer first;
+        FakeEmbyServer second;
+        second.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
+            .reply(200,
+                   {{"Items", {{{"Id", "l1"}, {"Name", "Movies"}, {"CollectionType", "movies"}}}}});
+        Server server(signedIn(first.url()));
+        QCOMPARE(failureOf(server.connect(second.origin())), QString());
+        const auto libraries = settle(server.getLibraries());
+        QVERIFY2(libraries.isDone() && !libraries.failed(), qPrintable(libraries.errorText()));
+        QCOMPARE(libraries.value().size(), 1);
+        QCOMPARE(libraries.value()[0].collectionType, QStringLiteral("movies"));
+        QVERIFY(second.lastRequest(QStringLiteral("/emby/Users/user1/Views")).has_value());
+        QCOMPARE(first.requestCount(), 0);
+    }
+
+    void episodeWithoutNumberGetsZero() {
+        FakeEmbyServer fake;
+        fake.on("GET", QStringLiteral("/emby/Shows/{id}/Episodes"))
+            .reply(200, {{"Items", {{{"Id", "e1"}, {"Name", "Special"}, {"SeriesId", "s1"}}}}});
+        Server server(signedIn(fake.url()));
+        MediaServer& media = server;
+        const auto episodes = settle(media.getEpisodes(QStringLiteral("s1")));
+        QVERIFY2(episodes.isDone() && !episodes.failed(), qPrintable(episodes.errorText()));
+        QCOMPARE(episodes.value().size(), 1);
+        QCOMPARE(episodes.value()[0].indexNumber, 0);
+    }
+
+    void subtitleSearchLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("none") << ""
+                              << "all";
+        QTest::newRow("chi") << "chi"
+                             << "chi";
+    }
+    void subtitleSearchLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, searched);
+        FakeEmbyServer fake;
+        fake.on("GET", QStringLiteral("/emby/Items/{id}/RemoteSearch/Subtitles/{language}"))
+            .reply(
+                200,
+                nlohmann::ordered_json::array(
+                    {{{"Id", "os1"}, {"Name", "x.srt"}, {"ThreeLetterISOLanguageName", "eng"}}}));
+        Server server(signedIn(fake.url()));
+        domain::SubtitleSearchQuery query;
+        if (!language.isEmpty()) {
+            query.language = language;
+        }
+        const auto hits = settle(
+            server.searchRemoteSubtitles(QStringLiteral("item1"), QStringLiteral("ms1"), query));
+        QVERIFY2(hits.isDone() && !hits.failed(), qPrintable(hits.errorText()));
+        QCOMPARE(fake.requestCount(), 1);
+        QCOMPARE(fake.requests().first().path(),
+                 QStringLiteral("/emby/Items/item1/RemoteSearch/Subtitles/") + searched);
+        QCOMPARE(hits.value().size(), 1);
+        QCOMPARE(hits.value()[0].language, std::optional<QString>(QStringLiteral("eng")));
+    }
+
+    void downloadWithoutIndexGivesMinusOne() {
+        FakeEmbyServer fake;
+        fake.on("POST", QStringLiteral("/emby/Items/{id}/RemoteSearch/Subtitles/{subtitleId}"))
+            .reply(200, nlohmann::ordered_json::object());
+        Server server(signedIn(fake.url()));
+        const auto index = settle(server.downloadRemoteSubtitle(
+            QStringLiteral("item1"), QStringLiteral("ms1"), QStringLiteral("os1")));
+        QVERIFY2(index.isDone() && !index.failed(), qPrintable(index.errorText()));
+        QCOMPARE(index.value(), -1);
     }
 };
 

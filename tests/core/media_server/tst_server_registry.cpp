@@ -3,8 +3,10 @@
 #include <QTest>
 
 #include "core/media_server/server_registry.h"
+#include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
 #include "support/pending_task.h"
+#include "support/settings_fixture.h"
 
 namespace {
 
@@ -30,54 +32,61 @@ QString failureOf(QCoro::Task<> task) {
 
 class TestServerRegistry : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<ProviderScope> _scope;
+
+    std::shared_ptr<MediaServer> mediaServer() { return _scope->readShared(mediaServerProvider); }
+    std::shared_ptr<MediaServer> defaultFacade() { return _scope->readShared(embyServerProvider); }
+    ServerRegistryNotifier& registry() { return _scope->read(serverRegistryProvider); }
+
 private Q_SLOTS:
+    void init() {
+        SettingsFixture::fresh();
+        _scope = std::make_unique<ProviderScope>();
+    }
+    void cleanup() { _scope.reset(); }
+
     void emptyRegistryGivesTheDefaultFacade() {
-        int built = 0;
-        MediaServerProviders providers([&built] {
-            ++built;
-            return std::make_shared<EmbyApi>();
-        });
-        const auto server = providers.mediaServer();
-        QCOMPARE(server, std::static_pointer_cast<MediaServer>(providers.embyServer()));
-        QCOMPARE(providers.serverRegistry().state()->activeServer(), nullptr);
-        // Kept until the client is rebuilt.
-        QCOMPARE(providers.mediaServer(), server);
-        QCOMPARE(built, 1);
+        const auto server = mediaServer();
+        QVERIFY(server != nullptr);
+        QCOMPARE(server, defaultFacade());
+        QCOMPARE(_scope->readShared(embyServerProvider)->api, _scope->readShared(embyApiProvider));
+        QCOMPARE(registry().state()->activeServer(), nullptr);
+        QCOMPARE(mediaServer(), server);  // kept while nothing changes
     }
 
     void activeServerIsGivenAndEveryChangePublishesANewRegistry() {
-        MediaServerProviders providers([] { return std::make_shared<EmbyApi>(); });
-        ServerRegistryNotifier& registry = providers.serverRegistry();
-        QSignalSpy changed(&providers, &MediaServerProviders::mediaServerChanged);
-        const auto before = registry.state();
+        QSignalSpy changed(&registry(), &ServerRegistryNotifier::stateChanged);
+        const auto before = registry().state();
         const auto s = facade();
+        QCOMPARE(mediaServer(), defaultFacade());
 
-        registry.addServer(QStringLiteral("a"), s);
-        const auto afterAdd = registry.state();
+        registry().addServer(QStringLiteral("a"), s);
+        const auto afterAdd = registry().state();
         QVERIFY(afterAdd != before);
         QVERIFY(before->servers().isEmpty());
-        QCOMPARE(providers.mediaServer(), providers.embyServer());  // not active yet
+        QCOMPARE(mediaServer(), defaultFacade());  // not active yet
 
-        QCoro::waitFor(registry.setActiveServer(QStringLiteral("a")));
-        const auto afterActive = registry.state();
+        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        const auto afterActive = registry().state();
         QVERIFY(afterActive != afterAdd);
         QCOMPARE(afterAdd->activeServerId(), std::nullopt);
         QCOMPARE(afterActive->activeServerId(), std::optional<QString>(QStringLiteral("a")));
-        QCOMPARE(providers.mediaServer(), s);
+        QCOMPARE(mediaServer(), s);
         QCOMPARE(changed.count(), 2);
     }
 
     void unknownIdFailsAndKeepsTheActiveServer() {
-        ServerRegistryNotifier registry;
         const auto s = facade();
-        registry.addServer(QStringLiteral("a"), s);
-        QCoro::waitFor(registry.setActiveServer(QStringLiteral("a")));
-        const auto before = registry.state();
+        registry().addServer(QStringLiteral("a"), s);
+        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        QCOMPARE(mediaServer(), s);
+        const auto before = registry().state();
 
-        QCOMPARE(failureOf(registry.setActiveServer(QStringLiteral("zz"))),
+        QCOMPARE(failureOf(registry().setActiveServer(QStringLiteral("zz"))),
                  QStringLiteral("Server not found: zz"));
-        QCOMPARE(registry.state()->activeServerId(), std::optional<QString>(QStringLiteral("a")));
-        QCOMPARE(registry.state()->activeServer(), s);
+        QCOMPARE(registry().state()->activeServerId(), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(mediaServer(), s);
         QCOMPARE(before->activeServerId(), std::optional<QString>(QStringLiteral("a")));
 
         ServerRegistry plain;
@@ -86,46 +95,39 @@ private Q_SLOTS:
     }
 
     void addingAnExistingIdReplacesIt() {
-        MediaServerProviders providers([] { return std::make_shared<EmbyApi>(); });
-        ServerRegistryNotifier& registry = providers.serverRegistry();
         const auto s = facade();
         const auto t = facade();
-        registry.addServer(QStringLiteral("a"), s);
-        registry.addServer(QStringLiteral("b"), facade());
-        QCoro::waitFor(registry.setActiveServer(QStringLiteral("a")));
-        const auto published = registry.state();
+        registry().addServer(QStringLiteral("a"), s);
+        registry().addServer(QStringLiteral("b"), facade());
+        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        QCOMPARE(mediaServer(), s);
+        const auto published = registry().state();
 
-        registry.addServer(QStringLiteral("a"), t);
-        QCOMPARE(registry.state()->activeServerId(), std::optional<QString>(QStringLiteral("a")));
-        QCOMPARE(providers.mediaServer(), t);
-        QCOMPARE(registry.state()->servers().size(), 2);
-        QCOMPARE(registry.state()->servers().first().first, QStringLiteral("a"));
+        registry().addServer(QStringLiteral("a"), t);
+        QCOMPARE(registry().state()->activeServerId(), std::optional<QString>(QStringLiteral("a")));
+        QCOMPARE(mediaServer(), t);
+        QCOMPARE(registry().state()->servers().size(), 2);
+        QCOMPARE(registry().state()->servers().first().first, QStringLiteral("a"));
         // The registry published before is untouched.
         QCOMPARE(published->activeServer(), s);
     }
 
     void rebuiltClientGivesANewDefaultFacade() {
-        auto first = std::make_shared<EmbyApi>();
-        auto second = std::make_shared<EmbyApi>();
-        auto current = first;
-        MediaServerProviders providers([&current] { return current; });
-        QSignalSpy changed(&providers, &MediaServerProviders::mediaServerChanged);
-        QCOMPARE(providers.embyServer()->api, first);
+        const auto firstFacade = mediaServer();
+        const auto firstClient = _scope->readShared(embyApiProvider);
+        _scope->invalidate(embyApiProvider);
+        const auto secondFacade = mediaServer();
+        QVERIFY(secondFacade != firstFacade);
+        QVERIFY(_scope->readShared(embyApiProvider) != firstClient);
+        QCOMPARE(_scope->readShared(embyServerProvider)->api, _scope->readShared(embyApiProvider));
 
-        current = second;
-        QCOMPARE(providers.embyServer()->api, first);  // read, not watched
-        providers.embyApiRebuilt();
-        QCOMPARE(providers.embyServer()->api, second);
-        QCOMPARE(changed.count(), 1);
-
-        // With an active server a new default facade does not change it.
+        // With an active server a new default facade leaves it in place.
         const auto s = facade();
-        providers.serverRegistry().addServer(QStringLiteral("a"), s);
-        QCoro::waitFor(providers.serverRegistry().setActiveServer(QStringLiteral("a")));
-        changed.clear();
-        providers.embyApiRebuilt();
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(providers.mediaServer(), s);
+        registry().addServer(QStringLiteral("a"), s);
+        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        QCOMPARE(mediaServer(), s);
+        _scope->invalidate(embyApiProvider);
+        QCOMPARE(mediaServer(), s);
     }
 };
 
