@@ -1,5 +1,7 @@
 #include "core/api/models/session_models.h"
 
+#include <QtGlobal>
+
 namespace api {
 
 using namespace model_json;
@@ -126,6 +128,11 @@ nlohmann::ordered_json PlaystateRequest::toJson() const {
     putIf(j, "SeekPositionTicks", seekPositionTicks);
     putIf(j, "ControllingUserId", controllingUserId);
     return j;
+}
+
+GeneralCommand GeneralCommand::setVolume(double volume) {
+    return {QStringLiteral("SetVolume"),
+            {{QStringLiteral("Volume"), QString::number(qRound64(volume))}}};
 }
 
 nlohmann::ordered_json GeneralCommand::toJson() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -87,6 +86,8 @@ struct GeneralCommand {
     QString name;
     StringPairs arguments;
 
+    // "SetVolume" with the volume rounded to a whole number, as text.
+    static GeneralCommand setVolume(double volume);
     nlohmann::ordered_json toJson() const;
 };
 

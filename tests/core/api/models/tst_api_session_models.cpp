@@ -149,7 +149,7 @@ void TstApiSessionModels::controlBodies() {
     QCOMPARE(dumped(seek.toJson()),
              QByteArray(R"({"Command":"Seek","SeekPositionTicks":10,"ControllingUserId":"u"})"));
     QCOMPARE(dumped(PlaystateRequest{"Pause"}.toJson()), QByteArray(R"({"Command":"Pause"})"));
-    GeneralCommand volume{"SetVolume", {{"Volume", "35"}}};
+    const GeneralCommand volume = GeneralCommand::setVolume(34.6);
     QCOMPARE(dumped(volume.toJson()),
              QByteArray(R"({"Name":"SetVolume","Arguments":{"Volume":"35"}})"));
 }
