@@ -6,6 +6,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
+#include "core/providers/auth_storage_provider.h"
 #include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
@@ -86,6 +87,17 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(e.what()),
                      QStringLiteral("AuthStorage not initialized. Call AuthStorage.init() first."));
         }
+    }
+
+    void providerGivesTheStartedInstance() {
+        AuthStorage::resetForTesting();
+        {
+            ProviderScope scope({}, [](const QString&, std::exception_ptr) {});
+            QVERIFY_THROWS_EXCEPTION(StateError, scope.read(authStorageProvider));
+        }
+        AuthStorage& storage = start();
+        ProviderScope scope;
+        QCOMPARE(&scope.read(authStorageProvider), &storage);
     }
 
     void secretIsSealedInTheFile_data() {
