@@ -31,9 +31,7 @@ QCoro::Task<ApiResponse> send(EmbyApiHost& host, ApiRequest request) {
 }
 
 QCoro::Task<ApiResponse> sendOnce(EmbyApiHost& host, ApiRequest request) {
-    // The retry policy counts retries on the request itself; one that has
-    // used them all is handed back at its first failure.
-    request.retryCount = host.retryOptions().maxRetries;
+    request.idempotent = false;
     co_return co_await send(host, std::move(request));
 }
 

@@ -111,6 +111,10 @@ struct ApiRequest {
     // Sent even while the client is in maintenance mode (the stop report of a
     // player window); a reply other than 503 then ends the mode.
     bool allowDuringMaintenance = false;
+    // False for a command that must not act twice (a remote NextTrack, a
+    // password change): after a failure in which it may have reached the
+    // server it is not sent again. A connect time-out never reached it.
+    bool idempotent = true;
     // Retries made so far; travels with the request through every re-send.
     int retryCount = 0;
 };

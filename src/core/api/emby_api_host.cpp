@@ -258,6 +258,8 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
                 next.headers = request.headers;
                 next.cancel = request.cancel;
                 next.allowDuringMaintenance = request.allowDuringMaintenance;
+                next.idempotent = request.idempotent;
+                next.retryCount = request.retryCount;
                 co_return co_await dispatch(std::move(next), redirectDepth + 1);
             }
         }

@@ -10,9 +10,12 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
-QCoro::Task<> post(EmbyApiHost& host, QString path, nlohmann::ordered_json body) {
+QCoro::Task<> post(EmbyApiHost& host, QString path, nlohmann::ordered_json body,
+                   bool allowDuringMaintenance = false) {
     host.requireUserId();
-    co_await api_action::send(host, api_action::jsonRequest("POST", std::move(path), body));
+    ApiRequest request = api_action::jsonRequest("POST", std::move(path), body);
+    request.allowDuringMaintenance = allowDuringMaintenance;
+    co_await api_action::send(host, std::move(request));
 }
 
 }  // namespace
@@ -91,6 +94,8 @@ QCoro::Task<> PlaybackReportApiMixin::reportPlaybackProgress(
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStopped(QString itemId, QString mediaSourceId,
                                                             std::optional<QString> playSessionId,
                                                             int64_t positionTicks) {
+    // A player window has no home page to leave maintenance mode from: its stop
+    // report still goes out, and a real answer ends the mode.
     co_await post(host(), QStringLiteral("/Sessions/Playing/Stopped"),
-                  stopReportBody(itemId, mediaSourceId, playSessionId, positionTicks));
+                  stopReportBody(itemId, mediaSourceId, playSessionId, positionTicks), true);
 }

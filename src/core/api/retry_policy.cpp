@@ -21,6 +21,8 @@ RetryInterceptor::RetryInterceptor(RetryOptions options, Clock& clock, RandomSou
 bool RetryInterceptor::shouldRetry(const HttpFailure& failure, int retryCount) const {
     if (retryCount >= _options.maxRetries)
         return false;
+    if (!failure.request.idempotent && failure.kind != HttpFailureKind::connectTimeout)
+        return false;
     switch (failure.kind) {
         case HttpFailureKind::connectTimeout:
         case HttpFailureKind::sendTimeout:

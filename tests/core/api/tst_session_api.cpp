@@ -175,6 +175,24 @@ private Q_SLOTS:
                  QStringLiteral("PlaySessionId"));
     }
 
+    // A player window cannot leave maintenance mode from a home page: its stop
+    // report still goes out, and a real answer ends the mode; other reports wait.
+    void onlyTheStopReportGoesOutDuringMaintenance() {
+        auto api = client();
+        api->inMaintenance = true;
+        PendingTask<bool> progress = settleVoid(api->reportPlaybackProgress(
+            QStringLiteral("item-1"), QStringLiteral("src-1"), 500, false,
+            QStringLiteral("DirectPlay"), std::nullopt));
+        QCOMPARE(failure(progress).kind(), NetworkErrorType::maintenance);
+        QCOMPARE(_server->requestCount(), 0);
+
+        PendingTask<bool> stop = settleVoid(api->reportPlaybackStopped(
+            QStringLiteral("item-1"), QStringLiteral("src-1"), std::nullopt, 700));
+        QVERIFY2(!stop.failed(), qPrintable(stop.errorText()));
+        QCOMPARE(_server->requests().last().rawPath, QByteArray("/emby/Sessions/Playing/Stopped"));
+        QVERIFY(!api->inMaintenance);
+    }
+
     void reportsAndCommandsNeedAUser() {
         auto api = client(QString(), false);
         const QList<PendingTask<bool>> tasks = {
