@@ -11,7 +11,6 @@
 #include <ios>
 #include <system_error>
 
-#include "core/cache/auth_storage.h"
 #include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
@@ -102,8 +101,6 @@ int Startup::run() {
         initLogger();
         loadSettings();
         g_database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, ZirvConfig::instance());
-        if (g_database.database)
-            AuthStorage::initAtStartup(*g_database.database);
         // Later steps go here, in the Overview's order (6: comment settings, window
         // manager, media engine, shortcuts; 7: the database; 8: layout and cache format).
         showWindow();

@@ -1,5 +1,7 @@
 #include "core/cache/auth_storage.h"
 
+#include "core/cache/blocking_wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <nlohmann/json.hpp>
@@ -74,7 +76,7 @@ QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database,
 
 AuthStorage& AuthStorage::initAtStartup(AppDatabase& database) {
     try {
-        return *QCoro::waitFor(init(database));
+        return *cache::blockingWait(init(database));
     } catch (const std::exception& e) {
         AppLogger::general().error(QStringLiteral("AuthStorage init failed"), e);
         throw;

@@ -47,9 +47,19 @@ QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& c
 
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
                                    std::function<std::optional<QString>()> activeServerId) {
+    std::shared_ptr<AppDatabase> database;
     try {
-        std::shared_ptr<AppDatabase> database =
-            cache::blockingWait(openDatabaseAtStartup(mainWindow));
+        database = cache::blockingWait(openDatabaseAtStartup(mainWindow));
+    } catch (const std::exception& e) {
+        AppLogger::general().error(QStringLiteral("AppDatabase init failed"), e);
+        if (mainWindow)
+            throw;
+        return {};
+    }
+    // The account storage opens before the source context reads the active server
+    // from it: its first open moves older account keys out of the settings file.
+    AuthStorage::initAtStartup(*database);
+    try {
         cache::blockingWait(initSourceContextAtStartup(*database, std::move(activeServerId)));
         cache::blockingWait(checkCacheFormatAtStartup(*database, config));
         return {database, database->sourceContext()};

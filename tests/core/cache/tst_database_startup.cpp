@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/cache/app_database.h"
+#include "core/cache/auth_storage.h"
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
 #include "support/log_capture.h"
@@ -21,6 +22,7 @@ class DatabaseStartupTest : public QObject {
 private Q_SLOTS:
     void init() {
         SettingsFixture::fresh();
+        AuthStorage::resetForTesting();
         QFile::remove(ZirvPaths::instance().databaseFile());
     }
 
@@ -104,6 +106,18 @@ private Q_SLOTS:
         QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv2"));
         QCOMPARE(ZirvConfig::instance().getInt(QStringLiteral("cache_format_version")),
                  std::optional<qint64>(4));
+    }
+
+    // An older installation kept the active server in the settings file: the account
+    // storage moves it into the database before the cache is scoped to it.
+    void firstStartScopesTheCacheToTheMovedActiveServer() {
+        ZirvConfig::instance().setString(QStringLiteral("active_server_id"), QStringLiteral("srv7"));
+        const auto started = cache::runDatabaseStartup(true, ZirvConfig::instance());
+        QVERIFY(started.database);
+        QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv7"));
+        QVERIFY(!ZirvConfig::instance().containsKey(QStringLiteral("active_server_id")));
+        QCOMPARE(AuthStorage::instance().getString(QStringLiteral("active_server_id")),
+                 std::optional<QString>(QStringLiteral("srv7")));
     }
 
     void failedDatabaseStopsOnlyTheMainWindow() {
