@@ -136,49 +136,7 @@ domain::MediaSource EmbyItemMapper::mediaSourceToDomain(const api::MediaSource& 
 }
 
 domain::MediaStream EmbyItemMapper::mediaStreamToDomain(const api::MediaStream& s) {
-    domain::MediaStream d;
-    d.index = s.index;
-    d.type = s.type;
-    d.codec = s.codec.value_or(QString());
-    d.language = s.language;
-    d.title = s.title;
-    d.channels = s.channels;
-    d.sampleRate = s.sampleRate;
-    d.isDefault = s.isDefault.value_or(false);
-    d.isForced = s.isForced.value_or(false);
-    d.isExternal = s.isExternal.value_or(false);
-    d.isHearingImpaired = s.isHearingImpaired;
-    d.isTextSubtitleStream = s.isTextSubtitleStream;
-    d.supportsExternalStream = s.supportsExternalStream;
-    d.isExternalUrl = s.isExternalUrl;
-    d.mimeType = s.mimeType;
-    d.subtitleLocationType = s.subtitleLocationType;
-    d.deliveryUrl = s.deliveryUrl;
-    d.width = s.width;
-    d.height = s.height;
-    d.averageFrameRate = s.averageFrameRate;
-    d.realFrameRate = s.realFrameRate;
-    d.displayTitle = s.displayTitle;
-    d.displayLanguage = s.displayLanguage;
-    d.path = s.path;
-    d.deliveryMethod = s.deliveryMethod;
-    d.bitrate = s.bitrate;
-    d.isInterlaced = s.isInterlaced;
-    d.codecTag = s.codecTag;
-    d.channelLayout = s.channelLayout;
-    d.bitDepth = s.bitDepth;
-    d.profile = s.profile;
-    d.level = s.level;
-    d.pixelFormat = s.pixelFormat;
-    d.aspectRatio = s.aspectRatio;
-    d.colorSpace = s.colorSpace;
-    d.colorTransfer = s.colorTransfer;
-    d.colorPrimaries = s.colorPrimaries;
-    d.videoRange = s.videoRange;
-    d.extendedVideoType = s.extendedVideoType;
-    d.extendedVideoSubType = s.extendedVideoSubType;
-    d.refFrames = s.refFrames;
-    return d;
+    return api::toDomainStream(s);
 }
 
 domain::PlaybackInfo EmbyItemMapper::playbackToDomain(const api::PlaybackInfo& info) {

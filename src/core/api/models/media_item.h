@@ -17,6 +17,7 @@
 namespace domain {
 struct MediaItem;
 struct MediaSource;
+struct MediaStream;
 }  // namespace domain
 
 namespace api {
@@ -115,5 +116,6 @@ std::optional<QStringList> studioNames(json::Object o);
 nlohmann::ordered_json studioObjects(const QStringList& studios);
 // The domain source the domain reader makes of this source's written form.
 domain::MediaSource toDomainSource(const MediaSource& source);
+domain::MediaStream toDomainStream(const MediaStream& stream);
 
 }  // namespace api

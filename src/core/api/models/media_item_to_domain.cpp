@@ -8,6 +8,8 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
 
+}  // namespace
+
 domain::MediaStream toDomainStream(const MediaStream& s) {
     domain::MediaStream d;
     d.index = s.index;
@@ -53,8 +55,6 @@ domain::MediaStream toDomainStream(const MediaStream& s) {
     d.refFrames = s.refFrames;
     return d;
 }
-
-}  // namespace
 
 // Field by field, with the same result the domain source reader gives for the
 // source's written form (the streams split by type: the first video, all audio,
