@@ -7,6 +7,7 @@
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
+#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/test_clock.h"
@@ -34,17 +35,6 @@ class TestImageApi : public QObject {
         options.clock = _clock;
         options.random = _random;
         return std::make_unique<Api>(_server->url(), options);
-    }
-
-    static ApiException failure(PendingTask<bool>& pending) {
-        if (!pending.isDone())
-            pending.wait();
-        auto e = pending.error<ApiException>();
-        if (!e) {
-            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
-            return ApiException(QStringLiteral("(none)"));
-        }
-        return *e;
     }
 
 private Q_SLOTS:

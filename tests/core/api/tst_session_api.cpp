@@ -9,6 +9,7 @@
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
+#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/test_clock.h"
@@ -61,17 +62,6 @@ class TestSessionApi : public QObject {
             api->userId = QStringLiteral("user-1");
         }
         return api;
-    }
-
-    static ApiException failure(PendingTask<bool>& pending) {
-        if (!pending.isDone())
-            pending.wait();
-        auto e = pending.error<ApiException>();
-        if (!e) {
-            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
-            return ApiException(QStringLiteral("(none)"));
-        }
-        return *e;
     }
 
     // Each command the player page sends, started on a client.
