@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <chrono>
+#include <thread>
 #include <QFileInfo>
 
 #include "core/logging/app_logger.h"
@@ -191,14 +193,39 @@ cache::Connection& AppDatabase::_openConnection() {
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The busy timeout is given to the connection before its first statement, so a
     // second process that starts at the same time waits for the journal switch too.
-    auto db = std::make_unique<SQLite::Database>(
-        path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
-    db->exec("PRAGMA journal_mode=WAL");
-    db->exec("PRAGMA busy_timeout=5000");
-    db->exec("PRAGMA synchronous=NORMAL");
-    _migrate(*db);
-    _connection = std::make_unique<cache::Connection>(std::move(db));
-    return *_connection;
+    //
+    // Two processes opening an old file at once can still meet SQLite's lock
+    // deadlock (one switching the journal to WAL, the other upgrading): SQLite
+    // then answers "database is locked" at once instead of waiting. The loser
+    // closes, waits a moment and opens again, within the same busy timeout.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        qsizetype pendingMark = 0, openingMark = 0;
+        {
+            std::lock_guard lock(_logMutex);
+            pendingMark = _pendingLog.size();
+            openingMark = _openingLog.size();
+        }
+        try {
+            auto db = std::make_unique<SQLite::Database>(
+                path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+            db->exec("PRAGMA journal_mode=WAL");
+            db->exec("PRAGMA busy_timeout=5000");
+            db->exec("PRAGMA synchronous=NORMAL");
+            _migrate(*db);
+            _connection = std::make_unique<cache::Connection>(std::move(db));
+            return *_connection;
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) != SQLITE_BUSY ||
+                std::chrono::steady_clock::now() >= deadline)
+                throw;
+            // The attempt's steps were rolled back: so are its log lines.
+            std::lock_guard lock(_logMutex);
+            _pendingLog.resize(pendingMark);
+            _openingLog = _openingLog.mid(0, openingMark);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void AppDatabase::_migrate(SQLite::Database& db) {
