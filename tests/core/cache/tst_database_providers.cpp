@@ -4,6 +4,9 @@
 #include "core/cache/blocking_wait.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/reconciliation_providers.h"
+#include "core/utils/zirv_config.h"
+#include "core/utils/zirv_paths.h"
 
 class DatabaseProvidersTest : public QObject {
     Q_OBJECT
@@ -11,6 +14,11 @@ class DatabaseProvidersTest : public QObject {
     QTemporaryDir _dir;
 
 private Q_SLOTS:
+    void initTestCase() {
+        ZirvPaths::init().ensureDirs();
+        ZirvConfig::init();
+    }
+
     void startUpOverridesAreShared() {
         auto context = std::make_shared<cache::SourceContext>();
         auto database =
@@ -39,6 +47,21 @@ private Q_SLOTS:
         scope.invalidate(databaseProvider);
         QVERIFY(!scope.has(cacheServiceProvider));
         QVERIFY(scope.readShared(cacheServiceProvider));
+    }
+
+    // A server switch (a new client) or a new database must not leave the
+    // reconciliation writing with the old one.
+    void reconciliationFollowsTheClientAndTheDatabase() {
+        auto context = std::make_shared<cache::SourceContext>();
+        ProviderScope scope({serverIdContextProvider.overrideWith(context)});
+        QVERIFY(scope.readShared(reconciliationServiceProvider));
+        QVERIFY(scope.has(embyApiProvider));
+        scope.invalidate(embyApiProvider);
+        QVERIFY(!scope.has(reconciliationServiceProvider));
+        QVERIFY(scope.readShared(reconciliationServiceProvider));
+        scope.invalidate(databaseProvider);
+        QVERIFY(!scope.has(reconciliationServiceProvider));
+        QVERIFY(scope.readShared(reconciliationServiceProvider));
     }
 };
 

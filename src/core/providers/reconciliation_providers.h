@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "core/cache/reconciliation_service.h"
+#include "core/providers/provider_scope.h"
+
+// The reconciliation with the active server: changed items read through the
+// app's client, written into the value of databaseProvider. A new client (a
+// server switch) or a new database gives a new service.
+std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope& scope);
+inline const Provider<ReconciliationService> reconciliationServiceProvider{
+    "reconciliationServiceProvider", &createReconciliationService};
