@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_client.h"
 #include "support/test_clock.h"
 
 using nlohmann::ordered_json;
@@ -43,11 +44,8 @@ class TestAuthApi : public QObject {
     ScriptedRandom* _random = nullptr;
 
     std::unique_ptr<Api> client(const QString& url = QString()) {
-        EmbyApiOptions options;
-        options.deviceId = QStringLiteral("dev-1");
-        options.clock = _clock;
-        options.random = _random;
-        return std::make_unique<Api>(url.isNull() ? _server->url() : url, options);
+        return makeTestClient<Api>(url.isNull() ? _server->url() : url, _clock, _random, false,
+                                   QStringLiteral("dev-1"));
     }
     std::unique_ptr<Api> signedIn() {
         auto api = client();

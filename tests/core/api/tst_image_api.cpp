@@ -10,6 +10,7 @@
 #include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_client.h"
 #include "support/test_clock.h"
 
 using nlohmann::ordered_json;
@@ -31,10 +32,7 @@ class TestImageApi : public QObject {
     ScriptedRandom* _random = nullptr;
 
     std::unique_ptr<Api> client() {
-        EmbyApiOptions options;
-        options.clock = _clock;
-        options.random = _random;
-        return std::make_unique<Api>(_server->url(), options);
+        return makeTestClient<Api>(_server->url(), _clock, _random, false);
     }
 
 private Q_SLOTS:

@@ -10,6 +10,7 @@
 #include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_client.h"
 #include "support/test_clock.h"
 
 using nlohmann::ordered_json;
@@ -29,16 +30,8 @@ class TestItemActionsApi : public QObject {
     ScriptedRandom* _random = nullptr;
 
     std::unique_ptr<Api> client(bool withUser = true) {
-        EmbyApiOptions options;
-        options.deviceId = QStringLiteral("dev-1");
-        options.clock = _clock;
-        options.random = _random;
-        auto api = std::make_unique<Api>(_server->url(), options);
-        if (withUser) {
-            api->accessToken = QStringLiteral("token-1");
-            api->userId = QStringLiteral("user-1");
-        }
-        return api;
+        return makeTestClient<Api>(_server->url(), _clock, _random, withUser,
+                                   QStringLiteral("dev-1"));
     }
 
     static api::RemoteSearchResult matrixHit() {

@@ -12,6 +12,7 @@
 #include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_client.h"
 #include "support/test_clock.h"
 
 using nlohmann::ordered_json;
@@ -52,16 +53,8 @@ class TestSessionApi : public QObject {
     ScriptedRandom* _random = nullptr;
 
     std::unique_ptr<Api> client(const QString& url = QString(), bool withUser = true) {
-        EmbyApiOptions options;
-        options.deviceId = QStringLiteral("dev-1");
-        options.clock = _clock;
-        options.random = _random;
-        auto api = std::make_unique<Api>(url.isNull() ? _server->url() : url, options);
-        if (withUser) {
-            api->accessToken = QStringLiteral("token-1");
-            api->userId = QStringLiteral("user-1");
-        }
-        return api;
+        return makeTestClient<Api>(url.isNull() ? _server->url() : url, _clock, _random, withUser,
+                                   QStringLiteral("dev-1"));
     }
 
     // Each command the player page sends, started on a client.
