@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -75,8 +79,72 @@ int64_t wallMicros(int64_t year, int month, int day, int hour, int minute, int s
            ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro;
 }
 
-int localOffsetAt(int64_t us) {
+int systemOffsetAt(int64_t us) {
     return QDateTime::fromSecsSinceEpoch(floorDiv(us, kUsPerSecond), Qt::LocalTime).offsetFromUtc();
+}
+
+// Asking the C library for a local offset re-reads the zone settings every time (glibc calls
+// tzset and stats the zone file), which was half the cost of a log line and a quarter of a
+// cache write. Zone rules change offsets only at whole quarter hours of UTC, so an offset
+// is kept per quarter hour, per thread (the logger runs on several). The whole cache is
+// dropped at the next hour boundary of the steady clock or when TZ changes, so a zone
+// change of the machine shows within the hour.
+class LocalOffsetCache {
+public:
+    int offsetAt(int64_t us) {
+        revalidate();
+        const int64_t window = floorDiv(us, kWindowUs);
+        Slot& slot = _slots[size_t(uint64_t(window) % kSlots)];
+        if (!slot.valid || slot.window != window) {
+            const int64_t start = window * kWindowUs;
+            const int atStart = systemOffsetAt(start);
+            // Old local mean times have offsets of odd seconds and change at odd instants:
+            // cache only a window whose two ends agree.
+            if (systemOffsetAt(start + kWindowUs - kUsPerSecond) != atStart)
+                return systemOffsetAt(us);
+            slot = Slot{window, atStart, true};
+        }
+        return slot.offset;
+    }
+
+private:
+    static constexpr int64_t kWindowUs = 15 * 60 * kUsPerSecond;
+    static constexpr size_t kSlots = 64;
+    struct Slot {
+        int64_t window = 0;
+        int offset = 0;
+        bool valid = false;
+    };
+
+    void revalidate() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < _validUntil && tzUnchanged())
+            return;
+        _slots.fill(Slot{});
+        _tz = currentTz();
+        const auto wall = std::chrono::system_clock::now().time_since_epoch();
+        const auto toNextHour = std::chrono::hours(1) - (wall % std::chrono::hours(1));
+        _validUntil = now + toNextHour;
+    }
+    static std::string currentTz() {
+        const char* tz = std::getenv("TZ");
+        return tz ? std::string("=") + tz : std::string();
+    }
+    bool tzUnchanged() const {
+        const char* tz = std::getenv("TZ");
+        if (!tz)
+            return _tz.empty();
+        return !_tz.empty() && _tz.compare(1, std::string::npos, tz) == 0;
+    }
+
+    std::array<Slot, kSlots> _slots{};
+    std::chrono::steady_clock::time_point _validUntil{};
+    std::string _tz;
+};
+
+int localOffsetAt(int64_t us) {
+    thread_local LocalOffsetCache cache;
+    return cache.offsetAt(us);
 }
 
 QString pad(int64_t v, int width) {
@@ -210,7 +278,9 @@ QString ZirvDateTime::toSqlText() const {
     const int absMinutes = std::abs(offset) / 60;
     const int hours = absMinutes / 60;
     const int minutes = absMinutes - hours * 60;
-    return toIso8601() + (offset < 0 ? u" -" : u" +") + pad(hours, 2) + u':' + pad(minutes, 2);
+    const int64_t wall = _us + int64_t(offset) * kUsPerSecond;
+    return isoWithoutZone(civilFromMicros(wall)) + (offset < 0 ? u" -" : u" +") + pad(hours, 2) +
+           u':' + pad(minutes, 2);
 }
 
 std::optional<ZirvDateTime> ZirvDateTime::fromSqlText(QStringView text) {

@@ -106,6 +106,42 @@ private Q_SLOTS:
         QVERIFY(thrown);
     }
 
+    // Offsets are kept per quarter hour; the instants on both sides of a change, odd-second
+    // historic offsets and a zone switched while running must still come out right.
+    void localOffsets_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("utcSeconds");
+        QTest::addColumn<int>("offset");
+        // Berlin went to summer time at 2024-03-31 01:00 UTC and back at 2024-10-27 01:00 UTC.
+        QTest::newRow("before spring") << QByteArray("Europe/Berlin") << qint64(1711846799) << 3600;
+        QTest::newRow("at spring") << QByteArray("Europe/Berlin") << qint64(1711846800) << 7200;
+        QTest::newRow("before autumn") << QByteArray("Europe/Berlin") << qint64(1729990799) << 7200;
+        QTest::newRow("at autumn") << QByteArray("Europe/Berlin") << qint64(1729990800) << 3600;
+        // Newfoundland changes at 02:00 local, 05:30 UTC: not on a whole UTC hour.
+        QTest::newRow("St Johns before") << QByteArray("America/St_Johns") << qint64(1710048599)
+                                         << -12600;
+        QTest::newRow("St Johns after") << QByteArray("America/St_Johns") << qint64(1710048600)
+                                        << -9000;
+        QTest::newRow("Amsterdam 1930") << QByteArray("Europe/Amsterdam") << qint64(-1262304000)
+                                        << 1172;
+        QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo") << qint64(1711846800) << 32400;
+    }
+    void localOffsets() {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, utcSeconds);
+        QFETCH(int, offset);
+        const auto at = ZirvDateTime::fromMicrosecondsSinceEpoch(utcSeconds * 1'000'000, false);
+        // Warm the cache in another zone first: the switch has to be seen at once.
+        qputenv("TZ", "UTC");
+        QCOMPARE(at.utcOffsetSeconds(), 0);
+        qputenv("TZ", zone);
+        const int seen = at.utcOffsetSeconds();
+        const int again = at.utcOffsetSeconds();
+        qputenv("TZ", "Europe/Berlin");
+        QCOMPARE(seen, offset);
+        QCOMPARE(again, offset);
+    }
+
     void arithmeticAndForms() {
         const auto a = ZirvDateTime::fromMicrosecondsSinceEpoch(1'000'001, true);
         QCOMPARE(a.addSecs(1).microsecondsSinceEpoch(), 2'000'001);
