@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -19,9 +22,22 @@ public:
     }
 
     bool isDone() const { return _state->done; }
-    // Spins the event loop until the task ends; false on time-out.
+    // Runs the event loop until the task ends; false on time-out. The loop
+    // blocks on events and wakes when the task ends (no polling sleeps).
     bool wait(int timeoutMs = 10000) {
-        return QTest::qWaitFor([this] { return _state->done; }, timeoutMs);
+        if (!_state->done) {
+            QEventLoop loop;
+            QTimer timeout;
+            timeout.setSingleShot(true);
+            QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timeout.start(timeoutMs);
+            _state->loop = &loop;
+            loop.exec();
+            _state->loop = nullptr;
+        }
+        // As QTest::qWaitFor does: objects released meanwhile are gone when the test looks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return _state->done;
     }
     bool failed() const { return bool(_state->error); }
     const T& value() const { return *_state->value; }
@@ -56,6 +72,7 @@ private:
         bool done = false;
         std::optional<T> value;
         std::exception_ptr error;
+        QEventLoop* loop = nullptr;
     };
     static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
         try {
@@ -64,6 +81,8 @@ private:
             state->error = std::current_exception();
         }
         state->done = true;
+        if (state->loop)
+            state->loop->quit();
     }
 
     std::shared_ptr<State> _state;
