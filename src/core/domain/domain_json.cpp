@@ -88,10 +88,25 @@ std::optional<QStringList> textList(json::Object o, std::string_view key) {
     QStringList out;
     out.reserve(qsizetype(l->size()));
     for (json::Element e : *l) {
-        if (!e.is_string()) {
-            throw JsonTypeError("JSON key \"" + std::string(key) + "\": element is not a string");
+        if (e.is_string())
+            out.append(text(e));
+    }
+    return out;
+}
+
+std::optional<QStringList> studioList(json::Object o) {
+    auto l = JsonRead::l(o, "Studios");
+    if (!l)
+        return std::nullopt;
+    QStringList out;
+    out.reserve(qsizetype(l->size()));
+    for (json::Element e : *l) {
+        if (e.is_string()) {
+            out.append(text(e));
+        } else if (e.is_object()) {
+            if (auto name = textOrNone(e.get_object(), "Name"))
+                out.append(*name);
         }
-        out.append(text(e));
     }
     return out;
 }
@@ -133,11 +148,7 @@ std::optional<int64_t> integerOrNone(json::Object o, std::string_view key) {
     auto e = present(o, key);
     if (!e)
         return std::nullopt;
-    if (e->is_int64())
-        return int64_t(e->get_int64());
-    if (e->is_uint64())
-        return int64_t(uint64_t(e->get_uint64()));
-    return std::nullopt;
+    return JsonRead::lenientInteger(*e);
 }
 
 std::optional<bool> boolOrNone(json::Object o, std::string_view key) {

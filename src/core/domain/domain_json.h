@@ -27,8 +27,14 @@ json::Object parseObject(std::string_view text);
 json::Array parseArray(std::string_view text);
 
 std::optional<double> real(json::Object o, std::string_view key);
-// A list of texts; throws when the value or one of its elements is of another type.
+// A list of texts: the value must be a list when present (another type throws);
+// its text elements are taken in order and every other element is skipped.
 std::optional<QStringList> textList(json::Object o, std::string_view key);
+// The studio names of "Studios": the written form holds texts, a server item
+// holds {"Name", "Id"} objects. A text is taken as it is, an object gives its
+// "Name" when that is a text; every other element is skipped. The value must
+// be a list when present.
+std::optional<QStringList> studioList(json::Object o);
 // Lenient: a text that parses as ISO 8601, anything else none.
 std::optional<ZirvDateTime> date(json::Object o, std::string_view key);
 // Lenient: an object is a map of member names to the text form of their values.
@@ -37,7 +43,7 @@ std::optional<TextMap> textMap(json::Object o, std::string_view key);
 std::optional<json::Object> objectOrNone(json::Object o, std::string_view key);
 // Lenient: the array under key, or none when missing or of another type.
 std::optional<json::Array> arrayOrNone(json::Object o, std::string_view key);
-// Lenient: only an integer counts.
+// Lenient: only an integer within the signed 64-bit range counts.
 std::optional<int64_t> integerOrNone(json::Object o, std::string_view key);
 // Lenient: only a boolean counts.
 std::optional<bool> boolOrNone(json::Object o, std::string_view key);

@@ -19,7 +19,7 @@ Episode Episode::fromJson(json::Object o) {
     e.primaryImageTag = JsonRead::s(o, "PrimaryImageTag");
     e.parentIndexNumber = JsonRead::i(o, "ParentIndexNumber");
     e.productionYear = JsonRead::i(o, "ProductionYear");
-    e.studios = textList(o, "Studios");
+    e.studios = studioList(o);
     if (auto ticks = JsonRead::i(o, "RunTimeTicks"))
         e.runtime = *ticks / kTicksPerMinute;
     if (ud) {

@@ -236,7 +236,7 @@ MediaItem MediaItem::fromJson(json::Object o) {
     m.productionYear = JsonRead::i(o, "ProductionYear");
     m.year = m.productionYear;
     m.genres = textList(o, "Genres");
-    m.studios = textList(o, "Studios");
+    m.studios = studioList(o);
     m.communityRating = real(o, "CommunityRating");
     m.rating = m.communityRating;
     if (auto ticks = JsonRead::i(o, "RunTimeTicks"))

@@ -50,16 +50,9 @@ std::optional<json::Element> present(json::Object o, std::string_view key) {
                         type);
 }
 
-std::optional<int64_t> asInteger(std::string_view key, json::Element e) {
-    if (e.is_int64())
-        return int64_t(e.get_int64());
-    // Above the range of a 64-bit signed integer nothing on the server side
-    // holds it as an integer; wrapping it would hand out a wrong value.
-    if (e.type() == simdjson::dom::element_type::UINT64) {
-        throw JsonTypeError("JSON key \"" + std::string(key) +
-                            "\": integer out of the 64-bit signed range");
-    }
-    wrongType(key, "integer", e);
+bool isIntegerKind(json::Element e) {
+    return e.type() == simdjson::dom::element_type::INT64 ||
+           e.type() == simdjson::dom::element_type::UINT64;
 }
 
 }  // namespace
@@ -82,7 +75,31 @@ std::optional<int64_t> JsonRead::i(json::Object o, std::string_view key) {
     auto e = present(o, key);
     if (!e)
         return std::nullopt;
-    return asInteger(key, *e);
+    return integer(*e, key);
+}
+
+std::optional<int64_t> JsonRead::integer(json::Element e, std::string_view key) {
+    if (e.is_null())
+        return std::nullopt;
+    if (auto v = lenientInteger(e))
+        return v;
+    // Above the signed 64-bit range nothing on the server side holds it as an
+    // integer; wrapping it would hand out a wrong value (2^64 - 1 as -1).
+    if (e.type() == simdjson::dom::element_type::UINT64) {
+        throw JsonTypeError("JSON key \"" + std::string(key) + "\": integer " +
+                            std::to_string(uint64_t(e.get_uint64())) +
+                            " out of the 64-bit signed range");
+    }
+    wrongType(key, "integer", e);
+}
+
+std::optional<int64_t> JsonRead::lenientInteger(json::Element e) {
+    // A UINT64 element holds only values above INT64_MAX, but ask for the
+    // value rather than trust the kind.
+    int64_t v = 0;
+    if (isIntegerKind(e) && e.get_int64().get(v) == simdjson::SUCCESS)
+        return v;
+    return std::nullopt;
 }
 
 int64_t JsonRead::iOrZero(json::Object o, std::string_view key) {

@@ -51,6 +51,15 @@ struct JsonRead {
     static std::optional<json::Array> l(json::Object o, std::string_view key);
     static json::Array lOrEmpty(json::Object o, std::string_view key);
 
+    // The checked integer read on a value already found, for readers that look
+    // members up their own way; `key` names the value in the error. Null gives
+    // nothing; another kind of value, and an integer beyond the signed 64-bit
+    // range, throw JsonTypeError.
+    static std::optional<int64_t> integer(json::Element e, std::string_view key);
+    // Its lenient twin: the value when it is an integer within that range,
+    // nothing for anything else (a too-large integer included).
+    static std::optional<int64_t> lenientInteger(json::Element e);
+
     // An empty object or list owned by the calling thread.
     static json::Object emptyObject();
     static json::Array emptyArray();

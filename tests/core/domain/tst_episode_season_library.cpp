@@ -51,6 +51,39 @@ private Q_SLOTS:
                      .playbackPositionTicks);
     }
 
+    // A server episode carries studios as {"Name", "Id"} objects.
+    void episodeStudios() {
+        const Episode e = Episode::fromJsonText(
+            R"({"Id":"e","Studios":[{"Name":"HBO","Id":7},"A",5,null,{"Id":8}]})");
+        QCOMPARE(e.studios, std::optional<QStringList>(QStringList{"HBO", "A"}));
+        QVERIFY(Episode::fromJsonText(e.toJson().dump()) == e);
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, Episode::fromJsonText(R"({"Studios":"HBO"})"));
+    }
+
+    // Above the signed 64-bit range: a strict key fails, the lenient position
+    // inside the play state counts as missing.
+    void episodeIntegersBeyondTheSignedRange_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("2^64 - 1") << "18446744073709551615";
+        QTest::newRow("2^63") << "9223372036854775808";
+    }
+    void episodeIntegersBeyondTheSignedRange() {
+        QFETCH(QString, value);
+        const std::string v = value.toStdString();
+        const Episode e = Episode::fromJsonText(
+            R"({"Id":"e","UserData":{"Played":true,"PlaybackPositionTicks":)" + v + "}}");
+        QVERIFY(e.played);
+        QVERIFY(!e.playbackPositionTicks);
+        for (const char* key : {"IndexNumber", "RunTimeTicks", "ProductionYear"}) {
+            const std::string text = "{\"" + std::string(key) + "\":" + v + "}";
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, Episode::fromJsonText(text));
+        }
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 Season::fromJsonText(R"({"ChildCount":)" + v + "}"));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 MediaLibrary::fromJsonText(R"({"ItemCount":)" + v + "}"));
+    }
+
     void episodeAsItem() {
         const Episode e{.id = "e",
                         .name = "n",

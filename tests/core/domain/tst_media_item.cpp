@@ -2,6 +2,7 @@
 
 #include "core/domain/domain_json.h"
 #include "core/domain/media_item.h"
+#include "support/item_fixtures.h"
 
 using domain::MediaItem;
 using domain::MediaType;
@@ -158,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("RunTimeTicks real") << R"({"RunTimeTicks":1.5})";
         QTest::newRow("CommunityRating") << R"({"CommunityRating":"7"})";
         QTest::newRow("Genres") << R"({"Genres":"Drama"})";
+        QTest::newRow("Studios object") << R"({"Studios":{"Name":"Warner"}})";
+        QTest::newRow("Tags text") << R"({"Tags":"a"})";
         QTest::newRow("person name") << R"({"People":[{"Name":5}]})";
         QTest::newRow("chapter ticks") << R"({"Chapters":[{"Name":"c","StartPositionTicks":"0"}]})";
         QTest::newRow("not JSON") << R"({"Id":)";
@@ -165,6 +168,109 @@ private Q_SLOTS:
     void strictKeysFail() {
         QFETCH(QString, json);
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, read(json.toStdString()));
+    }
+
+    // The written form holds texts; a server item holds studios as {"Name", "Id"}
+    // objects. Text elements are taken, a studio object gives its name, every
+    // other element is skipped.
+    void textListElements_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("server studios") << "Studios"
+                                        << R"([{"Name":"Warner","Id":1},{"Name":"HBO","Id":2}])"
+                                        << QStringList{"Warner", "HBO"};
+        QTest::newRow("mixed studios")
+            << "Studios"
+            << R"(["A",{"Name":"B","Id":"1"},{"Id":2},{"Name":5},7,null,[],""])"
+            << QStringList{"A", "B", ""};
+        const char* mixed = R"(["a",5,null,{"Name":"x"},true,1.5,["y"],"b"])";
+        for (const char* key : {"Tags", "Genres", "Taglines"})
+            QTest::addRow("mixed %s", key) << key << mixed << QStringList{"a", "b"};
+        QTest::newRow("empty") << "Tags"
+                               << "[]" << QStringList{};
+    }
+    void textListElements() {
+        QFETCH(QString, key);
+        QFETCH(QString, list);
+        QFETCH(QStringList, expected);
+        const MediaItem item = read("{\"" + key.toStdString() + "\":" + list.toStdString() + "}");
+        const std::optional<QStringList> got = key == u"Studios"  ? item.studios
+                                               : key == u"Tags"   ? item.tags
+                                               : key == u"Genres" ? item.genres
+                                                                  : item.taglines;
+        QCOMPARE(got, std::optional<QStringList>(expected));
+        // The written form carries the texts and reads back the same.
+        QVERIFY(read(item.toJson().dump()) == item);
+    }
+
+    // The reconciliation reads the server's items with this reader.
+    void readsAServerItem() {
+        const MediaItem item = read(item_fixtures::kMovie);
+        QCOMPARE(item.studios, std::optional<QStringList>(QStringList{"Warner"}));
+        QCOMPARE(item.genres, std::optional<QStringList>(QStringList{"Crime", "Drama"}));
+        QCOMPARE(item.taglines,
+                 std::optional<QStringList>(QStringList{"A Los Angeles crime saga"}));
+        QCOMPARE(item.mediaSources->first().audioStreams.size(), 2);
+        QVERIFY(item.isPlayed && item.isFavorite);
+    }
+
+    // Above the signed 64-bit range an integer is a wrong type: it fails the
+    // item where the key is strict (naming the key) and counts as missing in the
+    // lenient play state. Each row: an item and either "error:" with the key or
+    // its written form.
+    void integersBeyondTheSignedRange_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("outcome");
+        for (const char* big : {"18446744073709551615", "9223372036854775808"}) {
+            const QString v = QString::fromLatin1(big);
+            auto row = [&](const char* what, const QString& input, const QString& outcome) {
+                QTest::addRow("%s %s", what, big) << input << outcome;
+            };
+            row("RunTimeTicks", QStringLiteral(R"({"RunTimeTicks":%1})").arg(v),
+                "error:RunTimeTicks");
+            row("TotalCount", QStringLiteral(R"({"TotalCount":%1})").arg(v), "error:TotalCount");
+            row("source Size", QStringLiteral(R"({"MediaSources":[{"Id":"s","Size":%1}]})").arg(v),
+                "error:Size");
+            row("stream Width",
+                QStringLiteral(
+                    R"({"MediaSources":[{"Id":"s","Streams":[{"Type":"Video","Width":%1}]}]})")
+                    .arg(v),
+                "error:Width");
+            row("server stream Index",
+                QStringLiteral(
+                    R"({"MediaSources":[{"Id":"s","MediaStreams":[{"Type":"Audio","Index":%1}]}]})")
+                    .arg(v),
+                "error:Index");
+            row("chapter start",
+                QStringLiteral(R"({"Chapters":[{"Name":"c","StartPositionTicks":%1}]})").arg(v),
+                "error:StartPositionTicks");
+            row("play state position and count",
+                QStringLiteral(
+                    R"({"UserData":{"Played":true,"PlaybackPositionTicks":%1,"UnplayedItemCount":%1}})")
+                    .arg(v),
+                R"({"Id":"","Name":"","Type":"","UserData":{"Played":true}})");
+        }
+        QTest::newRow("largest signed position reads")
+            << R"({"UserData":{"PlaybackPositionTicks":9223372036854775807}})"
+            << R"({"Id":"","Name":"","Type":"","UserData":{"PlaybackPositionTicks":9223372036854775807}})";
+    }
+    void integersBeyondTheSignedRange() {
+        QFETCH(QString, input);
+        QFETCH(QString, outcome);
+        if (outcome.startsWith(u"error:")) {
+            QString error;
+            try {
+                read(input.toStdString());
+            } catch (const JsonTypeError& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            const QString key = QStringLiteral("\"%1\"").arg(outcome.mid(6));
+            QVERIFY2(error.contains(key), qPrintable(error));
+            QVERIFY2(error.contains(u"64-bit signed range"), qPrintable(error));
+            return;
+        }
+        QCOMPARE(QString::fromStdString(read(input.toStdString()).toJson().dump()), outcome);
     }
 
     void logoImageType() {

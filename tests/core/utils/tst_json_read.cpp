@@ -50,6 +50,11 @@ private Q_SLOTS:
             {R"({})", "iOrZero", "0"},
             {R"({"k":null})", "iOrZero", "0"},
             {R"({"k":18446744073709551615})", "i", "error"},
+            {R"({"k":9223372036854775808})", "i", "error"},
+            {R"({"k":9223372036854775808})", "iOrZero", "error"},
+            {R"({"k":9223372036854775807})", "i", "9223372036854775807"},
+            {R"({"k":-9223372036854775808})", "i", "-9223372036854775808"},
+            {R"({"k":18446744073709551615})", "n", "double 1.84467e+19"},
             {R"({"k":true})", "b", "true"},
             {R"({"k":0})", "b", "error"},
             {R"({})", "bFalse", "false"},
@@ -129,6 +134,65 @@ private Q_SLOTS:
         } catch (const JsonTypeError& e) {
             QCOMPARE(QString::fromUtf8(e.what()),
                      QStringLiteral("JSON key \"RunTimeTicks\": expected integer, found double"));
+        }
+    }
+
+    // The checked read on a value already found and its lenient twin, which
+    // readers with their own member lookup use.
+    void elementIntegers_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("checked");  // "error" when it must throw
+        QTest::addColumn<QString>("lenient");
+        QTest::newRow("integer") << QByteArray("42") << "42"
+                                 << "42";
+        QTest::newRow("null") << QByteArray("null") << "none"
+                              << "none";
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << "9223372036854775807"
+                                 << "9223372036854775807";
+        QTest::newRow("2^63") << QByteArray("9223372036854775808") << "error"
+                              << "none";
+        QTest::newRow("2^64 - 1") << QByteArray("18446744073709551615") << "error"
+                                  << "none";
+        QTest::newRow("real") << QByteArray("3.0") << "error"
+                              << "none";
+        QTest::newRow("text") << QByteArray("\"3\"") << "error"
+                              << "none";
+    }
+    void elementIntegers() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, checked);
+        QFETCH(QString, lenient);
+        auto show = [](std::optional<int64_t> v) {
+            return v ? QString::number(*v) : QStringLiteral("none");
+        };
+        const QByteArray doc = "{\"Size\":" + value + "}";
+        const QString gotLenient = readKey(doc, [&](json::Object o) {
+            json::Element e = o["Size"];
+            return show(JsonRead::lenientInteger(e));
+        });
+        QCOMPARE(gotLenient, lenient);
+        QString gotChecked;
+        try {
+            gotChecked = readKey(doc, [&](json::Object o) {
+                json::Element e = o["Size"];
+                return show(JsonRead::integer(e, "Size"));
+            });
+        } catch (const JsonTypeError& e) {
+            gotChecked = QStringLiteral("error");
+            QVERIFY(QString::fromUtf8(e.what()).startsWith(u"JSON key \"Size\": "));
+        }
+        QCOMPARE(gotChecked, checked);
+    }
+
+    void tooLargeIntegerNamesKeyAndValue() {
+        try {
+            readKey(R"({"Size":18446744073709551615})",
+                    [](json::Object o) { return JsonRead::i(o, "Size"); });
+            QFAIL("no error");
+        } catch (const JsonTypeError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("JSON key \"Size\": integer 18446744073709551615 out of the "
+                                    "64-bit signed range"));
         }
     }
 

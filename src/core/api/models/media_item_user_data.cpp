@@ -40,12 +40,13 @@ nlohmann::ordered_json UserData::toJson() const {
 }
 
 UserData mergedUserData(json::Object item) {
+    // Lenient: a top-level value that is no integer in the signed 64-bit range
+    // changes nothing, like a zero or negative one.
     std::optional<int64_t> topLevel;
-    if (auto e = present(item, "PlaybackPositionTicks"); e && e->is_int64()) {
-        int64_t ticks = e->get_int64();
-        if (ticks > 0)
-            topLevel = ticks;
-    }
+    if (auto e = present(item, "PlaybackPositionTicks"))
+        topLevel = JsonRead::lenientInteger(*e);
+    if (topLevel && *topLevel <= 0)
+        topLevel.reset();
     return UserData::fromJson(lenientObject(item, "UserData"), topLevel);
 }
 

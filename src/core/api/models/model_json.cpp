@@ -157,11 +157,7 @@ std::optional<QString> asText(const std::optional<json::Element>& e, std::string
 std::optional<int64_t> asInteger(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
-    if (e->is_int64())
-        return int64_t(e->get_int64());
-    if (e->is_uint64())
-        return int64_t(uint64_t(e->get_uint64()));
-    wrongType(key, "integer");
+    return JsonRead::integer(*e, key);
 }
 
 std::optional<bool> asBool(const std::optional<json::Element>& e, std::string_view key) {

@@ -52,8 +52,8 @@ RecommendationDto RecommendationDto::fromJson(json::Object o) {
         recommendationTypeFromString(JsonRead::sOrEmpty(o, "RecommendationType"));
     r.baselineItemName = JsonRead::s(o, "BaselineItemName");
     auto id = present(o, "CategoryId");
-    if (id && id->is_int64()) {
-        r.categoryId = int64_t(id->get_int64());
+    if (auto value = id ? JsonRead::lenientInteger(*id) : std::nullopt) {
+        r.categoryId = *value;
     } else {
         bool ok = false;
         const qlonglong parsed = (id ? textForm(*id) : QString()).toLongLong(&ok, 10);

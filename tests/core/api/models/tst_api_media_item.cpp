@@ -15,6 +15,16 @@ MediaItem read(const QByteArray& text) {
     return MediaItem::fromJson(doc.object());
 }
 
+// The text of the type error the reading raises, "" when it reads.
+QString readError(const QByteArray& text) {
+    try {
+        read(text);
+    } catch (const JsonTypeError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 }  // namespace
 
 class TstApiMediaItem : public QObject {
@@ -24,6 +34,8 @@ private Q_SLOTS:
     void readsAndWrites();
     void failingReplies_data();
     void failingReplies();
+    void integersBeyondTheSignedRange_data();
+    void integersBeyondTheSignedRange();
     void playPositionMerge_data();
     void playPositionMerge();
     void dates_data();
@@ -102,6 +114,15 @@ void TstApiMediaItem::readsAndWrites_data() {
         << QByteArray(R"({"UserData":"x"})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("server studios are name and id objects")
+        << QByteArray(R"({"Studios":[{"Name":"Warner","Id":12},{"Name":null,"Id":3},{"Id":4}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"Studios":[{"Name":"Warner"}]})");
+    QTest::newRow("mixed text lists keep every element in text form")
+        << QByteArray(
+               R"({"Tags":["a",5,null,{"Name":"x"}],"Genres":["g",true],"Taglines":[1.5,"t"]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","Genres":["g","true"],"Tags":["a","5","null","{\"Name\":\"x\"}"],"Taglines":["1.5","t"],"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
     QTest::newRow("file facts")
         << QByteArray(
                R"({"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})")
@@ -133,6 +154,56 @@ void TstApiMediaItem::failingReplies_data() {
 void TstApiMediaItem::failingReplies() {
     QFETCH(QByteArray, input);
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, read(input));
+}
+
+// Integers above the signed 64-bit range fail the item where a wrong type
+// would (naming the key), count as missing where the key is lenient, and drop
+// only the stream inside a source, as any unreadable stream is dropped. Each
+// row: an item and either "error:" with the key or the written form of what was read.
+void TstApiMediaItem::integersBeyondTheSignedRange_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("outcome");
+    const QByteArray emptyUserData = R"("UserData":{"PlayCount":null,"UnplayedItemCount":null})";
+    for (const char* big : {"18446744073709551615", "9223372036854775808"}) {
+        const QByteArray v(big);
+        auto row = [&](const char* what, const QByteArray& input, const QByteArray& outcome) {
+            QTest::addRow("%s %s", what, big) << input << outcome;
+        };
+        row("Size", R"({"Size":)" + v + "}", "error:Size");
+        row("Width", R"({"Width":)" + v + "}", "error:Width");
+        row("RunTimeTicks", R"({"RunTimeTicks":)" + v + "}", "error:RunTimeTicks");
+        row("position in UserData", R"({"UserData":{"PlaybackPositionTicks":)" + v + "}}",
+            "error:PlaybackPositionTicks");
+        row("play count", R"({"UserData":{"PlayCount":)" + v + "}}", "error:PlayCount");
+        row("top-level position changes nothing",
+            R"({"PlaybackPositionTicks":)" + v + R"(,"UserData":{"PlaybackPositionTicks":9}})",
+            R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"PlaybackPositionTicks":9,"UnplayedItemCount":null}})");
+        row("source Size", R"({"MediaSources":[{"Id":"s","Size":)" + v + "}]}", "error:Size");
+        row("stream Index drops the stream",
+            R"({"MediaSources":[{"Id":"s","MediaStreams":[{"Index":)" + v +
+                R"(,"Type":"Video"},{"Index":1,"Type":"Audio"}]}]})",
+            R"({"Id":"","Name":"","Type":"",)" + emptyUserData +
+                R"(,"MediaSources":[{"Id":"s","Name":"","MediaStreams":[{"Index":1,"Type":"Audio"}]}]})");
+        row("chapter start", R"({"Chapters":[{"StartPositionTicks":)" + v + "}]}",
+            "error:StartPositionTicks");
+    }
+    QTest::newRow("largest signed value reads")
+        << QByteArray(R"({"Size":9223372036854775807,"Width":-9223372036854775808})")
+        << QByteArray(R"({"Id":"","Name":"","Type":"",)" + emptyUserData +
+                      R"(,"Width":-9223372036854775808,"Size":9223372036854775807})");
+}
+
+void TstApiMediaItem::integersBeyondTheSignedRange() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, outcome);
+    if (outcome.startsWith("error:")) {
+        const QString error = readError(input);
+        const QString key = QStringLiteral("\"%1\"").arg(QString::fromUtf8(outcome.mid(6)));
+        QVERIFY2(error.contains(key), qPrintable(error));
+        QVERIFY2(error.contains(u"64-bit signed range"), qPrintable(error));
+        return;
+    }
+    QCOMPARE(dumped(read(input).toJson()), normalised(outcome));
 }
 
 void TstApiMediaItem::playPositionMerge_data() {

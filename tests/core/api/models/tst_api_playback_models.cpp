@@ -58,6 +58,12 @@ void TstApiPlaybackModels::streamReadsAndWrites_data() {
         << QByteArray(R"({"AverageFrameRate":"24"})") << QByteArray("throws");
     QTest::newRow("fractional index fails")
         << QByteArray(R"({"Index":1.0})") << QByteArray("throws");
+    QTest::newRow("Index beyond the signed 64-bit range fails")
+        << QByteArray(R"({"Index":9223372036854775808})") << QByteArray("throws");
+    QTest::newRow("Width of 2^64 - 1 fails")
+        << QByteArray(R"({"Width":18446744073709551615})") << QByteArray("throws");
+    QTest::newRow("lower camel bitrate beyond the range fails")
+        << QByteArray(R"({"bitrate":18446744073709551615})") << QByteArray("throws");
     QTest::newRow("PascalCase of wrong type fails although lower camel is fine")
         << QByteArray(R"({"Width":"1920","width":1920})") << QByteArray("throws");
     QTest::newRow("all keys in written order")
@@ -120,6 +126,10 @@ void TstApiPlaybackModels::sourceReadsAndWrites_data() {
         << QByteArray(R"({"Id":"","Name":""})");
     QTest::newRow("headers that are no object fail")
         << QByteArray(R"({"RequiredHttpHeaders":"Referer: r"})") << QByteArray("throws");
+    QTest::newRow("Size of 2^64 - 1 fails")
+        << QByteArray(R"({"Size":18446744073709551615})") << QByteArray("throws");
+    QTest::newRow("lower camel size of 2^63 fails")
+        << QByteArray(R"({"size":9223372036854775808})") << QByteArray("throws");
     QTest::newRow("Path of another type fails")
         << QByteArray(R"({"Path":5})") << QByteArray("throws");
     QTest::newRow("all keys in written order")
@@ -156,6 +166,9 @@ void TstApiPlaybackModels::playbackInfoSources_data() {
         << QByteArray(R"({"MediaSources":{"Id":"s"}})") << QStringList{};
     QTest::newRow("a source that fails is dropped")
         << QByteArray(R"({"MediaSources":[{"Id":"a","Path":5},{"Id":"b"}]})") << QStringList{"b"};
+    QTest::newRow("a source whose size is beyond the signed range is dropped")
+        << QByteArray(R"({"MediaSources":[{"Id":"a","Size":18446744073709551615},{"Id":"b"}]})")
+        << QStringList{"b"};
     QTest::newRow("null PascalCase list takes lower camel")
         << QByteArray(R"({"MediaSources":null,"mediaSources":[{"id":"c"}]})") << QStringList{"c"};
     QTest::newRow("missing") << QByteArray("{}") << QStringList{};

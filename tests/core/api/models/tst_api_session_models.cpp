@@ -106,6 +106,21 @@ void TstApiSessionModels::wronglyTypedKeysFail_data() {
         << "session" << QByteArray(R"({"PlayState":{"PlaybackRate":"1"}})");
     QTest::newRow("now playing id number")
         << "session" << QByteArray(R"({"NowPlayingItem":{"id":5}})");
+    for (const char* big : {"18446744073709551615", "9223372036854775808"}) {
+        const QByteArray v(big);
+        QTest::addRow("play state position %s", big)
+            << "session" << QByteArray(R"({"PlayState":{"PositionTicks":)" + v + "}}");
+        QTest::addRow("play state on its own, position %s", big)
+            << "state" << QByteArray(R"({"PositionTicks":)" + v + "}");
+        QTest::addRow("dropped stream index %s", big)
+            << "state" << QByteArray(R"({"AudioStreamIndex":)" + v + "}");
+        QTest::addRow("now playing run time %s", big)
+            << "session" << QByteArray(R"({"NowPlayingItem":{"RunTimeTicks":)" + v + "}}");
+        QTest::addRow("now playing lower camel run time %s", big)
+            << "session" << QByteArray(R"({"NowPlayingItem":{"runTimeTicks":)" + v + "}}");
+        QTest::addRow("now playing index %s", big)
+            << "session" << QByteArray(R"({"NowPlayingItem":{"IndexNumber":)" + v + "}}");
+    }
 }
 
 void TstApiSessionModels::wronglyTypedKeysFail() {
@@ -121,6 +136,8 @@ void TstApiSessionModels::wronglyTypedKeysFail() {
             PublicUser::fromJson(doc.object());
         if (model == u"session")
             SessionSessionInfo::fromJson(doc.object());
+        if (model == u"state")
+            PlayerStateInfo::fromJson(doc.object());
     };
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, readIt());
 }
