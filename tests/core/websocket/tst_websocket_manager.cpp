@@ -77,6 +77,7 @@ class TestWebSocketManager : public QObject {
 private Q_SLOTS:
     void init() {
         clock = ManualClock();
+        random.value = 0.5;
         server = std::make_unique<FakeEmbySocket>();
         QVERIFY(server->listen());
         manager = std::make_unique<WebSocketManager>(clock, random);
@@ -193,6 +194,41 @@ private Q_SLOTS:
         QVERIFY(server->listen());
         connectTo(server->address());
         QCOMPARE(manager->state(), ConnectionState::connected);
+    }
+
+    // Waits of 1 s and 2 s while the server is away, then 4 s, after which it
+    // answers; once it has, the next loss waits 1 s again, then 2 s. Each wait
+    // carries the jitter drawn when it was scheduled.
+    void backOffStartsAgainAfterAGoodConnection() {
+        StateLog states(*manager, clock, this);
+        connectTo(server->address());
+        const auto waitFor = [this] { return clock.nextDue() - clock.elapsedMs(); };
+        const auto failAndSchedule = [this](double nextJitter) {
+            random.value = nextJitter;
+            QVERIFY(clock.advanceToNextTimer());
+            QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        };
+
+        random.value = 0.25;
+        server->stop();
+        QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        QCOMPARE(waitFor(), 1250);
+        failAndSchedule(0.5);
+        QCOMPARE(waitFor(), 2500);
+        failAndSchedule(0.75);
+        QCOMPARE(waitFor(), 4750);
+        QVERIFY(server->listen());
+        QVERIFY(clock.advanceToNextTimer());
+        QTRY_COMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(states.connectingAt, (QList<qint64>{0, 1250, 3750, 8500}));
+
+        random.value = 0.125;
+        server->stop();
+        QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        QCOMPARE(waitFor(), 1125);  // the first step again, not 8 s
+        failAndSchedule(0.0);
+        QCOMPARE(waitFor(), 2000);
+        QCOMPARE(states.connectingAt.size(), 5);
     }
 
     void everyAddressIsTriedInPriorityOrder() {
