@@ -174,9 +174,10 @@ void FakeEmbySocket::_takeSocket(QTcpSocket* socket) {
                 socket->disconnectFromHost();
             } else if (mode == Mode::deaf) {
                 socket->read(head.indexOf("\r\n\r\n") + 4);
-                socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                              "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
-                              acceptFor(head) + "\r\n\r\n");
+                socket->write(
+                    "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                    "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                    acceptFor(head) + "\r\n\r\n");
                 // Frames pile up unread: once the buffers are full the client's
                 // writes, its closing frame among them, stay pending.
                 socket->setReadBufferSize(4096);

@@ -11,17 +11,45 @@ const QString kMask = QStringLiteral("******");
 
 // The secret names, per form they are written in. Longer names come first where
 // one is the start of another, so an alternation takes the whole name.
-const QStringList kQueryNames{"api_key",  "access_token", "refresh_token", "token",
-                              "password", "passwd",       "pwd",           "pw",
-                              "secret",   "x-emby-token", "x-emby-authorization",
+const QStringList kQueryNames{"api_key",
+                              "access_token",
+                              "refresh_token",
+                              "token",
+                              "password",
+                              "passwd",
+                              "pwd",
+                              "pw",
+                              "secret",
+                              "x-emby-token",
+                              "x-emby-authorization",
                               "authorization"};
-const QStringList kJsonNames{"api_key", "apikey", "access_token", "accesstoken", "refresh_token",
-                             "refreshtoken", "token", "password", "passwd", "pwd", "pw",
-                             "secret", "x-emby-token", "x-emby-authorization", "authorization"};
-const QStringList kHeaderNames{"x-emby-authorization", "x-emby-token", "authorization",
-                               "access_token",         "refresh_token", "api_key",
-                               "token",                "password",      "passwd",
-                               "pwd",                  "pw",            "secret"};
+const QStringList kJsonNames{"api_key",
+                             "apikey",
+                             "access_token",
+                             "accesstoken",
+                             "refresh_token",
+                             "refreshtoken",
+                             "token",
+                             "password",
+                             "passwd",
+                             "pwd",
+                             "pw",
+                             "secret",
+                             "x-emby-token",
+                             "x-emby-authorization",
+                             "authorization"};
+const QStringList kHeaderNames{"x-emby-authorization",
+                               "x-emby-token",
+                               "authorization",
+                               "access_token",
+                               "refresh_token",
+                               "api_key",
+                               "token",
+                               "password",
+                               "passwd",
+                               "pwd",
+                               "pw",
+                               "secret"};
 
 QString alternation(const QStringList& names) {
     return QStringLiteral("(?:") + names.join(QLatin1Char('|')) + QStringLiteral(")");
@@ -51,27 +79,31 @@ struct Patterns {
         QStringLiteral(
             R"re(['"]([a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])+){2,})['"])re"),
         kOptions};
-    // 3. Query parameters: the Part's seven names plus pw, pwd and the header names,
+    // 3. Query parameters: the seven usual names plus pw, pwd and the header names,
     //    in one scan (the values of different names never overlap, so one scan
     //    equals seven).
     RE query{compile(QStringLiteral(R"re(([?&])re") + alternation(kQueryNames) +
                      QStringLiteral(R"re(\s*=\s*)[^&\s]+)re"))};
     // 3e. The same inside a percent-encoded address: "%3F" or "%26", the name, "%3D".
-    RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") +
-                            alternation(kQueryNames) +
+    RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") + alternation(kQueryNames) +
                             QStringLiteral(R"re(%3D)(?:(?!%26)[^&\s])+)re"))};
-    // 4. JSON members with a text value. Besides the Part's names: AccessToken, Pw and
+    // 4. JSON members with a text value. Besides the usual names: AccessToken, Pw and
     //    the header names, so a header map printed as JSON (or a header pair printed
     //    as ("Name", "value")) is masked too. The value
     //    pattern steps over escaped quotes so that no tail of the value leaks.
-    RE jsonMember{compile(QStringLiteral(R"re(("(?:)re") + kJsonNames.join(QLatin1Char('|')) +
-                          QStringLiteral(R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"))};
+    RE jsonMember{compile(
+        QStringLiteral(R"re(("(?:)re") + kJsonNames.join(QLatin1Char('|')) +
+        QStringLiteral(
+            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"))};
     // 4a. A JSON text carried inside a JSON string, its quotes escaped (\"Pw\":\"…\").
-    RE escapedJsonMember{compile(QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
-                                 QStringLiteral(R"re(\\"\s*:)\s*\\"(?:\\\\\\\\|\\\\\\"|[^"])*?\\")re"))};
+    RE escapedJsonMember{
+        compile(QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
+                QStringLiteral(R"re(\\"\s*:)\s*\\"(?:\\\\\\\\|\\\\\\"|[^"])*?\\")re"))};
     // 4e. Percent-encoded JSON: %22name%22%3A%22…%22.
-    RE encodedJsonMember{compile(QStringLiteral(R"re((%22)re") + alternation(kJsonNames) +
-                                 QStringLiteral(R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*%22)re"))};
+    RE encodedJsonMember{compile(
+        QStringLiteral(R"re((%22)re") + alternation(kJsonNames) +
+        QStringLiteral(
+            R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*%22)re"))};
     // 5. Headers of a secret name ("Authorization: …", "Password: …"): the whole
     //    value, to the end of the line.
     RE header{compile(QStringLiteral(R"re(((?<![A-Za-z0-9_]))re") + alternation(kHeaderNames) +
@@ -98,8 +130,8 @@ struct Patterns {
 
     Patterns() {
         for (RE* re : {&userInfo, &encodedUserInfo, &url, &quotedHost, &query, &encodedQuery,
-                       &jsonMember, &escapedJsonMember, &encodedJsonMember, &header,
-                       &encodedHeader, &bearer, &tokenField, &encodedTokenField, &cookie})
+                       &jsonMember, &escapedJsonMember, &encodedJsonMember, &header, &encodedHeader,
+                       &bearer, &tokenField, &encodedTokenField, &cookie})
             re->optimize();
     }
 };
@@ -189,7 +221,8 @@ QString SanitizingOutput::sanitize(const QString& input) {
                                maskAfterGroup(QStringLiteral(" \\\"******\\\"")));
     }
     if (hasPercent)
-        text = replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
+        text =
+            replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
 
     // 5. Headers keep their name as written; the whole value goes.
     if (text.contains(QLatin1Char(':')))
@@ -216,11 +249,12 @@ QString SanitizingOutput::sanitize(const QString& input) {
         });
     }
     if (hasPercent) {
-        text = replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
-            const bool quoted = m.capturedView(3).startsWith(QLatin1String("%22"));
-            return m.captured(1) + m.captured(2) +
-                   (quoted ? QStringLiteral("%22******%22") : kMask);
-        });
+        text =
+            replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
+                const bool quoted = m.capturedView(3).startsWith(QLatin1String("%22"));
+                return m.captured(1) + m.captured(2) +
+                       (quoted ? QStringLiteral("%22******%22") : kMask);
+            });
     }
 
     // 6. Comment-site cookies: the name as written, then "=******".

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <set>
 #include <optional>
+#include <set>
 
 namespace websocket {
 

@@ -119,9 +119,9 @@ private Q_SLOTS:
 
         // Every secret name in every form it is written in. A name's value goes in
         // each form; what follows it stays.
-        const QStringList names{"api_key",  "token", "access_token", "refresh_token",
-                                "password", "secret", "passwd",      "pwd",
-                                "pw",       "authorization",         "X-Emby-Token"};
+        const QStringList names{"api_key",  "token",         "access_token", "refresh_token",
+                                "password", "secret",        "passwd",       "pwd",
+                                "pw",       "authorization", "X-Emby-Token"};
         for (const QString& name : names) {
             const auto row = [&name](const char* form, const QString& input,
                                      const QString& expected) {
@@ -134,13 +134,13 @@ private Q_SLOTS:
                 "GET /emby/Items?Limit=5&" + name + "=******");
             row("json member", "body {\"" + name + "\":\"s3cr3t\",\"Limit\":5}",
                 "body {\"" + name + "\": \"******\",\"Limit\":5}");
-            row("header", name + ": s3cr3t",
-                name + ": ******");
+            row("header", name + ": s3cr3t", name + ": ******");
             row("encoded query", "next=%2Fweb%3FLimit%3D5%26" + name + "%3Ds3cr3t%26Fields%3DPath",
                 "next=%2Fweb%3FLimit%3D5%26" + name + "%3D******%26Fields%3DPath");
             row("encoded first query", "next=%2Fweb%3F" + name + "%3Ds3cr3t",
                 "next=%2Fweb%3F" + name + "%3D******");
-            row("encoded json member", "d=%7B%22" + name + "%22%3A%22s3cr3t%22%2C%22Limit%22%3A5%7D",
+            row("encoded json member",
+                "d=%7B%22" + name + "%22%3A%22s3cr3t%22%2C%22Limit%22%3A5%7D",
                 "d=%7B%22" + name + "%22%3A%22******%22%2C%22Limit%22%3A5%7D");
             row("encoded header", "h=" + name + "%3A%20s3cr3t%0D%0AAccept%3A%20x",
                 "h=" + name + "%3A%20******%0D%0AAccept%3A%20x");
@@ -152,7 +152,8 @@ private Q_SLOTS:
             << "X-Emby-Authorization%3A%20MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22abc%22"
             << "X-Emby-Authorization%3A%20******";
         QTest::newRow("encoded token field on its own")
-            << "auth=MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22abc%22%2C%20Version%3D%221%22"
+            << "auth=MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22abc%22%2C%20Version%3D%221%"
+               "22"
             << "auth=MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22******%22%2C%20Version%3D%"
                "221%22";
         QTest::newRow("escaped json member inside a json text")
@@ -171,7 +172,8 @@ private Q_SLOTS:
             << "a http://[server]/ b ftp://files.example.com/f";
         QTest::newRow("at sign after the address stays")
             << "a http://h/x?mail=a@b.example.com b http://k.example.com/y?m=c@d.example.org#e@f"
-            << "a http://[server]/x?mail=a@b.example.com b http://k.example.com/y?m=c@d.example.org#e@f";
+            << "a http://[server]/x?mail=a@b.example.com b "
+               "http://k.example.com/y?m=c@d.example.org#e@f";
         QTest::newRow("encoded url loses its user information")
             << "next=https%3A%2F%2Fu%3Ap%40h.example.com%2Fweb%3Fx%3D1"
             << "next=https%3A%2F%2Fh.example.com%2Fweb%3Fx%3D1";

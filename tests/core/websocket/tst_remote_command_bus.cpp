@@ -101,8 +101,7 @@ private Q_SLOTS:
         QTest::newRow("right after") << QList<int>{} << QList<int>{} << false;
         QTest::newRow("63 frames on") << QList<int>{64} << QList<int>{} << false;
         QTest::newRow("64 frames on") << QList<int>{65} << QList<int>{} << true;
-        QTest::newRow("70 frames on, each on this stream")
-            << range(2, 71) << QList<int>{} << true;
+        QTest::newRow("70 frames on, each on this stream") << range(2, 71) << QList<int>{} << true;
         QTest::newRow("70 frames on, the newest on another stream")
             << QList<int>{} << QList<int>{71} << true;
         QTest::newRow("40 frames on another stream") << QList<int>{} << range(2, 41) << false;
