@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "platform/data_protector.h"
 
 namespace {
@@ -37,6 +41,13 @@ private:
     const char* _name;
     bool _was;
     QByteArray _value;
+};
+
+// What one sealing thread ended with.
+struct Sealed {
+    QString plain;
+    QString text;
+    QString error;
 };
 
 }  // namespace
@@ -155,6 +166,64 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DataProtectionError, protector.protect(QStringLiteral("secret")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("short"));
+    }
+
+    // Threads (or processes) that seal their first value at the same time, before
+    // any key exists: the key file is made once, and every value opens with the
+    // key that ends up on disk.
+    void concurrentFirstSealsShareOneKey_data() {
+        QTest::addColumn<bool>("oneProtector");
+        QTest::newRow("one protector, many threads") << true;
+        QTest::newRow("a protector per thread, like processes") << false;
+    }
+    void concurrentFirstSealsShareOneKey() {
+        QFETCH(bool, oneProtector);
+        constexpr int kThreads = 16;
+        constexpr int kValuesEach = 4;
+        QTemporaryDir dir;
+        const QString path = keyIn(dir);
+        DataProtector shared(path);
+        std::vector<std::vector<Sealed>> results(kThreads);
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                DataProtector own(path);
+                DataProtector& protector = oneProtector ? shared : own;
+                start.arrive_and_wait();
+                for (int v = 0; v < kValuesEach; ++v) {
+                    Sealed sealed;
+                    sealed.plain = QStringLiteral("token-%1-%2").arg(t).arg(v);
+                    try {
+                        sealed.text = protector.protect(sealed.plain);
+                        // Opens with the key this protector holds.
+                        if (protector.unprotect(sealed.text) != sealed.plain) {
+                            sealed.error = QStringLiteral("does not open with its own key");
+                        }
+                    } catch (const std::exception& e) {
+                        sealed.error = QString::fromUtf8(e.what());
+                    }
+                    results[t].push_back(sealed);
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+
+        DataProtector later(path);  // reads the key that is on disk now
+        for (const auto& perThread : results) {
+            QCOMPARE(int(perThread.size()), kValuesEach);
+            for (const Sealed& sealed : perThread) {
+                QVERIFY2(sealed.error.isEmpty(), qPrintable(sealed.error));
+                QCOMPARE(later.unprotect(sealed.text), std::optional<QString>(sealed.plain));
+            }
+        }
+        QCOMPARE(QFileInfo(path).size(), 32);
+        QCOMPARE(modeOf(path), mode_t(0600));
+        // One key file and no temporary file of a losing thread beside it.
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("data_protection.key")});
     }
 
     void defaultKeyFilePath_data() {

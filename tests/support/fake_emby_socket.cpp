@@ -2,6 +2,7 @@
 
 #include "fake_emby_server.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -13,6 +14,19 @@ namespace {
 QUrl requestTarget(const QByteArray& head) {
     const QList<QByteArray> parts = head.left(head.indexOf("\r\n")).split(' ');
     return parts.size() >= 2 ? QUrl(QString::fromLatin1(parts[1])) : QUrl();
+}
+
+// The Sec-WebSocket-Accept answer to the client's key (RFC 6455, 4.2.2).
+QByteArray acceptFor(const QByteArray& head) {
+    QByteArray key;
+    for (const QByteArray& line : head.split('\n')) {
+        if (line.toLower().startsWith("sec-websocket-key:")) {
+            key = line.mid(line.indexOf(':') + 1).trimmed();
+        }
+    }
+    return QCryptographicHash::hash(QByteArray(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"),
+                                    QCryptographicHash::Sha1)
+        .toBase64();
 }
 
 QString typeOf(const QString& frame) {
@@ -144,8 +158,11 @@ void FakeEmbySocket::_takeSocket(QTcpSocket* socket) {
         _held << socket;
         const Mode mode = _mode;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, mode] {
+            if (socket->property("recorded").toBool()) {
+                return;
+            }
             const QByteArray head = socket->peek(8192);
-            if (!head.contains("\r\n\r\n") || socket->property("recorded").toBool()) {
+            if (!head.contains("\r\n\r\n")) {
                 return;
             }
             socket->setProperty("recorded", true);
@@ -155,6 +172,15 @@ void FakeEmbySocket::_takeSocket(QTcpSocket* socket) {
             if (mode == Mode::refuse) {
                 socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
                 socket->disconnectFromHost();
+            } else if (mode == Mode::deaf) {
+                socket->read(head.indexOf("\r\n\r\n") + 4);
+                socket->write(
+                    "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                    "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                    acceptFor(head) + "\r\n\r\n");
+                // Frames pile up unread: once the buffers are full the client's
+                // writes, its closing frame among them, stay pending.
+                socket->setReadBufferSize(4096);
             }
         });
         // The HTTP half may have read the head already.

@@ -23,6 +23,7 @@ public:
         accept,  // complete the upgrade
         refuse,  // answer the upgrade with 401 and close
         stall,   // accept the TCP connection and never answer the upgrade
+        deaf,    // complete the upgrade, then read nothing more (not even the close)
     };
 
     explicit FakeEmbySocket(QObject* parent = nullptr);

@@ -54,7 +54,7 @@ QByteArray ColoredConsoleOutput::colorForName(QStringView name) {
 }
 
 QString ColoredConsoleOutput::colorizeByLevelTag(const QString& line) {
-    // Case-sensitive, as the Part says.
+    // Case-sensitive: only the tags this system writes count.
     static const QRegularExpression tag(
         QStringLiteral(R"re(\[(trace|debug|info|warning|error|fatal)\s*\])re"));
     const auto m = tag.match(line);

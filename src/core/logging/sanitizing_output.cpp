@@ -9,8 +9,69 @@ using RE = QRegularExpression;
 constexpr auto kOptions = RE::CaseInsensitiveOption | RE::UseUnicodePropertiesOption;
 const QString kMask = QStringLiteral("******");
 
+// The secret names, per form they are written in. Longer names come first where
+// one is the start of another, so an alternation takes the whole name.
+const QStringList kQueryNames{"api_key",
+                              "access_token",
+                              "refresh_token",
+                              "token",
+                              "password",
+                              "passwd",
+                              "pwd",
+                              "pw",
+                              "secret",
+                              "x-emby-token",
+                              "x-emby-authorization",
+                              "authorization"};
+const QStringList kJsonNames{"api_key",
+                             "apikey",
+                             "access_token",
+                             "accesstoken",
+                             "refresh_token",
+                             "refreshtoken",
+                             "token",
+                             "password",
+                             "passwd",
+                             "pwd",
+                             "pw",
+                             "secret",
+                             "x-emby-token",
+                             "x-emby-authorization",
+                             "authorization"};
+const QStringList kHeaderNames{"x-emby-authorization",
+                               "x-emby-token",
+                               "authorization",
+                               "access_token",
+                               "refresh_token",
+                               "api_key",
+                               "token",
+                               "password",
+                               "passwd",
+                               "pwd",
+                               "pw",
+                               "secret"};
+
+QString alternation(const QStringList& names) {
+    return QStringLiteral("(?:") + names.join(QLatin1Char('|')) + QStringLiteral(")");
+}
+
+// A name starts a word: no letter, digit or "_" before it (so "my_secret" and
+// "keypassword" are not secrets), or it follows a percent escape such as "%20".
+const QString kNameStart = QStringLiteral(R"re((?:(?<![A-Za-z0-9_])|(?<=%[0-9A-Fa-f]{2})))re");
+// A space inside percent-encoded text.
+const QString kEncodedSpace = QStringLiteral(R"re((?:%20|\+)*)re");
+
+RE compile(const QString& pattern) {
+    return RE(pattern, kOptions);
+}
+
 // Compiled once per process, on first use.
 struct Patterns {
+    // 0. User information of every URL, written plainly or percent-encoded; the
+    //    last "@" before the path counts, as a password may hold one.
+    RE userInfo{QStringLiteral(R"re((\w+://)[^/?#\s]*@)re"), kOptions};
+    RE encodedUserInfo{
+        QStringLiteral(R"re((\w+%3A%2F%2F)(?:(?!%2F|%3F|%23)[^/?#\s&"])*(?:%40|@))re"), kOptions};
     // 1. The address of the first URL.
     RE url{QStringLiteral(R"re((\w+://)([^/\s]+))re"), kOptions};
     // 2. Quoted host names of three or more labels.
@@ -18,24 +79,39 @@ struct Patterns {
         QStringLiteral(
             R"re(['"]([a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])+){2,})['"])re"),
         kOptions};
-    // 3. Query parameters: the Part's seven names plus pw and X-Emby-Token, in one scan
-    //    (the values of different names never overlap, so one scan equals seven).
-    RE query{
-        QStringLiteral(
-            R"re(([?&](?:api_key|token|access_token|refresh_token|password|secret|passwd|pw|x-emby-token)\s*=\s*)[^&\s]+)re"),
-        kOptions};
-    // 4. JSON members with a text value. Besides the Part's names: AccessToken, Pw and
+    // 3. Query parameters: the seven usual names plus pw, pwd and the header names,
+    //    in one scan (the values of different names never overlap, so one scan
+    //    equals seven).
+    RE query{compile(QStringLiteral(R"re(([?&])re") + alternation(kQueryNames) +
+                     QStringLiteral(R"re(\s*=\s*)[^&\s]+)re"))};
+    // 3e. The same inside a percent-encoded address: "%3F" or "%26", the name, "%3D".
+    RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") + alternation(kQueryNames) +
+                            QStringLiteral(R"re(%3D)(?:(?!%26)[^&\s])+)re"))};
+    // 4. JSON members with a text value. Besides the usual names: AccessToken, Pw and
     //    the header names, so a header map printed as JSON (or a header pair printed
     //    as ("Name", "value")) is masked too. The value
     //    pattern steps over escaped quotes so that no tail of the value leaks.
-    RE jsonMember{
+    RE jsonMember{compile(
+        QStringLiteral(R"re(("(?:)re") + kJsonNames.join(QLatin1Char('|')) +
         QStringLiteral(
-            R"re(("(?:api_key|apikey|token|access_token|accesstoken|refresh_token|refreshtoken|password|secret|passwd|pwd|pw|x-emby-token|x-emby-authorization|authorization)"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"),
-        kOptions};
-    // 5. Authorisation headers: the whole value, to the end of the line.
-    RE header{
-        QStringLiteral(R"re((X-Emby-Token|Authorization|X-Emby-Authorization)\s*:\s*[^\r\n]*)re"),
-        kOptions};
+            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"))};
+    // 4a. A JSON text carried inside a JSON string, its quotes escaped (\"Pw\":\"…\").
+    RE escapedJsonMember{
+        compile(QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
+                QStringLiteral(R"re(\\"\s*:)\s*\\"(?:\\\\\\\\|\\\\\\"|[^"])*?\\")re"))};
+    // 4e. Percent-encoded JSON: %22name%22%3A%22…%22.
+    RE encodedJsonMember{compile(
+        QStringLiteral(R"re((%22)re") + alternation(kJsonNames) +
+        QStringLiteral(
+            R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*%22)re"))};
+    // 5. Headers of a secret name ("Authorization: …", "Password: …"): the whole
+    //    value, to the end of the line.
+    RE header{compile(QStringLiteral(R"re(((?<![A-Za-z0-9_]))re") + alternation(kHeaderNames) +
+                      QStringLiteral(R"re()[ \t]*:[ \t]*[^\r\n]*)re"))};
+    // 5e. The same percent-encoded: the value up to an encoded line break.
+    RE encodedHeader{compile(kNameStart + QStringLiteral("(") + alternation(kHeaderNames) +
+                             kEncodedSpace + QStringLiteral("%3A") + kEncodedSpace +
+                             QStringLiteral(R"re()(?:(?!%0D|%0A)[^&\s"])+)re"))};
     // 5a. Bearer tokens wherever they stand.
     RE bearer{QStringLiteral(R"re(\bBearer\s+[A-Za-z0-9._~+/-]+=*)re"), kOptions};
     // 5b. Token fields written with "=", as inside X-Emby-Authorization
@@ -44,12 +120,18 @@ struct Patterns {
         QStringLiteral(
             R"re(\b((?:access_?|refresh_?|x-emby-)?token|api_?key)(\s*=\s*)(\\?"(?:[^"\\]|\\[^"])*\\?"|[^\s,;&"]+))re"),
         kOptions};
+    // 5f. The same percent-encoded: Token%3D%22…%22 or Token%3D… .
+    RE encodedTokenField{compile(
+        kNameStart +
+        QStringLiteral(
+            R"re(((?:access_?|refresh_?|x-emby-)?token|api_?key)(%3D)(%22(?:(?!%22)[^\s"&])*%22|(?:(?!%2C|%3B|%26|%20|%22)[^\s,;&"])+))re"))};
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 
     Patterns() {
-        for (RE* re :
-             {&url, &quotedHost, &query, &jsonMember, &header, &bearer, &tokenField, &cookie})
+        for (RE* re : {&userInfo, &encodedUserInfo, &url, &quotedHost, &query, &encodedQuery,
+                       &jsonMember, &escapedJsonMember, &encodedJsonMember, &header, &encodedHeader,
+                       &bearer, &tokenField, &encodedTokenField, &cookie})
             re->optimize();
     }
 };
@@ -92,6 +174,20 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const Patterns& p = patterns();
     QString text = input;
     const Hints hints(input);
+    const auto maskAfterGroup = [](const QString& mask) {
+        return [mask](const QRegularExpressionMatch& m) -> QString { return m.captured(1) + mask; };
+    };
+    const auto keepGroup = [](const QRegularExpressionMatch& m) -> QString {
+        return m.captured(1);
+    };
+    const bool hasPercent = text.contains(QLatin1Char('%'));
+
+    // 0. Every address loses its user name and password, not only the first.
+    if (text.contains(QLatin1Char('@')) || hints.has(QLatin1String("%40"))) {
+        text = replaceEach(text, p.userInfo, keepGroup);
+        if (hasPercent)
+            text = replaceEach(text, p.encodedUserInfo, keepGroup);
+    }
 
     // 1. Only the first URL's address becomes [server]; port and user information go too.
     if (text.contains(QLatin1String("://"))) {
@@ -111,26 +207,28 @@ QString SanitizingOutput::sanitize(const QString& input) {
 
     const bool hasEquals = text.contains(QLatin1Char('='));
     // 3. Query values: the name, "=" and the spaces around it stay.
-    if (hasEquals) {
-        text = replaceEach(text, p.query, [](const QRegularExpressionMatch& m) -> QString {
-            return m.captured(1) + kMask;
-        });
-    }
+    if (hasEquals)
+        text = replaceEach(text, p.query, maskAfterGroup(kMask));
+    if (hasPercent)
+        text = replaceEach(text, p.encodedQuery, maskAfterGroup(kMask));
 
     // 4. JSON members: the text up to the colon, one space, "******" in quotes. A comma
     //    stands for the colon too, as in a header pair printed ("X-Emby-Token", "…").
     if (hasQuote) {
-        text = replaceEach(text, p.jsonMember, [](const QRegularExpressionMatch& m) -> QString {
-            return m.captured(1) + QStringLiteral(" \"******\"");
-        });
+        text = replaceEach(text, p.jsonMember, maskAfterGroup(QStringLiteral(" \"******\"")));
+        if (text.contains(QLatin1String("\\\"")))
+            text = replaceEach(text, p.escapedJsonMember,
+                               maskAfterGroup(QStringLiteral(" \\\"******\\\"")));
     }
+    if (hasPercent)
+        text =
+            replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
 
-    // 5. Authorisation headers keep their name as written; the whole value goes.
-    if (hints.has(QLatin1String("authorization")) || hints.has(QLatin1String("x-emby-token"))) {
-        text = replaceEach(text, p.header, [](const QRegularExpressionMatch& m) -> QString {
-            return m.captured(1) + QStringLiteral(": ******");
-        });
-    }
+    // 5. Headers keep their name as written; the whole value goes.
+    if (text.contains(QLatin1Char(':')))
+        text = replaceEach(text, p.header, maskAfterGroup(QStringLiteral(": ******")));
+    if (hasPercent)
+        text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
 
     // 5a. Bearer tokens.
     if (hints.has(QLatin1String("bearer"))) {
@@ -149,6 +247,14 @@ QString SanitizingOutput::sanitize(const QString& input) {
                                                                   : QLatin1String("******");
             return m.captured(1) + m.captured(2) + masked;
         });
+    }
+    if (hasPercent) {
+        text =
+            replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
+                const bool quoted = m.capturedView(3).startsWith(QLatin1String("%22"));
+                return m.captured(1) + m.captured(2) +
+                       (quoted ? QStringLiteral("%22******%22") : kMask);
+            });
     }
 
     // 6. Comment-site cookies: the name as written, then "=******".

@@ -7,7 +7,7 @@
 namespace websocket {
 
 namespace {
-constexpr size_t kRememberedFrames = 64;
+constexpr quint64 kRememberedFrames = 64;
 }
 
 RemoteCommandBus* RemoteCommandBus::_instance = nullptr;
@@ -39,48 +39,57 @@ RemoteCommandBus& RemoteCommandBus::instance() {
     return *_instance;
 }
 
-bool RemoteCommandBus::SeenFrames::firstTime(quint64 sequence) {
-    if (sequence == 0) {
+bool RemoteCommandBus::SeenFrames::firstTime(quint64 sequence, quint64 newestFrame) {
+    // Forget what fell out of the window: the last kRememberedFrames frames,
+    // the newest included.
+    const quint64 oldestRemembered =
+        newestFrame >= kRememberedFrames ? newestFrame - kRememberedFrames + 1 : 1;
+    _recent.erase(_recent.begin(), _recent.lower_bound(oldestRemembered));
+    if (sequence < oldestRemembered) {
         return true;
     }
-    if (std::find(_recent.begin(), _recent.end(), sequence) != _recent.end()) {
+    if (!_recent.insert(sequence).second) {
         AppLogger::emby().debug(QStringLiteral("远程命令已处理，忽略重复: seq=") +
                                 QString::number(sequence));
         return false;
     }
-    _recent.push_back(sequence);
-    if (_recent.size() > kRememberedFrames) {
-        _recent.pop_front();
-    }
     return true;
 }
 
+bool RemoteCommandBus::firstTime(SeenFrames& stream, quint64 sequence) {
+    if (sequence == 0) {
+        return true;  // not read from a frame: never merged
+    }
+    _newestFrame = std::max(_newestFrame, sequence);
+    return stream.firstTime(sequence, _newestFrame);
+}
+
 void RemoteCommandBus::emitPlayCommand(const RemotePlayCommand& command) {
-    if (_play.firstTime(command.sourceMessage)) {
+    if (firstTime(_play, command.sourceMessage)) {
         Q_EMIT playCommands(command);
     }
 }
 
 void RemoteCommandBus::emitPlaystateCommand(const RemotePlaystateCommand& command) {
-    if (_playstate.firstTime(command.sourceMessage)) {
+    if (firstTime(_playstate, command.sourceMessage)) {
         Q_EMIT playstateCommands(command);
     }
 }
 
 void RemoteCommandBus::emitGeneralCommand(const RemoteGeneralCommand& command) {
-    if (_general.firstTime(command.sourceMessage)) {
+    if (firstTime(_general, command.sourceMessage)) {
         Q_EMIT generalCommands(command);
     }
 }
 
 void RemoteCommandBus::emitDisplayMessage(const RemoteDisplayMessage& message) {
-    if (_display.firstTime(message.sourceMessage)) {
+    if (firstTime(_display, message.sourceMessage)) {
         Q_EMIT displayMessages(message);
     }
 }
 
 void RemoteCommandBus::emitServerStatus(const ServerStatusEvent& event) {
-    if (_status.firstTime(event.sourceMessage)) {
+    if (firstTime(_status, event.sourceMessage)) {
         Q_EMIT serverStatusEvents(event);
     }
 }

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
+#include <set>
 
 namespace websocket {
 
@@ -105,18 +105,22 @@ Q_SIGNALS:
     void serverStatusEvents(const websocket::ServerStatusEvent& event);
 
 private:
-    // Frames already delivered on one stream; a short memory is enough because
-    // both routes pass a frame on within the same event-loop turn.
+    // Frames already delivered on one stream, among the last kRememberedFrames
+    // frames the manager received (counted by sequence, whatever stream they
+    // went to). A short memory is enough because both routes pass a frame on
+    // within the same event-loop turn.
     class SeenFrames {
     public:
-        bool firstTime(quint64 sequence);
+        bool firstTime(quint64 sequence, quint64 newestFrame);
 
     private:
-        std::deque<quint64> _recent;
+        std::set<quint64> _recent;
     };
+    bool firstTime(SeenFrames& stream, quint64 sequence);
 
     static RemoteCommandBus* _instance;
     SeenFrames _play, _playstate, _general, _display, _status;
+    quint64 _newestFrame = 0;
 };
 
 }  // namespace websocket

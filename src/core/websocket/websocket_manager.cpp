@@ -73,6 +73,12 @@ WebSocketManager::~WebSocketManager() {
     blockSignals(true);
     ++_generation;
     _abandonAttempt();
+    for (const QPointer<ConnectionAttempt>& closing : std::as_const(_closings)) {
+        if (closing) {
+            closing->abandoned = true;
+            closing->finish();
+        }
+    }
     if (_channel) {
         QObject::disconnect(_channel, nullptr, this, nullptr);
         _channel->abort();
@@ -169,6 +175,7 @@ QCoro::Task<> WebSocketManager::connect(QString accessToken, QString deviceId, Q
 
 QCoro::Task<> WebSocketManager::disconnect() {
     ++_generation;
+    const quint64 generation = _generation;
     _abandonAttempt();
     if (_reconnectTimer) {
         _reconnectTimer->stop();
@@ -179,15 +186,63 @@ QCoro::Task<> WebSocketManager::disconnect() {
     _reconnectAttempts = kMaxReconnectAttempts;
     if (_channel) {
         log().info(QStringLiteral("断开 WebSocket 连接"));
-        QWebSocket* channel = _channel;
+        QPointer<QWebSocket> channel = _channel.data();
         _channel = nullptr;
-        QObject::connect(channel, &QWebSocket::disconnected, channel, &QObject::deleteLater);
-        channel->close();
+        // The caller goes on to connect again or to sign out once this returns:
+        // the old connection must be gone by then, not merely asked to go.
+        QPointer<WebSocketManager> self(this);
+        auto closing = _closeChannel(channel);
+        co_await closing;
+        if (!self) {
+            co_return;
+        }
     }
-    _updateState(ConnectionState::disconnected);
+    // A connect made while the close was under way owns the state now.
+    if (generation == _generation) {
+        _updateState(ConnectionState::disconnected);
+    }
     // The per-type streams stay open: subscribers such as the event handler keep
     // listening across a restored sign-in's disconnect and connect.
-    co_return;
+}
+
+QCoro::Task<> WebSocketManager::_closeChannel(QPointer<QWebSocket> channel) {
+    if (!channel) {
+        co_return;
+    }
+    QObject::connect(channel, &QWebSocket::disconnected, channel, &QObject::deleteLater);
+    if (channel->state() == QAbstractSocket::UnconnectedState) {
+        channel->deleteLater();
+        co_return;
+    }
+    // Owned by this frame, not by the manager, so the wait below always ends
+    // through finish(), also when the manager goes away meanwhile.
+    auto closed = std::make_unique<ConnectionAttempt>();
+    _closings.append(closed.get());
+    std::unique_ptr<Timer> bound = _clock.createTimer();
+    bound->setSingleShot(true);
+    ConnectionAttempt* waiter = closed.get();
+    QObject::connect(channel, &QWebSocket::disconnected, waiter, [waiter] { waiter->finish(); });
+    QObject::connect(channel, &QObject::destroyed, waiter, [waiter] { waiter->finish(); });
+    QObject::connect(bound.get(), &Timer::timeout, waiter, [waiter] {
+        waiter->timedOut = true;
+        waiter->finish();
+    });
+    bound->start(kCloseTimeout);
+    channel->close();
+    if (!waiter->done) {
+        co_await qCoro(waiter, &ConnectionAttempt::finished);
+    }
+    bound->stop();
+    if (waiter->abandoned) {
+        co_return;  // the manager is being destroyed
+    }
+    _closings.removeAll(waiter);
+    if (channel && channel->state() != QAbstractSocket::UnconnectedState) {
+        // The server did not end the handshake in time (or the last writes are
+        // stuck): drop the connection instead of waiting any longer.
+        channel->abort();
+        channel->deleteLater();
+    }
 }
 
 QCoro::Task<> WebSocketManager::_connectWithFallback() {

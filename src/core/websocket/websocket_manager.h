@@ -68,6 +68,9 @@ public:
     static constexpr int kMaxReconnectAttempts = 5;
     static constexpr std::chrono::milliseconds kInitialReconnectDelay{1000};
     static constexpr std::chrono::milliseconds kMaxReconnectDelay{60000};
+    // How long a disconnect waits for the server to end the closing handshake
+    // before it drops the connection.
+    static constexpr std::chrono::milliseconds kCloseTimeout{1000};
 
     // The process-wide manager on the system clock.
     static WebSocketManager& instance();
@@ -109,6 +112,9 @@ private:
     void _resubscribeListeners();
     void _updateState(ConnectionState state);
     void _dropChannel();
+    // Closes the channel and completes once it is closed, or after kCloseTimeout,
+    // when it is aborted.
+    QCoro::Task<> _closeChannel(QPointer<QWebSocket> channel);
     void _abandonAttempt();
 
     Clock& _clock;
@@ -128,6 +134,8 @@ private:
     // its next step instead of touching the current connection.
     quint64 _generation = 0;
     QPointer<ConnectionAttempt> _attempt;
+    // The closes that disconnects wait for; a dying manager ends their waits.
+    QList<QPointer<ConnectionAttempt>> _closings;
     quint64 _receivedFrames = 0;
 };
 

@@ -117,6 +117,78 @@ private Q_SLOTS:
         QTest::newRow("cookie name keeps its case") << "set _M_H5_TK: abc"
                                                     << "set _M_H5_TK=******";
 
+        // Every secret name in every form it is written in. A name's value goes in
+        // each form; what follows it stays.
+        const QStringList names{"api_key",  "token",         "access_token", "refresh_token",
+                                "password", "secret",        "passwd",       "pwd",
+                                "pw",       "authorization", "X-Emby-Token"};
+        for (const QString& name : names) {
+            const auto row = [&name](const char* form, const QString& input,
+                                     const QString& expected) {
+                const QString tag = QString::fromLatin1(form) + QStringLiteral(": ") + name;
+                QTest::newRow(qPrintable(tag)) << input << expected;
+            };
+            row("query, first", "GET /emby/Items?" + name + "=s3cr3t&Limit=5",
+                "GET /emby/Items?" + name + "=******&Limit=5");
+            row("query, later", "GET /emby/Items?Limit=5&" + name + "=s3cr3t",
+                "GET /emby/Items?Limit=5&" + name + "=******");
+            row("json member", "body {\"" + name + "\":\"s3cr3t\",\"Limit\":5}",
+                "body {\"" + name + "\": \"******\",\"Limit\":5}");
+            row("header", name + ": s3cr3t", name + ": ******");
+            row("encoded query", "next=%2Fweb%3FLimit%3D5%26" + name + "%3Ds3cr3t%26Fields%3DPath",
+                "next=%2Fweb%3FLimit%3D5%26" + name + "%3D******%26Fields%3DPath");
+            row("encoded first query", "next=%2Fweb%3F" + name + "%3Ds3cr3t",
+                "next=%2Fweb%3F" + name + "%3D******");
+            row("encoded json member",
+                "d=%7B%22" + name + "%22%3A%22s3cr3t%22%2C%22Limit%22%3A5%7D",
+                "d=%7B%22" + name + "%22%3A%22******%22%2C%22Limit%22%3A5%7D");
+            row("encoded header", "h=" + name + "%3A%20s3cr3t%0D%0AAccept%3A%20x",
+                "h=" + name + "%3A%20******%0D%0AAccept%3A%20x");
+        }
+        QTest::newRow("encoded AccessToken member, lower-case escapes")
+            << "%7b%22AccessToken%22%3a%22abc%2Bdef%22%7d"
+            << "%7b%22AccessToken%22%3a%22******%22%7d";
+        QTest::newRow("encoded token field inside an encoded header")
+            << "X-Emby-Authorization%3A%20MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22abc%22"
+            << "X-Emby-Authorization%3A%20******";
+        QTest::newRow("encoded token field on its own")
+            << "auth=MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22abc%22%2C%20Version%3D%221%"
+               "22"
+            << "auth=MediaBrowser%20Client%3D%22Zirv%22%2C%20Token%3D%22******%22%2C%20Version%3D%"
+               "221%22";
+        QTest::newRow("escaped json member inside a json text")
+            << "{\"body\":\"{\\\"Username\\\":\\\"bob\\\",\\\"Pw\\\":\\\"hunter2\\\"}\"}"
+            << "{\"body\":\"{\\\"Username\\\":\\\"bob\\\",\\\"Pw\\\": \\\"******\\\"}\"}";
+
+        // Every address loses its user information, not only the first one.
+        QTest::newRow("user information of every url")
+            << "from http://a:b@h1.example.com/x to https://u:p@h2.example.com:8096/y?z=1"
+            << "from http://[server]/x to https://h2.example.com:8096/y?z=1";
+        QTest::newRow("user name without a password")
+            << "a http://h/ b ws://bob@h2.example.com:8096/emby/socket"
+            << "a http://[server]/ b ws://h2.example.com:8096/emby/socket";
+        QTest::newRow("password holding an at sign")
+            << "a http://h/ b ftp://me:p@ss@files.example.com/f"
+            << "a http://[server]/ b ftp://files.example.com/f";
+        QTest::newRow("at sign after the address stays")
+            << "a http://h/x?mail=a@b.example.com b http://k.example.com/y?m=c@d.example.org#e@f"
+            << "a http://[server]/x?mail=a@b.example.com b "
+               "http://k.example.com/y?m=c@d.example.org#e@f";
+        QTest::newRow("encoded url loses its user information")
+            << "next=https%3A%2F%2Fu%3Ap%40h.example.com%2Fweb%3Fx%3D1"
+            << "next=https%3A%2F%2Fh.example.com%2Fweb%3Fx%3D1";
+
+        // Words that only contain a secret name are not secrets.
+        QTest::newRow("harmless words stay")
+            << "tokenizer: ready; secretary: Bob; passwords_count: 3; my_secret: x; "
+               "keypassword: y; GET /x?tokens=5&pwds=2&api_keys=1 {\"tokenType\":\"a\","
+               "\"Passwords\":\"b\"} Authorized: yes; authorization failed; pw2=1 "
+               "%3Ftokens%3D5 %22Secretary%22%3A%22c%22 secretKey=3"
+            << "tokenizer: ready; secretary: Bob; passwords_count: 3; my_secret: x; "
+               "keypassword: y; GET /x?tokens=5&pwds=2&api_keys=1 {\"tokenType\":\"a\","
+               "\"Passwords\":\"b\"} Authorized: yes; authorization failed; pw2=1 "
+               "%3Ftokens%3D5 %22Secretary%22%3A%22c%22 secretKey=3";
+
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("nothing to mask") << "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成"

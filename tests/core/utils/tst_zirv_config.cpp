@@ -227,6 +227,34 @@ private Q_SLOTS:
         QCOMPARE(reload().getInt("a"), std::optional<qint64>(2));
     }
 
+    // The backup is a copy of the last complete save: a save whose rename fails
+    // must not refresh it. A non-empty folder in the settings file's place makes
+    // the rename fail for root too.
+    void aFailedRenameLeavesTheBackupAsItWas() {
+        ZirvConfig& c = ZirvConfig::init();
+        c.setInt("a", 1);
+        const QByteArray saved = readAll(_file + ".bak");
+        QCOMPARE(saved, QByteArray("{\n  \"a\": 1\n}"));
+        QVERIFY(QFile::remove(_file));
+        QVERIFY(QDir().mkpath(_file));
+        writeAll(_file + "/keep", "x");
+
+        LogCapture log;
+        c.setInt("a", 2);
+        QCOMPARE(log.linesContaining("[error] [Storage] 设置写入失败 | ").size(), 1);
+        QCOMPARE(readAll(_file + ".bak"), saved);
+        QVERIFY(QFileInfo(_file).isDir());
+        QCOMPARE(c.getInt("a"), std::optional<qint64>(2));  // kept in memory
+
+        // Once the way is clear, the next save writes the file and the backup.
+        QVERIFY(QDir(_file).removeRecursively());
+        c.setInt("b", 3);
+        const QByteArray both("{\n  \"a\": 2,\n  \"b\": 3\n}");
+        QCOMPARE(readAll(_file), both);
+        QCOMPARE(readAll(_file + ".bak"), both);
+        QVERIFY(!QFileInfo::exists(_file + ".tmp"));
+    }
+
     void invalidJsonWithAGoodBackupIsRestored() {
         writeAll(_file, "{\"a\": 1,,");
         writeAll(_file + ".bak", "{\"layout_mode\":\"tv\",\"speed\":1.5}");

@@ -83,6 +83,54 @@ private Q_SLOTS:
         QCOMPARE(playstate.size(), 4);
         QCOMPARE(play.size(), 1);  // each stream keeps its own memory
     }
+
+    // The bus remembers the last 64 frames (by the manager's frame count, whatever
+    // stream they went to): a repeat within them is the same frame by another
+    // route, a sequence further back is not remembered and acts again.
+    void repeatsAreRecognisedWithinTheLast64Frames_data() {
+        QTest::addColumn<QList<int>>("playstateBetween");
+        QTest::addColumn<QList<int>>("generalBetween");
+        QTest::addColumn<bool>("deliveredAgain");
+        auto range = [](int from, int to) {
+            QList<int> frames;
+            for (int f = from; f <= to; ++f) {
+                frames << f;
+            }
+            return frames;
+        };
+        QTest::newRow("right after") << QList<int>{} << QList<int>{} << false;
+        QTest::newRow("63 frames on") << QList<int>{64} << QList<int>{} << false;
+        QTest::newRow("64 frames on") << QList<int>{65} << QList<int>{} << true;
+        QTest::newRow("70 frames on, each on this stream") << range(2, 71) << QList<int>{} << true;
+        QTest::newRow("70 frames on, the newest on another stream")
+            << QList<int>{} << QList<int>{71} << true;
+        QTest::newRow("40 frames on another stream") << QList<int>{} << range(2, 41) << false;
+        QTest::newRow("within the window after a full stream")
+            << range(2, 50) << QList<int>{} << false;
+    }
+    void repeatsAreRecognisedWithinTheLast64Frames() {
+        QFETCH(QList<int>, playstateBetween);
+        QFETCH(QList<int>, generalBetween);
+        QFETCH(bool, deliveredAgain);
+        RemoteCommandBus bus;
+        QSignalSpy playstate(&bus, &RemoteCommandBus::playstateCommands);
+        const auto command = [](int frame) {
+            return RemotePlaystateCommand{QStringLiteral("PlayPause"), std::nullopt,
+                                          quint64(frame)};
+        };
+
+        bus.emitPlaystateCommand(command(1));
+        for (int frame : playstateBetween) {
+            bus.emitPlaystateCommand(command(frame));
+        }
+        for (int frame : generalBetween) {
+            bus.emitGeneralCommand({QStringLiteral("SetVolume"), {}, quint64(frame)});
+        }
+        const qsizetype before = playstate.size();
+        QCOMPARE(before, 1 + playstateBetween.size());
+        bus.emitPlaystateCommand(command(1));
+        QCOMPARE(playstate.size() - before, deliveredAgain ? 1 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRemoteCommandBus)

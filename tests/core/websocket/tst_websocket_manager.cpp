@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 #include <QCoro/QCoroTask>
 
@@ -8,6 +9,7 @@
 #include "support/fake_emby_socket.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
+#include "support/settle_void.h"
 
 using namespace websocket;
 
@@ -33,6 +35,23 @@ struct StateLog {
     }
 };
 
+// The state the channel is in at the very moment a disconnect completes.
+struct CloseObservation {
+    bool done = false;
+    QAbstractSocket::SocketState channelState = QAbstractSocket::ConnectedState;
+    bool channelGone = false;
+};
+
+QCoro::Task<> observeDisconnect(QCoro::Task<> disconnecting, QPointer<QWebSocket> channel,
+                                std::shared_ptr<CloseObservation> seen) {
+    co_await std::move(disconnecting);
+    seen->channelGone = channel.isNull();
+    if (channel) {
+        seen->channelState = channel->state();
+    }
+    seen->done = true;
+}
+
 }  // namespace
 
 class TestWebSocketManager : public QObject {
@@ -43,6 +62,13 @@ class TestWebSocketManager : public QObject {
     std::unique_ptr<FakeEmbySocket> server;
     std::unique_ptr<WebSocketManager> manager;
 
+    // A frame larger than every buffer between client and a deaf server: the
+    // client's writes, and with them its closing handshake, cannot complete.
+    void jamTheConnection() {
+        manager->sendMessage(SessionMessageType::forceKeepAlive,
+                             Json(std::string(24 * 1024 * 1024, 'x')));
+    }
+
     void connectTo(const QString& local, const QString& remote = QString(),
                    std::optional<QString> manual = std::nullopt) {
         QCoro::waitFor(manager->connect(kToken, kDevice, local, remote, manual));
@@ -51,6 +77,7 @@ class TestWebSocketManager : public QObject {
 private Q_SLOTS:
     void init() {
         clock = ManualClock();
+        random.value = 0.5;
         server = std::make_unique<FakeEmbySocket>();
         QVERIFY(server->listen());
         manager = std::make_unique<WebSocketManager>(clock, random);
@@ -169,6 +196,41 @@ private Q_SLOTS:
         QCOMPARE(manager->state(), ConnectionState::connected);
     }
 
+    // Waits of 1 s and 2 s while the server is away, then 4 s, after which it
+    // answers; once it has, the next loss waits 1 s again, then 2 s. Each wait
+    // carries the jitter drawn when it was scheduled.
+    void backOffStartsAgainAfterAGoodConnection() {
+        StateLog states(*manager, clock, this);
+        connectTo(server->address());
+        const auto waitFor = [this] { return clock.nextDue() - clock.elapsedMs(); };
+        const auto failAndSchedule = [this](double nextJitter) {
+            random.value = nextJitter;
+            QVERIFY(clock.advanceToNextTimer());
+            QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        };
+
+        random.value = 0.25;
+        server->stop();
+        QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        QCOMPARE(waitFor(), 1250);
+        failAndSchedule(0.5);
+        QCOMPARE(waitFor(), 2500);
+        failAndSchedule(0.75);
+        QCOMPARE(waitFor(), 4750);
+        QVERIFY(server->listen());
+        QVERIFY(clock.advanceToNextTimer());
+        QTRY_COMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(states.connectingAt, (QList<qint64>{0, 1250, 3750, 8500}));
+
+        random.value = 0.125;
+        server->stop();
+        QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
+        QCOMPARE(waitFor(), 1125);  // the first step again, not 8 s
+        failAndSchedule(0.0);
+        QCOMPARE(waitFor(), 2000);
+        QCOMPARE(states.connectingAt.size(), 5);
+    }
+
     void everyAddressIsTriedInPriorityOrder() {
         server->setMode(FakeEmbySocket::Mode::refuse);
         const QString same = server->address();
@@ -276,6 +338,79 @@ private Q_SLOTS:
         }
         QCOMPARE(clock.activeTimers(), 0);
         manager->sendMessage(SessionMessageType::keepAlive);  // logged, not sent
+    }
+
+    // A restored sign-in disconnects and then connects: the old socket must be
+    // closed by the time the disconnect is over, not merely asked to close.
+    void disconnectCompletesOnceTheSocketIsClosed() {
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        const auto channels = manager->findChildren<QWebSocket*>();
+        QCOMPARE(channels.size(), 1);
+        QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
+        auto seen = std::make_shared<CloseObservation>();
+        auto watching = observeDisconnect(manager->disconnect(), channels[0], seen);
+
+        QTRY_VERIFY(seen->done);
+        QVERIFY(seen->channelGone || seen->channelState == QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(server->closedConnections(), 1);
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(states[0][0].value<ConnectionState>(), ConnectionState::disconnected);
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    // A connection that cannot finish closing holds a disconnect up for a short
+    // while only; the socket is then dropped.
+    void disconnectFromADeafServerEndsAfterTheBoundedWait() {
+        server->setMode(FakeEmbySocket::Mode::deaf);
+        connectTo(server->address());
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        const auto channels = manager->findChildren<QWebSocket*>();
+        QCOMPARE(channels.size(), 1);
+        jamTheConnection();
+        auto seen = std::make_shared<CloseObservation>();
+        auto watching = observeDisconnect(manager->disconnect(), channels[0], seen);
+
+        QTest::qWait(50);
+        QVERIFY(!seen->done);
+        clock.advance(WebSocketManager::kCloseTimeout.count() - 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!seen->done);
+        clock.advance(1);
+        QTRY_VERIFY(seen->done);
+        QVERIFY(seen->channelGone || seen->channelState == QAbstractSocket::UnconnectedState);
+        QCOMPARE(manager->state(), ConnectionState::disconnected);
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    // A manager that goes away while a disconnect waits ends that wait.
+    void destroyingTheManagerEndsAWaitingDisconnect() {
+        server->setMode(FakeEmbySocket::Mode::deaf);
+        connectTo(server->address());
+        jamTheConnection();
+        auto closing = startVoid(manager->disconnect());
+        QCoreApplication::processEvents();
+        QVERIFY(!closing.isDone());
+        manager.reset();
+        QVERIFY(closing.wait());
+        QVERIFY(!closing.failed());
+    }
+
+    // A connect made while the disconnect still waits owns the state from then on.
+    void connectDuringTheCloseKeepsItsState() {
+        FakeEmbySocket deaf;
+        deaf.setMode(FakeEmbySocket::Mode::deaf);
+        QVERIFY(deaf.listen());
+        QCoro::waitFor(manager->connect(kToken, kDevice, deaf.address(), QString()));
+        jamTheConnection();
+        auto closing = startVoid(manager->disconnect());
+        connectTo(server->address());
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        clock.advance(WebSocketManager::kCloseTimeout.count());
+        QVERIFY(closing.wait());
+        QCoreApplication::processEvents();
+        QCOMPARE(manager->state(), ConnectionState::connected);
+        QCOMPARE(server->openConnections(), 1);
     }
 
     // The end of the connection a disconnect closed must not tear down the
