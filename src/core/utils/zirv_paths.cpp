@@ -38,7 +38,7 @@ QString createTestModeRoot() {
         throw std::runtime_error("cannot create the test-mode data folder in " + tmp.toStdString() +
                                  ": " + dir.errorString().toStdString());
     }
-    dir.setAutoRemove(false);  // kept after exit, as the Part says
+    dir.setAutoRemove(false);  // kept after exit, so a run can be looked at afterwards
     return QDir::cleanPath(dir.path());
 }
 
