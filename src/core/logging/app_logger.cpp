@@ -1,6 +1,7 @@
 #include "core/logging/app_logger.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "core/logging/module_printer.h"
 #include "core/logging/rotating_file_output.h"
 #include "core/logging/sanitizing_output.h"
+#include "core/utils/date_time.h"
 
 namespace {
 
@@ -33,7 +35,25 @@ struct State {
     AppMultiOutput multi{&console, [this]() -> LogOutput* { return file.get(); }};
     SanitizingOutput sanitizing{&multi};
 
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    QDateTime now() const { return clock ? clock() : currentLocalDateTime(); }
+    // The local day, looked up again only once its midnight has passed (the file output asks
+    // on every write). Called with the mutex held.
+    QDate today() {
+        if (clock)
+            return clock().date();
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+        if (ms >= nextMidnightMs || ms < dayStartMs) {
+            const QDateTime local = currentLocalDateTime();
+            day = local.date();
+            dayStartMs = local.toMSecsSinceEpoch() - local.time().msecsSinceStartOfDay();
+            // A zone change within the day moves midnight; the next hour's check catches it.
+            nextMidnightMs = std::min(dayStartMs + 86'400'000, ms + 3'600'000);
+        }
+        return day;
+    }
+    QDate day;
+    qint64 dayStartMs = 0;
+    qint64 nextMidnightMs = 0;
 };
 
 State& state() {
@@ -156,7 +176,7 @@ void AppLogger::init() {
         return;
     try {
         auto file = std::make_unique<RotatingFileOutput>(RotatingFileOutput::FolderSource{},
-                                                         [] { return state().now().date(); });
+                                                         [] { return state().today(); });
         // Input/output failures are handled (and reported) by the output itself.
         file->init();
         s.file = std::move(file);

@@ -69,7 +69,8 @@ void RotatingFileOutput::init() {
         _logFolder = folder;
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create the log folder " + folder.toStdString());
-        _currentDate = dateText(_today());
+        _currentDay = _today();
+        _currentDate = dateText(_currentDay);
         openCurrentFile();
         _initialized = true;
         cleanUp();
@@ -95,12 +96,13 @@ void RotatingFileOutput::writeRawLine(const QString& line) {
 
 void RotatingFileOutput::write(const QByteArray& data) {
     try {
-        const QString today = dateText(_today());
-        if (today != _currentDate) {
+        const QDate today = _today();
+        if (today != _currentDay) {
             // Roll-over at the first write of a new day.
             _sink->close();
             _sink.reset();
-            _currentDate = today;
+            _currentDay = today;
+            _currentDate = dateText(today);
             openCurrentFile();
             cleanUp();
         }

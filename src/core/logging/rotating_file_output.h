@@ -58,6 +58,7 @@ private:
     std::optional<QString> _logFolder;
     std::unique_ptr<QFile> _sink;
     QString _currentDate;
+    QDate _currentDay;
     bool _initialized = false;
     bool _enabled = true;
 };

@@ -204,6 +204,12 @@ ZirvDateTime ZirvDateTime::nowLocal() {
     return fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), false);
 }
 
+QDateTime currentLocalDateTime() {
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const int offset = localOffsetAt(ms * 1000);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
+}
+
 ZirvDateTime ZirvDateTime::nowUtc() {
     return fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), true);
 }

@@ -74,6 +74,11 @@ private:
     bool _utc = true;
 };
 
+// The machine's local wall-clock time now, with the offset taken from the same per-quarter-hour
+// table as ZirvDateTime (no zone lookup per call): a QDateTime whose date() and time() cost no
+// system call. For the hot paths that stamp every line or row.
+QDateTime currentLocalDateTime();
+
 inline size_t qHash(const ZirvDateTime& v, size_t seed = 0) {
     return qHashMulti(seed, qint64(v.microsecondsSinceEpoch()), v.isUtc());
 }

@@ -267,6 +267,30 @@ private Q_SLOTS:
         AppLogger::setClockForTesting({});
     }
 
+    // Without a test clock, a line carries the machine's local wall time (from the cached
+    // offsets), in a zone whose offset is not a whole hour too.
+    void aLineCarriesTheLocalWallTime() {
+        AppLogger::setClockForTesting({});
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Kathmandu");
+        AppLogger::init();
+        AppLogger::general().info("now");
+        const QDateTime system = QDateTime::currentDateTime();
+        const QString file = todaysFile();
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        const QString text = readAll(file);
+        QVERIFY2(text.endsWith("[General] now\n"), qPrintable(text));
+        const QDateTime logged = QDateTime::fromString(text.right(text.size() - text.lastIndexOf(u'\n', -2) - 1).left(23),
+                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        QVERIFY(logged.isValid());
+        QVERIFY2(std::abs(logged.msecsTo(QDateTime(system.date(), system.time()))) < 5000,
+                 qPrintable(text));
+        QCOMPARE(file.right(14), system.date().toString(u"yyyy-MM-dd") + QStringLiteral(".log"));
+    }
+
     void qtMessagesGoThroughTheLogger() {
         AppLogger::init();
         AppLogger::installQtMessageHandler();
