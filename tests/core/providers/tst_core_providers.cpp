@@ -84,7 +84,8 @@ private Q_SLOTS:
         ProviderScope scope(timeForTests(),
                             [&](const QString& n, std::exception_ptr) { failed.append(n); });
         QVERIFY_THROWS_EXCEPTION(std::exception, scope.read(embyApiProvider));
-        QCOMPARE(failed, QStringList{"embyApiProvider"});
+        // The settings fail first; the client that reads them fails with them.
+        QCOMPARE(failed, (QStringList{"zirvConfigProvider", "embyApiProvider"}));
     }
 
     void a503EntersMaintenanceAndAStopReportLeavesIt() {
