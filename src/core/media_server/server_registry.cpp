@@ -30,6 +30,11 @@ void ServerRegistry::setActiveServer(const QString& id) {
     _activeServerId = id;
 }
 
+std::shared_ptr<const ServerRegistry> ServerRegistryState::empty() {
+    static const auto none = std::make_shared<const ServerRegistry>();
+    return none;
+}
+
 QStringList ServerRegistryState::serverIds() const {
     QStringList ids;
     for (const ServerRegistry::Entry& entry : registry->servers()) {

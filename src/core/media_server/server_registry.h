@@ -54,7 +54,7 @@ struct ServerRegistryState {
     Q_PROPERTY(QString activeServerId READ activeServerIdText)
     Q_PROPERTY(QStringList serverIds READ serverIds)
 public:
-    std::shared_ptr<const ServerRegistry> registry = std::make_shared<const ServerRegistry>();
+    std::shared_ptr<const ServerRegistry> registry = empty();
 
     const ServerRegistry* operator->() const { return registry.get(); }
     const ServerRegistry& operator*() const { return *registry; }
@@ -63,6 +63,10 @@ public:
     QStringList serverIds() const;
 
     bool operator==(const ServerRegistryState&) const = default;
+
+private:
+    // One empty registry, so that two states that were never published are equal.
+    static std::shared_ptr<const ServerRegistry> empty();
 };
 
 // The state holder of serverRegistryProvider.

@@ -26,8 +26,9 @@ class FamilyMembers;
 // A provider per key: a member is created on the first read of its key. Key
 // needs operator< (a library id, or none for all libraries):
 //
-//     std::shared_ptr<FutureSlot<Rows>> createLatest(ProviderScope&, const std::optional<QString>&);
-//     inline const Family<std::optional<QString>, FutureSlot<Rows>> latestItemsProvider{
+//     using LibraryId = std::optional<QString>;
+//     std::shared_ptr<FutureSlot<Rows>> createLatest(ProviderScope&, const LibraryId&);
+//     inline const Family<LibraryId, FutureSlot<Rows>> latestItemsProvider{
 //         "latestItemsProvider", &createLatest};
 template <typename Key, typename T>
 class Family : public ProviderBase {

@@ -39,8 +39,7 @@ void AsyncSlotBase::rebuild() {
     startBuild(generation, _cancel.get_token());
 }
 
-bool AsyncSlotBase::isCancellation(const std::stop_token& cancel,
-                                   const std::exception_ptr& error) {
+bool AsyncSlotBase::isCancellation(const std::stop_token& cancel, const std::exception_ptr& error) {
     if (cancel.stop_requested()) {
         return true;
     }

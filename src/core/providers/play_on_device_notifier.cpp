@@ -221,8 +221,9 @@ void PlayOnDeviceNotifier::selectSession(const std::optional<api::SessionSession
 }
 
 void PlayOnDeviceNotifier::disconnect() {
-    const QString name =
-        state().selectedSession ? state().selectedSession->deviceName.value_or(QString()) : QString();
+    const QString name = state().selectedSession
+                             ? state().selectedSession->deviceName.value_or(QString())
+                             : QString();
     log().info(QStringLiteral("[PlayOnDevice] 断开与 ") + name + QStringLiteral(" 的连接"));
     setState(PlayOnDeviceState{});
 }

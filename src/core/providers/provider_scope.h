@@ -49,8 +49,8 @@ public:
     }
     template <typename T>
     std::shared_ptr<T> readShared(const Provider<T>& provider) {
-        return std::static_pointer_cast<T>(readErased(
-            provider, [&] { return ErasedValue::of(provider.create(*this)); }));
+        return std::static_pointer_cast<T>(
+            readErased(provider, [&] { return ErasedValue::of(provider.create(*this)); }));
     }
 
     // A future provider's slot; its first build starts with its creation.

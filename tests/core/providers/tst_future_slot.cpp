@@ -30,7 +30,7 @@ QCoro::Task<int> buildScaled(ProviderScope& scope, std::stop_token cancel) {
     const int factor = scope.read(factorProvider);
     QCoro::Task<int> scripted_ = scripted->start(std::move(cancel));
     const int value = co_await std::move(scripted_);
-    co_return value * factor;
+    co_return value* factor;
 }
 
 struct Failures {
@@ -143,8 +143,7 @@ private Q_SLOTS:
         QTest::newRow("stale failure after the current value")
             << false << "!old" << false << "2" << AsyncStatus::data << 2 << QStringList{};
         QTest::newRow("stale failure before the current failure")
-            << false << "!old" << true << "!new" << AsyncStatus::error << -1
-            << QStringList{"new"};
+            << false << "!old" << true << "!new" << AsyncStatus::error << -1 << QStringList{"new"};
     }
     void theCurrentGenerationAloneCounts() {
         QFETCH(bool, honourStop);
@@ -260,9 +259,9 @@ private Q_SLOTS:
     // A build that throws before it has a task to give fails like any other.
     void aBuildThatThrowsAtOnceFails() {
         Failures failures;
-        FutureSlot<int> slot([](std::stop_token) -> QCoro::Task<int> {
-            throw std::runtime_error("no server");
-        }, failures.reporter());
+        FutureSlot<int> slot(
+            [](std::stop_token) -> QCoro::Task<int> { throw std::runtime_error("no server"); },
+            failures.reporter());
         QVERIFY(slot.state().hasError());
         QCOMPARE(failures.texts, QStringList{"no server"});
     }

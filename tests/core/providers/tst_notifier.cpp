@@ -101,16 +101,17 @@ private Q_SLOTS:
             settleVoid(n->setActiveServer("b"));
             return std::unique_ptr<QObject>(std::move(n));
         }) << QVariantMap{{"activeServerId", "b"}, {"serverIds", QStringList{"a", "b"}}};
-        QTest::newRow("play on device") << MakeNotifier([](Parts& parts) {
-            auto n = std::make_unique<PlayOnDeviceNotifier>(parts.manager, parts.bus,
-                                                            parts.sessions);
-            api::SessionSessionInfo target;
-            target.id = QStringLiteral("t1");
-            n->selectSession(target);
-            return std::unique_ptr<QObject>(std::move(n));
-        }) << QVariantMap{{"isCasting", true},
-                          {"isLoadingDevices", false},
-                          {"availableSessionCount", 0}};
+        QTest::newRow("play on device")
+            << MakeNotifier([](Parts& parts) {
+                   auto n = std::make_unique<PlayOnDeviceNotifier>(parts.manager, parts.bus,
+                                                                   parts.sessions);
+                   api::SessionSessionInfo target;
+                   target.id = QStringLiteral("t1");
+                   n->selectSession(target);
+                   return std::unique_ptr<QObject>(std::move(n));
+               })
+            << QVariantMap{
+                   {"isCasting", true}, {"isLoadingDevices", false}, {"availableSessionCount", 0}};
         QTest::newRow("connection state before the first report") << MakeNotifier([](Parts& parts) {
             return std::unique_ptr<QObject>(
                 std::make_unique<ConnectionStateNotifier>(parts.manager));

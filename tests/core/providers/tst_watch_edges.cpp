@@ -90,8 +90,8 @@ std::shared_ptr<QString> makeLabel(ProviderScope& scope);
 inline const Provider<QString> labelProvider{"labelProvider", &makeLabel};
 std::shared_ptr<QString> makeLabel(ProviderScope& scope) {
     scope.watch(labelProvider, {&counterProvider});
-    return std::make_shared<QString>(
-        QStringLiteral("count=") + QString::number(scope.read(counterProvider).state().count));
+    return std::make_shared<QString>(QStringLiteral("count=") +
+                                     QString::number(scope.read(counterProvider).state().count));
 }
 
 // Watches root only while told to.
@@ -143,8 +143,8 @@ private Q_SLOTS:
         QTest::newRow("the root, and through mid the leaf again")
             << "rootProvider"
             << QStringList{"leafProvider", "midProvider", "rootProvider", "sideProvider"};
-        QTest::newRow("a middle one") << "midProvider"
-                                      << QStringList{"leafProvider", "midProvider"};
+        QTest::newRow("a middle one")
+            << "midProvider" << QStringList{"leafProvider", "midProvider"};
         QTest::newRow("a leaf") << "leafProvider" << QStringList{"leafProvider"};
         QTest::newRow("one nobody watches") << "otherProvider" << QStringList{"otherProvider"};
     }
