@@ -30,22 +30,34 @@ void ServerRegistry::setActiveServer(const QString& id) {
     _activeServerId = id;
 }
 
+std::shared_ptr<const ServerRegistry> ServerRegistryState::empty() {
+    static const auto none = std::make_shared<const ServerRegistry>();
+    return none;
+}
+
+QStringList ServerRegistryState::serverIds() const {
+    QStringList ids;
+    for (const ServerRegistry::Entry& entry : registry->servers()) {
+        ids.append(entry.first);
+    }
+    return ids;
+}
+
 ServerRegistryNotifier::ServerRegistryNotifier(QObject* parent)
-    : QObject(parent), _state(std::make_shared<const ServerRegistry>()) {}
+    : Notifier<ServerRegistryState>(parent) {}
 
 void ServerRegistryNotifier::publish(ServerRegistry registry) {
-    _state = std::make_shared<const ServerRegistry>(std::move(registry));
-    Q_EMIT stateChanged();
+    setState(ServerRegistryState{std::make_shared<const ServerRegistry>(std::move(registry))});
 }
 
 void ServerRegistryNotifier::addServer(const QString& id, std::shared_ptr<MediaServer> server) {
-    ServerRegistry next = _state->clone();
+    ServerRegistry next = state()->clone();
     next.addServer(id, std::move(server));
     publish(std::move(next));
 }
 
 QCoro::Task<> ServerRegistryNotifier::setActiveServer(QString id) {
-    ServerRegistry next = _state->clone();
+    ServerRegistry next = state()->clone();
     std::exception_ptr failure;
     try {
         next.setActiveServer(id);

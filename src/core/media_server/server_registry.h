@@ -4,12 +4,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "core/media_server/media_server.h"
+#include "core/providers/notifier.h"
 
 // Raised for an id that was never registered: "Server not found: <id>".
 class ServerNotFoundError : public std::runtime_error {
@@ -44,14 +46,35 @@ private:
     std::optional<QString> _activeServerId;
 };
 
-// The state holder of serverRegistryProvider. A published registry is never
-// changed: every change publishes a new one, so each watcher sees a new state.
-class ServerRegistryNotifier : public QObject {
+// The published value of serverRegistryProvider: a registry that is never
+// changed. Every change publishes a new one, so two states are equal only
+// when they are the same publication.
+struct ServerRegistryState {
+    Q_GADGET
+    Q_PROPERTY(QString activeServerId READ activeServerIdText)
+    Q_PROPERTY(QStringList serverIds READ serverIds)
+public:
+    std::shared_ptr<const ServerRegistry> registry = empty();
+
+    const ServerRegistry* operator->() const { return registry.get(); }
+    const ServerRegistry& operator*() const { return *registry; }
+    // "" while no id is active.
+    QString activeServerIdText() const { return registry->activeServerId().value_or(QString()); }
+    QStringList serverIds() const;
+
+    bool operator==(const ServerRegistryState&) const = default;
+
+private:
+    // One empty registry, so that two states that were never published are equal.
+    static std::shared_ptr<const ServerRegistry> empty();
+};
+
+// The state holder of serverRegistryProvider.
+class ServerRegistryNotifier : public Notifier<ServerRegistryState> {
     Q_OBJECT
+    Q_PROPERTY(ServerRegistryState state READ state NOTIFY stateChanged)
 public:
     explicit ServerRegistryNotifier(QObject* parent = nullptr);
-
-    std::shared_ptr<const ServerRegistry> state() const { return _state; }
 
     void addServer(const QString& id, std::shared_ptr<MediaServer> server);
     // Publishes a new registry whose active id is `id`. For an id that is not
@@ -59,11 +82,6 @@ public:
     // fails with ServerNotFoundError.
     QCoro::Task<> setActiveServer(QString id);
 
-Q_SIGNALS:
-    void stateChanged();
-
 private:
     void publish(ServerRegistry registry);
-
-    std::shared_ptr<const ServerRegistry> _state;
 };

@@ -1,11 +1,10 @@
 #include "core/providers/core_providers.h"
 
 #include "core/logging/app_logger.h"
-#include "core/utils/zirv_config.h"
 
 namespace {
 
-// The process-wide clock and random source are not owned by the scope.
+// The process-wide clock, random source and settings are not owned by the scope.
 template <typename T>
 std::shared_ptr<T> unowned(T& value) {
     return std::shared_ptr<T>(&value, [](T*) {});
@@ -21,12 +20,17 @@ std::shared_ptr<RandomSource> createRandomSource(ProviderScope&) {
     return unowned(RandomSource::system());
 }
 
+std::shared_ptr<ZirvConfig> createZirvConfig(ProviderScope&) {
+    // Throws the state error while start-up has not loaded the settings.
+    return unowned(ZirvConfig::instance());
+}
+
 std::shared_ptr<MaintenanceModeNotifier> createMaintenanceModeNotifier(ProviderScope&) {
     return std::make_shared<MaintenanceModeNotifier>();
 }
 
 std::shared_ptr<EmbyApi> createEmbyApi(ProviderScope& scope) {
-    ZirvConfig& config = ZirvConfig::instance();
+    ZirvConfig& config = scope.read(zirvConfigProvider);
     QString deviceId = config.getString(QStringLiteral("device_id")).value_or(QString());
     if (deviceId.isEmpty()) {
         deviceId = EmbyApiHost::generateDeviceId();

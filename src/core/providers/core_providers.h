@@ -7,6 +7,7 @@
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
+#include "core/utils/zirv_config.h"
 
 // The time and randomness every service is built with (tests override them).
 std::shared_ptr<Clock> createClock(ProviderScope& scope);
@@ -15,12 +16,19 @@ inline const Provider<Clock> clockProvider{"clockProvider", &createClock};
 inline const Provider<RandomSource> randomSourceProvider{"randomSourceProvider",
                                                          &createRandomSource};
 
+// The process's settings (ZirvConfig::instance(), which start-up loads);
+// services read and write settings through this value, so that a test can
+// hand over the one it set up.
+std::shared_ptr<ZirvConfig> createZirvConfig(ProviderScope& scope);
+inline const Provider<ZirvConfig> zirvConfigProvider{"zirvConfigProvider", &createZirvConfig};
+
 std::shared_ptr<MaintenanceModeNotifier> createMaintenanceModeNotifier(ProviderScope& scope);
 inline const Provider<MaintenanceModeNotifier> maintenanceModeProvider{
     "maintenanceModeProvider", &createMaintenanceModeNotifier};
 
 // The one client of the active server. Its device id and name come from the
-// settings "device_id" and "device_name" (stored on first use); its address
+// settings "device_id" and "device_name" of zirvConfigProvider (stored on
+// first use); its address
 // is "" until a sign-in sets one. A 503 turns its maintenance mode on and is
 // reported to maintenanceModeProvider; a request that may pass maintenance
 // and gets another answer turns it off and clears that state.

@@ -7,10 +7,3 @@ void MaintenanceModeNotifier::report(const std::optional<QString>& message) {
 void MaintenanceModeNotifier::clear() {
     setState(MaintenanceModeState{});
 }
-
-void MaintenanceModeNotifier::setState(MaintenanceModeState state) {
-    if (state == _state)
-        return;
-    _state = std::move(state);
-    Q_EMIT stateChanged(_state);
-}

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <optional>
+
+#include "core/providers/notifier.h"
 
 // The app's maintenance state: on after a 503 of the active server, with the
 // server's message when it sent one.
@@ -18,22 +19,14 @@ public:
     bool operator==(const MaintenanceModeState&) const = default;
 };
 
-class MaintenanceModeNotifier : public QObject {
+class MaintenanceModeNotifier : public Notifier<MaintenanceModeState> {
     Q_OBJECT
     Q_PROPERTY(MaintenanceModeState state READ state NOTIFY stateChanged)
 public:
-    using QObject::QObject;
+    using Notifier::Notifier;
 
-    const MaintenanceModeState& state() const { return _state; }
     // Active, with the server's message (absent when it sent none).
     void report(const std::optional<QString>& message);
     // Back to inactive, without a message.
     void clear();
-
-Q_SIGNALS:
-    void stateChanged(const MaintenanceModeState& state);
-
-private:
-    void setState(MaintenanceModeState state);
-    MaintenanceModeState _state;
 };

@@ -6,7 +6,8 @@
 #include "core/media_server/server_registry.h"
 #include "core/providers/provider_scope.h"
 
-// The registry of connected media servers; lives as long as the scope.
+// The registry of connected media servers; lives as long as the scope. Every
+// registry it publishes is a new value for the providers that watch it.
 std::shared_ptr<ServerRegistryNotifier> createServerRegistry(ProviderScope& scope);
 inline const Provider<ServerRegistryNotifier> serverRegistryProvider{"serverRegistryProvider",
                                                                      &createServerRegistry};

@@ -28,7 +28,7 @@ std::optional<api::PlayerStateInfo> readPlayState(const websocket::Json& playSta
 PlayOnDeviceNotifier::PlayOnDeviceNotifier(websocket::WebSocketManager& manager,
                                            websocket::RemoteCommandBus& bus,
                                            PlayOnDeviceSessions& client, QObject* parent)
-    : QObject(parent), _client(client) {
+    : Notifier(parent), _client(client) {
     _connectionSubscription =
         QObject::connect(&manager, &websocket::WebSocketManager::connectionState, this,
                          [this](websocket::ConnectionState state) { _onConnectionState(state); });
@@ -55,14 +55,6 @@ void PlayOnDeviceNotifier::dispose() {
     QObject::disconnect(_connectionSubscription);
 }
 
-void PlayOnDeviceNotifier::_setState(PlayOnDeviceState state) {
-    if (state == _state) {
-        return;
-    }
-    _state = std::move(state);
-    Q_EMIT stateChanged();
-}
-
 void PlayOnDeviceNotifier::_onConnectionState(websocket::ConnectionState state) {
     const auto previous = _lastConnectionState;
     _lastConnectionState = state;
@@ -76,7 +68,7 @@ void PlayOnDeviceNotifier::_onConnectionState(websocket::ConnectionState state) 
 }
 
 void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMessage& message) {
-    if (!_mounted() || !_state.selectedSession || !_state.selectedSession->id) {
+    if (!_mounted() || !state().selectedSession || !state().selectedSession->id) {
         return;
     }
     if (!message.data) {
@@ -94,7 +86,7 @@ void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMess
     } else {
         return;
     }
-    const std::string wanted = _state.selectedSession->id->toStdString();
+    const std::string wanted = state().selectedSession->id->toStdString();
     for (const websocket::Json* entry : entries) {
         const auto id = entry->find("Id");
         if (id == entry->end() || id->is_null()) {
@@ -119,35 +111,35 @@ void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMess
         if (!read) {
             return;
         }
-        const auto current = _state.remotePlayState.value_or(api::PlayerStateInfo{});
+        const auto current = state().remotePlayState.value_or(api::PlayerStateInfo{});
         api::PlayerStateInfo merged;
         merged.positionTicks = read->positionTicks;
         merged.isPaused = read->isPaused ? read->isPaused : current.isPaused;
         merged.isMuted = read->isMuted ? read->isMuted : current.isMuted;
         merged.volumeLevel = read->volumeLevel ? read->volumeLevel : current.volumeLevel;
-        PlayOnDeviceState next = _state;
+        PlayOnDeviceState next = state();
         next.remotePlayState = merged;
-        _setState(std::move(next));
+        setState(std::move(next));
         return;
     }
 }
 
 void PlayOnDeviceNotifier::_onPlaystateCommand(const websocket::RemotePlaystateCommand& command) {
-    if (!_mounted() || !_state.selectedSession) {
+    if (!_mounted() || !state().selectedSession) {
         return;
     }
     if (command.command == QLatin1String("Stop")) {
-        _setState(PlayOnDeviceState{});
+        setState(PlayOnDeviceState{});
         return;
     }
     if (command.command != QLatin1String("Pause") && command.command != QLatin1String("Unpause")) {
         return;
     }
-    api::PlayerStateInfo next = _state.remotePlayState.value_or(api::PlayerStateInfo{});
+    api::PlayerStateInfo next = state().remotePlayState.value_or(api::PlayerStateInfo{});
     next.isPaused = command.command == QLatin1String("Pause");
-    PlayOnDeviceState state = _state;
-    state.remotePlayState = next;
-    _setState(std::move(state));
+    PlayOnDeviceState updated = state();
+    updated.remotePlayState = next;
+    setState(std::move(updated));
 }
 
 QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
@@ -156,13 +148,13 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
     }
     const std::shared_ptr<bool> alive = _alive;
     log().info(QStringLiteral("[PlayOnDevice] 加载设备列表..."));
-    PlayOnDeviceState loading = _state;
+    PlayOnDeviceState loading = state();
     loading.isLoadingDevices = true;
-    _setState(std::move(loading));
+    setState(std::move(loading));
     auto clearLoading = [this] {
-        PlayOnDeviceState done = _state;
+        PlayOnDeviceState done = state();
         done.isLoadingDevices = false;
-        _setState(std::move(done));
+        setState(std::move(done));
     };
     if (!_client.hasAccessToken()) {
         clearLoading();
@@ -191,10 +183,10 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
                         session.supportedCommands.value_or(QStringList()).join(", ") +
                         QStringLiteral("]"));
         }
-        PlayOnDeviceState loaded = _state;
+        PlayOnDeviceState loaded = state();
         loaded.availableSessions = sessions;
         loaded.isLoadingDevices = false;
-        _setState(std::move(loaded));
+        setState(std::move(loaded));
     } catch (const std::exception& error) {
         if (!*alive) {
             co_return;
@@ -207,7 +199,7 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
 }
 
 void PlayOnDeviceNotifier::selectSession(const std::optional<api::SessionSessionInfo>& session) {
-    PlayOnDeviceState next = _state;
+    PlayOnDeviceState next = state();
     if (!session) {
         log().info(QStringLiteral("[PlayOnDevice] 切换到当前设备（本地播放）"));
         next.isCasting = false;
@@ -225,18 +217,19 @@ void PlayOnDeviceNotifier::selectSession(const std::optional<api::SessionSession
             next.remotePlayState = session->playState;
         }
     }
-    _setState(std::move(next));
+    setState(std::move(next));
 }
 
 void PlayOnDeviceNotifier::disconnect() {
-    const QString name =
-        _state.selectedSession ? _state.selectedSession->deviceName.value_or(QString()) : QString();
+    const QString name = state().selectedSession
+                             ? state().selectedSession->deviceName.value_or(QString())
+                             : QString();
     log().info(QStringLiteral("[PlayOnDevice] 断开与 ") + name + QStringLiteral(" 的连接"));
-    _setState(PlayOnDeviceState{});
+    setState(PlayOnDeviceState{});
 }
 
 void PlayOnDeviceNotifier::updateRemotePlayState(const api::PlayerStateInfo& playState) {
-    PlayOnDeviceState next = _state;
+    PlayOnDeviceState next = state();
     next.remotePlayState = playState;
-    _setState(std::move(next));
+    setState(std::move(next));
 }

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/api/models/session_models.h"
+#include "core/providers/notifier.h"
 #include "core/websocket/websocket_manager.h"
 
 namespace websocket {
@@ -25,6 +26,11 @@ public:
 };
 
 struct PlayOnDeviceState {
+    Q_GADGET
+    Q_PROPERTY(bool isCasting MEMBER isCasting)
+    Q_PROPERTY(bool isLoadingDevices MEMBER isLoadingDevices)
+    Q_PROPERTY(int availableSessionCount READ availableSessionCount)
+public:
     QList<api::SessionSessionInfo> availableSessions;
     std::optional<api::SessionSessionInfo> selectedSession;
     bool isCasting = false;
@@ -32,6 +38,7 @@ struct PlayOnDeviceState {
     std::optional<api::PlayerStateInfo> remotePlayState;
     bool isLoadingDevices = false;
 
+    int availableSessionCount() const { return int(availableSessions.size()); }
     bool operator==(const PlayOnDeviceState&) const = default;
 };
 
@@ -39,14 +46,13 @@ struct PlayOnDeviceState {
 // server's sessions, the chosen target, and the target's play state as the
 // "Sessions" messages and the bus's playstate commands report it. Reports the
 // client's capabilities each time the session WebSocket becomes connected.
-class PlayOnDeviceNotifier : public QObject {
+class PlayOnDeviceNotifier : public Notifier<PlayOnDeviceState> {
     Q_OBJECT
+    Q_PROPERTY(PlayOnDeviceState state READ state NOTIFY stateChanged)
 public:
     PlayOnDeviceNotifier(websocket::WebSocketManager& manager, websocket::RemoteCommandBus& bus,
                          PlayOnDeviceSessions& client, QObject* parent = nullptr);
     ~PlayOnDeviceNotifier() override;
-
-    const PlayOnDeviceState& state() const { return _state; }
 
     QCoro::Task<> loadSessions();
     // A session becomes the target; none plays on this device again.
@@ -60,16 +66,11 @@ public:
     // Ends the subscriptions; later messages and commands change nothing.
     void dispose();
 
-Q_SIGNALS:
-    void stateChanged();
-
 private:
-    void _setState(PlayOnDeviceState state);
     void _onConnectionState(websocket::ConnectionState state);
     void _onPlaystateCommand(const websocket::RemotePlaystateCommand& command);
 
     PlayOnDeviceSessions& _client;
-    PlayOnDeviceState _state;
     bool _disposed = false;
     std::optional<websocket::ConnectionState> _lastConnectionState;
     QMetaObject::Connection _playstateSubscription;

@@ -1,27 +1,21 @@
 #include "core/providers/reconciliation_providers.h"
 
-#include <QPointer>
-
 #include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 
 std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope& scope) {
-    // The service and its source hold references: the value keeps the client, the
-    // database and the clock alive, and a watch object rebuilds it when either of
-    // the first two is replaced.
+    // The service and its source hold references: the value keeps the client,
+    // the database and the clock alive for as long as someone holds it.
     struct Holder {
         std::shared_ptr<EmbyApi> api;
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<Clock> clock;
         std::unique_ptr<EmbyChangedItemsSource> source;
         std::unique_ptr<ReconciliationService> service;
-        QPointer<QObject> watch;
         ~Holder() {
             service.reset();
             source.reset();
-            if (watch)
-                watch->deleteLater();
         }
     };
     auto holder = std::make_shared<Holder>();
@@ -31,14 +25,7 @@ std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope
     holder->source = std::make_unique<EmbyChangedItemsSource>(*holder->api);
     holder->service =
         std::make_unique<ReconciliationService>(*holder->source, *holder->database, *holder->clock);
-    holder->watch = new QObject(&scope);
-    QObject::connect(&scope, &ProviderScope::invalidated, holder->watch.data(),
-                     [&scope](const QString& name) {
-                         if (name == QLatin1String(databaseProvider.name()) ||
-                             name == QLatin1String(embyApiProvider.name())) {
-                             scope.invalidate(reconciliationServiceProvider);
-                         }
-                     });
+    scope.watch(reconciliationServiceProvider, {&embyApiProvider, &databaseProvider});
     ReconciliationService* raw = holder->service.get();
     return std::shared_ptr<ReconciliationService>(std::move(holder), raw);
 }

@@ -17,10 +17,10 @@ std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScop
 
 ConnectionStateNotifier::ConnectionStateNotifier(websocket::WebSocketManager& manager) {
     QObject::connect(&manager, &websocket::WebSocketManager::connectionState, this,
-                     [this](websocket::ConnectionState state) {
-                         const auto previous = _value;
-                         _value = state;
-                         Q_EMIT changed(previous, state);
+                     [this](websocket::ConnectionState next) {
+                         const std::optional<websocket::ConnectionState> previous = value();
+                         setState(WebSocketConnectionState{next});
+                         Q_EMIT changed(previous, next);
                      });
 }
 

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
+#include "core/providers/notifier.h"
 #include "core/providers/play_on_device_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/websocket/websocket_event_handler.h"
@@ -25,20 +27,33 @@ std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScop
 inline const Provider<websocket::RemoteCommandBus> remoteCommandBusProvider{
     "remoteCommandBusProvider", &createRemoteCommandBus};
 
-// The latest state of the manager of webSocketManagerProvider: none until the
-// first change; every change is told with the value before it.
-class ConnectionStateNotifier : public QObject {
+// The value of webSocketConnectionStateProvider: loading (no state) until the
+// manager reports its first change.
+struct WebSocketConnectionState {
+    Q_GADGET
+    Q_PROPERTY(bool isLoading READ isLoading)
+    Q_PROPERTY(bool isConnected READ isConnected)
+public:
+    std::optional<websocket::ConnectionState> connection;
+
+    bool isLoading() const { return !connection.has_value(); }
+    bool isConnected() const { return connection == websocket::ConnectionState::connected; }
+    bool operator==(const WebSocketConnectionState&) const = default;
+};
+
+// The latest state of the manager of webSocketManagerProvider. The state
+// changes only with a different value; `changed` tells every report of the
+// manager, with the value before it.
+class ConnectionStateNotifier : public Notifier<WebSocketConnectionState> {
     Q_OBJECT
+    Q_PROPERTY(WebSocketConnectionState state READ state NOTIFY stateChanged)
 public:
     explicit ConnectionStateNotifier(websocket::WebSocketManager& manager);
-    const std::optional<websocket::ConnectionState>& value() const { return _value; }
+    const std::optional<websocket::ConnectionState>& value() const { return state().connection; }
 
 Q_SIGNALS:
     void changed(std::optional<websocket::ConnectionState> previous,
                  websocket::ConnectionState next);
-
-private:
-    std::optional<websocket::ConnectionState> _value;
 };
 
 std::shared_ptr<ConnectionStateNotifier> createConnectionStateNotifier(ProviderScope& scope);

@@ -78,13 +78,29 @@ private Q_SLOTS:
         QCOMPARE(ZirvConfig::instance().getString("device_id"), api.deviceId());
     }
 
+    // The client reads its settings through zirvConfigProvider: by default the
+    // process's own, else the value a test hands to the scope.
+    void theSettingsAreAProvider() {
+        ProviderScope plain(timeForTests());
+        QCOMPARE(&plain.read(zirvConfigProvider), &ZirvConfig::instance());
+
+        ZirvConfig& given = ZirvConfig::instance();
+        given.setString("device_id", "given-device");
+        std::vector<ProviderOverride> overrides = timeForTests();
+        overrides.push_back(zirvConfigProvider.overrideWith(unowned(given)));
+        ProviderScope scope(std::move(overrides));
+        QCOMPARE(scope.read(embyApiProvider).deviceId(), QStringLiteral("given-device"));
+        QCOMPARE(&scope.read(zirvConfigProvider), &given);
+    }
+
     void withoutSettingsTheCreationFails() {
         ZirvConfig::resetForTesting();
         QStringList failed;
         ProviderScope scope(timeForTests(),
                             [&](const QString& n, std::exception_ptr) { failed.append(n); });
         QVERIFY_THROWS_EXCEPTION(std::exception, scope.read(embyApiProvider));
-        QCOMPARE(failed, QStringList{"embyApiProvider"});
+        // The settings fail first; the client that reads them fails with them.
+        QCOMPARE(failed, (QStringList{"zirvConfigProvider", "embyApiProvider"}));
     }
 
     void a503EntersMaintenanceAndAStopReportLeavesIt() {
