@@ -121,14 +121,32 @@ void installItemActions(FakeEmbyServer& server) {
     server.on("POST", QStringLiteral("/emby/Items/{itemId}/Refresh")).reply(FakeReply::empty(204));
     server.on("POST", QStringLiteral("/emby/Items/RemoteSearch/Apply/{itemId}"))
         .reply(FakeReply::empty(204));
-    server.on("POST", QStringLiteral("/emby/Items/RemoteSearch/{type}"))
-        .reply(200, json::array({{{"Name", "The Matrix"},
-                                  {"ProviderIds", {{"Tmdb", "603"}}},
-                                  {"ProductionYear", 1999},
-                                  {"ImageUrl", "https://image.example/matrix.jpg"},
-                                  {"SearchProviderName", "TheMovieDb"},
-                                  {"Overview", "A hacker learns the truth."}}}));
+    // The server has one search route per kind of item, no open-ended one.
+    const json hits = json::array({{{"Name", "The Matrix"},
+                                    {"ProviderIds", {{"Tmdb", "603"}}},
+                                    {"ProductionYear", 1999},
+                                    {"ImageUrl", "https://image.example/matrix.jpg"},
+                                    {"SearchProviderName", "TheMovieDb"},
+                                    {"Overview", "A hacker learns the truth."}}});
+    for (const char* kind :
+         {"Movie", "Series", "MusicAlbum", "MusicArtist", "Game", "BoxSet", "Person"}) {
+        server.on("POST", QStringLiteral("/emby/Items/RemoteSearch/") + QLatin1String(kind))
+            .reply(200, hits);
+    }
     server.on("POST", QStringLiteral("/emby/Library/Refresh")).reply(FakeReply::empty(204));
+    // The folders above an item, nearest first, up to the user's root.
+    server.on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors"))
+        .reply(200, json::array({{{"Name", "Movies"},
+                                  {"ServerId", "fake-server-id"},
+                                  {"Id", "lib-1"},
+                                  {"Type", "CollectionFolder"},
+                                  {"CollectionType", "movies"},
+                                  {"IsFolder", true}},
+                                 {{"Name", "Media Folders"},
+                                  {"ServerId", "fake-server-id"},
+                                  {"Id", "root"},
+                                  {"Type", "UserRootFolder"},
+                                  {"IsFolder", true}}}));
 }
 
 void installImagesAndSubtitles(FakeEmbyServer& server) {
@@ -165,7 +183,7 @@ void installImagesAndSubtitles(FakeEmbyServer& server) {
         .reply(FakeReply::empty(204));
     server.on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}"))
         .reply(FakeReply::empty(204));
-    server.on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/Url"))
+    server.on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}/Url"))
         .reply(FakeReply::empty(204));
     server.on("DELETE", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}"))
         .reply(FakeReply::empty(204));

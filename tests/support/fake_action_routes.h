@@ -17,7 +17,8 @@ void installSessions(FakeEmbyServer& server);
 
 // Played and favourite marks, the item read before an edit (GET
 // /Users/{userId}/Items/{itemId}, see movieItem()), the edit itself, refresh,
-// remote search and apply, and the library scan.
+// remote search (one route per kind of item) and apply, the library scan and
+// the ancestors of an item.
 void installItemActions(FakeEmbyServer& server);
 
 // Item images, remote images and remote subtitles.

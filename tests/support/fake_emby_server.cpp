@@ -243,11 +243,16 @@ struct FakeEmbyServer::Route {
     QStringList segments;
     FakeRoute script;
 
-    // Placeholders of a matching path, or none.
-    std::optional<QMap<QString, QString>> match(const QByteArray& m, const QString& path) const {
+    // Placeholders of a matching path, or none. The path is split before it
+    // is decoded, so an id holding an encoded "/" stays one segment, as on a
+    // real server.
+    std::optional<QMap<QString, QString>> match(const QByteArray& m,
+                                                const QByteArray& rawPath) const {
         if (m != method)
             return std::nullopt;
-        const QStringList parts = path.split(QLatin1Char('/'));
+        QStringList parts;
+        for (const QByteArray& part : rawPath.split('/'))
+            parts.append(QUrl::fromPercentEncoding(part));
         if (parts.size() != segments.size())
             return std::nullopt;
         QMap<QString, QString> params;
@@ -309,6 +314,13 @@ FakeRoute& FakeEmbyServer::on(const QByteArray& method, const QString& pathPatte
     route->segments = pathPattern.split(QLatin1Char('/'));
     _routes.push_back(std::move(route));
     return _routes.back()->script;
+}
+
+QList<std::pair<QByteArray, QString>> FakeEmbyServer::routes() const {
+    QList<std::pair<QByteArray, QString>> out;
+    for (const auto& route : _routes)
+        out.append({route->method, route->segments.join(QLatin1Char('/'))});
+    return out;
 }
 
 void FakeEmbyServer::reset() {
@@ -408,9 +420,8 @@ void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
 
 void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) {
     FakeReply reply = FakeReply::text(404, QStringLiteral("Not Found"));
-    const QString path = request.path();
     for (auto& route : _routes) {
-        if (auto params = route->match(request.method, path)) {
+        if (auto params = route->match(request.method, request.rawPath)) {
             request.params = *params;
             reply = route->script.next(request);
             break;

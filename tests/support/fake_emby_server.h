@@ -150,6 +150,8 @@ public:
     QString url() const;
 
     FakeRoute& on(const QByteArray& method, const QString& pathPattern);
+    // The scripted routes as (method, path pattern), in the order first scripted.
+    QList<std::pair<QByteArray, QString>> routes() const;
     // Forgets routes and the log.
     void reset();
 

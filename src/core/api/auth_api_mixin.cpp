@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 
@@ -311,7 +312,7 @@ QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
 }
 
 QString AuthApiMixin::getPublicUserImageUrl(const QString& userId) const {
-    return host().baseUrl() + QStringLiteral("/Users/") + userId +
+    return host().baseUrl() + ApiPath(u"/Users").id(userId).toString() +
            QStringLiteral("/Images/Primary?maxWidth=200&quality=90");
 }
 
@@ -336,7 +337,7 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {
     const QString userId = host().requireUserId();
     ApiRequest request;
-    request.path = QStringLiteral("/Users/") + userId;
+    request.path = ApiPath(u"/Users").id(userId);
     const ApiResponse response = co_await host().send(std::move(request));
     const std::optional<nlohmann::ordered_json> body = api_action::parseBody(response);
     if (body && body->is_object()) {
@@ -351,14 +352,13 @@ QCoro::Task<> AuthApiMixin::updateUserConfiguration(nlohmann::ordered_json confi
     const QString userId = host().requireUserId();
     co_await api_action::send(
         host(), api_action::jsonRequest(
-                    "POST", QStringLiteral("/Users/") + userId + QStringLiteral("/Configuration"),
-                    configuration));
+                    "POST", ApiPath(u"/Users").id(userId).add(u"/Configuration"), configuration));
 }
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getDisplayPreferences(QString preferencesId) {
     const QString userId = host().requireUserId();
     ApiRequest request;
-    request.path = QStringLiteral("/DisplayPreferences/") + preferencesId;
+    request.path = ApiPath(u"/DisplayPreferences").id(preferencesId);
     request.query.add(QStringLiteral("UserId"), userId)
         .add(QStringLiteral("Client"), QStringLiteral("emby"));
     const ApiResponse response = co_await host().send(std::move(request));
@@ -372,7 +372,7 @@ QCoro::Task<> AuthApiMixin::updateDisplayPreferences(nlohmann::ordered_json pref
                                                      QString preferencesId) {
     const QString userId = host().requireUserId();
     ApiRequest request = api_action::jsonRequest(
-        "POST", QStringLiteral("/DisplayPreferences/") + preferencesId, preferences);
+        "POST", ApiPath(u"/DisplayPreferences").id(preferencesId), preferences);
     request.query.add(QStringLiteral("UserId"), userId);
     co_await api_action::send(host(), std::move(request));
 }

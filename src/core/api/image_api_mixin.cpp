@@ -1,6 +1,7 @@
 #include "core/api/image_api_mixin.h"
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -12,15 +13,17 @@ ApiRequest request(QByteArray method, QString path) {
     return r;
 }
 
-QString itemPath(const QString& itemId) {
-    return QStringLiteral("/Items/") + itemId;
+ApiPath itemPath(const QString& itemId) {
+    ApiPath path(u"/Items");
+    path.id(itemId);
+    return path;
 }
 
 }  // namespace
 
 QCoro::Task<QList<api::ItemImageInfo>> ImageApiMixin::getItemImageInfo(QString itemId) {
     const ApiResponse response =
-        co_await host().send(request("GET", itemPath(itemId) + QStringLiteral("/Images")));
+        co_await host().send(request("GET", itemPath(itemId).add(u"/Images")));
     co_return co_await host().readList(response, [](json::Array list) {
         return api_action::readObjects<api::ItemImageInfo>(list);
     });
@@ -28,8 +31,8 @@ QCoro::Task<QList<api::ItemImageInfo>> ImageApiMixin::getItemImageInfo(QString i
 
 QCoro::Task<QList<api::RemoteImageProviderInfo>> ImageApiMixin::getRemoteImageProviders(
     QString itemId) {
-    const ApiResponse response = co_await host().send(
-        request("GET", itemPath(itemId) + QStringLiteral("/RemoteImages/Providers")));
+    const ApiResponse response =
+        co_await host().send(request("GET", itemPath(itemId).add(u"/RemoteImages/Providers")));
     co_return co_await host().readList(response, [](json::Array list) {
         return api_action::readObjects<api::RemoteImageProviderInfo>(list);
     });
@@ -38,7 +41,7 @@ QCoro::Task<QList<api::RemoteImageProviderInfo>> ImageApiMixin::getRemoteImagePr
 QCoro::Task<QList<api::RemoteImageInfo>> ImageApiMixin::getAvailableRemoteImages(
     QString itemId, QString imageType, bool includeAllLanguages,
     std::optional<QString> providerName) {
-    ApiRequest r = request("GET", itemPath(itemId) + QStringLiteral("/RemoteImages"));
+    ApiRequest r = request("GET", itemPath(itemId).add(u"/RemoteImages"));
     r.query.add(QStringLiteral("Type"), imageType)
         .add(QStringLiteral("ProviderName"), providerName)
         .add(QStringLiteral("IncludeAllLanguages"), includeAllLanguages);
@@ -50,7 +53,7 @@ QCoro::Task<QList<api::RemoteImageInfo>> ImageApiMixin::getAvailableRemoteImages
 
 QCoro::Task<> ImageApiMixin::downloadRemoteImage(QString itemId, QString imageType,
                                                  QString providerName, QString imageUrl) {
-    ApiRequest r = request("POST", itemPath(itemId) + QStringLiteral("/RemoteImages/Download"));
+    ApiRequest r = request("POST", itemPath(itemId).add(u"/RemoteImages/Download"));
     r.query.add(QStringLiteral("Type"), imageType)
         .add(QStringLiteral("ProviderName"), providerName)
         .add(QStringLiteral("ImageUrl"), imageUrl);
@@ -61,7 +64,7 @@ QCoro::Task<> ImageApiMixin::downloadRemoteImage(QString itemId, QString imageTy
 
 QCoro::Task<> ImageApiMixin::uploadItemImage(QString itemId, QString imageType,
                                              QByteArray picture) {
-    ApiRequest r = request("POST", itemPath(itemId) + QStringLiteral("/Images/") + imageType);
+    ApiRequest r = request("POST", itemPath(itemId).add(u"/Images").id(imageType));
     r.body = picture.toBase64();
     r.contentType = "image/jpeg";
     co_await api_action::send(host(), std::move(r));
@@ -70,9 +73,10 @@ QCoro::Task<> ImageApiMixin::uploadItemImage(QString itemId, QString imageType,
 }
 
 QCoro::Task<> ImageApiMixin::uploadItemImageFromUrl(QString itemId, QString imageType,
-                                                    QString pictureUrl) {
+                                                    QString pictureUrl, std::optional<int> index) {
+    // The server takes an address only for an image at an index.
     ApiRequest r = request(
-        "POST", itemPath(itemId) + QStringLiteral("/Images/") + imageType + QStringLiteral("/Url"));
+        "POST", itemPath(itemId).add(u"/Images").id(imageType).id(index.value_or(0)).add(u"/Url"));
     r.query.add(QStringLiteral("Url"), pictureUrl);
     co_await api_action::send(host(), std::move(r));
     EmbyApiHost::log().info(QStringLiteral("项目图像已通过 URL 设置: ") + itemId +
@@ -81,8 +85,7 @@ QCoro::Task<> ImageApiMixin::uploadItemImageFromUrl(QString itemId, QString imag
 
 QCoro::Task<> ImageApiMixin::deleteItemImage(QString itemId, QString imageType, int imageIndex) {
     co_await api_action::send(
-        host(), request("DELETE", itemPath(itemId) + QStringLiteral("/Images/") + imageType +
-                                      QLatin1Char('/') + QString::number(imageIndex)));
+        host(), request("DELETE", itemPath(itemId).add(u"/Images").id(imageType).id(imageIndex)));
     EmbyApiHost::log().info(QStringLiteral("项目图像已删除: ") + itemId + QStringLiteral(" (") +
                             imageType + QLatin1Char('/') + QString::number(imageIndex) +
                             QLatin1Char(')'));

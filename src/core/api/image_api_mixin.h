@@ -23,6 +23,8 @@ public:
                                       QString imageUrl);
     // The picture travels as Base64 text declared "image/jpeg", whatever its format.
     QCoro::Task<> uploadItemImage(QString itemId, QString imageType, QByteArray picture);
-    QCoro::Task<> uploadItemImageFromUrl(QString itemId, QString imageType, QString pictureUrl);
+    // The image at `index` (the first one unless given) becomes the picture at the address.
+    QCoro::Task<> uploadItemImageFromUrl(QString itemId, QString imageType, QString pictureUrl,
+                                         std::optional<int> index = std::nullopt);
     QCoro::Task<> deleteItemImage(QString itemId, QString imageType, int imageIndex);
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -44,25 +45,24 @@ QString ItemActionsApiMixin::remoteSearchPath(const std::optional<QString>& item
 QCoro::Task<> ItemActionsApiMixin::markPlayed(QString itemId, bool played,
                                               CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    co_await api_action::send(host(), request(played ? "POST" : "DELETE",
-                                              QStringLiteral("/Users/") + userId +
-                                                  QStringLiteral("/PlayedItems/") + itemId,
-                                              cancelToken));
+    co_await api_action::send(
+        host(),
+        request(played ? "POST" : "DELETE",
+                ApiPath(u"/Users").id(userId).add(u"/PlayedItems").id(itemId), cancelToken));
 }
 
 QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
                                                   CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    co_await api_action::send(host(), request(favorite ? "POST" : "DELETE",
-                                              QStringLiteral("/Users/") + userId +
-                                                  QStringLiteral("/FavoriteItems/") + itemId,
-                                              cancelToken));
+    co_await api_action::send(
+        host(),
+        request(favorite ? "POST" : "DELETE",
+                ApiPath(u"/Users").id(userId).add(u"/FavoriteItems").id(itemId), cancelToken));
 }
 
 QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(const QString& itemId) {
     const QString userId = host().requireUserId();
-    ApiRequest r =
-        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + itemId);
+    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId));
     r.query.add(QStringLiteral("Fields"), itemFields());
     const ApiResponse response = co_await api_action::send(host(), std::move(r));
     std::optional<nlohmann::ordered_json> item = api_action::parseBody(response);
@@ -78,14 +78,14 @@ QCoro::Task<> ItemActionsApiMixin::updateItemMetadata(QString itemId,
     nlohmann::ordered_json item = co_await serverItem(itemId);
     for (auto it = changes.begin(); it != changes.end(); ++it)
         item[it.key()] = it.value();
-    co_await api_action::send(
-        host(), api_action::jsonRequest("POST", QStringLiteral("/Items/") + itemId, item));
+    co_await api_action::send(host(),
+                              api_action::jsonRequest("POST", ApiPath(u"/Items").id(itemId), item));
     EmbyApiHost::log().info(QStringLiteral("元数据已更新: ") + itemId);
 }
 
 QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceAllMetadata,
                                                    bool replaceAllImages) {
-    ApiRequest r = request("POST", QStringLiteral("/Items/") + itemId + QStringLiteral("/Refresh"));
+    ApiRequest r = request("POST", ApiPath(u"/Items").id(itemId).add(u"/Refresh"));
     r.query.add(QStringLiteral("Recursive"), true)
         .add(QStringLiteral("ImageRefreshMode"), QStringLiteral("FullRefresh"))
         .add(QStringLiteral("MetadataRefreshMode"), QStringLiteral("FullRefresh"))
@@ -98,8 +98,8 @@ QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceA
 QCoro::Task<> ItemActionsApiMixin::applyIdentification(QString itemId,
                                                        api::RemoteSearchResult result,
                                                        bool replaceAllImages) {
-    ApiRequest r = api_action::jsonRequest(
-        "POST", QStringLiteral("/Items/RemoteSearch/Apply/") + itemId, result.toJson());
+    ApiRequest r = api_action::jsonRequest("POST", ApiPath(u"/Items/RemoteSearch/Apply").id(itemId),
+                                           result.toJson());
     r.query.add(QStringLiteral("ReplaceAllImages"), replaceAllImages);
     co_await api_action::send(host(), std::move(r));
     EmbyApiHost::log().info(QStringLiteral("识别结果已应用: ") + itemId + QStringLiteral(" -> ") +
@@ -110,8 +110,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     QString itemId, QString name, std::optional<int> year, std::optional<QString> metadataLanguage,
     std::optional<QString> metadataCountryCode) {
     const QString userId = host().requireUserId();
-    ApiRequest read =
-        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + itemId);
+    ApiRequest read = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId));
     read.query.add(QStringLiteral("Fields"), itemFields());
     const ApiResponse itemReply = co_await host().send(std::move(read));
     std::optional<QString> type;
@@ -151,8 +150,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
                                                               CancelToken cancelToken) {
     const QString userId = host().requireUserId();
     ApiRequest r =
-        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items/") + personId,
-                cancelToken);
+        request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), cancelToken);
     r.query.add(QStringLiteral("Fields"), kPersonFields);
     const ApiResponse response = co_await host().send(std::move(r));
     if (response.statusCode != 404) {
@@ -163,8 +161,8 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
     api::PersonDetail fallback;
     fallback.id = personId;
     try {
-        ApiRequest byIds = request(
-            "GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"), cancelToken);
+        ApiRequest byIds =
+            request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"), cancelToken);
         byIds.query.add(QStringLiteral("Ids"), personId)
             .add(QStringLiteral("Fields"), kPersonFields);
         const ApiResponse list = co_await host().send(std::move(byIds));
@@ -181,8 +179,9 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
             false);
         if (found)
             co_return *found;
-    } catch (const ApiException&) {
-        // The person page shows the bare id rather than an error.
+    } catch (...) {
+        // Whatever went wrong with the second look (the server, a reply of
+        // the wrong shape), the person page shows the bare id, not an error.
     }
     co_return fallback;
 }
@@ -190,8 +189,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString personId,
                                                                   CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    ApiRequest r =
-        request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"), cancelToken);
+    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"), cancelToken);
     r.query.add(QStringLiteral("PersonIds"), personId)
         .add(QStringLiteral("IncludeItemTypes"), QStringLiteral("Movie,Series"))
         .add(QStringLiteral("Limit"), 50)
@@ -209,17 +207,12 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
 QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     QString itemId, CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    ApiRequest r = request("GET", QStringLiteral("/Items/") + itemId + QStringLiteral("/Ancestors"),
-                           cancelToken);
+    // The server has no user-scoped ancestors route to fall back on: the user
+    // travels in the query, and a 404 reads as no ancestors like any reply
+    // that is not a list.
+    ApiRequest r = request("GET", ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), cancelToken);
     r.query.add(QStringLiteral("UserId"), userId);
-    ApiResponse response = co_await host().send(std::move(r));
-    if (response.statusCode == 404) {
-        response = co_await host().send(request("GET",
-                                                QStringLiteral("/Users/") + userId +
-                                                    QStringLiteral("/Items/") + itemId +
-                                                    QStringLiteral("/Ancestors"),
-                                                cancelToken));
-    }
+    const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host().readList(response, [](json::Array list) {
         return api_action::readObjects<api::MediaLibrary>(list);
     });
@@ -229,7 +222,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     const QString userId = host().requireUserId();
     filter.recursive = true;
     filter.enableTotalRecordCount = false;
-    ApiRequest r = request("GET", QStringLiteral("/Users/") + userId + QStringLiteral("/Items"));
+    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"));
     r.query = ItemsApiMixin::itemsQuery(500, filter);
     const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host()._safeMapData(

@@ -1,8 +1,8 @@
 #include "core/api/items_api_mixin.h"
 
-#include <QUrl>
 #include <algorithm>
 
+#include "core/api/api_path.h"
 #include "core/api/models/model_json.h"
 
 namespace {
@@ -10,11 +10,6 @@ namespace {
 using api::model_json::objectOrEmpty;
 using api::model_json::present;
 using api::model_json::textForm;
-
-// Ids may come from other sessions' messages, so each is kept to one path segment.
-QString segment(const QString& id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
 
 ApiRequest get(QString path, ApiQuery query, CancelToken cancel = {}) {
     ApiRequest r;
@@ -116,17 +111,16 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
     EmbyApiHost& h = host();
     const QString user = h.requireUserId(filter.userId);
     ApiQuery query = itemsQuery(limit, filter);
-    const ApiResponse response =
-        co_await h.send(get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"),
-                            std::move(query), filter.cancelToken));
+    const ApiResponse response = co_await h.send(
+        get(ApiPath(u"/Users").id(user).add(u"/Items"), std::move(query), filter.cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Views"), {}));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
     co_return co_await h._safeMapData(
         response,
         [](json::Object o) {
@@ -156,9 +150,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
     q.add("EnableImageTypes", kImageTypes);
     q.add("Recursive", true);
     q.add("MediaTypes", QStringLiteral("Video"));
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Resume"), q,
-            cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsOf, false);
 }
 
@@ -177,18 +170,18 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes) {
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     ApiQuery q;
     q.add("IncludeItemTypes", itemTypes.join(u','));
-    q.add("Limit", 12);
+    q.add("Limit", limit);
     q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,"
                                    "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData"));
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", kImageTypes);
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Resume"), q));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -203,9 +196,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<Q
                                    "ImageTags,Status,UserData"));
     q.add("GroupItems", true);
     q.add("EnableUserData", true);
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/Latest"), q,
-            cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken));
     co_return co_await h.readList(response, [](json::Array a) { return api::mediaItemList(a); });
 }
 
@@ -219,8 +211,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken ca
     q.add("SortBy", QStringLiteral("Random"));
     q.add("Fields", QStringLiteral("PrimaryImageTag,ImageTags,ProductionYear,Genres,CollectionName,"
                                    "CommunityRating,RunTimeTicks"));
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"), q, cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf);
 }
 
@@ -241,8 +233,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     q.add("EnableTotalRecordCount", false);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", QStringLiteral("Primary"));
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items"), q, cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -252,9 +244,8 @@ QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QStrin
     const QString user = h.requireUserId();
     ApiQuery q;
     q.add("Fields", fields);
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Users/") + segment(user) + QStringLiteral("/Items/") + segment(itemId),
-            q, cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
     co_return co_await h._safeMapData(response,
                                       [](json::Object o) { return api::MediaItem::fromJson(o); });
 }
@@ -286,8 +277,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     q.add("UserId", user);
     q.add("Limit", 12);
     q.add("Fields", QStringLiteral("ProductionYear"));
-    const ApiResponse response = co_await h.send(get(
-        QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/Similar"), q, cancelToken));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsOf, false);
 }
 
@@ -476,8 +467,8 @@ QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString
     q.keep("SeasonId", current.parentId);
     q.add("UserId", h.userId);
     q.add("Fields", QStringLiteral("BasicSyncInfo"));
-    const ApiResponse response = co_await h.send(
-        get(QStringLiteral("/Shows/") + segment(seriesId) + QStringLiteral("/Episodes"), q));
+    const ApiResponse response =
+        co_await h.send(get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
     api::ItemsResult season = co_await h._safeMapData(response, itemsResultOf);
     std::stable_sort(season.items.begin(), season.items.end(),
                      [](const api::MediaItem& a, const api::MediaItem& b) {

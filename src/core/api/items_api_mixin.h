@@ -77,7 +77,7 @@ public:
         int limit = 20, std::optional<QString> parentId = std::nullopt,
         std::optional<int> startIndex = std::nullopt, CancelToken cancelToken = {});
     QCoro::Task<api::ItemsResult> getNextUp();
-    QCoro::Task<api::ItemsResult> getResumableItems(QStringList itemTypes);
+    QCoro::Task<api::ItemsResult> getResumableItems(QStringList itemTypes, int limit = 12);
     QCoro::Task<QList<api::MediaItem>> getLatestItems(
         std::optional<QString> parentId = std::nullopt, CancelToken cancelToken = {});
     QCoro::Task<api::ItemsResult> getSearchSuggestions(CancelToken cancelToken = {});

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "core/api/api_path.h"
 #include "core/api/device_profile.h"
 #include "core/utils/clock.h"
 
@@ -11,11 +12,6 @@ namespace {
 // A URI component: everything but letters, digits and - _ . ! ~ * ' ( ) as %XX.
 QString component(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "!~*'()"));
-}
-
-// Ids may come from other sessions' messages, so each is kept to one path segment.
-QString segment(const QString& id) {
-    return component(id);
 }
 
 int defaultImageWidth(const QString& imageType) {
@@ -45,8 +41,7 @@ nlohmann::ordered_json PlaybackApiMixin::playbackInfoBody() const {
     body["DeviceId"] = h.deviceId().toStdString();
     body["DeviceProfile"] = _buildDeviceProfile();
     // Microseconds since the epoch, so two requests for the same item never look alike.
-    const qint64 us = h.clock().now().toMSecsSinceEpoch() * 1000;
-    body["_req"] = std::to_string(us);
+    body["_req"] = std::to_string(h.clock().microsecondsSinceEpoch());
     return body;
 }
 
@@ -65,7 +60,7 @@ QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(const QString& 
     EmbyApiHost& h = host();
     ApiRequest request;
     request.method = "POST";
-    request.path = QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/PlaybackInfo");
+    request.path = ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo");
     request.body = QByteArray::fromStdString(playbackInfoBody().dump());
     request.cancel = cancel;
     const ApiResponse response = co_await h.send(std::move(request));
@@ -99,8 +94,8 @@ QString PlaybackApiMixin::getStreamUrl(const QString& itemId,
     QStringList query;
     for (const auto& [key, value] : pairs)
         query.append(component(key) + u'=' + component(value));
-    QString url = h.baseUrl() + QStringLiteral("/Videos/") + segment(itemId) +
-                  QStringLiteral("/stream?") + query.join(u'&');
+    QString url = h.baseUrl() + ApiPath(u"/Videos").id(itemId).add(u"/stream").toString() + u'?' +
+                  query.join(u'&');
     if (h.accessToken)
         url += QStringLiteral("&api_key=") + component(*h.accessToken);
     return url;
@@ -120,19 +115,24 @@ QString PlaybackApiMixin::getOptimizedImageUrl(const QString& itemId,
     if (tag)
         query += QStringLiteral("&tag=") + component(*tag);
     query += QStringLiteral("&api_key=") + component(h.accessToken.value_or(QString()));
-    QString path = QStringLiteral("/Items/") + segment(itemId) + QStringLiteral("/Images/") +
-                   segment(imageType);
+    ApiPath path(u"/Items");
+    path.id(itemId).add(u"/Images").id(imageType);
     if (index)
-        path += u'/' + QString::number(*index);
-    return h.baseUrl() + path + u'?' + query;
+        path.id(*index);
+    return h.baseUrl() + path.toString() + u'?' + query;
 }
 
 QString PlaybackApiMixin::getSubtitleStreamUrl(const QString& itemId, const QString& mediaSourceId,
                                                int streamIndex, const QString& format) const {
     const EmbyApiHost& h = host();
-    QString url = h.baseUrl() + QStringLiteral("/Videos/") + segment(itemId) + u'/' +
-                  segment(mediaSourceId) + QStringLiteral("/Subtitles/") +
-                  QString::number(streamIndex) + QStringLiteral("/Stream.") + segment(format);
+    QString url = h.baseUrl() + ApiPath(u"/Videos")
+                                    .id(itemId)
+                                    .id(mediaSourceId)
+                                    .add(u"/Subtitles")
+                                    .id(streamIndex)
+                                    .add(u"/Stream.")
+                                    .encoded(format)
+                                    .toString();
     if (h.accessToken)
         url += QStringLiteral("?api_key=") + component(*h.accessToken);
     return url;

@@ -1,6 +1,7 @@
 #include "core/api/session_api_mixin.h"
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -72,8 +73,8 @@ QCoro::Task<> SessionApiMixin::sendPlayCommand(QString sessionId, QStringList it
     play.playCommand = QStringLiteral("PlayNow");
     const nlohmann::ordered_json body = play.toJson();
 
-    ApiRequest request = api_action::jsonRequest(
-        "POST", QStringLiteral("/Sessions/") + sessionId + QStringLiteral("/Playing"), body);
+    ApiRequest request =
+        api_action::jsonRequest("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Playing"), body);
     for (const QString& id : itemIds)
         request.query.add(QStringLiteral("ItemIds"), id);
     request.query.add(QStringLiteral("PlayCommand"), QStringLiteral("PlayNow"))
@@ -92,17 +93,16 @@ QCoro::Task<> SessionApiMixin::sendPlaystateCommand(QString sessionId, QString c
     state.command = command;
     state.seekPositionTicks = seekPositionTicks;
     state.controllingUserId = userId;
-    co_await api_action::sendOnce(host(),
-                                  api_action::jsonRequest("POST",
-                                                          QStringLiteral("/Sessions/") + sessionId +
-                                                              QStringLiteral("/Playing/") + command,
-                                                          state.toJson()));
+    co_await api_action::sendOnce(
+        host(), api_action::jsonRequest(
+                    "POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Playing").id(command),
+                    state.toJson()));
 }
 
 QCoro::Task<> SessionApiMixin::sendGeneralCommand(QString sessionId, api::GeneralCommand command) {
     host().requireUserId();
     co_await api_action::sendOnce(
-        host(), api_action::jsonRequest(
-                    "POST", QStringLiteral("/Sessions/") + sessionId + QStringLiteral("/Command"),
-                    command.toJson()));
+        host(),
+        api_action::jsonRequest("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Command"),
+                                command.toJson()));
 }

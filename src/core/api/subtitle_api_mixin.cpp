@@ -1,12 +1,12 @@
 #include "core/api/subtitle_api_mixin.h"
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 
 QCoro::Task<QList<api::RemoteSubtitleInfo>> SubtitleApiMixin::searchRemoteSubtitles(
     QString itemId, QString language, std::optional<QString> mediaSourceId) {
     ApiRequest r;
-    r.path =
-        QStringLiteral("/Items/") + itemId + QStringLiteral("/RemoteSearch/Subtitles/") + language;
+    r.path = ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(language);
     r.query.add(QStringLiteral("MediaSourceId"), mediaSourceId);
     const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host().readList(response, [](json::Array list) {
@@ -18,8 +18,7 @@ QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QStrin
                                                           QString subtitleId) {
     ApiRequest r;
     r.method = "POST";
-    r.path = QStringLiteral("/Items/") + itemId + QStringLiteral("/RemoteSearch/Subtitles/") +
-             subtitleId;
+    r.path = ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(subtitleId);
     r.query.add(QStringLiteral("MediaSourceId"), mediaSourceId);
     const ApiResponse response = co_await api_action::send(host(), std::move(r));
     co_return co_await host()._safeMapData(

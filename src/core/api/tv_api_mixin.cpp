@@ -1,11 +1,12 @@
 #include "core/api/tv_api_mixin.h"
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 
 QCoro::Task<QList<api::Season>> TvApiMixin::getSeasons(QString seriesId) {
     const QString userId = host().requireUserId();
     ApiRequest r;
-    r.path = QStringLiteral("/Shows/") + seriesId + QStringLiteral("/Seasons");
+    r.path = ApiPath(u"/Shows").id(seriesId).add(u"/Seasons");
     r.query.add(QStringLiteral("UserId"), userId)
         .add(QStringLiteral("Fields"),
              QStringLiteral("Overview,UserData,ProductionYear,PremiereDate"));
@@ -19,7 +20,7 @@ QCoro::Task<QList<api::Episode>> TvApiMixin::getEpisodes(QString seriesId,
                                                          CancelToken cancelToken) {
     const QString userId = host().requireUserId();
     ApiRequest r;
-    r.path = QStringLiteral("/Shows/") + seriesId + QStringLiteral("/Episodes");
+    r.path = ApiPath(u"/Shows").id(seriesId).add(u"/Episodes");
     r.cancel = cancelToken;
     r.query.add(QStringLiteral("UserId"), userId)
         .add(QStringLiteral("Fields"),

@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include "core/api/action_request.h"
+#include "core/api/api_path.h"
 #include "core/logging/app_logger.h"
 
 namespace {
 
-QString userPath(const QString& userId) {
-    return QStringLiteral("/Users/") + userId;
+ApiPath userPath(const QString& userId) {
+    ApiPath path(u"/Users");
+    path.id(userId);
+    return path;
 }
 
 }  // namespace
@@ -17,7 +20,7 @@ QString UserApiMixin::getUserImageUrl() const {
     const std::optional<QString>& userId = host().userId;
     if (!userId || userId->isEmpty())
         return QString();
-    return host().baseUrl() + userPath(*userId) +
+    return host().baseUrl() + userPath(*userId).toString() +
            QStringLiteral("/Images/Primary?maxWidth=200&quality=90&api_key=") +
            host().accessToken.value_or(QString());
 }
@@ -26,7 +29,7 @@ QCoro::Task<> UserApiMixin::uploadUserImage(QByteArray picture, QString contentT
     const QString userId = host().requireUserId();
     ApiRequest r;
     r.method = "POST";
-    r.path = userPath(userId) + QStringLiteral("/Images/Primary");
+    r.path = userPath(userId).add(u"/Images/Primary");
     r.body = picture.toBase64();
     r.contentType = contentType.toUtf8();
     co_await api_action::send(host(), std::move(r));
@@ -37,7 +40,7 @@ QCoro::Task<> UserApiMixin::deleteUserImage() {
     const QString userId = host().requireUserId();
     ApiRequest r;
     r.method = "DELETE";
-    r.path = userPath(userId) + QStringLiteral("/Images/Primary");
+    r.path = userPath(userId).add(u"/Images/Primary");
     co_await api_action::send(host(), std::move(r));
     EmbyApiHost::log().info(QStringLiteral("用户头像已删除: ") + userId);
 }
@@ -48,8 +51,7 @@ QCoro::Task<> UserApiMixin::updateUserPassword(QString currentPassword, QString 
     body["CurrentPw"] = currentPassword.toStdString();
     body["NewPw"] = newPassword.toStdString();
     co_await api_action::sendOnce(
-        host(),
-        api_action::jsonRequest("POST", userPath(userId) + QStringLiteral("/Password"), body));
+        host(), api_action::jsonRequest("POST", userPath(userId).add(u"/Password"), body));
     EmbyApiHost::log().info(QStringLiteral("密码已更新: ") + userId);
 }
 

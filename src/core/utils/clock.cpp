@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <chrono>
 
 #include <QCoro/QCoroSignal>
 
@@ -29,6 +30,10 @@ class SystemClock final : public Clock {
 public:
     SystemClock() { _elapsed.start(); }
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
+    qint64 microsecondsSinceEpoch() const override {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    }
     qint64 monotonicMs() const override { return _elapsed.elapsed(); }
     std::unique_ptr<Timer> createTimer() override { return std::make_unique<SystemTimer>(); }
 
@@ -42,6 +47,10 @@ public:
 };
 
 }  // namespace
+
+qint64 Clock::microsecondsSinceEpoch() const {
+    return now().toMSecsSinceEpoch() * 1000;
+}
 
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds delay, std::stop_token stop) {
     if (stop.stop_requested())

@@ -38,6 +38,10 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
+    // The wall time as whole microseconds since the Unix epoch. now() stops at
+    // milliseconds; this base version is now() in microseconds, the system
+    // clock reads the finer time itself.
+    virtual qint64 microsecondsSinceEpoch() const;
     // Monotonic milliseconds from an arbitrary origin; for measuring intervals.
     virtual qint64 monotonicMs() const = 0;
     // A new stopped single-shot timer.

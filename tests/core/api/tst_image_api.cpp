@@ -4,10 +4,10 @@
 #include "core/api/subtitle_api_mixin.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/test_client.h"
@@ -124,12 +124,19 @@ private Q_SLOTS:
                                                  QStringLiteral("https://image.example/logo.png")))
                      .failed());
         r = _server->requests().last();
-        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Logo/Url"));
+        // Without an index the address replaces the first image of the type.
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Logo/0/Url"));
         QCOMPARE(r.queryValue(QStringLiteral("Url")),
                  QStringLiteral("https://image.example/logo.png"));
         QCOMPARE(
             log.linesContaining(QStringLiteral("项目图像已通过 URL 设置: movie-1 (Logo)")).size(),
             1);
+        QVERIFY(!settleVoid(api->uploadItemImageFromUrl(
+                                QStringLiteral("movie-1"), QStringLiteral("Backdrop"),
+                                QStringLiteral("https://image.example/bd.jpg"), 2))
+                     .failed());
+        QCOMPARE(_server->requests().last().rawPath,
+                 QByteArray("/emby/Items/movie-1/Images/Backdrop/2/Url"));
 
         QVERIFY(!settleVoid(
                      api->deleteItemImage(QStringLiteral("movie-1"), QStringLiteral("Backdrop"), 2))
@@ -154,7 +161,7 @@ private Q_SLOTS:
             .replyText(status, QStringLiteral("x"));
         _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}"))
             .replyText(status, QStringLiteral("x"));
-        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/Url"))
+        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}/Url"))
             .replyText(status, QStringLiteral("x"));
         _server->on("DELETE", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}"))
             .replyText(status, QStringLiteral("x"));

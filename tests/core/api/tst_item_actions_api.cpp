@@ -4,10 +4,10 @@
 #include "core/api/item_actions_api_mixin.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/test_client.h"
@@ -21,6 +21,8 @@ using nlohmann::ordered_json;
              QByteArray::fromStdString(nlohmann::ordered_json(expected).dump()))
 using Api = EmbyApiWith<ItemActionsApiMixin>;
 using Query = QList<std::pair<QString, std::optional<QString>>>;
+
+Q_DECLARE_METATYPE(FakeReply)
 
 class TestItemActionsApi : public QObject {
     Q_OBJECT
@@ -268,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(_server->requests().last().body,
                  QByteArray(R"({"ItemId":"movie-1","SearchInfo":{"Name":"Matrix","Year":1999,)"
                             R"("MetadataLanguage":"en","MetadataCountryCode":"US"}})"));
-        _server->on("POST", QStringLiteral("/emby/Items/RemoteSearch/{type}"))
+        _server->on("POST", QStringLiteral("/emby/Items/RemoteSearch/Movie"))
             .reply(200, {{"Items", 1}});
         QVERIFY(settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("M")))
                     .value()
@@ -330,8 +332,8 @@ private Q_SLOTS:
             .reply(200, {{"Items", ordered_json::array({fake_routes::movieItem()})}});
         auto api = client();
         // 14:30 at UTC+2 is 12:30 UTC.
-        const ZirvDateTime local = ZirvDateTime::fromQDateTime(QDateTime(
-            QDate(2026, 1, 1), QTime(14, 30, 0, 250), QTimeZone(7200)));
+        const ZirvDateTime local = ZirvDateTime::fromQDateTime(
+            QDateTime(QDate(2026, 1, 1), QTime(14, 30, 0, 250), QTimeZone(7200)));
         auto result = settle(userData ? api->getUserDataChangedSince(local)
                                       : api->getItemsChangedSince(local));
         QVERIFY2(!result.failed(), qPrintable(result.errorText()));
@@ -347,22 +349,51 @@ private Q_SLOTS:
                                    {"EnableImageTypes", QStringLiteral("Primary")}}));
     }
 
-    void ancestors() {
-        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors"))
+    void personFallbackNeverFails_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("server error") << FakeReply::text(500, QStringLiteral("boom"));
+        QTest::newRow("refused") << FakeReply::text(403, QStringLiteral("no"));
+        QTest::newRow("wrongly typed person")
+            << FakeReply::json(200, {{"Items", ordered_json::array({{{"Name", 5}}})}});
+        QTest::newRow("not json") << FakeReply::html(200, QStringLiteral("<html></html>"));
+    }
+    void personFallbackNeverFails() {
+        QFETCH(FakeReply, reply);
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
             .replyText(404, QStringLiteral("no"));
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}/Ancestors"))
-            .reply(200, ordered_json::array(
-                            {{{"Id", "lib-1"}, {"Name", "Movies"}, {"CollectionType", "movies"}}}));
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items")).reply(reply);
+        auto api = client();
+        auto person = settle(api->getPerson(QStringLiteral("p-1")));
+        QVERIFY2(!person.failed(), qPrintable(person.errorText()));
+        QCOMPARE(person.value().id, QStringLiteral("p-1"));
+        QCOMPARE(person.value().name, QString());
+        QCOMPARE(_server->requestCount(), 2);
+    }
+
+    void ancestors_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("count");
+        QTest::newRow("list") << FakeReply::json(
+                                     200, ordered_json::array({{{"Id", "lib-1"},
+                                                                {"Name", "Movies"},
+                                                                {"CollectionType", "movies"}}}))
+                              << 1;
+        QTest::newRow("not found") << FakeReply::text(404, QStringLiteral("no")) << 0;
+        QTest::newRow("bad request") << FakeReply::text(400, QStringLiteral("bad")) << 0;
+    }
+    void ancestors() {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, count);
+        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors")).reply(reply);
         auto api = client();
         auto list = settle(api->getItemAncestors(QStringLiteral("movie-1")));
         QVERIFY2(!list.failed(), qPrintable(list.errorText()));
-        QCOMPARE(list.value().size(), 1);
-        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1"));
-        QVERIFY(_server->requests().last().rawQuery.isEmpty());
-
-        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors"))
-            .replyText(400, QStringLiteral("bad"));
-        QVERIFY(settle(api->getItemAncestors(QStringLiteral("movie-1"))).value().isEmpty());
+        QCOMPARE(list.value().size(), count);
+        // The user travels in the query of the one ancestors route the server has.
+        QCOMPARE(_server->requestCount(), 1);
+        const RecordedRequest r = _server->requests().first();
+        QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Ancestors"));
+        QCOMPARE(r.rawQuery, QByteArray("UserId=user-1"));
     }
 };
 

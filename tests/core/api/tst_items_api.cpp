@@ -94,6 +94,12 @@ void TstItemsApi::queries_data() {
            "ProductionYear,"
            "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData&ImageTypeLimit=1&"
            "EnableImageTypes=Primary,Backdrop,Thumb,Logo";
+    QTest::newRow("resumable with a limit")
+        << run([](Api& a) { settle(a.getResumableItems({"Episode"}, 6)); })
+        << "/emby/Users/u1/Items/Resume"
+        << "IncludeItemTypes=Episode&Limit=6&Fields=Overview,Genres,RunTimeTicks,ProductionYear,"
+           "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData&ImageTypeLimit=1&"
+           "EnableImageTypes=Primary,Backdrop,Thumb,Logo";
     QTest::newRow("latest without parent")
         << run([](Api& a) { settle(a.getLatestItems()); }) << "/emby/Users/u1/Items/Latest"
         << "Limit=20&Fields=Overview,Genres,RunTimeTicks,ProductionYear,BackdropImageTags,"
@@ -164,6 +170,19 @@ void TstItemsApi::queries_data() {
         settle(a.getContainers({}, QStringLiteral("lib")));
     }) << "/emby/Containers"
                                 << "UserId=u1&ParentId=lib&IncludeItemTypes=Movie&Recursive=true";
+    QTest::newRow("subtitle codecs")
+        << run([](Api& a) { settle(a.getSubtitleCodecs()); }) << "/emby/SubtitleCodecs"
+        << "UserId=u1&IncludeItemTypes=Movie&Recursive=true";
+    QTest::newRow("video codecs with parent")
+        << run([](Api& a) { settle(a.getVideoCodecs({}, QStringLiteral("lib"))); })
+        << "/emby/VideoCodecs"
+        << "UserId=u1&ParentId=lib&IncludeItemTypes=Movie&Recursive=true";
+    QTest::newRow("extended video types")
+        << run([](Api& a) { settle(a.getExtendedVideoTypes()); }) << "/emby/ExtendedVideoTypes"
+        << "UserId=u1&IncludeItemTypes=Movie&Recursive=true";
+    QTest::newRow("audio layouts")
+        << run([](Api& a) { settle(a.getAudioLayouts()); }) << "/emby/AudioLayouts"
+        << "UserId=u1&IncludeItemTypes=Movie&Recursive=true";
     QTest::newRow("stream languages")
         << run([](Api& a) { settle(a.getStreamLanguages()); }) << "/emby/StreamLanguages"
         << "UserId=u1&IncludeItemTypes=Movie&Recursive=true";

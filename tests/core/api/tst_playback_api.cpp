@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <chrono>
 
 #include "core/api/api_exception.h"
 #include "core/api/playback_api_mixin.h"
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void requestBodyKeysInOrder();
     void deviceProfileIsFixed();
     void consecutiveRequestsDifferOnlyInReq();
+    void reqIsTheClocksMicroseconds();
+    void reqOfTheSystemClockIsNow();
     void withoutUserSendsNullUserId();
     void replyReadIntoPlaybackInfo();
     void errorCodes_data();
@@ -91,6 +94,32 @@ void TstPlaybackApi::consecutiveRequestsDifferOnlyInReq() {
     a.erase("_req");
     b.erase("_req");
     QCOMPARE(a.dump(), b.dump());
+}
+
+void TstPlaybackApi::reqIsTheClocksMicroseconds() {
+    // A reading with microseconds that the clock's millisecond time cannot show.
+    struct FineClock : ManualClock {
+        qint64 microsecondsSinceEpoch() const override { return 1767268800123456; }
+    };
+    FineClock clock;
+    Api api(_server->url(), EmbyApiOptions{.deviceId = QStringLiteral("d1"), .clock = &clock});
+    api.userId = QStringLiteral("u1");
+    auto info = settle(api.getPlaybackInfo(QStringLiteral("5")));
+    QVERIFY2(!info.failed(), qPrintable(info.errorText()));
+    QCOMPARE(_server->requests().first().jsonBody()["_req"], "1767268800123456");
+}
+
+void TstPlaybackApi::reqOfTheSystemClockIsNow() {
+    using namespace std::chrono;
+    const auto micros = [] {
+        return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    Api api(_server->url());
+    const qint64 before = micros();
+    const qint64 req = std::stoll(api.playbackInfoBody()["_req"].get<std::string>());
+    const qint64 after = micros();
+    QVERIFY2(before <= req && req <= after,
+             qPrintable(QStringLiteral("%1 <= %2 <= %3").arg(before).arg(req).arg(after)));
 }
 
 void TstPlaybackApi::withoutUserSendsNullUserId() {

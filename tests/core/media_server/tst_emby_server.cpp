@@ -1,21 +1,17 @@
 #include <QTest>
+#include <functional>
 
-#include "core/api/auth_api_mixin.h"
-#include "core/api/items_api_mixin.h"
-#include "core/api/playback_api_mixin.h"
-#include "core/api/playback_report_api_mixin.h"
-#include "core/api/subtitle_api_mixin.h"
-#include "core/api/tv_api_mixin.h"
 #include "core/media_server/emby_server.h"
+#include "support/fake_action_routes.h"
+#include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
+#include "support/fake_items_routes.h"
 #include "support/pending_task.h"
 
 namespace {
 
-// The request groups the facade forwards to today.
-using Client = EmbyApiWith<AuthApiMixin, ItemsApiMixin, TvApiMixin, PlaybackApiMixin,
-                           PlaybackReportApiMixin, SubtitleApiMixin>;
-using Server = EmbyServerOver<Client>;
+using Client = EmbyApi;
+using Server = EmbyServer;
 
 // Ends a task without a value and gives its failure text ("" when it succeeded).
 QCoro::Task<QString> failureText(QCoro::Task<> task) {
@@ -41,11 +37,147 @@ std::shared_ptr<Client> signedIn(const QString& url) {
     return client;
 }
 
+// A settled task as lines a table can name: the result described, or its failure.
+template <typename T, typename Describe>
+QStringList described(QCoro::Task<T> task, Describe describe) {
+    const PendingTask<T> done = settle(std::move(task));
+    if (!done.isDone())
+        return {QStringLiteral("(still pending)")};
+    if (done.failed())
+        return {QStringLiteral("failed: ") + done.errorText()};
+    return describe(done.value());
+}
+
+QStringList idsOf(const QList<domain::MediaItem>& items) {
+    QStringList ids;
+    for (const domain::MediaItem& item : items)
+        ids << item.id;
+    return ids;
+}
+
+const QString kItemFields = QStringLiteral(
+    "Overview,Genres,People,Studios,CommunityRating,OfficialRating,RunTimeTicks,ProductionYear,"
+    "BackdropImageTags,ImageTags,MediaSources,UserData,Path,");
+
+ZirvDateTime newYear() {
+    return *ZirvDateTime::fromUtcFields(2026, 1, 1);
+}
+
 }  // namespace
+
+using Run = std::function<QStringList(EmbyServer&)>;
+Q_DECLARE_METATYPE(Run)
 
 class TestEmbyServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The operations over the real client, called with the facade's own
+    // default arguments: the request each sends and what comes back mapped.
+    void operationsOverTheClient_data() {
+        QTest::addColumn<Run>("run");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("notSent");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("item") << Run([](EmbyServer& s) {
+            return described(s.getItem("m7"), [](auto item) {
+                return QStringList{item.id, item.name};
+            });
+        }) << "/emby/Users/user1/Items/m7"
+                              << QStringList{"Fields=" + kItemFields + "Taglines"} << QStringList{}
+                              << QStringList{"m7", "Film 1"};
+        QTest::newRow("item with chapters")
+            << Run([](EmbyServer& s) {
+                   return described(s.getItemWithChapters("m7"), [](auto item) {
+                       return QStringList{item.id, QString::number(item.chapters->size())};
+                   });
+               })
+            << "/emby/Users/user1/Items/m7"
+            << QStringList{"Fields=" + kItemFields + "Chapters,Taglines"} << QStringList{}
+            << QStringList{"m7", "4"};
+        QTest::newRow("resume") << Run([](EmbyServer& s) {
+            return described(s.getResumeItems(), idsOf);
+        }) << "/emby/Users/user1/Items/Resume"
+                                << QStringList{"Limit=12", "MediaTypes=Video"}
+                                << QStringList{"ParentId", "StartIndex"} << QStringList{"ep-2"};
+        QTest::newRow("next up") << Run([](EmbyServer& s) {
+            return described(s.getNextUp(), idsOf);
+        }) << "/emby/Shows/NextUp"
+                                 << QStringList{"UserId=user1", "Limit=20"} << QStringList{}
+                                 << QStringList{"ep-3"};
+        QTest::newRow("resumable") << Run([](EmbyServer& s) {
+            return described(s.getResumableItems({"Movie", "Episode"}), idsOf);
+        }) << "/emby/Users/user1/Items/Resume"
+                                   << QStringList{"IncludeItemTypes=Movie,Episode", "Limit=12"}
+                                   << QStringList{"MediaTypes"} << QStringList{"ep-2"};
+        QTest::newRow("resumable with a limit") << Run([](EmbyServer& s) {
+            return described(s.getResumableItems({"Movie"}, 6), idsOf);
+        }) << "/emby/Users/user1/Items/Resume" << QStringList{"IncludeItemTypes=Movie", "Limit=6"}
+                                                << QStringList{} << QStringList{"ep-2"};
+        QTest::newRow("latest") << Run([](EmbyServer& s) {
+            return described(s.getLatestItems("view-1"), idsOf);
+        }) << "/emby/Users/user1/Items/Latest"
+                                << QStringList{"ParentId=view-1", "Limit=20"} << QStringList{}
+                                << QStringList{"movie-1", "movie-2"};
+        QTest::newRow("seasons") << Run([](EmbyServer& s) {
+            return described(s.getSeasons("series-1"), [](auto seasons) {
+                QStringList out;
+                for (const domain::Season& season : seasons)
+                    out << season.id + u' ' + QString::number(season.indexNumber);
+                return out;
+            });
+        }) << "/emby/Shows/series-1/Seasons"
+                                 << QStringList{"UserId=user1"} << QStringList{}
+                                 << QStringList{"season-1 1", "season-2 2"};
+        QTest::newRow("changed items")
+            << Run([](EmbyServer& s) { return described(s.getChangedItems(newYear()), idsOf); })
+            << "/emby/Users/user1/Items"
+            << QStringList{"Limit=500", "MinDateLastSaved=2026-01-01T00:00:00.000Z",
+                           "EnableTotalRecordCount=false"}
+            << QStringList{"MinDateLastSavedForUser"}
+            << QStringList{"movie-0", "movie-1", "movie-2"};
+        QTest::newRow("changed user data")
+            << Run([](EmbyServer& s) { return described(s.getChangedUserData(newYear()), idsOf); })
+            << "/emby/Users/user1/Items"
+            << QStringList{"Limit=500", "Fields=UserData",
+                           "MinDateLastSavedForUser=2026-01-01T00:00:00.000Z"}
+            << QStringList{"MinDateLastSaved"} << QStringList{"movie-0", "movie-1", "movie-2"};
+        QTest::newRow("counts") << Run([](EmbyServer& s) {
+            return described(s.getItemCounts(), [](auto c) {
+                return QStringList{QString::number(c.movieCount), QString::number(c.seriesCount),
+                                   QString::number(c.episodeCount), QString::number(c.itemCount)};
+            });
+        }) << "/emby/Items/Counts"
+                                << QStringList{"UserId=user1"} << QStringList{}
+                                << QStringList{"3", "2", "40", "46"};
+    }
+    void operationsOverTheClient() {
+        QFETCH(Run, run);
+        QFETCH(QString, path);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, notSent);
+        QFETCH(QStringList, result);
+        FakeEmbyServer fake;
+        fake_items::installItems(fake);
+        fake_routes::installTv(fake);
+        fake_routes::installUserSettings(fake);
+        Server server(signedIn(fake.url()));
+
+        QCOMPARE(run(server), result);
+        QCOMPARE(fake.requestCount(), 1);
+        const RecordedRequest request = fake.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path(), path);
+        QStringList query;
+        for (const auto& [key, value] : request.query())
+            query << (value ? key + u'=' + *value : key);
+        for (const QString& pair : sent)
+            QVERIFY2(query.contains(pair),
+                     qPrintable(pair + QStringLiteral(" in ") + query.join(u'&')));
+        for (const QString& key : notSent)
+            QVERIFY2(!request.hasQueryKey(key), qPrintable(key));
+    }
+
     void publicSystemInfoIsCopied() {
         FakeEmbyServer fake;
         fake.on("GET", QStringLiteral("/emby/System/Info/Public"))
@@ -154,19 +286,6 @@ private Q_SLOTS:
         const auto stopped = fake.lastRequest(QStringLiteral("/emby/Sessions/Playing/Stopped"));
         QVERIFY(stopped.has_value());
         QCOMPARE(stopped->jsonBody().value("PositionTicks", 0), 9000);
-    }
-
-    void missingRequestGroupsFailLikeServerCalls() {
-        // Over a client without the request groups the facade answers with the
-        // placeholder's failure instead of crashing.
-        EmbyServerOver<EmbyApiWith<>> server(
-            std::make_shared<EmbyApiWith<>>(QStringLiteral("https://emby.example")));
-        const auto libraries = settle(server.getLibraries());
-        QVERIFY(libraries.failed());
-        const auto error = libraries.error<ApiException>();
-        QVERIFY(error.has_value());
-        QCOMPARE(error->message(), QStringLiteral("getUserViews is not supported yet"));
-        QCOMPARE(error->kind(), NetworkErrorType::requestFailed);
     }
 
     void itemsQuerySendsOnlyWhatItHolds() {
