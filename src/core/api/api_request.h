@@ -126,6 +126,8 @@ struct ApiResponse {
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QUrl url;
+    // The retries it took; 0 when the first send got it.
+    int retryCount = 0;
 
     // The first value of a header, names compared case-insensitively.
     std::optional<QByteArray> header(QByteArrayView name) const;

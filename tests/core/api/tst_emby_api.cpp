@@ -344,12 +344,12 @@ private Q_SLOTS:
         QCOMPARE(_server->requestCount(), 3);
         QCOMPARE(_clock->sleeps(), (QList<qint64>{1000, 2000}));
         const QStringList lines = log.linesContaining("重试");
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith("[warning] [Emby] 请求失败，1/3 次重试: /Items，延迟 1000ms"));
         QVERIFY(lines[1].endsWith("[warning] [Emby] 请求失败，2/3 次重试: /Items，延迟 2000ms"));
-        // The reply passes back through both waiting retries.
+        // The reply passes back through both waiting retries; one recovery,
+        // one line.
         QVERIFY(lines[2].endsWith("[info ] [Emby] 重试成功: /Items"));
-        QVERIFY(lines[3].endsWith("[info ] [Emby] 重试成功: /Items"));
         QCOMPARE(log.linesContaining("[error] [Emby] 502 http://[server]/emby/Items").size(), 2);
     }
 
