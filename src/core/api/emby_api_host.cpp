@@ -24,21 +24,20 @@ QString& appVersionStorage() {
     return version;
 }
 
-// A value inside a quoted header field: control characters would split or
-// forge header lines, and a bare quote or backslash would end the field early.
+// A value inside a quoted field of the authorisation header. The server
+// percent-decodes each value as UTF-8, so everything but ASCII letters,
+// digits, "-._~" and spaces is percent-encoded: non-ASCII names arrive
+// intact, and a quote, comma or "+" cannot end or change the field. Control
+// characters are dropped rather than sent.
 QString quoted(const QString& value) {
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
+    QString clean;
+    clean.reserve(value.size());
     for (QChar c : value) {
-        if (c.category() == QChar::Other_Control)
-            continue;
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
+        if (c.category() != QChar::Other_Control)
+            clean += c;
     }
-    out += QLatin1Char('"');
-    return out;
+    return QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(clean, " ")) +
+           QLatin1Char('"');
 }
 
 bool isGetOrHead(const QByteArray& method) {

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/api/auth_api_mixin.h"
+#include "core/api/session_api_mixin.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
 #include "support/fake_auth_routes.h"
@@ -295,6 +296,29 @@ private Q_SLOTS:
             QVERIFY(_server->requestCount() > 1);
         if (requests)
             QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-1"));
+    }
+
+    // The server reads the header's values percent-decoded, so a name in any
+    // script arrives as typed.
+    void theDeviceNameReachesTheServerIntact() {
+        EmbyApiOptions options;
+        options.deviceId = QStringLiteral("dev-zh");
+        options.deviceName = QStringLiteral("客厅 – PC");
+        options.clock = _clock;
+        options.random = _random;
+        EmbyApiWith<AuthApiMixin, SessionApiMixin> api(_server->url(), options);
+        auto signIn = settle(api.authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        QVERIFY2(!signIn.failed(), qPrintable(signIn.errorText()));
+
+        auto sessions = settle(api.getSessions());
+        QVERIFY2(!sessions.failed(), qPrintable(sessions.errorText()));
+        QCOMPARE(sessions.value().size(), 1);
+        const api::SessionSessionInfo& mine = sessions.value().first();
+        QCOMPARE(mine.deviceName, QStringLiteral("客厅 – PC"));
+        QCOMPARE(mine.deviceId, QStringLiteral("dev-zh"));
+        QCOMPARE(mine.client, QStringLiteral("Zirv"));
+        QCOMPARE(_server->sessions().first().userId, QStringLiteral("user-1"));
+        QCOMPARE(_server->sessions().first().applicationVersion, EmbyApiHost::appVersion());
     }
 
     void tokenCheckOfAnotherUser() {

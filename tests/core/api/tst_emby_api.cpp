@@ -161,14 +161,19 @@ private Q_SLOTS:
         QCOMPARE(seen[0].rawPath, QByteArray("/emby/System/Info"));
     }
 
+    // The server percent-decodes each field's value (UTF-8, "+" as a space).
     void headerValuesCannotBreakTheField_data() {
         QTest::addColumn<QString>("deviceName");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("quote") << "My \"big\" PC" << QByteArray("Device=\"My \\\"big\\\" PC\"");
-        QTest::newRow("line break") << "PC\r\nX-Evil: 1" << QByteArray("Device=\"PCX-Evil: 1\"");
-        QTest::newRow("backslash") << "C:\\" << QByteArray("Device=\"C:\\\\\"");
+        QTest::newRow("letters, digits, spaces")
+            << "Living Room 2" << QByteArray("Device=\"Living Room 2\"");
+        QTest::newRow("quote") << "My \"big\" PC" << QByteArray("Device=\"My %22big%22 PC\"");
+        QTest::newRow("line break") << "PC\r\nX-Evil: 1" << QByteArray("Device=\"PCX-Evil%3A 1\"");
+        QTest::newRow("backslash") << "C:\\" << QByteArray("Device=\"C%3A%5C\"");
         QTest::newRow("tab and bell") << "a\tb\x07" << QByteArray("Device=\"ab\"");
-        QTest::newRow("unicode") << "客厅电脑" << QString("Device=\"客厅电脑\"").toUtf8();
+        QTest::newRow("comma and plus") << "a, b+c" << QByteArray("Device=\"a%2C b%2Bc\"");
+        QTest::newRow("unicode") << "客厅 – PC"
+                                 << QByteArray("Device=\"%E5%AE%A2%E5%8E%85 %E2%80%93 PC\"");
     }
     void headerValuesCannotBreakTheField() {
         QFETCH(QString, deviceName);
