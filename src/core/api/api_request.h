@@ -115,6 +115,10 @@ struct ApiRequest {
     // password change): after a failure in which it may have reached the
     // server it is not sent again. A connect time-out never reached it.
     bool idempotent = true;
+    // Every status is a reply, 500 and above too: no error hook (so a 503
+    // does not start maintenance mode) and no retry of the status. A 401
+    // still fails, as for every request.
+    bool acceptAnyStatus = false;
     // Retries made so far; travels with the request through every re-send.
     int retryCount = 0;
 };

@@ -249,16 +249,9 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
                         HttpFailureKind::other, request, url,
                         QStringLiteral("Redirect to another origin refused: ") + originOf(target));
                 }
-                ApiRequest next;
-                next.method = request.method;
+                ApiRequest next = request;
                 next.path = target.toString(QUrl::FullyEncoded);
-                next.body = request.body;
-                next.contentType = request.contentType;
-                next.headers = request.headers;
-                next.cancel = request.cancel;
-                next.allowDuringMaintenance = request.allowDuringMaintenance;
-                next.idempotent = request.idempotent;
-                next.retryCount = request.retryCount;
+                next.query = ApiQuery();
                 co_return co_await dispatch(std::move(next), redirectDepth + 1);
             }
         }
@@ -427,7 +420,7 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
         response.body = reply->readAll();
         response.headers = reply->rawHeaderPairs();
         response.url = finalUrl;
-        if (response.statusCode < 500)
+        if (response.statusCode < 500 || request.acceptAnyStatus)
             co_return response;
         const QString phrase =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();

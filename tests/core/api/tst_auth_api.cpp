@@ -265,6 +265,11 @@ private Q_SLOTS:
         QTest::newRow("refused token") << true << emby_replies::unauthorized() << false << 401 << 1;
         QTest::newRow("server error")
             << true << FakeReply::text(500, QStringLiteral("boom")) << false << 500 << 1;
+        // Answers, not failures: no back-offs on every restore.
+        QTest::newRow("bad gateway")
+            << true << FakeReply::text(502, QStringLiteral("proxy")) << false << 502 << 1;
+        QTest::newRow("maintenance")
+            << true << emby_replies::maintenance(QStringLiteral("m")) << false << 503 << 1;
         QTest::newRow("not found")
             << true << FakeReply::text(404, QStringLiteral("gone")) << false << 404 << 1;
         QTest::newRow("lost connection") << true << FakeReply::dropped() << false << -1 << -1;
@@ -296,6 +301,32 @@ private Q_SLOTS:
             QVERIFY(_server->requestCount() > 1);
         if (requests)
             QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-1"));
+    }
+
+    // The app-wide client's wiring turns a 503 into maintenance mode; the
+    // token check's 503 is its answer and leaves the mode alone.
+    void tokenCheckLeavesMaintenanceModeAlone() {
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+            .reply(emby_replies::maintenance(QStringLiteral("升级中")));
+        _server->on("GET", QStringLiteral("/emby/Items")).reply(200, ordered_json::object());
+        auto api = signedIn();
+        int calls = 0;
+        api->onHttpStatus = [&api, &calls](int status, const std::optional<QString>&) {
+            ++calls;
+            if (status == 503)
+                api->inMaintenance = true;
+        };
+        auto pending = settle(api->checkAuth());
+        QCOMPARE(pending.value().statusCode, std::optional<int>(503));
+        QVERIFY(!pending.value().authUser);
+        QVERIFY(!api->inMaintenance);
+        QCOMPARE(calls, 0);
+        QVERIFY(_clock->sleeps().isEmpty());
+
+        ApiRequest next;
+        next.path = QStringLiteral("/Items");
+        QVERIFY(!settle(api->send(next)).failed());
+        QCOMPARE(_server->requestCount(), 2);
     }
 
     // The server reads the header's values percent-decoded, so a name in any
