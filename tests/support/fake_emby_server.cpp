@@ -1,5 +1,7 @@
 #include "fake_emby_server.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <cctype>
 
 namespace {
 
@@ -54,6 +57,34 @@ QString decodeComponent(const QByteArray& raw) {
     QByteArray plus = raw;
     plus.replace('+', ' ');
     return QUrl::fromPercentEncoding(plus);
+}
+
+// WebUtility.UrlDecode of a header value, whose bytes the server reads as
+// Latin-1: "%XX" sequences are UTF-8 bytes, "+" is a space, and any other
+// byte stands for itself as a Latin-1 character (so raw UTF-8 arrives
+// garbled, as it does at a real server).
+QString decodeHeaderValue(const QByteArray& raw) {
+    QString out;
+    QByteArray bytes;
+    auto flush = [&out, &bytes] {
+        out += QString::fromUtf8(bytes);
+        bytes.clear();
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw.at(i);
+        if (c == '+') {
+            bytes += ' ';
+        } else if (c == '%' && i + 2 < raw.size() && std::isxdigit(uchar(raw.at(i + 1))) &&
+                   std::isxdigit(uchar(raw.at(i + 2)))) {
+            bytes += char(raw.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            flush();
+            out += QChar(uchar(c));
+        }
+    }
+    flush();
+    return out;
 }
 
 }  // namespace
@@ -105,6 +136,65 @@ std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
 
 nlohmann::ordered_json RecordedRequest::jsonBody() const {
     return nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size());
+}
+
+QMap<QString, QString> RecordedRequest::authorization() const {
+    QMap<QString, QString> fields;
+    const std::optional<QByteArray> value = header("X-Emby-Authorization");
+    if (!value)
+        return fields;
+    const qsizetype space = value->indexOf(' ');
+    if (space < 0)
+        return fields;
+    const QByteArray scheme = value->left(space);
+    if (scheme.compare("Emby", Qt::CaseInsensitive) != 0 &&
+        scheme.compare("MediaBrowser", Qt::CaseInsensitive) != 0) {
+        return fields;
+    }
+    for (const QByteArray& part : value->mid(space + 1).split(',')) {
+        const QByteArray field = part.trimmed();
+        const qsizetype eq = field.indexOf('=');
+        if (eq <= 0)
+            continue;
+        QByteArray raw = field.mid(eq + 1).trimmed();
+        while (raw.startsWith('"'))
+            raw.remove(0, 1);
+        while (raw.endsWith('"'))
+            raw.chop(1);
+        fields.insert(QString::fromLatin1(field.left(eq).trimmed()), decodeHeaderValue(raw));
+    }
+    return fields;
+}
+
+// --- FakeSession -------------------------------------------------------------
+
+nlohmann::ordered_json FakeSession::toJson() const {
+    auto str = [](const QString& v) { return v.toStdString(); };
+    nlohmann::ordered_json j = {
+        {"PlayState",
+         {{"CanSeek", false},
+          {"IsPaused", false},
+          {"IsMuted", false},
+          {"RepeatMode", "RepeatNone"}}},
+        {"AdditionalUsers", nlohmann::ordered_json::array()},
+        {"RemoteEndPoint", "127.0.0.1"},
+        {"Protocol", "HTTP/1.1"},
+        {"PlayableMediaTypes", nlohmann::ordered_json::array()},
+        {"PlaylistIndex", 0},
+        {"PlaylistLength", 0},
+        {"Id", str(id)},
+        {"ServerId", "fake-server-id"},
+    };
+    if (!userId.isEmpty())
+        j["UserId"] = str(userId);
+    j["Client"] = str(client);
+    j["LastActivityDate"] = str(lastActivityDate);
+    j["DeviceName"] = str(deviceName);
+    j["DeviceId"] = str(deviceId);
+    j["ApplicationVersion"] = str(applicationVersion);
+    j["SupportedCommands"] = nlohmann::ordered_json::array();
+    j["SupportsRemoteControl"] = false;
+    return j;
 }
 
 // --- FakeReply ---------------------------------------------------------------
@@ -281,11 +371,26 @@ FakeEmbyServer::FakeEmbyServer(QObject* parent)
 
 FakeEmbyServer::~FakeEmbyServer() {
     _server->close();
-    for (QTcpSocket* socket : _buffers.keys()) {
+    for (QTcpSocket* socket : _connections.keys()) {
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     }
+    for (const QPointer<QTcpSocket>& socket : std::as_const(_held)) {
+        if (socket) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    }
+}
+
+QByteArray FakeEmbyServer::heldBytes() const {
+    QByteArray out;
+    for (const QPointer<QTcpSocket>& socket : _held) {
+        if (socket)
+            out += socket->peek(socket->bytesAvailable());
+    }
+    return out;
 }
 
 quint16 FakeEmbyServer::port() const {
@@ -326,6 +431,7 @@ QList<std::pair<QByteArray, QString>> FakeEmbyServer::routes() const {
 void FakeEmbyServer::reset() {
     _routes.clear();
     _requests.clear();
+    _sessions.clear();
 }
 
 QList<RecordedRequest> FakeEmbyServer::requestsTo(const QString& path) const {
@@ -350,35 +456,46 @@ void FakeEmbyServer::setUpgradeHandler(std::function<void(QTcpSocket*)> handler)
 
 void FakeEmbyServer::onNewConnection() {
     while (QTcpSocket* socket = _server->nextPendingConnection()) {
-        _buffers.insert(socket, QByteArray());
+        ++_connectionCount;
+        if (_stalled) {
+            socket->setParent(this);
+            _held.append(socket);
+            continue;
+        }
+        Connection connection;
+        connection.serial = _connectionCount;
+        _connections.insert(socket, connection);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            _buffers.remove(socket);
+            _connections.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
 void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
-    auto it = _buffers.find(socket);
-    if (it == _buffers.end())
+    auto it = _connections.find(socket);
+    if (it == _connections.end())
         return;
 
     // An upgrade is recognised before anything is read, so the WebSocket
     // side sees the handshake as the client sent it.
-    if (it->isEmpty() && _upgradeHandler) {
+    if (it->buffer.isEmpty() && !it->answering && _upgradeHandler) {
         const QByteArray peeked = socket->peek(socket->bytesAvailable());
         const qsizetype end = peeked.indexOf("\r\n\r\n");
         if (end >= 0 && peeked.left(end).toLower().contains("\r\nupgrade: websocket")) {
             socket->disconnect(this);
-            _buffers.erase(it);
+            _connections.erase(it);
             _upgradeHandler(socket);
             return;
         }
     }
 
-    it->append(socket->readAll());
-    QByteArray& buffer = *it;
+    it->buffer.append(socket->readAll());
+    // One request at a time: the next is read once this one is answered.
+    if (it->answering)
+        return;
+    QByteArray& buffer = it->buffer;
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
         return;
@@ -388,6 +505,7 @@ void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
     RecordedRequest request;
     request.method = requestLine.value(0);
     request.rawTarget = requestLine.value(1);
+    request.connection = it->serial;
     qsizetype contentLength = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
@@ -405,27 +523,41 @@ void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
         return;  // body still on its way
 
     request.body = buffer.mid(headerEnd + 4, contentLength);
-    buffer.clear();
+    buffer.remove(0, headerEnd + 4 + contentLength);
     const qsizetype q = request.rawTarget.indexOf('?');
     request.rawPath = q < 0 ? request.rawTarget : request.rawTarget.left(q);
     request.rawQuery = q < 0 ? QByteArray() : request.rawTarget.mid(q + 1);
-    // The connection carries one request; nothing more is read from it.
-    socket->disconnect(this, nullptr);
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        _buffers.remove(socket);
-        socket->deleteLater();
-    });
+    it->answering = true;
+    if (!_keepAlive) {
+        // The connection carries one request; nothing more is read from it.
+        socket->disconnect(this, nullptr);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            _connections.remove(socket);
+            socket->deleteLater();
+        });
+    }
     handleRequest(socket, std::move(request));
 }
 
 void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) {
     FakeReply reply = FakeReply::text(404, QStringLiteral("Not Found"));
+    const QString path = request.path();
+    bool routed = false;
     for (auto& route : _routes) {
         if (auto params = route->match(request.method, request.rawPath)) {
             request.params = *params;
             reply = route->script.next(request);
+            routed = true;
             break;
         }
+    }
+    if (!routed && request.method == "GET" &&
+        path.compare(QLatin1String("/emby/Sessions"), Qt::CaseInsensitive) == 0) {
+        // The asking device is one of the sessions listed.
+        noteSession(request, FakeReply::empty(200));
+        reply = sessionList();
+    } else if (!reply.drop && !reply.hang && !reply.cutOff) {
+        noteSession(request, reply);
     }
     _requests.append(request);
     Q_EMIT requestReceived(request);
@@ -465,10 +597,67 @@ void FakeEmbyServer::writeReply(QTcpSocket* socket, const FakeReply& reply) {
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    out += "Connection: close\r\n\r\n";
+    out += _keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);
-    socket->disconnectFromHost();
+    auto it = _connections.find(socket);
+    if (!_keepAlive || it == _connections.end()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    it->answering = false;
+    // A request that came in while this one was answered.
+    if (!it->buffer.isEmpty()) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(0, this, [this, guard] {
+            if (guard)
+                onReadyRead(guard);
+        });
+    }
+}
+
+void FakeEmbyServer::noteSession(const RecordedRequest& request, const FakeReply& reply) {
+    const QMap<QString, QString> fields = request.authorization();
+    const QString deviceId = fields.value(QStringLiteral("DeviceId"));
+    if (deviceId.isEmpty() || reply.status >= 400)
+        return;
+    QString userId = fields.value(QStringLiteral("UserId"));
+    if (userId.isEmpty() && request.path().compare(QLatin1String("/emby/Users/AuthenticateByName"),
+                                                   Qt::CaseInsensitive) == 0) {
+        const auto body = nlohmann::ordered_json::parse(
+            reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
+        if (body.is_object() && body.contains("User") && body["User"].is_object() &&
+            body["User"].value("Id", nlohmann::ordered_json()).is_string()) {
+            userId = QString::fromStdString(body["User"]["Id"].get<std::string>());
+        }
+    }
+    FakeSession* session = nullptr;
+    for (FakeSession& s : _sessions) {
+        if (s.deviceId == deviceId)
+            session = &s;
+    }
+    if (!session) {
+        FakeSession fresh;
+        fresh.id = QString::fromLatin1(
+            QCryptographicHash::hash(deviceId.toUtf8(), QCryptographicHash::Md5).toHex());
+        fresh.deviceId = deviceId;
+        _sessions.append(fresh);
+        session = &_sessions.last();
+    }
+    session->deviceName = fields.value(QStringLiteral("Device"));
+    session->client = fields.value(QStringLiteral("Client"));
+    session->applicationVersion = fields.value(QStringLiteral("Version"));
+    if (!userId.isEmpty())
+        session->userId = userId;
+    session->lastActivityDate =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz0000Z"));
+}
+
+FakeReply FakeEmbyServer::sessionList() const {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FakeSession& s : _sessions)
+        list.push_back(s.toJson());
+    return FakeReply::json(200, list);
 }
 
 // --- canned replies ----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -30,6 +31,8 @@ struct RecordedRequest {
     QByteArray body;
     // The placeholders of the matched route ("{userId}" -> "userId").
     QMap<QString, QString> params;
+    // The TCP connection it came on, numbered from 1 in the order accepted.
+    int connection = 0;
 
     // Decoded path.
     QString path() const;
@@ -41,6 +44,26 @@ struct RecordedRequest {
     // First header value, names compared case-insensitively.
     std::optional<QByteArray> header(QByteArrayView name) const;
     nlohmann::ordered_json jsonBody() const;
+    // The fields of "X-Emby-Authorization" as the server reads them: the
+    // header's bytes as Latin-1, the scheme "Emby" (or "MediaBrowser"),
+    // fields split at ",", each value without its quotes and URL-decoded
+    // ("%XX" sequences as UTF-8, "+" as a space). Empty without the header or
+    // with another scheme.
+    QMap<QString, QString> authorization() const;
+};
+
+// A device the server has a session for.
+struct FakeSession {
+    QString id;
+    QString deviceId;
+    QString deviceName;
+    QString client;
+    QString applicationVersion;
+    QString userId;  // "" before a user is known
+    QString lastActivityDate;
+
+    // As GET /Sessions lists it (Session.SessionInfo).
+    nlohmann::ordered_json toJson() const;
 };
 
 // One scripted reply.
@@ -50,9 +73,10 @@ struct FakeReply {
     QByteArray contentType;
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
-    // Close the connection without a reply. Qt's network stack sends a
-    // request again by itself when the connection closes before any byte of
-    // the reply, so the log may show it more than once.
+    // Close the connection without a reply, after reading the request. Qt's
+    // network stack sends a request again by itself when the connection
+    // closes before any byte of the reply, so the log may show a request the
+    // client allows to be sent twice more than once.
     bool drop = false;
     // Send the status line and part of the body, then close the connection.
     bool cutOff = false;
@@ -128,10 +152,16 @@ private:
 //     QCOMPARE(server.lastRequest("/emby/Sessions/Playing")->body, ...);
 //
 // Paths compare case-insensitively, like the real server's; "{name}" matches
-// one segment. A request no route matches gets 404 with a text body. The
-// server closes each connection after its reply, so what the log shows is
-// what the client sent, without the keep-alive re-sends of the network
-// stack.
+// one segment. A request no route matches gets 404 with a text body, except
+// GET /emby/Sessions, which lists the sessions() unless a route is scripted
+// for it. By default the server closes each connection after its reply;
+// setKeepAlive(true) keeps connections open for further requests, as a real
+// server does.
+//
+// Sessions: like Emby, the server keeps one session per device. A request
+// whose authorisation header names a DeviceId and that is answered below 400
+// opens or updates that device's session from the header's fields (the
+// user from "UserId", or from the reply of a sign-in).
 //
 // The WebSocket half: the session socket may run on a port of its own (a
 // QWebSocketServer beside this one), or on this port: a GET that asks for an
@@ -152,7 +182,7 @@ public:
     FakeRoute& on(const QByteArray& method, const QString& pathPattern);
     // The scripted routes as (method, path pattern), in the order first scripted.
     QList<std::pair<QByteArray, QString>> routes() const;
-    // Forgets routes and the log.
+    // Forgets routes, the log and the sessions.
     void reset();
 
     QList<RecordedRequest> requests() const { return _requests; }
@@ -161,6 +191,20 @@ public:
     std::optional<RecordedRequest> lastRequest(const QString& path) const;
     int requestCount() const { return int(_requests.size()); }
     void clearRequests() { _requests.clear(); }
+
+    // Keeps each connection open after its reply and reads the next request
+    // from it. A dropped, cut-off or hanging reply still ends the connection
+    // its own way.
+    void setKeepAlive(bool keepAlive) { _keepAlive = keepAlive; }
+    // Accepts connections made from now on but never reads from them (a
+    // server that hangs before reading the request). Their requests are not
+    // logged; heldBytes() shows what the client wrote into them.
+    void setStalled(bool stalled) { _stalled = stalled; }
+    QByteArray heldBytes() const;
+    // TCP connections accepted so far.
+    int connectionCount() const { return _connectionCount; }
+
+    QList<FakeSession> sessions() const { return _sessions; }
 
     // Takes over a socket whose request asks for a WebSocket upgrade; the
     // socket is still unread. Without a handler the upgrade gets 404.
@@ -175,12 +219,26 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, RecordedRequest request);
     void writeReply(QTcpSocket* socket, const FakeReply& reply);
+    void noteSession(const RecordedRequest& request, const FakeReply& reply);
+    FakeReply sessionList() const;
+
+    struct Connection {
+        QByteArray buffer;
+        int serial = 0;
+        // A request read from it waits for its reply.
+        bool answering = false;
+    };
 
     std::unique_ptr<QTcpServer> _server;
     std::vector<std::unique_ptr<Route>> _routes;
-    QMap<QTcpSocket*, QByteArray> _buffers;
+    QMap<QTcpSocket*, Connection> _connections;
+    QList<QPointer<QTcpSocket>> _held;
     QList<RecordedRequest> _requests;
+    QList<FakeSession> _sessions;
     std::function<void(QTcpSocket*)> _upgradeHandler;
+    bool _keepAlive = false;
+    bool _stalled = false;
+    int _connectionCount = 0;
 };
 
 // Canned Emby replies shared by several tests.

@@ -11,16 +11,10 @@ ApiException statusFailure(const EmbyApiHost& host, const ApiResponse& response)
     failure.url = response.url;
     failure.response = response;
     failure.message = QStringLiteral("The server replied with status %1.").arg(response.statusCode);
-    ApiException mapped = host._handleError(failure);
-    std::optional<NetworkErrorType> type = mapped.type();
-    if (type == NetworkErrorType::requestFailed) {
-        if (response.statusCode == 404)
-            type = NetworkErrorType::endpointNotFound;
-        if (response.statusCode == 400)
-            type = NetworkErrorType::badRequest;
-    }
-    return ApiException(mapped.message(), mapped.detail(), mapped.statusCode(),
-                        mapped.serverMessage(), type);
+    // The common mapping, so a 404 or 400 stays a failed request: the kinds
+    // endpointNotFound and badRequest speak of signing in (a wrong server
+    // address, a wrong password), which a refused favourite toggle is not.
+    return host._handleError(failure);
 }
 
 QCoro::Task<ApiResponse> send(EmbyApiHost& host, ApiRequest request) {

@@ -17,9 +17,9 @@ class EmbyApiHost;
 // answered with a refusal must not come back as a success.
 namespace api_action {
 
-// The exception for a reply whose status is outside 2xx, worded and kinded
-// like the client's failures (403 permission denied, 404 endpoint not found,
-// 400 bad request, anything else request failed).
+// The exception for a reply whose status is outside 2xx, mapped like the
+// client's failures (403 permission denied, anything else request failed,
+// 404 and 400 included).
 ApiException statusFailure(const EmbyApiHost& host, const ApiResponse& response);
 
 // Sends through the client's common path and raises statusFailure() for a

@@ -112,9 +112,17 @@ struct ApiRequest {
     // player window); a reply other than 503 then ends the mode.
     bool allowDuringMaintenance = false;
     // False for a command that must not act twice (a remote NextTrack, a
-    // password change): after a failure in which it may have reached the
-    // server it is not sent again. A connect time-out never reached it.
+    // password change): it reaches the server at most once per send. It goes
+    // over a connection of its own with a body the network stack cannot
+    // rewind, so a connection lost after the request went out ends in a
+    // failure instead of a silent re-send; and after a failure in which it
+    // may have reached the server it is not retried. A connect time-out
+    // never reached it.
     bool idempotent = true;
+    // Every status is a reply, 500 and above too: no error hook (so a 503
+    // does not start maintenance mode) and no retry of the status. A 401
+    // still fails, as for every request.
+    bool acceptAnyStatus = false;
     // Retries made so far; travels with the request through every re-send.
     int retryCount = 0;
 };
@@ -126,6 +134,8 @@ struct ApiResponse {
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QUrl url;
+    // The retries it took; 0 when the first send got it.
+    int retryCount = 0;
 
     // The first value of a header, names compared case-insensitively.
     std::optional<QByteArray> header(QByteArrayView name) const;

@@ -247,6 +247,10 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
     try {
         ApiRequest request;
         request.path = QStringLiteral("/Users/") + *id;
+        // The answer is the result: a 5xx is reported, not retried (a restore
+        // would wait out every back-off), and a 503 here does not put the
+        // client into maintenance mode.
+        request.acceptAnyStatus = true;
         HttpOutcome outcome = co_await host().sendRaw(std::move(request));
         if (auto* failure = std::get_if<HttpFailure>(&outcome))
             co_return AuthCheckResult{std::nullopt, failure->statusCode()};

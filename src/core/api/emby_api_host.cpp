@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUuid>
+#include <cstring>
 #include <stdexcept>
 
 #include <QCoro/QCoroNetworkReply>
@@ -24,21 +25,20 @@ QString& appVersionStorage() {
     return version;
 }
 
-// A value inside a quoted header field: control characters would split or
-// forge header lines, and a bare quote or backslash would end the field early.
+// A value inside a quoted field of the authorisation header. The server
+// percent-decodes each value as UTF-8, so everything but ASCII letters,
+// digits, "-._~" and spaces is percent-encoded: non-ASCII names arrive
+// intact, and a quote, comma or "+" cannot end or change the field. Control
+// characters are dropped rather than sent.
 QString quoted(const QString& value) {
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
+    QString clean;
+    clean.reserve(value.size());
     for (QChar c : value) {
-        if (c.category() == QChar::Other_Control)
-            continue;
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
+        if (c.category() != QChar::Other_Control)
+            clean += c;
     }
-    out += QLatin1Char('"');
-    return out;
+    return QLatin1Char('"') + QString::fromLatin1(QUrl::toPercentEncoding(clean, " ")) +
+           QLatin1Char('"');
 }
 
 bool isGetOrHead(const QByteArray& method) {
@@ -72,6 +72,57 @@ HttpFailure makeFailure(HttpFailureKind kind, const ApiRequest& request, const Q
     return f;
 }
 
+// The body of a request that must not act twice. Qt's HTTP channel sends a
+// request again by itself when the connection closes before the reply's
+// first byte, even after the server has read it; it can only do so by
+// rewinding the body. This body cannot be rewound (and is not buffered by
+// the network stack), so the channel ends the request with
+// ContentReSendError instead. Also a request without a body gets one of
+// these, of length 0.
+class SendOnceBody final : public QIODevice {
+public:
+    explicit SendOnceBody(QByteArray data) : _data(std::move(data)) { open(QIODevice::ReadOnly); }
+
+    // Called on the client's thread when the network stack first takes
+    // bytes of the body: the connection is up and the request is going out.
+    std::function<void()> onFirstRead;
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool atEnd() const override { return _pos >= _data.size() && QIODevice::bytesAvailable() == 0; }
+    qint64 bytesAvailable() const override {
+        return _data.size() - _pos + QIODevice::bytesAvailable();
+    }
+    qint64 size() const override { return _data.size(); }
+
+protected:
+    qint64 readData(char* out, qint64 maxSize) override {
+        if (!_readOnce && onFirstRead) {
+            _readOnce = true;
+            onFirstRead();
+        }
+        const qint64 n = std::min<qint64>(maxSize, _data.size() - _pos);
+        if (n <= 0)
+            return -1;
+        std::memcpy(out, _data.constData() + _pos, size_t(n));
+        _pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _data;
+    qint64 _pos = 0;
+    bool _readOnce = false;
+};
+
+void configure(QNetworkAccessManager& manager) {
+    // Time-outs are the client's own timers; Qt's transfer timeout would
+    // report itself as a cancellation and could not be told from the user's.
+    manager.setTransferTimeout(0);
+    manager.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
 // Why the client itself ended a transfer (Qt reports all of these as a plain
 // cancellation, so the cause is kept here).
 enum class AbortReason { none, connectTimeout, receiveTimeout, cancelled, closed, redirectRefused };
@@ -91,10 +142,7 @@ EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
       _random(options.random ? options.random : &RandomSource::system()),
       _connectTimeout(options.connectTimeout),
       _receiveTimeout(options.receiveTimeout) {
-    // Time-outs are the client's own timers; Qt's transfer timeout would
-    // report itself as a cancellation and could not be told from the user's.
-    _httpClient->setTransferTimeout(0);
-    _httpClient->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    configure(*_httpClient);
 
     RetryOptions retry;
     retry.skipRetry = [this, alive = std::weak_ptr<bool>(_alive)](int) {
@@ -250,16 +298,9 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
                         HttpFailureKind::other, request, url,
                         QStringLiteral("Redirect to another origin refused: ") + originOf(target));
                 }
-                ApiRequest next;
-                next.method = request.method;
+                ApiRequest next = request;
                 next.path = target.toString(QUrl::FullyEncoded);
-                next.body = request.body;
-                next.contentType = request.contentType;
-                next.headers = request.headers;
-                next.cancel = request.cancel;
-                next.allowDuringMaintenance = request.allowDuringMaintenance;
-                next.idempotent = request.idempotent;
-                next.retryCount = request.retryCount;
+                next.query = ApiQuery();
                 co_return co_await dispatch(std::move(next), redirectDepth + 1);
             }
         }
@@ -321,9 +362,34 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
     req.setMaximumRedirectsAllowed(kMaxHandResends);
     req.setTransferTimeout(0);
 
-    QNetworkReply* reply = request.body
-                               ? _httpClient->sendCustomRequest(req, request.method, *request.body)
-                               : _httpClient->sendCustomRequest(req, request.method);
+    // A request that must not act twice gets a body the network stack cannot
+    // rewind (SendOnceBody) and a connection of its own: on a kept-alive
+    // connection the server may be closing just as the request goes out, and
+    // the request would then fail although it never arrived. HTTP/2 is left
+    // out, so it takes the HTTP/1.1 channel whose re-send this stops.
+    //
+    // The manager is deleted later: the transfer may end inside a signal of
+    // its reply, which the manager takes with it.
+    auto later = [](QObject* o) { o->deleteLater(); };
+    std::unique_ptr<QNetworkAccessManager, decltype(later)> ownConnection(nullptr, later);
+    SendOnceBody* onceBody = nullptr;
+    QNetworkReply* reply = nullptr;
+    if (!request.idempotent) {
+        ownConnection.reset(new QNetworkAccessManager);
+        configure(*ownConnection);
+        const QByteArray body = request.body.value_or(QByteArray());
+        req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        onceBody = new SendOnceBody(body);
+        reply = ownConnection->sendCustomRequest(req, request.method, onceBody);
+        onceBody->setParent(reply);
+    } else if (request.body) {
+        reply = _httpClient->sendCustomRequest(req, request.method, *request.body);
+    } else {
+        reply = _httpClient->sendCustomRequest(req, request.method);
+    }
     auto alive = _alive;
 
     AbortReason reason = AbortReason::none;
@@ -362,6 +428,8 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
             activity();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
+    if (onceBody)
+        onceBody->onFirstRead = activity;
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [&sawSslErrors](const QList<QSslError>&) { sawSslErrors = true; });
     const QUrl origin = url;
@@ -386,6 +454,8 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
     }
     connectTimer.reset();
     receiveTimer.reset();
+    if (onceBody)
+        onceBody->onFirstRead = nullptr;
     reply->disconnect();
     reply->deleteLater();
 
@@ -428,7 +498,7 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
         response.body = reply->readAll();
         response.headers = reply->rawHeaderPairs();
         response.url = finalUrl;
-        if (response.statusCode < 500)
+        if (response.statusCode < 500 || request.acceptAnyStatus)
             co_return response;
         const QString phrase =
             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -448,6 +518,7 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
 
     HttpFailureKind kind = HttpFailureKind::other;
     bool socketError = false;
+    QString message = reply->errorString();
     switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::HostNotFoundError:
@@ -471,6 +542,14 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
         case QNetworkReply::OperationCanceledError:
             kind = HttpFailureKind::cancel;
             break;
+        case QNetworkReply::ContentReSendError:
+            // The connection went away after the request went out, and the
+            // request may not be sent twice: the server may have acted on it.
+            socketError = true;
+            message = QStringLiteral(
+                "The connection closed before the server answered; the "
+                "request was not sent again.");
+            break;
         case QNetworkReply::RemoteHostClosedError:
         case QNetworkReply::TemporaryNetworkFailureError:
         case QNetworkReply::ProxyConnectionClosedError:
@@ -481,7 +560,7 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
         default:
             break;
     }
-    HttpFailure f = makeFailure(kind, request, finalUrl, reply->errorString());
+    HttpFailure f = makeFailure(kind, request, finalUrl, message);
     f.networkError = error;
     f.errorText = reply->errorString();
     f.socketError = socketError;

@@ -90,8 +90,12 @@ QCoro::Task<HttpOutcome> RetryInterceptor::onError(HttpFailure failure, Resend r
         outcome = std::move(wrapped);
     }
 
-    if (std::holds_alternative<ApiResponse>(outcome)) {
-        _log.info(QStringLiteral("重试成功: ") + pathOf(again));
+    if (auto* response = std::get_if<ApiResponse>(&outcome)) {
+        // The reply passes back through every retry still waiting on it; only
+        // the one whose own send got it reports the recovery.
+        if (response->retryCount == 0)
+            _log.info(QStringLiteral("重试成功: ") + pathOf(again));
+        response->retryCount = std::max(response->retryCount, n + 1);
         co_return outcome;
     }
     HttpFailure& last = std::get<HttpFailure>(outcome);

@@ -1,8 +1,14 @@
 #include <QTest>
 
 #include "core/api/emby_api.h"
+#include "core/api/localize_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
+#include "support/fake_emby_server.h"
+#include "support/pending_task.h"
+#include "support/settle_void.h"
+#include "support/test_client.h"
+#include "support/test_clock.h"
 
 Q_DECLARE_METATYPE(HttpFailureKind)
 Q_DECLARE_METATYPE(NetworkErrorType)
@@ -33,6 +39,20 @@ HttpFailure failureOf(HttpFailureKind kind, std::optional<ApiResponse> response 
 // The mapping of HTTP-client failures to ApiException, and its companions.
 class TestApiErrors : public QObject {
     Q_OBJECT
+
+    static QCoro::Task<> signIn(EmbyApi& api) {
+        co_await api.authenticate(QStringLiteral("alice"), QStringLiteral("secret"));
+    }
+    static QCoro::Task<> send(EmbyApi& api, const QString& request) {
+        if (request == QLatin1String("favourite toggle"))
+            return api.toggleFavorite(QStringLiteral("movie-1"), true);
+        if (request == QLatin1String("progress report"))
+            return api.reportPlaybackProgress(QStringLiteral("movie-1"), QStringLiteral("ms-1"), 0,
+                                              false, QStringLiteral("DirectPlay"), std::nullopt);
+        if (request == QLatin1String("pause command"))
+            return api.sendPlaystateCommand(QStringLiteral("tv"), QStringLiteral("Pause"));
+        return signIn(api);
+    }
 
 private Q_SLOTS:
     void initTestCase() { ZirvPaths::init().ensureDirs(); }
@@ -205,6 +225,57 @@ private Q_SLOTS:
             r = reply(503, body, contentType);
         QCOMPARE(EmbyApiHost::_extract503Message(r),
                  expected.isNull() ? std::nullopt : std::optional<QString>(expected));
+    }
+
+    // What a screen shows for a refused request: the sign-in's texts
+    // ("Login endpoint not found", "check username and password") are for
+    // the sign-in only.
+    void refusalsAreWordedForTheirRequest_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            const char* request;
+            const char* route;
+        } others[] = {{"favourite toggle", "/emby/Users/user-1/FavoriteItems/movie-1"},
+                      {"progress report", "/emby/Sessions/Playing/Progress"},
+                      {"pause command", "/emby/Sessions/tv/Playing/Pause"}};
+        for (const auto& other : others) {
+            for (int status : {404, 400}) {
+                QTest::addRow("%s, %d", other.request, status)
+                    << QString::fromLatin1(other.request) << QString::fromLatin1(other.route)
+                    << status
+                    << QStringLiteral(
+                           "Request failed: 请求失败：The server replied with status %1.")
+                           .arg(status);
+            }
+        }
+        QTest::newRow("sign-in, 404")
+            << "sign-in"
+            << "/emby/Users/AuthenticateByName" << 404
+            << "Login endpoint not found, please check the server address";
+        QTest::newRow("sign-in, 400")
+            << "sign-in"
+            << "/emby/Users/AuthenticateByName" << 400
+            << "Request parameters are incorrect, please check username and password";
+    }
+    void refusalsAreWordedForTheirRequest() {
+        QFETCH(QString, request);
+        QFETCH(QString, route);
+        QFETCH(int, status);
+        QFETCH(QString, shown);
+        FakeEmbyServer server;
+        server.on("POST", route).replyText(status, QStringLiteral("refused"));
+        TestClock clock;
+        ScriptedRandom random;
+        auto api = makeTestClient<EmbyApi>(server.url(), &clock, &random);
+        auto done = settleVoid(send(*api, request));
+        const auto e = done.error<ApiException>();
+        QVERIFY2(e, qPrintable(done.errorText()));
+        QCOMPARE(e->statusCode(), std::optional<int>(status));
+        QCOMPARE(localizeError(AppLocalizations::english(), *e), shown);
+        QCOMPARE(server.requestsTo(route).size(), 1);
     }
 
     void kindsByName() {

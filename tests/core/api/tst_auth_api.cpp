@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/api/auth_api_mixin.h"
+#include "core/api/session_api_mixin.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
 #include "support/fake_auth_routes.h"
@@ -264,6 +265,11 @@ private Q_SLOTS:
         QTest::newRow("refused token") << true << emby_replies::unauthorized() << false << 401 << 1;
         QTest::newRow("server error")
             << true << FakeReply::text(500, QStringLiteral("boom")) << false << 500 << 1;
+        // Answers, not failures: no back-offs on every restore.
+        QTest::newRow("bad gateway")
+            << true << FakeReply::text(502, QStringLiteral("proxy")) << false << 502 << 1;
+        QTest::newRow("maintenance")
+            << true << emby_replies::maintenance(QStringLiteral("m")) << false << 503 << 1;
         QTest::newRow("not found")
             << true << FakeReply::text(404, QStringLiteral("gone")) << false << 404 << 1;
         QTest::newRow("lost connection") << true << FakeReply::dropped() << false << -1 << -1;
@@ -295,6 +301,55 @@ private Q_SLOTS:
             QVERIFY(_server->requestCount() > 1);
         if (requests)
             QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-1"));
+    }
+
+    // The app-wide client's wiring turns a 503 into maintenance mode; the
+    // token check's 503 is its answer and leaves the mode alone.
+    void tokenCheckLeavesMaintenanceModeAlone() {
+        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+            .reply(emby_replies::maintenance(QStringLiteral("升级中")));
+        _server->on("GET", QStringLiteral("/emby/Items")).reply(200, ordered_json::object());
+        auto api = signedIn();
+        int calls = 0;
+        api->onHttpStatus = [&api, &calls](int status, const std::optional<QString>&) {
+            ++calls;
+            if (status == 503)
+                api->inMaintenance = true;
+        };
+        auto pending = settle(api->checkAuth());
+        QCOMPARE(pending.value().statusCode, std::optional<int>(503));
+        QVERIFY(!pending.value().authUser);
+        QVERIFY(!api->inMaintenance);
+        QCOMPARE(calls, 0);
+        QVERIFY(_clock->sleeps().isEmpty());
+
+        ApiRequest next;
+        next.path = QStringLiteral("/Items");
+        QVERIFY(!settle(api->send(next)).failed());
+        QCOMPARE(_server->requestCount(), 2);
+    }
+
+    // The server reads the header's values percent-decoded, so a name in any
+    // script arrives as typed.
+    void theDeviceNameReachesTheServerIntact() {
+        EmbyApiOptions options;
+        options.deviceId = QStringLiteral("dev-zh");
+        options.deviceName = QStringLiteral("客厅 – PC");
+        options.clock = _clock;
+        options.random = _random;
+        EmbyApiWith<AuthApiMixin, SessionApiMixin> api(_server->url(), options);
+        auto signIn = settle(api.authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
+        QVERIFY2(!signIn.failed(), qPrintable(signIn.errorText()));
+
+        auto sessions = settle(api.getSessions());
+        QVERIFY2(!sessions.failed(), qPrintable(sessions.errorText()));
+        QCOMPARE(sessions.value().size(), 1);
+        const api::SessionSessionInfo& mine = sessions.value().first();
+        QCOMPARE(mine.deviceName, QStringLiteral("客厅 – PC"));
+        QCOMPARE(mine.deviceId, QStringLiteral("dev-zh"));
+        QCOMPARE(mine.client, QStringLiteral("Zirv"));
+        QCOMPARE(_server->sessions().first().userId, QStringLiteral("user-1"));
+        QCOMPARE(_server->sessions().first().applicationVersion, EmbyApiHost::appVersion());
     }
 
     void tokenCheckOfAnotherUser() {
@@ -458,8 +513,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("kind");
         QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
-        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
-        QTest::newRow("400") << 400 << int(NetworkErrorType::badRequest);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::requestFailed);
+        QTest::newRow("400") << 400 << int(NetworkErrorType::requestFailed);
         QTest::newRow("409") << 409 << int(NetworkErrorType::requestFailed);
     }
     void refusedSettingsSaveRaises() {

@@ -9,6 +9,7 @@
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
+#include "support/settle_void.h"
 #include "support/test_clock.h"
 
 using nlohmann::ordered_json;
@@ -58,15 +59,48 @@ class TestEmbyApi : public QObject {
         };
     }
 
-    static ApiException failure(PendingTask<ApiResponse>& pending) {
+    template <typename T>
+    static ApiException failure(PendingTask<T>& pending) {
         if (!pending.isDone())
             pending.wait();
-        auto e = pending.error<ApiException>();
+        auto e = pending.template error<ApiException>();
         if (!e) {
             qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
             return ApiException(QStringLiteral("(none)"));
         }
         return *e;
+    }
+
+    std::unique_ptr<EmbyApi> signedInClient() {
+        auto api = client();
+        api->userId = QStringLiteral("user-1");
+        api->accessToken = QStringLiteral("token-1");
+        return api;
+    }
+
+    // The requests that must not act twice, by name, and where they go.
+    static QCoro::Task<> command(EmbyApi& api, const QString& which) {
+        const QString tv = QStringLiteral("tv");
+        if (which == QLatin1String("play"))
+            return api.sendPlayCommand(tv, {QStringLiteral("ep-1")}, 0);
+        if (which == QLatin1String("general"))
+            return api.sendGeneralCommand(tv, api::GeneralCommand::setVolume(40));
+        if (which == QLatin1String("password"))
+            return api.updateUserPassword(QStringLiteral("old"), QStringLiteral("new"));
+        return api.sendPlaystateCommand(tv, which);
+    }
+    static void addCommandRows(const char* suffix, const std::function<void(QTestData&)>& more) {
+        const QList<std::pair<const char*, const char*>> commands = {
+            {"play", "/emby/Sessions/tv/Playing"},
+            {"NextTrack", "/emby/Sessions/tv/Playing/NextTrack"},
+            {"general", "/emby/Sessions/tv/Command"},
+            {"password", "/emby/Users/user-1/Password"}};
+        for (const auto& [which, path] : commands) {
+            QTestData& row = QTest::addRow("%s%s", which, suffix)
+                             << QString::fromLatin1(which) << QString::fromLatin1(path);
+            if (more)
+                more(row);
+        }
     }
 
 private Q_SLOTS:
@@ -161,14 +195,19 @@ private Q_SLOTS:
         QCOMPARE(seen[0].rawPath, QByteArray("/emby/System/Info"));
     }
 
+    // The server percent-decodes each field's value (UTF-8, "+" as a space).
     void headerValuesCannotBreakTheField_data() {
         QTest::addColumn<QString>("deviceName");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("quote") << "My \"big\" PC" << QByteArray("Device=\"My \\\"big\\\" PC\"");
-        QTest::newRow("line break") << "PC\r\nX-Evil: 1" << QByteArray("Device=\"PCX-Evil: 1\"");
-        QTest::newRow("backslash") << "C:\\" << QByteArray("Device=\"C:\\\\\"");
+        QTest::newRow("letters, digits, spaces")
+            << "Living Room 2" << QByteArray("Device=\"Living Room 2\"");
+        QTest::newRow("quote") << "My \"big\" PC" << QByteArray("Device=\"My %22big%22 PC\"");
+        QTest::newRow("line break") << "PC\r\nX-Evil: 1" << QByteArray("Device=\"PCX-Evil%3A 1\"");
+        QTest::newRow("backslash") << "C:\\" << QByteArray("Device=\"C%3A%5C\"");
         QTest::newRow("tab and bell") << "a\tb\x07" << QByteArray("Device=\"ab\"");
-        QTest::newRow("unicode") << "客厅电脑" << QString("Device=\"客厅电脑\"").toUtf8();
+        QTest::newRow("comma and plus") << "a, b+c" << QByteArray("Device=\"a%2C b%2Bc\"");
+        QTest::newRow("unicode") << "客厅 – PC"
+                                 << QByteArray("Device=\"%E5%AE%A2%E5%8E%85 %E2%80%93 PC\"");
     }
     void headerValuesCannotBreakTheField() {
         QFETCH(QString, deviceName);
@@ -344,12 +383,12 @@ private Q_SLOTS:
         QCOMPARE(_server->requestCount(), 3);
         QCOMPARE(_clock->sleeps(), (QList<qint64>{1000, 2000}));
         const QStringList lines = log.linesContaining("重试");
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith("[warning] [Emby] 请求失败，1/3 次重试: /Items，延迟 1000ms"));
         QVERIFY(lines[1].endsWith("[warning] [Emby] 请求失败，2/3 次重试: /Items，延迟 2000ms"));
-        // The reply passes back through both waiting retries.
+        // The reply passes back through both waiting retries; one recovery,
+        // one line.
         QVERIFY(lines[2].endsWith("[info ] [Emby] 重试成功: /Items"));
-        QVERIFY(lines[3].endsWith("[info ] [Emby] 重试成功: /Items"));
         QCOMPARE(log.linesContaining("[error] [Emby] 502 http://[server]/emby/Items").size(), 2);
     }
 
@@ -486,6 +525,129 @@ private Q_SLOTS:
         QCOMPARE(_server->requestCount(), 2);
     }
 
+    // The server read the command and closed the connection without a word.
+    // Qt's HTTP channel would send the command again by itself, unseen by
+    // the retry policy, whether the connection was new or kept alive.
+    void aCommandReachesTheServerOnceWhenTheConnectionDrops_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("keptAlive");
+        addCommandRows(", new connection", [](QTestData& row) { row << false; });
+        addCommandRows(", kept-alive connection", [](QTestData& row) { row << true; });
+    }
+    void aCommandReachesTheServerOnceWhenTheConnectionDrops() {
+        QFETCH(QString, which);
+        QFETCH(QString, path);
+        QFETCH(bool, keptAlive);
+        _server->setKeepAlive(keptAlive);
+        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
+        _server->on("POST", path).drop();
+        auto api = signedInClient();
+        if (keptAlive) {
+            // Leaves an open connection behind, which the next request would reuse.
+            QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+        }
+
+        auto done = settleVoid(command(*api, which));
+        const ApiException e = failure(done);
+        QCOMPARE(_server->requestsTo(path).size(), 1);
+        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
+        QVERIFY(!e.statusCode());
+        QVERIFY2(e.message().contains("The connection closed before the server answered"),
+                 qPrintable(e.message()));
+    }
+
+    void aCommandGoesOverAConnectionOfItsOwn() {
+        _server->setKeepAlive(true);
+        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
+        _server->on("POST", "/emby/Sessions/tv/Playing/NextTrack").reply(FakeReply::empty(204));
+        auto api = signedInClient();
+        QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+        QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+        auto done = settleVoid(command(*api, QStringLiteral("NextTrack")));
+        QVERIFY2(!done.failed(), qPrintable(done.errorText()));
+        const QList<RecordedRequest> seen = _server->requests();
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[1].connection, seen[0].connection);  // ordinary requests share one
+        QVERIFY(seen[2].connection != seen[0].connection);
+    }
+
+    void aDroppedGetIsRetriedByThePolicy_data() {
+        QTest::addColumn<bool>("keptAlive");
+        QTest::newRow("new connection") << false;
+        QTest::newRow("kept-alive connection") << true;
+    }
+    void aDroppedGetIsRetriedByThePolicy() {
+        QFETCH(bool, keptAlive);
+        _server->setKeepAlive(keptAlive);
+        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
+        // Dropped until the client's own retry comes (the network stack may
+        // send it again before that).
+        _server->on("GET", "/emby/Items").handle([this](const RecordedRequest&) {
+            return _clock->sleeps().isEmpty() ? FakeReply::dropped()
+                                              : FakeReply::json(200, ordered_json::object());
+        });
+        auto api = client();
+        if (keptAlive)
+            QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+        LogCapture log;
+        auto pending = settle(api->send(get("/Items")));
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(pending.value().statusCode, 200);
+        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(log.linesContaining("请求失败，1/3 次重试: /Items").size(), 1);
+        QCOMPARE(log.linesContaining("重试成功: /Items").size(), 1);
+    }
+
+    // A connect time-out ends the request before it is sent, so even a
+    // command is tried again.
+    void aCommandIsRetriedAfterAConnectTimeout() {
+        _server->on("POST", "/emby/Sessions/tv/Playing/NextTrack").reply(FakeReply::empty(204));
+        auto api = signedInClient();
+        PendingTask<bool> pending = startVoid(command(*api, QStringLiteral("NextTrack")));
+        // Before the event loop runs, only the connect timer is waiting.
+        QCOMPARE(_clock->activeTimers(), 1);
+        QVERIFY(_clock->fireNextTimer());
+        QVERIFY(pending.wait());
+        QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
+        QCOMPARE(_server->requestsTo("/emby/Sessions/tv/Playing/NextTrack").size(), 1);
+        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+    }
+
+    // Once a command has gone out, a time-out says nothing about whether the
+    // server acted on it.
+    void aCommandIsNotRetriedAfterItWentOut_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("serverReads");
+        addCommandRows(", never read", [](QTestData& row) { row << false; });
+        addCommandRows(", read, never answered", [](QTestData& row) { row << true; });
+    }
+    void aCommandIsNotRetriedAfterItWentOut() {
+        QFETCH(QString, which);
+        QFETCH(QString, path);
+        QFETCH(bool, serverReads);
+        _server->setStalled(!serverReads);
+        _server->on("POST", path).hang();
+        auto api = signedInClient();
+        PendingTask<bool> pending = startVoid(command(*api, which));
+        if (serverReads) {
+            QTRY_COMPARE(_server->requestCount(), 1);
+        } else {
+            // The whole request, body included, lies unread at the server.
+            QTRY_VERIFY(_server->heldBytes().contains("\r\n\r\n{") &&
+                        _server->heldBytes().endsWith('}'));
+        }
+        QTRY_COMPARE(_clock->activeTimers(), 1);  // the wait for the reply
+        QVERIFY(_clock->fireNextTimer());
+        const ApiException e = failure(pending);
+        QCOMPARE(e.kind(), NetworkErrorType::timeout);
+        QVERIFY2(e.detail().startsWith("HttpFailure(type=receiveTimeout"), qPrintable(e.detail()));
+        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_server->connectionCount(), 1);
+    }
+
     void aPostRedirectIsSentAgainWithItsBody() {
         _server->on("POST", "/emby/Sessions/Playing")
             .redirect(302, _server->origin() + "/emby/v2/Sessions/Playing");
@@ -560,6 +722,31 @@ private Q_SLOTS:
                  qPrintable(e.message()));
         QCOMPARE(elsewhere.requestCount(), 0);
         QCOMPARE(_server->requestCount(), 1);
+    }
+
+    // Same port, other host: another origin all the same.
+    void aRedirectToAnotherHostOnTheSamePortIsRefused_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("POST") << QByteArray("POST");
+    }
+    void aRedirectToAnotherHostOnTheSamePortIsRefused() {
+        QFETCH(QByteArray, method);
+        const QString elsewhere = QStringLiteral("http://localhost:%1").arg(_server->port());
+        _server->on(method, "/emby/Items").redirect(302, elsewhere + "/emby/Moved");
+        _server->on(method, "/emby/Moved").reply(200, ordered_json::object());
+        auto api = signedInClient();
+        ApiRequest r = get("/Items");
+        r.method = method;
+        if (method == "POST")
+            r.body = "{}";
+        auto pending = settle(api->send(r));
+        const ApiException e = failure(pending);
+        QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
+        QCOMPARE(e.message(),
+                 QStringLiteral("请求失败：Redirect to another origin refused: ") + elsewhere);
+        QCOMPARE(_server->requestCount(), 1);
+        QVERIFY(_clock->sleeps().isEmpty());
     }
 
     void aUserIsNeeded() {

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("kind");
         QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
-        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::requestFailed);
     }
     void refusedImageEditsRaise() {
         QFETCH(int, status);

@@ -85,6 +85,32 @@ private Q_SLOTS:
         QCOMPARE(policy.shouldRetry(failure(kind, status, socketError), retryCount), retried);
     }
 
+    // A command that must not act twice is tried again only when it cannot
+    // have reached the server.
+    void aCommandIsRetriedOnlyWhenItNeverWentOut_data() {
+        QTest::addColumn<HttpFailureKind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("socketError");
+        QTest::addColumn<bool>("retried");
+        using K = HttpFailureKind;
+        QTest::newRow("connect timeout") << K::connectTimeout << 0 << false << true;
+        QTest::newRow("send timeout") << K::sendTimeout << 0 << false << false;
+        QTest::newRow("receive timeout") << K::receiveTimeout << 0 << false << false;
+        QTest::newRow("502") << K::badResponse << 502 << false << false;
+        QTest::newRow("connection lost") << K::other << 0 << true << false;
+    }
+    void aCommandIsRetriedOnlyWhenItNeverWentOut() {
+        QFETCH(HttpFailureKind, kind);
+        QFETCH(int, status);
+        QFETCH(bool, socketError);
+        QFETCH(bool, retried);
+        ScriptedRandom random;
+        RetryInterceptor policy(RetryOptions{}, _clock, random, AppLogger::emby());
+        HttpFailure f = failure(kind, status, socketError);
+        f.request.idempotent = false;
+        QCOMPARE(policy.shouldRetry(f, 0), retried);
+    }
+
     void backOff_data() {
         QTest::addColumn<int>("retryCount");
         QTest::addColumn<double>("random");
@@ -128,6 +154,32 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[3].endsWith("请求不可重试: /Users/u/Items (502)"));
         QVERIFY(lines[4].endsWith("[error] [Emby] 重试全部失败: /Users/u/Items"));
+    }
+
+    // The reply passes back through every retry still waiting on it.
+    void aRecoveryIsLoggedOnce() {
+        ScriptedRandom random;
+        auto policy =
+            std::make_shared<RetryInterceptor>(RetryOptions{}, _clock, random, AppLogger::emby());
+        std::function<QCoro::Task<HttpOutcome>(ApiRequest)> resend;
+        resend = [&](ApiRequest r) -> QCoro::Task<HttpOutcome> {
+            if (r.retryCount < 3) {
+                HttpFailure f = failure(HttpFailureKind::badResponse, 502);
+                f.request = r;
+                return policy->onError(f, resend);
+            }
+            return [](ApiResponse reply) -> QCoro::Task<HttpOutcome> {
+                co_return reply;
+            }(ApiResponse{200});
+        };
+        LogCapture log;
+        auto pending = settle(policy->onError(failure(HttpFailureKind::badResponse, 502), resend));
+        QVERIFY(std::holds_alternative<ApiResponse>(pending.value()));
+        QCOMPARE(log.linesContaining("请求失败，").size(), 3);
+        const QStringList recovered = log.linesContaining("重试成功");
+        QCOMPARE(recovered.size(), 1);
+        QVERIFY(recovered[0].endsWith("[info ] [Emby] 重试成功: /Users/u/Items"));
+        QVERIFY(log.linesContaining("重试全部失败").isEmpty());
     }
 
     void anExceptionOfTheResendBecomesAFailure() {

@@ -204,8 +204,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("kind");
         QTest::newRow("403") << 403 << int(NetworkErrorType::permissionDenied);
-        QTest::newRow("404") << 404 << int(NetworkErrorType::endpointNotFound);
-        QTest::newRow("400") << 400 << int(NetworkErrorType::badRequest);
+        QTest::newRow("404") << 404 << int(NetworkErrorType::requestFailed);
+        QTest::newRow("400") << 400 << int(NetworkErrorType::requestFailed);
     }
     void refusedReportsAndCommandsRaise() {
         QFETCH(int, status);
