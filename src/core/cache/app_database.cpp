@@ -67,6 +67,19 @@ const char* const kIndexes[][3] = {
     {"idx_image_cache_expires_jd", "image_cache", "julianday(expires_at)"},
 };
 
+// A series' episodes are read in season order; the season sits in its own column
+// beside the JSON so the sort can use this index. Files written before the column
+// existed get it, filled from each row's JSON, when they are opened.
+constexpr const char* kEpisodeSeasonIndex =
+    "CREATE INDEX IF NOT EXISTS idx_episodes_series_season ON episodes "
+    "(series_id, parent_index_number, index_number)";
+// The same rule as the writers: an integer "ParentIndexNumber", else NULL (also for
+// a row whose JSON does not parse).
+constexpr const char* kFillEpisodeSeasons =
+    "UPDATE episodes SET parent_index_number = CASE WHEN json_valid(json_data) AND "
+    "json_type(json_data, '$.ParentIndexNumber') = 'integer' THEN "
+    "json_extract(json_data, '$.ParentIndexNumber') END";
+
 QString quoted(const QString& name) {
     return u'"' + name + u'"';
 }
@@ -77,6 +90,16 @@ void exec(SQLite::Database& db, const QString& sql) {
 
 int userVersion(SQLite::Database& db) {
     return db.execAndGet("PRAGMA user_version;").getInt();
+}
+
+// An episodes table without the season column: a file of an earlier build, whatever
+// its version. A missing table is left to the steps (or to the queries' errors).
+bool episodesLackSeasonColumn(SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "SELECT count(*), sum(name = 'parent_index_number') FROM "
+                        "pragma_table_info('episodes')");
+    q.executeStep();
+    return q.getColumn(0).getInt() > 0 && q.getColumn(1).getInt() == 0;
 }
 
 }  // namespace
@@ -229,7 +252,7 @@ cache::Connection& AppDatabase::_openConnection() {
 }
 
 void AppDatabase::_migrate(SQLite::Database& db) {
-    if (userVersion(db) == schemaVersion)
+    if (userVersion(db) == schemaVersion && !episodesLackSeasonColumn(db))
         return;
     // The write lock first, then the version again: of two processes starting
     // together only one runs the steps, and the other finds version 9. The steps
@@ -237,7 +260,7 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     // the file as it was.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     const int from = userVersion(db);
-    if (from == schemaVersion) {
+    if (from == schemaVersion && !episodesLackSeasonColumn(db)) {
         tx.commit();
         return;
     }
@@ -268,8 +291,9 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     if (from == 0) {
         createTables({});
         createIndexes();
+        exec(db, QString::fromLatin1(kEpisodeSeasonIndex));
         _logOpening(QStringLiteral("数据库创建成功"));
-    } else {
+    } else if (from != schemaVersion) {
         _logOpening(u"数据库升级: " + QString::number(from) + u" -> " +
                     QString::number(schemaVersion));
         if (from < 2) {
@@ -361,6 +385,13 @@ void AppDatabase::_migrate(SQLite::Database& db) {
         // Files that were already past the index steps still lack the expiry indexes.
         createIndexes();
     }
-    exec(db, u"PRAGMA user_version = " + QString::number(schemaVersion) + u";");
+    if (episodesLackSeasonColumn(db)) {
+        exec(db, QStringLiteral("ALTER TABLE episodes ADD COLUMN parent_index_number INTEGER"));
+        exec(db, QString::fromLatin1(kFillEpisodeSeasons));
+        exec(db, QString::fromLatin1(kEpisodeSeasonIndex));
+        _logOpening(QStringLiteral("迁移: episodes 添加 parent_index_number 列"));
+    }
+    if (from != schemaVersion)
+        exec(db, u"PRAGMA user_version = " + QString::number(schemaVersion) + u";");
     tx.commit();
 }

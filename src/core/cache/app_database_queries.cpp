@@ -51,6 +51,18 @@ cache::MediaItemsCompanion itemCompanion(const AppDatabaseQueries::MediaItemInpu
                                       .expiresAt = expiresAt};
 }
 
+// The episode's season as the cached JSON gives it; the same rule the upgrade
+// uses to fill the column of older rows: an integer "ParentIndexNumber" or none.
+std::optional<int64_t> seasonNumberOf(const QString& episodeJson) {
+    const auto parsed = nlohmann::json::parse(episodeJson.toStdString(), nullptr, false);
+    if (!parsed.is_object())
+        return std::nullopt;
+    const auto it = parsed.find("ParentIndexNumber");
+    if (it == parsed.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<int64_t>();
+}
+
 }  // namespace
 
 AppDatabase& AppDatabaseQueries::self() {
@@ -187,7 +199,8 @@ QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
                                        .name = name,
                                        .jsonData = json,
                                        .cachedAt = db.now(),
-                                       .expiresAt = db.now().addSecs(kRowLifetime.count())};
+                                       .expiresAt = db.now().addSecs(kRowLifetime.count()),
+                                       .parentIndexNumber = seasonNumberOf(json)};
     return db.run(
         [&db, row](Connection& c) { upsert(c, db.episodes.info(), db.episodes.write(row)); });
 }
@@ -199,7 +212,8 @@ QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QStri
     return db.run([&db, seriesId, serverId, now](Connection& c) {
         auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
                                " AS expired FROM episodes WHERE series_id = ? AND server_id = ? "
-                               "AND source_type = 'emby' ORDER BY index_number ASC");
+                               "AND source_type = 'emby' "
+                               "ORDER BY parent_index_number ASC, index_number ASC");
         stmt.bind(1, now);
         stmt.bind(2, seriesId.toStdString());
         stmt.bind(3, serverId.toStdString());

@@ -45,9 +45,11 @@ public:
     // Every server's row of the item.
     QCoro::Task<void> deleteMediaItemById(QString itemId);
 
+    // The row's season is taken from the JSON's "ParentIndexNumber".
     QCoro::Task<void> cacheEpisode(QString episodeId, std::optional<int64_t> indexNumber,
                                    QString json, QString name, QString seriesId);
-    // Unexpired episodes in index order (those without a number first); expired ones are deleted.
+    // Unexpired episodes in season, then index order (those without a number first);
+    // expired ones are deleted.
     QCoro::Task<QList<cache::Episode>> getEpisodesBySeries(QString seriesId);
     QCoro::Task<void> cacheSeason(QString seasonId, std::optional<int64_t> indexNumber,
                                   QString json, QString name, QString seriesId);

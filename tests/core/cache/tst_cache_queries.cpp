@@ -6,6 +6,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "core/domain/episode.h"
 
 using namespace std::chrono_literals;
 
@@ -135,6 +136,55 @@ private Q_SLOTS:
         for (const auto& e : wait(db().getEpisodesBySeries(s("sr"))))
             ids << e.id;
         QCOMPARE(ids, (QStringList{"eNone", "e1", "e2", "e10"}));
+    }
+
+    // A two-season series stored out of order, as the episodes list writes it: each
+    // row's JSON is the domain episode's.
+    void episodesReadBackInSeasonOrder() {
+        struct Row {
+            const char* id;
+            std::optional<int64_t> season;
+            int64_t episode;
+        };
+        const Row stored[] = {{"s2e1", 2, 1}, {"s1e2", 1, 2}, {"s2e2", 2, 2},
+                              {"s1e1", 1, 1}, {"special", 0, 1}, {"loose", std::nullopt, 1}};
+        for (const Row& r : stored) {
+            domain::Episode e;
+            e.id = s(r.id);
+            e.name = s(r.id);
+            e.seriesId = s("sr");
+            e.indexNumber = r.episode;
+            e.parentIndexNumber = r.season;
+            wait(db().cacheEpisode(e.id, e.indexNumber, e.toJsonText(), e.name, e.seriesId));
+        }
+        QStringList ids;
+        QList<std::optional<int64_t>> seasons;
+        for (const auto& e : wait(db().getEpisodesBySeries(s("sr")))) {
+            ids << e.id;
+            seasons << e.parentIndexNumber;
+        }
+        QCOMPARE(ids, (QStringList{"loose", "special", "s1e1", "s1e2", "s2e1", "s2e2"}));
+        QCOMPARE(seasons, (QList<std::optional<int64_t>>{std::nullopt, 0, 1, 1, 2, 2}));
+    }
+
+    void seasonOfAnEpisodeComesFromItsJson_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("season");  // -1: none
+        QTest::newRow("number") << R"({"Id":"e","ParentIndexNumber":3})" << 3;
+        QTest::newRow("absent") << R"({"Id":"e"})" << -1;
+        QTest::newRow("null") << R"({"ParentIndexNumber":null})" << -1;
+        QTest::newRow("text") << R"({"ParentIndexNumber":"3"})" << -1;
+        QTest::newRow("not JSON") << "not json" << -1;
+    }
+    void seasonOfAnEpisodeComesFromItsJson() {
+        QFETCH(QString, json);
+        QFETCH(int, season);
+        wait(db().cacheEpisode(s("e"), 1, json, s("E"), s("sr")));
+        const auto rows = wait(db().getEpisodesBySeries(s("sr")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().parentIndexNumber,
+                 season < 0 ? std::nullopt : std::optional<int64_t>(season));
+        QCOMPARE(rows.first().jsonData, json);
     }
 
     void prefixDeleteIsScopedToTheServer() {
