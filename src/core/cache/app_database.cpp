@@ -92,6 +92,12 @@ int userVersion(SQLite::Database& db) {
     return db.execAndGet("PRAGMA user_version;").getInt();
 }
 
+std::string newerFileError(int version) {
+    return "the database file is at version " + std::to_string(version) +
+           ", newer than this build's " + std::to_string(AppDatabase::schemaVersion) +
+           "; it is left as it is";
+}
+
 // An episodes table without the season column: a file of an earlier build, whatever
 // its version. A missing table is left to the steps (or to the queries' errors).
 bool episodesLackSeasonColumn(SQLite::Database& db) {
@@ -208,6 +214,9 @@ QMap<QString, QString> AppDatabase::_rebuildTableSql(const QString& table,
 cache::Connection& AppDatabase::_openConnection() {
     if (_connection)
         return *_connection;
+    // A file of a newer build was refused once: it is not opened again in this process.
+    if (_refusedNewerFile)
+        throw std::runtime_error(*_refusedNewerFile);
     const QString path = _file ? *_file : ZirvPaths::instance().databaseFile();
     {
         std::lock_guard lock(_logMutex);
@@ -232,6 +241,9 @@ cache::Connection& AppDatabase::_openConnection() {
         try {
             auto db = std::make_unique<SQLite::Database>(
                 path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+            // Before anything that writes (the journal switch included): a newer build's
+            // file is neither upgraded nor changed, so that build still finds it intact.
+            _refuseNewerFile(userVersion(*db));
             db->exec("PRAGMA journal_mode=WAL");
             db->exec("PRAGMA busy_timeout=5000");
             db->exec("PRAGMA synchronous=NORMAL");
@@ -251,6 +263,20 @@ cache::Connection& AppDatabase::_openConnection() {
     }
 }
 
+void AppDatabase::_refuseNewerFile(int version) {
+    if (version <= schemaVersion)
+        return;
+    _refusedNewerFile = newerFileError(version);
+    {
+        std::lock_guard lock(_logMutex);
+        const QString line = u"数据库版本 " + QString::number(version) + u" 高于本程序支持的 " +
+                             QString::number(schemaVersion) + u"，不升级也不写入，文件保持原样";
+        _pendingLog.append({LogLevel::Error, line});
+        _openingLog << line;
+    }
+    throw std::runtime_error(*_refusedNewerFile);
+}
+
 void AppDatabase::_migrate(SQLite::Database& db) {
     if (userVersion(db) == schemaVersion && !episodesLackSeasonColumn(db))
         return;
@@ -260,6 +286,7 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     // the file as it was.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     const int from = userVersion(db);
+    _refuseNewerFile(from);  // another process may have moved it on meanwhile
     if (from == schemaVersion && !episodesLackSeasonColumn(db)) {
         tx.commit();
         return;

@@ -7,6 +7,7 @@
 #include "cache_fixtures.h"
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "core/cache/database_startup.h"
 
 // A database whose file is a fresh path in a temporary folder.
 class AppDatabaseTest : public QObject {
@@ -244,21 +245,48 @@ private Q_SLOTS:
         QCOMPARE(episodes.first().serverId, QStringLiteral("default"));
     }
 
-    void newerVersionIsSetBackTo9() {
+    // A file of a newer build is not this build's to change: not upgraded, not set
+    // back, not cleaned up. Every statement fails with the reason, logged once.
+    void newerFileIsLeftAsItIs() {
         const QString path = freshPath();
         {
             AppDatabase db(nullptr, path);
-            open(db);
+            cache::blockingWait(db.cacheApiResponse(QStringLiteral("{}"), QStringLiteral("old"),
+                                                    std::chrono::seconds(-10)));
+            cache::blockingWait(
+                db.setAuthData(QStringLiteral("active_server_id"), QStringLiteral("s1")));
         }
         {
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
-            raw.exec("PRAGMA user_version = 12");
+            raw.exec("PRAGMA journal_mode=DELETE");
+            raw.exec("PRAGMA user_version = 10");
         }
+        const auto bytes = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!before.isEmpty());
+
         AppDatabase db(nullptr, path);
-        open(db);
-        QCOMPARE(db.openingLog(), QStringList{QStringLiteral("数据库升级: 12 -> 9")});
+        const QString line =
+            QStringLiteral("数据库版本 10 高于本程序支持的 9，不升级也不写入，文件保持原样");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, open(db));
+            QVERIFY_THROWS_EXCEPTION(std::exception, cache::blockingWait(db.clearExpiredCache()));
+            QVERIFY_THROWS_EXCEPTION(std::exception, cache::blockingWait(db.getAllAuthData()));
+        }
+        QCOMPARE(db.openingLog(), QStringList{line});
+        // Start-up's own opening with its clean-up of the main window.
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 cache::blockingWait(cache::openDatabaseAtStartup(true, path)));
+
+        QCOMPARE(bytes(), before);
         SQLite::Database raw(path.toStdString());
-        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 10);
+        QCOMPARE(raw.execAndGet("PRAGMA journal_mode").getString(), std::string("delete"));
+        QCOMPARE(fixtures::count(raw, "api_cache"), 1);
+        QCOMPARE(fixtures::count(raw, "auth_data"), 1);
     }
 
     void failedUpgradeLeavesTheFileAsItWas() {
