@@ -92,6 +92,26 @@ int userVersion(SQLite::Database& db) {
     return db.execAndGet("PRAGMA user_version;").getInt();
 }
 
+// zirv_instant_us(text): the instant of a stored date-time text in microseconds since
+// the epoch, NULL for a text that is no date-time. SQLite's own date functions keep
+// only milliseconds; the expiry checks need the stamps' full precision.
+void instantFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto instant = ZirvDateTime::fromSqlText(QString::fromUtf8(text));
+    if (instant)
+        sqlite3_result_int64(context, instant->microsecondsSinceEpoch());
+    else
+        sqlite3_result_null(context);
+}
+
+void registerInstantFunction(SQLite::Database& db) {
+    db.createFunction("zirv_instant_us", 1, true, nullptr, &instantFunction);
+}
+
 std::string newerFileError(int version) {
     return "the database file is at version " + std::to_string(version) +
            ", newer than this build's " + std::to_string(AppDatabase::schemaVersion) +
@@ -248,6 +268,7 @@ cache::Connection& AppDatabase::_openConnection() {
             db->exec("PRAGMA busy_timeout=5000");
             db->exec("PRAGMA synchronous=NORMAL");
             _migrate(*db);
+            registerInstantFunction(*db);
             _connection = std::make_unique<cache::Connection>(std::move(db));
             return *_connection;
         } catch (const SQLite::Exception& e) {

@@ -19,6 +19,10 @@ class AppDatabaseQueries {
 public:
     static constexpr std::chrono::seconds kRowLifetime{604'800};
     static constexpr std::chrono::seconds kApiCacheLifetime{86'400};
+    // The clean-up's test of a stale row: bound with the current time's text, then
+    // its microseconds since the epoch.
+    static constexpr const char* kExpiredCondition =
+        "julianday(expires_at) <= julianday(?) AND zirv_instant_us(expires_at) < ?";
 
     virtual ~AppDatabaseQueries() = default;
 

@@ -356,14 +356,18 @@ private Q_SLOTS:
     void expiryChecksUseAnIndex() {
         QFETCH(QString, table);
         AppDatabase db(nullptr, freshPath());
-        open(db);
-        SQLite::Database raw(db.filePath().toStdString());
-        SQLite::Statement plan(raw, "EXPLAIN QUERY PLAN DELETE FROM " + table.toStdString() +
-                                        " WHERE julianday(expires_at) < julianday(?)");
-        plan.bind(1, "2024-01-01T00:00:00.000 +00:00");
-        QString detail;
-        while (plan.executeStep())
-            detail += QString::fromStdString(plan.getColumn(3).getString());
+        // The clean-up's own condition, planned on the database's own connection.
+        const std::string sql = "EXPLAIN QUERY PLAN DELETE FROM " + table.toStdString() +
+                                " WHERE " + AppDatabaseQueries::kExpiredCondition;
+        const QString detail = cache::blockingWait(db.run([sql](cache::Connection& c) {
+            SQLite::Statement plan(c.db(), sql);
+            plan.bind(1, "2024-01-01T00:00:00.000 +00:00");
+            plan.bind(2, int64_t(0));
+            QString out;
+            while (plan.executeStep())
+                out += QString::fromStdString(plan.getColumn(3).getString());
+            return out;
+        }));
         QVERIFY2(detail.contains(u"USING INDEX idx_" + table + u"_expires_jd"), qPrintable(detail));
     }
 

@@ -78,6 +78,41 @@ private Q_SLOTS:
         QVERIFY(!wait(db().getApiCache(s("k"))));
     }
 
+    // A row is served up to its expiry instant and not a microsecond after, by every
+    // reader and by the clean-up, whatever the offset the stamps were written with.
+    void rowIsServedUpToItsExpiryInstant_data() {
+        QTest::addColumn<qint64>("offsetUs");  // the reading clock against the expiry
+        QTest::addColumn<bool>("served");
+        QTest::newRow("1 ms before") << qint64(-1000) << true;
+        QTest::newRow("1 us before") << qint64(-1) << true;
+        QTest::newRow("at expiry") << qint64(0) << true;
+        QTest::newRow("1 us after") << qint64(1) << false;
+        QTest::newRow("499 us after") << qint64(499) << false;
+        QTest::newRow("1 ms after") << qint64(1000) << false;
+    }
+    void rowIsServedUpToItsExpiryInstant() {
+        QFETCH(qint64, offsetUs);
+        QFETCH(bool, served);
+        const ZirvDateTime written = _now;
+        wait(db().cacheApiResponse(s("{}"), s("k"), 60s));
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("default"), s("movie")));
+        wait(db().cacheEpisode(s("e"), 1, s("{}"), s("E"), s("sr")));
+        _now = written.addSecs(60).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getApiCache(s("k"))).has_value(), served);
+        QCOMPARE(rows("api_cache"), served ? 1 : 0);  // a stale entry is deleted on reading
+
+        _now = written.addSecs(604800).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getEpisodesBySeries(s("sr"))).size(), served ? 1 : 0);
+        QCOMPARE(rows("episodes"), served ? 1 : 0);
+        wait(db().clearExpiredCache());
+        QCOMPARE(rows("media_items"), served ? 1 : 0);
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("default"), s("movie")));
+        const ZirvDateTime rewritten = _now;
+        _now = rewritten.addSecs(604800).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getMediaItem(s("i"), s("default"))).has_value(), served);
+        QCOMPARE(rows("media_items"), served ? 1 : 0);
+    }
+
     void upsertReplacesTheRow() {
         wait(db().cacheMediaItem(s("i"), s("{\"a\":1}"), s("A"), s("S"), s("movie")));
         _now = _now.addSecs(10);
