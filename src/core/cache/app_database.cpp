@@ -27,7 +27,10 @@ SQLite::Statement& Connection::prepare(const std::string& sql) {
     if (it == _statements.end()) {
         it = _statements.emplace(sql, std::make_unique<SQLite::Statement>(*_db, sql)).first;
     } else {
-        it->second->reset();
+        // reset() would raise again the error of the statement's last failed step
+        // (a write refused by a constraint, say): the statement is reset all the same,
+        // and that old error is not this use's.
+        it->second->tryReset();
         it->second->clearBindings();
     }
     return *it->second;

@@ -297,22 +297,25 @@ public:
         }
     }
 
-    QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since) override {
-        if constexpr (requires(Api & a) { a.getItemsChangedSince(since); }) {
-            const auto result = co_await api->getItemsChangedSince(since);
-            co_return mapItems(result.items);
-        } else {
-            co_return co_await unsupported<QList<domain::MediaItem>>("getItemsChangedSince");
-        }
+    QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since, int startIndex = 0,
+                                                          int limit = kChangedItemsLimit) override {
+        ItemsFilter filter = changedSinceFilter(startIndex);
+        filter.fields = QStringList{QStringLiteral("PrimaryImageAspectRatio"),
+                                    QStringLiteral("ProductionYear"),
+                                    QStringLiteral("Status"),
+                                    QStringLiteral("UserData"),
+                                    QStringLiteral("MediaSources"),
+                                    QStringLiteral("Overview")};
+        filter.minDateLastSaved = since;
+        co_return co_await changedSince(limit, std::move(filter), "getItemsChangedSince");
     }
 
-    QCoro::Task<QList<domain::MediaItem>> getChangedUserData(ZirvDateTime since) override {
-        if constexpr (requires(Api & a) { a.getUserDataChangedSince(since); }) {
-            const auto result = co_await api->getUserDataChangedSince(since);
-            co_return mapItems(result.items);
-        } else {
-            co_return co_await unsupported<QList<domain::MediaItem>>("getUserDataChangedSince");
-        }
+    QCoro::Task<QList<domain::MediaItem>> getChangedUserData(
+        ZirvDateTime since, int startIndex = 0, int limit = kChangedItemsLimit) override {
+        ItemsFilter filter = changedSinceFilter(startIndex);
+        filter.fields = QStringList{QStringLiteral("UserData")};
+        filter.minDateLastSavedForUser = since;
+        co_return co_await changedSince(limit, std::move(filter), "getUserDataChangedSince");
     }
 
     QCoro::Task<domain::ItemCounts> getItemCounts() override {
@@ -326,6 +329,31 @@ public:
     }
 
 private:
+    // The changed-since listings of the reconciliation: the client's item query over
+    // all of the user's items, without a total count, one page of a stable order so
+    // that a window read over several passes neither repeats nor skips items.
+    static ItemsFilter changedSinceFilter(int startIndex) {
+        ItemsFilter filter;
+        filter.recursive = true;
+        filter.enableTotalRecordCount = false;
+        filter.startIndex = startIndex;
+        filter.sortBy = QStringLiteral("DateModified,SortName");
+        filter.sortOrder = QStringLiteral("Ascending");
+        return filter;
+    }
+
+    QCoro::Task<QList<domain::MediaItem>> changedSince(int limit, ItemsFilter filter,
+                                                       const char* request) {
+        if constexpr (requires(Api & a, std::optional<int> l, ItemsFilter f) {
+                          a.getItems(l, f);
+                      }) {
+            const auto result = co_await api->getItems(limit, std::move(filter));
+            co_return mapItems(result.items);
+        } else {
+            co_return co_await unsupported<QList<domain::MediaItem>>(request);
+        }
+    }
+
     static QList<domain::MediaItem> mapItems(const QList<api::MediaItem>& items) {
         QList<domain::MediaItem> out;
         out.reserve(items.size());

@@ -2,19 +2,20 @@
 
 #include <QPointer>
 
-#include "core/api/emby_api.h"
+#include "core/media_server/media_server_changed_items.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/media_server_providers.h"
 
 std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope& scope) {
-    // The service and its source hold references: the value keeps the client, the
-    // database and the clock alive, and a watch object rebuilds it when either of
+    // The service and its source hold references: the value keeps the media server,
+    // the database and the clock alive, and a watch object rebuilds it when either of
     // the first two is replaced.
     struct Holder {
-        std::shared_ptr<EmbyApi> api;
+        std::shared_ptr<MediaServer> server;
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<Clock> clock;
-        std::unique_ptr<EmbyChangedItemsSource> source;
+        std::unique_ptr<MediaServerChangedItems> source;
         std::unique_ptr<ReconciliationService> service;
         QPointer<QObject> watch;
         ~Holder() {
@@ -25,17 +26,17 @@ std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope
         }
     };
     auto holder = std::make_shared<Holder>();
-    holder->api = scope.readShared(embyApiProvider);
+    holder->server = scope.readShared(mediaServerProvider);
     holder->database = scope.readShared(databaseProvider);
     holder->clock = scope.readShared(clockProvider);
-    holder->source = std::make_unique<EmbyChangedItemsSource>(*holder->api);
+    holder->source = std::make_unique<MediaServerChangedItems>(*holder->server);
     holder->service =
         std::make_unique<ReconciliationService>(*holder->source, *holder->database, *holder->clock);
     holder->watch = new QObject(&scope);
     QObject::connect(&scope, &ProviderScope::invalidated, holder->watch.data(),
                      [&scope](const QString& name) {
                          if (name == QLatin1String(databaseProvider.name()) ||
-                             name == QLatin1String(embyApiProvider.name())) {
+                             name == QLatin1String(mediaServerProvider.name())) {
                              scope.invalidate(reconciliationServiceProvider);
                          }
                      });

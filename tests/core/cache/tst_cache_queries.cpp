@@ -347,6 +347,20 @@ private Q_SLOTS:
         cache::validateInsert(db().mediaItems.info(), db().mediaItems.write(full));
     }
 
+    // A write the database refuses fails alone: the next use of the same statement
+    // does not inherit its error.
+    void refusedWriteDoesNotFailTheNextOne() {
+        wait(db().customStatement(
+            s("CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            wait(db().cacheMediaItem(s("bad"), s("{}"), s("B"), s("S"), s("movie"))));
+        wait(db().cacheMediaItem(s("good"), s("{}"), s("G"), s("S"), s("movie")));
+        QVERIFY(wait(db().getMediaItem(s("good"), s("S"))));
+        QCOMPARE(rows("media_items"), 1);
+    }
+
     void notNullColumnHoldingNullFailsTheRead() {
         wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
         {
