@@ -151,10 +151,10 @@ private Q_SLOTS:
     void aFailedDatabaseStepEndsStartUp_data() {
         QTest::addColumn<QString>("breakage");  // SQL run on a fresh file
         QTest::addColumn<QString>("logged");
-        QTest::newRow("accounts unreadable")
-            << "DROP TABLE auth_data" << "[error] [General] AuthStorage init failed | ";
-        QTest::newRow("newer file")
-            << "PRAGMA user_version = 10" << "[error] [General] AppDatabase init failed | ";
+        QTest::newRow("accounts unreadable") << "DROP TABLE auth_data"
+                                             << "[error] [General] AuthStorage init failed | ";
+        QTest::newRow("newer file") << "PRAGMA user_version = 10"
+                                    << "[error] [General] AppDatabase init failed | ";
     }
     void aFailedDatabaseStepEndsStartUp() {
         QFETCH(QString, breakage);

@@ -252,10 +252,17 @@ MediaItem MediaItems::read(SQLite::Statement& r) const {
 }
 
 Episode Episodes::read(SQLite::Statement& r) const {
-    return Episode{textOf(r, "id"),        textOf(r, "server_id"),     textOf(r, "source_type"),
-                   textOf(r, "series_id"), textOrNull(r, "season_id"), intOrNull(r, "index_number"),
-                   textOf(r, "name"),      textOf(r, "json_data"),     dateOf(r, "cached_at"),
-                   dateOf(r, "expires_at"), intOrNull(r, "parent_index_number")};
+    return Episode{textOf(r, "id"),
+                   textOf(r, "server_id"),
+                   textOf(r, "source_type"),
+                   textOf(r, "series_id"),
+                   textOrNull(r, "season_id"),
+                   intOrNull(r, "index_number"),
+                   textOf(r, "name"),
+                   textOf(r, "json_data"),
+                   dateOf(r, "cached_at"),
+                   dateOf(r, "expires_at"),
+                   intOrNull(r, "parent_index_number")};
 }
 
 Season Seasons::read(SQLite::Statement& r) const {

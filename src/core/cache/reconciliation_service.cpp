@@ -138,8 +138,9 @@ QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress>
                                                  Write write) {
     // A service dropped while its pass waits (a server switch) is not touched again.
     const std::shared_ptr<bool> alive = _alive;
-    const QString failedLine = window == Window::items ? QStringLiteral("增量对账缓存写入失败: ")
-                                                       : QStringLiteral("增量对账用户数据写入失败: ");
+    const QString failedLine = window == Window::items
+                                   ? QStringLiteral("增量对账缓存写入失败: ")
+                                   : QStringLiteral("增量对账用户数据写入失败: ");
     int start = progress->resumeAt;
     for (int page = 0; page < _limits.maxPagesPerPass; ++page) {
         QCoro::Task<QList<domain::MediaItem>> fetching = fetch(start, _limits.pageSize);

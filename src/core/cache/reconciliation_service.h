@@ -83,9 +83,9 @@ public:
 private:
     // One pass through a window, from the position the last pass stopped at.
     struct WindowProgress {
-        int listed = 0;      // items the server listed in this pass
-        int written = 0;     // of them, rows written
-        int resumeAt = 0;    // index in the window of the first item not yet done
+        int listed = 0;    // items the server listed in this pass
+        int written = 0;   // of them, rows written
+        int resumeAt = 0;  // index in the window of the first item not yet done
         bool reachedEnd = false;
         bool retryLater = false;  // a write failed that the next pass tries again
     };

@@ -61,11 +61,17 @@ private Q_SLOTS:
             "idx_image_cache_expires_jd",    "idx_episodes_series_season"};
         std::set<std::string> found = fixtures::names(raw, "index");
         QVERIFY(found == indexes);
-        const std::set<std::string> episodes{
-            "id TEXT 1  1",        "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
-            "series_id TEXT 1  0", "season_id TEXT 0  0", "index_number INTEGER 0  0",
-            "name TEXT 1  0",      "json_data TEXT 1  0", "cached_at TEXT 1  0",
-            "expires_at TEXT 1  0", "parent_index_number INTEGER 0  0"};
+        const std::set<std::string> episodes{"id TEXT 1  1",
+                                             "server_id TEXT 1  2",
+                                             "source_type TEXT 1 'emby' 0",
+                                             "series_id TEXT 1  0",
+                                             "season_id TEXT 0  0",
+                                             "index_number INTEGER 0  0",
+                                             "name TEXT 1  0",
+                                             "json_data TEXT 1  0",
+                                             "cached_at TEXT 1  0",
+                                             "expires_at TEXT 1  0",
+                                             "parent_index_number INTEGER 0  0"};
         QVERIFY(fixtures::columns(raw, "episodes") == episodes);
         const std::set<std::string> libraryItems{
             "library_id TEXT 1  1",     "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
@@ -192,26 +198,29 @@ private Q_SLOTS:
                 const char* season;
                 int episode;
             };
-            const Row rows[] = {
-                {"s2e1", "2", 1}, {"s1e2", "1", 2}, {"s2e2", "2", 2}, {"s1e1", "1", 1},
-                {"broken", "", 1}};
+            const Row rows[] = {{"s2e1", "2", 1},
+                                {"s1e2", "1", 2},
+                                {"s2e2", "2", 2},
+                                {"s1e1", "1", 1},
+                                {"broken", "", 1}};
             for (const auto& [id, season, episode] : rows) {
-                const std::string json =
-                    *season ? std::string("{\"Id\":\"") + id + "\",\"ParentIndexNumber\":" +
-                                  season + "}"
-                            : std::string("{not json");
-                raw.exec("INSERT INTO episodes (id, series_id, index_number, name, json_data, "
-                         "cached_at, expires_at" +
-                         server + ") VALUES ('" + id + "', 'sr2', " + std::to_string(episode) +
-                         ", '" + id + "', '" + json +
-                         "', '2020-01-01T00:00:00.000 +00:00', '2999-01-01T00:00:00.000 +00:00'" +
-                         serverValue + ")");
+                const std::string json = *season ? std::string("{\"Id\":\"") + id +
+                                                       "\",\"ParentIndexNumber\":" + season + "}"
+                                                 : std::string("{not json");
+                raw.exec(
+                    "INSERT INTO episodes (id, series_id, index_number, name, json_data, "
+                    "cached_at, expires_at" +
+                    server + ") VALUES ('" + id + "', 'sr2', " + std::to_string(episode) + ", '" +
+                    id + "', '" + json +
+                    "', '2020-01-01T00:00:00.000 +00:00', '2999-01-01T00:00:00.000 +00:00'" +
+                    serverValue + ")");
             }
         }
         AppDatabase db(nullptr, path);
         open(db);
-        QVERIFY2(db.openingLog().contains(QStringLiteral("迁移: episodes 添加 parent_index_number 列")),
-                 qPrintable(db.openingLog().join(u'\n')));
+        QVERIFY2(
+            db.openingLog().contains(QStringLiteral("迁移: episodes 添加 parent_index_number 列")),
+            qPrintable(db.openingLog().join(u'\n')));
         if (version == 9)
             QCOMPARE(db.openingLog().size(), 1);
         QStringList ids;

@@ -181,7 +181,7 @@ private Q_SLOTS:
             std::optional<int64_t> season;
             int64_t episode;
         };
-        const Row stored[] = {{"s2e1", 2, 1}, {"s1e2", 1, 2}, {"s2e2", 2, 2},
+        const Row stored[] = {{"s2e1", 2, 1}, {"s1e2", 1, 2},    {"s2e2", 2, 2},
                               {"s1e1", 1, 1}, {"special", 0, 1}, {"loose", std::nullopt, 1}};
         for (const Row& r : stored) {
             domain::Episode e;
@@ -353,9 +353,8 @@ private Q_SLOTS:
         wait(db().customStatement(
             s("CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
               "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-        QVERIFY_THROWS_EXCEPTION(
-            std::exception,
-            wait(db().cacheMediaItem(s("bad"), s("{}"), s("B"), s("S"), s("movie"))));
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().cacheMediaItem(s("bad"), s("{}"), s("B"),
+                                                                          s("S"), s("movie"))));
         wait(db().cacheMediaItem(s("good"), s("{}"), s("G"), s("S"), s("movie")));
         QVERIFY(wait(db().getMediaItem(s("good"), s("S"))));
         QCOMPARE(rows("media_items"), 1);

@@ -200,7 +200,8 @@ private Q_SLOTS:
         QTest::newRow("changed items")
             << false << "MinDateLastSaved"
             << "PrimaryImageAspectRatio,ProductionYear,Status,UserData,MediaSources,Overview";
-        QTest::newRow("changed user data") << true << "MinDateLastSavedForUser" << "UserData";
+        QTest::newRow("changed user data") << true << "MinDateLastSavedForUser"
+                                           << "UserData";
     }
     void mediaServerListsChangesPageByPage() {
         QFETCH(bool, userData);
@@ -220,21 +221,20 @@ private Q_SLOTS:
         const QList<domain::MediaItem> page = QCoro::waitFor(paged);
         QCOMPARE(page.size(), 1);
         QCOMPARE(page[0].unplayedCount, std::optional<int64_t>(4));
-        auto first = userData ? mediaServer->getChangedUserData(since)
-                              : mediaServer->getChangedItems(since);
+        auto first =
+            userData ? mediaServer->getChangedUserData(since) : mediaServer->getChangedItems(since);
         QCoro::waitFor(first);
 
         const auto requests = server->requestsTo("/emby/Users/user1/Items");
         QCOMPARE(requests.size(), 2);
-        const QList<std::pair<QString, QString>> expected = {
-            {"StartIndex", "1000"},
-            {"Limit", "250"},
-            {sinceKey, "2026-01-01T11:59:00.000Z"},
-            {"Fields", fields},
-            {"SortBy", "DateModified,SortName"},
-            {"SortOrder", "Ascending"},
-            {"Recursive", "true"},
-            {"EnableTotalRecordCount", "false"}};
+        const QList<std::pair<QString, QString>> expected = {{"StartIndex", "1000"},
+                                                             {"Limit", "250"},
+                                                             {sinceKey, "2026-01-01T11:59:00.000Z"},
+                                                             {"Fields", fields},
+                                                             {"SortBy", "DateModified,SortName"},
+                                                             {"SortOrder", "Ascending"},
+                                                             {"Recursive", "true"},
+                                                             {"EnableTotalRecordCount", "false"}};
         for (const auto& [key, value] : expected)
             QCOMPARE(requests[0].queryValue(key), std::optional<QString>(value));
         QCOMPARE(requests[1].queryValue("StartIndex"), std::optional<QString>("0"));
@@ -251,8 +251,8 @@ private Q_SLOTS:
     }
     void aWindowLongerThanOnePassMovesOnAcrossPasses() {
         QFETCH(bool, userData);
-        service = std::make_unique<ReconciliationService>(
-            *source, *db, *clock, ReconciliationService::PassLimits{10, 2});
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock,
+                                                          ReconciliationService::PassLimits{10, 2});
         setStamps("srv1", at(*clock, -300));
         const QString stampKey = userData ? ReconciliationService::userDataStampKey("srv1")
                                           : ReconciliationService::itemStampKey("srv1");
@@ -276,8 +276,8 @@ private Q_SLOTS:
             if (pass == 1) {
                 // Saved between two passes: it sorts after everything listed so far.
                 library.items << changed("late", at(*clock, -1));
-                QCoro::waitFor(db->cacheMediaItem("late", R"({"Id":"late"})", "late", "srv1",
-                                                  "movie"));
+                QCoro::waitFor(
+                    db->cacheMediaItem("late", R"({"Id":"late"})", "late", "srv1", "movie"));
             }
             QCoro::waitFor(service->reconcile());
             stampsAfterEachPass << stamp(stampKey);
@@ -296,7 +296,8 @@ private Q_SLOTS:
         QCOMPARE(library.listed[listing].size(), 46);
         for (auto it = library.listed[listing].cbegin(); it != library.listed[listing].cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
-        for (const QString id : {QStringLiteral("i00"), QStringLiteral("i44"), QStringLiteral("late")}) {
+        for (const QString id :
+             {QStringLiteral("i00"), QStringLiteral("i44"), QStringLiteral("late")}) {
             const auto row = cached(id);
             QVERIFY2(row, qPrintable(id));
             const auto json = ordered_json::parse(row->jsonData.toStdString());
@@ -327,8 +328,9 @@ private Q_SLOTS:
         QCOMPARE(stamps,
                  (QStringList{startStamp, startStamp, QStringLiteral("2026-01-01T12:15:00.000Z")}));
         QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 3);
-        QCOMPARE(logs.linesContaining(QStringLiteral("增量对账: 连续 3 次写入失败，跳过 bad")).size(),
-                 1);
+        QCOMPARE(
+            logs.linesContaining(QStringLiteral("增量对账: 连续 3 次写入失败，跳过 bad")).size(),
+            1);
         QVERIFY(cached("a"));
         QVERIFY(cached("c"));
         QVERIFY(!cached("bad"));
