@@ -100,9 +100,8 @@ int Startup::run() {
         readCommandLine();
         initLogger();
         loadSettings();
-        g_database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, ZirvConfig::instance());
-        // Later steps go here, in the Overview's order (6: comment settings, window
-        // manager, media engine, shortcuts; 7: the database; 8: layout and cache format).
+        // Step 6 goes here (comment settings, window manager, media engine, shortcuts).
+        openDatabase();
         showWindow();
         const int code = exec();
         AppLogger::flush();
@@ -164,6 +163,10 @@ void Startup::loadSettings() {
         AppLogger::general().error(QStringLiteral("ZirvConfig init failed"), e);
         throw;
     }
+}
+
+void Startup::openDatabase() {
+    g_database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, ZirvConfig::instance());
 }
 
 void Startup::showWindow() {

@@ -56,8 +56,10 @@ private:
     // 5. The settings file (and, in the main window, the file association: subsystem 18).
     void loadSettings();
     // 6. DanmakuSettings, window manager, media engine, shortcut manager: later issues.
-    // 7. AppDatabase, AuthStorage, SourceContext, app version: later issues.
-    // 8. "layout_mode" and "cache_format_version": later issues.
+    // 7. AppDatabase (its failure stops the main window only), AuthStorage (its
+    //    failure stops every window), SourceContext; the app version: later issues.
+    // 8. "cache_format_version" (not guarded); "layout_mode": later issues.
+    void openDatabase();
     // 9. Shows and focuses the window, centred.
     void showWindow();
     // 10. The root view inside the provider scope: later issues (Main.qml for now).

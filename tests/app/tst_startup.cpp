@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/cache/app_database.h"
+#include "core/cache/blocking_wait.h"
+
 // Runs the real executable headless, with the switch that ends it right after
 // start-up, and looks at what it left in its data folder.
 class TestStartup : public QObject {
@@ -141,6 +144,45 @@ private Q_SLOTS:
             log.indexOf(QStringLiteral("[info ] [Storage] settings.json 已从 .bak 恢复\n"));
         QVERIFY2(startedAt >= 0 && parseAt > startedAt && restoredAt > parseAt, qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("备份恢复失败")));
+    }
+
+    // A database that opens but whose accounts cannot be read ends start-up; so does a
+    // database of a newer build, which is left as it is.
+    void aFailedDatabaseStepEndsStartUp_data() {
+        QTest::addColumn<QString>("breakage");  // SQL run on a fresh file
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("accounts unreadable") << "DROP TABLE auth_data"
+                                             << "[error] [General] AuthStorage init failed | ";
+        QTest::newRow("newer file") << "PRAGMA user_version = 10"
+                                    << "[error] [General] AppDatabase init failed | ";
+    }
+    void aFailedDatabaseStepEndsStartUp() {
+        QFETCH(QString, breakage);
+        QFETCH(QString, logged);
+        QTemporaryDir appData;
+        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
+        {
+            AppDatabase seed(nullptr, file);
+            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
+            cache::blockingWait(seed.customStatement(breakage));
+        }
+        QFile db(file);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray before = db.readAll();
+        db.close();
+
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QCOMPARE(run.exitCode, 1);
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(logged), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[error] [General] Uncaught error in zone | ")),
+                 qPrintable(log));
+        if (breakage.startsWith(u"PRAGMA")) {
+            QVERIFY(db.open(QIODevice::ReadOnly));
+            QCOMPARE(db.readAll(), before);
+        }
     }
 
     void aFailedStartUpStepIsLoggedAsAnUncaughtError() {

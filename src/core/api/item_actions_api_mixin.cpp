@@ -218,25 +218,35 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     });
 }
 
-QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter) {
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter,
+                                                                int startIndex, int limit) {
     const QString userId = host().requireUserId();
     filter.recursive = true;
     filter.enableTotalRecordCount = false;
+    filter.startIndex = startIndex;
+    // The creation date never changes when an item is saved again, unlike the save date the
+    // window filters on, so pages keep their order while the window is read.
+    filter.sortBy = QStringLiteral("DateCreated,SortName");
+    filter.sortOrder = QStringLiteral("Ascending");
     ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"));
-    r.query = ItemsApiMixin::itemsQuery(500, filter);
+    r.query = ItemsApiMixin::itemsQuery(limit, filter);
     const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host()._safeMapData(
         response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
 }
 
-QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time) {
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time,
+                                                                           int startIndex,
+                                                                           int limit) {
     ItemsFilter filter;
     filter.fields = QStringList{QStringLiteral("UserData")};
     filter.minDateLastSavedForUser = time;
-    co_return co_await changedSince(std::move(filter));
+    co_return co_await changedSince(std::move(filter), startIndex, limit);
 }
 
-QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getItemsChangedSince(ZirvDateTime time) {
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getItemsChangedSince(ZirvDateTime time,
+                                                                        int startIndex,
+                                                                        int limit) {
     ItemsFilter filter;
     filter.fields = QStringList{QStringLiteral("PrimaryImageAspectRatio"),
                                 QStringLiteral("ProductionYear"),
@@ -245,5 +255,5 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getItemsChangedSince(ZirvDate
                                 QStringLiteral("MediaSources"),
                                 QStringLiteral("Overview")};
     filter.minDateLastSaved = time;
-    co_return co_await changedSince(std::move(filter));
+    co_return co_await changedSince(std::move(filter), startIndex, limit);
 }

@@ -47,8 +47,13 @@ public:
 
     // The first 500 items whose user data, or whose item, changed since
     // `time` (sent in UTC), for the cache's reconciliation; no paging.
-    QCoro::Task<api::ItemsResult> getUserDataChangedSince(ZirvDateTime time);
-    QCoro::Task<api::ItemsResult> getItemsChangedSince(ZirvDateTime time);
+    // One page of the reconciliation's listings, in an order that stays put between passes
+    // (creation date, then name), so a window read over several passes neither repeats nor
+    // skips items.
+    QCoro::Task<api::ItemsResult> getUserDataChangedSince(ZirvDateTime time, int startIndex = 0,
+                                                          int limit = 500);
+    QCoro::Task<api::ItemsResult> getItemsChangedSince(ZirvDateTime time, int startIndex = 0,
+                                                       int limit = 500);
 
     // The search address for an item's server type ("Episode" searches series).
     static QString remoteSearchPath(const std::optional<QString>& itemType);
@@ -56,7 +61,7 @@ public:
     static const QString& itemFields();
 
 private:
-    QCoro::Task<api::ItemsResult> changedSince(ItemsFilter filter);
+    QCoro::Task<api::ItemsResult> changedSince(ItemsFilter filter, int startIndex, int limit);
     // The item as the server sent it; raises when it does not come back as an object.
     QCoro::Task<nlohmann::ordered_json> serverItem(const QString& itemId);
 };

@@ -27,7 +27,10 @@ SQLite::Statement& Connection::prepare(const std::string& sql) {
     if (it == _statements.end()) {
         it = _statements.emplace(sql, std::make_unique<SQLite::Statement>(*_db, sql)).first;
     } else {
-        it->second->reset();
+        // reset() would raise again the error of the statement's last failed step
+        // (a write refused by a constraint, say): the statement is reset all the same,
+        // and that old error is not this use's.
+        it->second->tryReset();
         it->second->clearBindings();
     }
     return *it->second;
@@ -67,6 +70,19 @@ const char* const kIndexes[][3] = {
     {"idx_image_cache_expires_jd", "image_cache", "julianday(expires_at)"},
 };
 
+// A series' episodes are read in season order; the season sits in its own column
+// beside the JSON so the sort can use this index. Files written before the column
+// existed get it, filled from each row's JSON, when they are opened.
+constexpr const char* kEpisodeSeasonIndex =
+    "CREATE INDEX IF NOT EXISTS idx_episodes_series_season ON episodes "
+    "(series_id, parent_index_number, index_number)";
+// The same rule as the writers: an integer "ParentIndexNumber", else NULL (also for
+// a row whose JSON does not parse).
+constexpr const char* kFillEpisodeSeasons =
+    "UPDATE episodes SET parent_index_number = CASE WHEN json_valid(json_data) AND "
+    "json_type(json_data, '$.ParentIndexNumber') = 'integer' THEN "
+    "json_extract(json_data, '$.ParentIndexNumber') END";
+
 QString quoted(const QString& name) {
     return u'"' + name + u'"';
 }
@@ -77,6 +93,42 @@ void exec(SQLite::Database& db, const QString& sql) {
 
 int userVersion(SQLite::Database& db) {
     return db.execAndGet("PRAGMA user_version;").getInt();
+}
+
+// zirv_instant_us(text): the instant of a stored date-time text in microseconds since
+// the epoch, NULL for a text that is no date-time. SQLite's own date functions keep
+// only milliseconds; the expiry checks need the stamps' full precision.
+void instantFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto instant = ZirvDateTime::fromSqlText(QString::fromUtf8(text));
+    if (instant)
+        sqlite3_result_int64(context, instant->microsecondsSinceEpoch());
+    else
+        sqlite3_result_null(context);
+}
+
+void registerInstantFunction(SQLite::Database& db) {
+    db.createFunction("zirv_instant_us", 1, true, nullptr, &instantFunction);
+}
+
+std::string newerFileError(int version) {
+    return "the database file is at version " + std::to_string(version) +
+           ", newer than this build's " + std::to_string(AppDatabase::schemaVersion) +
+           "; it is left as it is";
+}
+
+// An episodes table without the season column: a file of an earlier build, whatever
+// its version. A missing table is left to the steps (or to the queries' errors).
+bool episodesLackSeasonColumn(SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "SELECT count(*), sum(name = 'parent_index_number') FROM "
+                        "pragma_table_info('episodes')");
+    q.executeStep();
+    return q.getColumn(0).getInt() > 0 && q.getColumn(1).getInt() == 0;
 }
 
 }  // namespace
@@ -185,6 +237,9 @@ QMap<QString, QString> AppDatabase::_rebuildTableSql(const QString& table,
 cache::Connection& AppDatabase::_openConnection() {
     if (_connection)
         return *_connection;
+    // A file of a newer build was refused once: it is not opened again in this process.
+    if (_refusedNewerFile)
+        throw std::runtime_error(*_refusedNewerFile);
     const QString path = _file ? *_file : ZirvPaths::instance().databaseFile();
     {
         std::lock_guard lock(_logMutex);
@@ -209,10 +264,14 @@ cache::Connection& AppDatabase::_openConnection() {
         try {
             auto db = std::make_unique<SQLite::Database>(
                 path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+            // Before anything that writes (the journal switch included): a newer build's
+            // file is neither upgraded nor changed, so that build still finds it intact.
+            _refuseNewerFile(userVersion(*db));
             db->exec("PRAGMA journal_mode=WAL");
             db->exec("PRAGMA busy_timeout=5000");
             db->exec("PRAGMA synchronous=NORMAL");
             _migrate(*db);
+            registerInstantFunction(*db);
             _connection = std::make_unique<cache::Connection>(std::move(db));
             return *_connection;
         } catch (const SQLite::Exception& e) {
@@ -228,8 +287,22 @@ cache::Connection& AppDatabase::_openConnection() {
     }
 }
 
+void AppDatabase::_refuseNewerFile(int version) {
+    if (version <= schemaVersion)
+        return;
+    _refusedNewerFile = newerFileError(version);
+    {
+        std::lock_guard lock(_logMutex);
+        const QString line = u"数据库版本 " + QString::number(version) + u" 高于本程序支持的 " +
+                             QString::number(schemaVersion) + u"，不升级也不写入，文件保持原样";
+        _pendingLog.append({LogLevel::Error, line});
+        _openingLog << line;
+    }
+    throw std::runtime_error(*_refusedNewerFile);
+}
+
 void AppDatabase::_migrate(SQLite::Database& db) {
-    if (userVersion(db) == schemaVersion)
+    if (userVersion(db) == schemaVersion && !episodesLackSeasonColumn(db))
         return;
     // The write lock first, then the version again: of two processes starting
     // together only one runs the steps, and the other finds version 9. The steps
@@ -237,7 +310,8 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     // the file as it was.
     SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
     const int from = userVersion(db);
-    if (from == schemaVersion) {
+    _refuseNewerFile(from);  // another process may have moved it on meanwhile
+    if (from == schemaVersion && !episodesLackSeasonColumn(db)) {
         tx.commit();
         return;
     }
@@ -268,8 +342,9 @@ void AppDatabase::_migrate(SQLite::Database& db) {
     if (from == 0) {
         createTables({});
         createIndexes();
+        exec(db, QString::fromLatin1(kEpisodeSeasonIndex));
         _logOpening(QStringLiteral("数据库创建成功"));
-    } else {
+    } else if (from != schemaVersion) {
         _logOpening(u"数据库升级: " + QString::number(from) + u" -> " +
                     QString::number(schemaVersion));
         if (from < 2) {
@@ -361,6 +436,13 @@ void AppDatabase::_migrate(SQLite::Database& db) {
         // Files that were already past the index steps still lack the expiry indexes.
         createIndexes();
     }
-    exec(db, u"PRAGMA user_version = " + QString::number(schemaVersion) + u";");
+    if (episodesLackSeasonColumn(db)) {
+        exec(db, QStringLiteral("ALTER TABLE episodes ADD COLUMN parent_index_number INTEGER"));
+        exec(db, QString::fromLatin1(kFillEpisodeSeasons));
+        exec(db, QString::fromLatin1(kEpisodeSeasonIndex));
+        _logOpening(QStringLiteral("迁移: episodes 添加 parent_index_number 列"));
+    }
+    if (from != schemaVersion)
+        exec(db, u"PRAGMA user_version = " + QString::number(schemaVersion) + u";");
     tx.commit();
 }

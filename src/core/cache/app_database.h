@@ -52,7 +52,8 @@ private:
 
 // The one handle on the cache database file. Statements run one at a time on a
 // worker thread with its own SQLite connection, opened (and created or upgraded)
-// by the first statement; callers await the results.
+// by the first statement; callers await the results. A file of a newer version
+// is refused: every statement fails and the file stays as it is.
 class AppDatabase : public AppDatabaseQueries {
 public:
     static constexpr int schemaVersion = 9;
@@ -123,6 +124,9 @@ private:
 
     // On the worker: opens the connection once (creation or upgrade included).
     cache::Connection& _openConnection();
+    // A file whose version is above schemaVersion: logged once and refused, so that
+    // no statement of this build (no upgrade, creation or clean-up) touches it.
+    void _refuseNewerFile(int version);
     void _migrate(SQLite::Database& db);
     void _logOpening(const QString& line);
     // On the calling thread: writes the lines the worker collected to the "Emby" logger.
@@ -133,6 +137,7 @@ private:
     Clock _clock;
     QThreadPool _pool;
     std::unique_ptr<cache::Connection> _connection;  // worker only
+    std::optional<std::string> _refusedNewerFile;    // worker only
     mutable std::mutex _logMutex;
     QList<std::pair<LogLevel, QString>> _pendingLog;
     QStringList _openingLog;

@@ -16,9 +16,17 @@ namespace {
 
 const QString kEmby = QStringLiteral("emby");
 
-// The instant test of the expiry checks; both sides go through julianday() so rows
-// written under another UTC offset still expire at the same moment.
-constexpr const char* kExpired = "julianday(expires_at) < julianday(?)";
+// The expiry test of the clean-up, bound with the current time's text and then its
+// microseconds. Instants are compared, not texts, so rows written under another UTC
+// offset still expire at the same moment. julianday() keeps only milliseconds (it
+// rounds), so it only narrows the rows through its index; the exact comparison is
+// the database's zirv_instant_us(), to the microsecond like the stamps themselves.
+// A row is stale once its expiry lies before the current time.
+constexpr const char* kExpired = AppDatabaseQueries::kExpiredCondition;
+
+bool isExpired(const ZirvDateTime& expiresAt, const ZirvDateTime& now) {
+    return expiresAt.isBefore(now);
+}
 
 void upsert(Connection& c, const cache::TableInfo& table, const cache::ColumnValues& values) {
     cache::validateInsert(table, values);
@@ -51,6 +59,18 @@ cache::MediaItemsCompanion itemCompanion(const AppDatabaseQueries::MediaItemInpu
                                       .expiresAt = expiresAt};
 }
 
+// The episode's season as the cached JSON gives it; the same rule the upgrade
+// uses to fill the column of older rows: an integer "ParentIndexNumber" or none.
+std::optional<int64_t> seasonNumberOf(const QString& episodeJson) {
+    const auto parsed = nlohmann::json::parse(episodeJson.toStdString(), nullptr, false);
+    if (!parsed.is_object())
+        return std::nullopt;
+    const auto it = parsed.find("ParentIndexNumber");
+    if (it == parsed.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<int64_t>();
+}
+
 }  // namespace
 
 AppDatabase& AppDatabaseQueries::self() {
@@ -80,18 +100,15 @@ QCoro::Task<void> AppDatabaseQueries::cacheApiResponse(QString json, QString key
 QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(QString key) {
     AppDatabase& db = self();
     const std::string cacheKey = prefixedKey(key).toStdString();
-    const std::string now = db.now().toSqlText().toStdString();
+    const ZirvDateTime now = db.now();
     return db.run([&db, cacheKey, now](Connection& c) -> std::optional<cache::ApiCacheData> {
-        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
-                               " AS expired FROM api_cache WHERE cache_key = ?");
-        stmt.bind(1, now);
-        stmt.bind(2, cacheKey);
+        auto& stmt = c.prepare("SELECT * FROM api_cache WHERE cache_key = ?");
+        stmt.bind(1, cacheKey);
         if (!stmt.executeStep())
             return std::nullopt;
-        const bool expired = stmt.getColumn("expired").getInt() != 0;
         auto row = db.apiCache.read(stmt);
         stmt.reset();
-        if (expired) {
+        if (isExpired(row.expiresAt, now)) {
             c.execute("DELETE FROM api_cache WHERE cache_key = ?",
                       {QString::fromStdString(cacheKey)});
             return std::nullopt;
@@ -141,20 +158,17 @@ QCoro::Task<void> AppDatabaseQueries::cacheMediaItems(QList<MediaItemInput> item
 QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QString itemId,
                                                                               QString serverId) {
     AppDatabase& db = self();
-    const std::string now = db.now().toSqlText().toStdString();
+    const ZirvDateTime now = db.now();
     return db.run([&db, itemId, serverId, now](Connection& c) -> std::optional<cache::MediaItem> {
-        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
-                               " AS expired FROM media_items WHERE id = ? AND server_id = ? "
-                               "AND source_type = 'emby'");
-        stmt.bind(1, now);
-        stmt.bind(2, itemId.toStdString());
-        stmt.bind(3, serverId.toStdString());
+        auto& stmt = c.prepare(
+            "SELECT * FROM media_items WHERE id = ? AND server_id = ? AND source_type = 'emby'");
+        stmt.bind(1, itemId.toStdString());
+        stmt.bind(2, serverId.toStdString());
         if (!stmt.executeStep())
             return std::nullopt;
-        const bool expired = stmt.getColumn("expired").getInt() != 0;
         auto row = db.mediaItems.read(stmt);
         stmt.reset();
-        if (expired) {
+        if (isExpired(row.expiresAt, now)) {
             db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
             c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {itemId, serverId});
             return std::nullopt;
@@ -187,7 +201,8 @@ QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
                                        .name = name,
                                        .jsonData = json,
                                        .cachedAt = db.now(),
-                                       .expiresAt = db.now().addSecs(kRowLifetime.count())};
+                                       .expiresAt = db.now().addSecs(kRowLifetime.count()),
+                                       .parentIndexNumber = seasonNumberOf(json)};
     return db.run(
         [&db, row](Connection& c) { upsert(c, db.episodes.info(), db.episodes.write(row)); });
 }
@@ -195,31 +210,27 @@ QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
 QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QString seriesId) {
     AppDatabase& db = self();
     const QString serverId = db.sourceContext()->effectiveServerId();
-    const std::string now = db.now().toSqlText().toStdString();
+    const ZirvDateTime now = db.now();
     return db.run([&db, seriesId, serverId, now](Connection& c) {
-        auto& stmt = c.prepare(std::string("SELECT *, ") + kExpired +
-                               " AS expired FROM episodes WHERE series_id = ? AND server_id = ? "
-                               "AND source_type = 'emby' ORDER BY index_number ASC");
-        stmt.bind(1, now);
-        stmt.bind(2, seriesId.toStdString());
-        stmt.bind(3, serverId.toStdString());
+        auto& stmt = c.prepare(
+            "SELECT * FROM episodes WHERE series_id = ? AND server_id = ? "
+            "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
+        stmt.bind(1, seriesId.toStdString());
+        stmt.bind(2, serverId.toStdString());
         QList<cache::Episode> fresh;
-        bool anyExpired = false;
+        nlohmann::json expiredIds = nlohmann::json::array();
         while (stmt.executeStep()) {
-            if (stmt.getColumn("expired").getInt() != 0) {
-                anyExpired = true;
-                continue;
-            }
-            fresh.append(db.episodes.read(stmt));
+            cache::Episode row = db.episodes.read(stmt);
+            if (isExpired(row.expiresAt, now))
+                expiredIds.push_back(row.id.toStdString());
+            else
+                fresh.append(std::move(row));
         }
         stmt.reset();
-        if (anyExpired) {
+        if (!expiredIds.empty()) {
             // By id alone: an expired episode goes from every server's scope at once.
-            c.execute(std::string("DELETE FROM episodes WHERE id IN (SELECT id FROM episodes "
-                                  "WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
-                                  "AND ") +
-                          kExpired + ")",
-                      {seriesId, serverId, QString::fromStdString(now)});
+            c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
+                      {QString::fromStdString(expiredIds.dump())});
         }
         return fresh;
     });
@@ -311,11 +322,12 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
 
 QCoro::Task<void> AppDatabaseQueries::clearExpiredCache() {
     AppDatabase& db = self();
-    const QString now = db.now().toSqlText();
+    const ZirvDateTime now = db.now();
     return db.run([&db, now](Connection& c) {
+        const std::vector<SqlValue> bound{now.toSqlText(), int64_t(now.microsecondsSinceEpoch())};
         for (const char* table : {"media_items", "episodes", "seasons", "playback_infos",
                                   "library_items", "libraries", "image_cache", "api_cache"}) {
-            c.execute(std::string("DELETE FROM ") + table + " WHERE " + kExpired, {now});
+            c.execute(std::string("DELETE FROM ") + table + " WHERE " + kExpired, bound);
         }
         db.logFromWorker(LogLevel::Info, QStringLiteral("过期缓存已清理"));
     });

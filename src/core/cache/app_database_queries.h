@@ -19,6 +19,10 @@ class AppDatabaseQueries {
 public:
     static constexpr std::chrono::seconds kRowLifetime{604'800};
     static constexpr std::chrono::seconds kApiCacheLifetime{86'400};
+    // The clean-up's test of a stale row: bound with the current time's text, then
+    // its microseconds since the epoch.
+    static constexpr const char* kExpiredCondition =
+        "julianday(expires_at) <= julianday(?) AND zirv_instant_us(expires_at) < ?";
 
     virtual ~AppDatabaseQueries() = default;
 
@@ -45,9 +49,11 @@ public:
     // Every server's row of the item.
     QCoro::Task<void> deleteMediaItemById(QString itemId);
 
+    // The row's season is taken from the JSON's "ParentIndexNumber".
     QCoro::Task<void> cacheEpisode(QString episodeId, std::optional<int64_t> indexNumber,
                                    QString json, QString name, QString seriesId);
-    // Unexpired episodes in index order (those without a number first); expired ones are deleted.
+    // Unexpired episodes in season, then index order (those without a number first);
+    // expired ones are deleted.
     QCoro::Task<QList<cache::Episode>> getEpisodesBySeries(QString seriesId);
     QCoro::Task<void> cacheSeason(QString seasonId, std::optional<int64_t> indexNumber,
                                   QString json, QString name, QString seriesId);

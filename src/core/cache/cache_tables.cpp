@@ -36,7 +36,9 @@ const TableInfo kMediaItems{
 const TableInfo kEpisodes{"episodes",
                           {text("id"), text("server_id"), sourceType(), text("series_id"),
                            textNull("season_id"), integerNull("index_number"), text("name"),
-                           text("json_data"), dateTime("cached_at"), dateTime("expires_at")},
+                           text("json_data"), dateTime("cached_at"), dateTime("expires_at"),
+                           // Last, where an upgrade's ALTER TABLE puts it in older files too.
+                           integerNull("parent_index_number")},
                           {"id", "server_id"}};
 const TableInfo kSeasons{
     "seasons",
@@ -250,10 +252,17 @@ MediaItem MediaItems::read(SQLite::Statement& r) const {
 }
 
 Episode Episodes::read(SQLite::Statement& r) const {
-    return Episode{textOf(r, "id"),        textOf(r, "server_id"),     textOf(r, "source_type"),
-                   textOf(r, "series_id"), textOrNull(r, "season_id"), intOrNull(r, "index_number"),
-                   textOf(r, "name"),      textOf(r, "json_data"),     dateOf(r, "cached_at"),
-                   dateOf(r, "expires_at")};
+    return Episode{textOf(r, "id"),
+                   textOf(r, "server_id"),
+                   textOf(r, "source_type"),
+                   textOf(r, "series_id"),
+                   textOrNull(r, "season_id"),
+                   intOrNull(r, "index_number"),
+                   textOf(r, "name"),
+                   textOf(r, "json_data"),
+                   dateOf(r, "cached_at"),
+                   dateOf(r, "expires_at"),
+                   intOrNull(r, "parent_index_number")};
 }
 
 Season Seasons::read(SQLite::Statement& r) const {
@@ -322,6 +331,7 @@ ColumnValues Episodes::write(const EpisodesCompanion& c) const {
     w.text("json_data", c.jsonData);
     w.date("cached_at", c.cachedAt);
     w.date("expires_at", c.expiresAt);
+    w.intNull("parent_index_number", c.parentIndexNumber);
     return std::move(w.values);
 }
 
@@ -408,7 +418,8 @@ size_t qHash(const MediaItem& r, size_t seed) {
 }
 size_t qHash(const Episode& r, size_t seed) {
     return hashAll(seed, r.id, r.serverId, r.sourceType, r.seriesId, hashOpt(r.seasonId),
-                   hashOpt(r.indexNumber), r.name, r.jsonData, r.cachedAt, r.expiresAt);
+                   hashOpt(r.indexNumber), r.name, r.jsonData, r.cachedAt, r.expiresAt,
+                   hashOpt(r.parentIndexNumber));
 }
 size_t qHash(const Season& r, size_t seed) {
     return hashAll(seed, r.id, r.serverId, r.sourceType, r.seriesId, hashOpt(r.indexNumber), r.name,

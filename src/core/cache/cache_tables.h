@@ -81,6 +81,9 @@ struct Episode {
     QString jsonData;
     ZirvDateTime cachedAt;
     ZirvDateTime expiresAt;
+    // The season number ("ParentIndexNumber" of the JSON), kept beside the JSON so
+    // that a series' episodes can be read back in season order.
+    std::optional<int64_t> parentIndexNumber;
     bool operator==(const Episode&) const = default;
 };
 
@@ -183,6 +186,7 @@ struct EpisodesCompanion {
     Field<std::optional<int64_t>> indexNumber;
     Field<QString> name, jsonData;
     Field<ZirvDateTime> cachedAt, expiresAt;
+    Field<std::optional<int64_t>> parentIndexNumber;
 };
 
 struct SeasonsCompanion {

@@ -8,12 +8,16 @@
 
 namespace cache {
 
+QCoro::Task<void> probeDatabaseAtStartup(AppDatabase& database, bool mainWindow) {
+    co_await database.customStatement(QStringLiteral("SELECT 1"));
+    if (mainWindow)
+        co_await database.clearExpiredCache();
+}
+
 QCoro::Task<std::shared_ptr<AppDatabase>> openDatabaseAtStartup(bool mainWindow,
                                                                 std::optional<QString> file) {
     auto database = std::make_shared<AppDatabase>(nullptr, std::move(file));
-    co_await database->customStatement(QStringLiteral("SELECT 1"));
-    if (mainWindow)
-        co_await database->clearExpiredCache();
+    co_await probeDatabaseAtStartup(*database, mainWindow);
     co_return database;
 }
 
@@ -47,28 +51,25 @@ QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& c
 
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
                                    std::function<std::optional<QString>()> activeServerId) {
-    std::shared_ptr<AppDatabase> database;
+    // The database object exists whatever its probe gives: the account storage and
+    // the provider scope are handed this one.
+    auto database = std::make_shared<AppDatabase>();
     try {
-        database = cache::blockingWait(openDatabaseAtStartup(mainWindow));
+        cache::blockingWait(probeDatabaseAtStartup(*database, mainWindow));
     } catch (const std::exception& e) {
         AppLogger::general().error(QStringLiteral("AppDatabase init failed"), e);
         if (mainWindow)
             throw;
-        return {};
     }
-    // The account storage opens before the source context reads the active server
-    // from it: its first open moves older account keys out of the settings file.
+    // In every window, also after a failed probe; its failure ("AuthStorage init
+    // failed") ends start-up in every window. It opens before the source context
+    // reads the active server from it: its first open moves older account keys out
+    // of the settings file.
     AuthStorage::initAtStartup(*database);
-    try {
-        cache::blockingWait(initSourceContextAtStartup(*database, std::move(activeServerId)));
-        cache::blockingWait(checkCacheFormatAtStartup(*database, config));
-        return {database, database->sourceContext()};
-    } catch (const std::exception& e) {
-        AppLogger::general().error(QStringLiteral("AppDatabase init failed"), e);
-        if (mainWindow)
-            throw;
-        return {};
-    }
+    cache::blockingWait(initSourceContextAtStartup(*database, std::move(activeServerId)));
+    // The cache-format check is not a guarded step: its failure ends start-up too.
+    cache::blockingWait(checkCacheFormatAtStartup(*database, config));
+    return {database, database->sourceContext()};
 }
 
 }  // namespace cache

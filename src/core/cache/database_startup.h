@@ -20,6 +20,8 @@ constexpr int kCacheFormatVersion = 4;
 // Opens the database (creating or upgrading the file) by probing it with
 // "SELECT 1" and, in the main window, deletes the expired rows. Every failure is
 // raised: the main window cannot start without its database.
+QCoro::Task<void> probeDatabaseAtStartup(AppDatabase& database, bool mainWindow);
+// The same over a new database object.
 QCoro::Task<std::shared_ptr<AppDatabase>> openDatabaseAtStartup(
     bool mainWindow, std::optional<QString> file = std::nullopt);
 
@@ -40,10 +42,18 @@ struct StartupDatabase {
     std::shared_ptr<SourceContext> sourceContext;
 };
 
-// The database's part of start-up, run to its end before the window shows: open and
-// probe, clean up (main window), scope to the active server, check the cache format.
-// A failure of the database is logged as "AppDatabase init failed" and raised in the
-// main window; another window goes on without a database (both members empty).
+// The database's part of start-up (steps 7 and 8), run to its end before the window
+// shows: open and probe, clean up (main window), open the account storage, scope to
+// the active server, check the cache format.
+// - A failure of the database is logged as "AppDatabase init failed"; it is raised in
+//   the main window, while another window goes on to the account storage step over
+//   the same database object.
+// - A failure of the account storage is logged as "AuthStorage init failed" and
+//   raised in every window: start-up ends.
+// - A failure of the source context is only logged; one of the cache-format check
+//   is raised as it is.
+// The database handed back is the one the account storage holds: it lives as long
+// as the process.
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
                                    std::function<std::optional<QString>()> activeServerId = {});
 

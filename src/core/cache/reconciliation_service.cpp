@@ -1,10 +1,8 @@
 #include "core/cache/reconciliation_service.h"
 
-#include "core/api/emby_api_host.h"
 #include "core/cache/app_database.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
-#include "core/utils/json_read.h"
 #include "core/utils/zirv_config.h"
 #include "core/websocket/fire_and_forget.h"
 
@@ -29,75 +27,35 @@ void writeStamp(const QString& key, const ZirvDateTime& instant) {
     ZirvConfig::instance().setString(key, ReconciliationService::stampText(instant));
 }
 
+int readResume(const QString& key) {
+    const auto index = ZirvConfig::instance().getInt(key);
+    return index && *index > 0 ? int(*index) : 0;
+}
+
+void writeResume(const QString& key, int index) {
+    ZirvConfig& config = ZirvConfig::instance();
+    if (index > 0) {
+        if (config.getInt(key) != std::optional<qint64>(index))
+            config.setInt(key, index);
+    } else if (config.containsKey(key)) {
+        config.remove(key);
+    }
+}
+
 bool hasUserData(const domain::MediaItem& item) {
     return item.isPlayed || item.isFavorite || item.playbackPositionTicks ||
            item.playedPercentage || item.unplayedCount || item.lastPlayedDate;
 }
 
-// Fetches a whole window page by page; `complete` is false when the page cap
-// stopped it early.
-template <typename Fetch>
-QCoro::Task<QList<domain::MediaItem>> fetchAll(Fetch fetch, bool& complete) {
-    QList<domain::MediaItem> items;
-    complete = false;
-    for (int page = 0; page < ReconciliationService::kMaxPagesPerPass; ++page) {
-        const QList<domain::MediaItem> batch = co_await fetch(
-            page * ReconciliationService::kPageSize, ReconciliationService::kPageSize);
-        items += batch;
-        if (batch.size() < ReconciliationService::kPageSize) {
-            complete = true;
-            break;
-        }
-    }
-    co_return items;
-}
-
 }  // namespace
-
-QCoro::Task<QList<domain::MediaItem>> EmbyChangedItemsSource::_query(QString sinceKey,
-                                                                     ZirvDateTime since,
-                                                                     QString fields, int startIndex,
-                                                                     int limit) {
-    const QString userId = _api.requireUserId();
-    ApiRequest request;
-    request.path = QStringLiteral("/Users/") + userId + QStringLiteral("/Items");
-    request.query.add(sinceKey, since.toUtc().toIso8601())
-        .add(QStringLiteral("Recursive"), true)
-        .add(QStringLiteral("Fields"), fields)
-        .add(QStringLiteral("StartIndex"), startIndex)
-        .add(QStringLiteral("Limit"), limit)
-        .add(QStringLiteral("EnableTotalRecordCount"), false);
-    const ApiResponse response = co_await _api.send(std::move(request));
-    co_return co_await _api._safeMapData(response, [](json::Object root) {
-        QList<domain::MediaItem> items;
-        for (json::Element element : JsonRead::lOrEmpty(root, "Items")) {
-            if (element.is_object()) {
-                items << domain::MediaItem::fromJson(json::Object(element.get_object()));
-            }
-        }
-        return items;
-    });
-}
-
-QCoro::Task<QList<domain::MediaItem>> EmbyChangedItemsSource::getChangedItems(ZirvDateTime since,
-                                                                              int startIndex,
-                                                                              int limit) {
-    return _query(QStringLiteral("MinDateLastSaved"), since,
-                  QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData,"
-                                 "MediaSources,Overview"),
-                  startIndex, limit);
-}
-
-QCoro::Task<QList<domain::MediaItem>> EmbyChangedItemsSource::getChangedUserData(ZirvDateTime since,
-                                                                                 int startIndex,
-                                                                                 int limit) {
-    return _query(QStringLiteral("MinDateLastSavedForUser"), since, QStringLiteral("UserData"),
-                  startIndex, limit);
-}
 
 ReconciliationService::ReconciliationService(ChangedItemsSource& source, AppDatabase& database,
                                              Clock& clock)
-    : _source(source), _database(database), _clock(clock) {}
+    : ReconciliationService(source, database, clock, PassLimits{}) {}
+
+ReconciliationService::ReconciliationService(ChangedItemsSource& source, AppDatabase& database,
+                                             Clock& clock, PassLimits limits)
+    : _source(source), _database(database), _clock(clock), _limits(limits) {}
 
 ReconciliationService::~ReconciliationService() {
     *_alive = false;
@@ -109,6 +67,14 @@ QString ReconciliationService::itemStampKey(const QString& serverId) {
 
 QString ReconciliationService::userDataStampKey(const QString& serverId) {
     return QStringLiteral("last_user_data_recon_timestamp_") + serverId;
+}
+
+QString ReconciliationService::itemResumeKey(const QString& serverId) {
+    return QStringLiteral("last_recon_resume_index_") + serverId;
+}
+
+QString ReconciliationService::userDataResumeKey(const QString& serverId) {
+    return QStringLiteral("last_user_data_recon_resume_index_") + serverId;
 }
 
 QString ReconciliationService::stampText(const ZirvDateTime& instant) {
@@ -167,114 +133,218 @@ QCoro::Task<> ReconciliationService::reconcile() {
     }
 }
 
-QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
+QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress> progress,
+                                                 Window window, QString serverId, Fetch fetch,
+                                                 Write write) {
     // A service dropped while its pass waits (a server switch) is not touched again.
     const std::shared_ptr<bool> alive = _alive;
+    const QString failedLine = window == Window::items
+                                   ? QStringLiteral("增量对账缓存写入失败: ")
+                                   : QStringLiteral("增量对账用户数据写入失败: ");
+    int start = progress->resumeAt;
+    for (int page = 0; page < _limits.maxPagesPerPass; ++page) {
+        QCoro::Task<QList<domain::MediaItem>> fetching = fetch(start, _limits.pageSize);
+        const QList<domain::MediaItem> batch = co_await fetching;
+        if (!*alive) {
+            co_return;
+        }
+        progress->listed += int(batch.size());
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const domain::MediaItem& item = batch[i];
+            QHash<QString, int>& failures =
+                window == Window::items ? _itemWriteFailures : _userDataWriteFailures;
+            const QString failureKey = serverId + u'\n' + item.id;
+            try {
+                QCoro::Task<bool> writing = write(item);
+                const bool wrote = co_await writing;
+                if (!*alive) {
+                    co_return;
+                }
+                if (wrote) {
+                    ++progress->written;
+                }
+                failures.remove(failureKey);
+            } catch (const std::exception& error) {
+                if (!*alive) {
+                    co_return;
+                }
+                log().warning(failedLine + item.id + QStringLiteral(" - ") +
+                              QString::fromUtf8(error.what()));
+                const int attempts = ++failures[failureKey];
+                if (attempts >= kWriteAttemptsBeforeSkipping) {
+                    failures.remove(failureKey);
+                    log().warning(QStringLiteral("增量对账: 连续 ") + QString::number(attempts) +
+                                  QStringLiteral(" 次写入失败，跳过 ") + item.id);
+                } else {
+                    progress->retryLater = true;
+                }
+            }
+            // The next pass starts at the first item that is to be tried again.
+            if (!progress->retryLater) {
+                progress->resumeAt = start + int(i) + 1;
+            }
+        }
+        start += int(batch.size());
+        if (batch.size() < _limits.pageSize) {
+            progress->reachedEnd = true;
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<bool> ReconciliationService::_writeItem(QString serverId, domain::MediaItem item) {
+    QCoro::Task<void> writing = _database.cacheMediaItem(
+        item.id, item.toJsonText(), item.name, serverId, domain::mediaTypeName(item.type));
+    co_await writing;
+    co_return true;
+}
+
+QCoro::Task<bool> ReconciliationService::_writeUserData(domain::MediaItem item) {
+    if (!hasUserData(item)) {
+        co_return false;
+    }
+    const auto json = item.toJson();
+    const auto userData = json.find("UserData");
+    if (userData == json.end()) {
+        co_return false;
+    }
+    QCoro::Task<void> writing =
+        _database.updateUserData(item.id, QString::fromStdString(userData->dump()));
+    co_await writing;
+    co_return true;
+}
+
+QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
+    const std::shared_ptr<bool> alive = _alive;
     const QString key = itemStampKey(serverId);
+    const QString resumeKey = itemResumeKey(serverId);
     const std::optional<ZirvDateTime> stamp = readStamp(key);
     // Taken before asking: whatever changes while the pass runs falls into the next window.
     const ZirvDateTime passStart = _now();
     if (!stamp) {
         log().info(QStringLiteral("首次运行，跳过增量对账（下次开始生效）"));
         writeStamp(key, passStart);
+        writeResume(resumeKey, 0);
         co_return;
     }
     const ZirvDateTime since = stamp->addSecs(-kOverlapSeconds);
     log().info(QStringLiteral("增量对账媒体项: since=") + since.toIso8601());
+    auto progress = std::make_shared<WindowProgress>();
+    progress->resumeAt = readResume(resumeKey);
     try {
-        bool complete = false;
-        const QList<domain::MediaItem> items = co_await fetchAll(
-            [this, since](int start, int limit) {
-                return _source.getChangedItems(since, start, limit);
-            },
-            complete);
+        try {
+            QCoro::Task<> walking = _walkWindow(
+                progress, Window::items, serverId,
+                [this, since](int start, int limit) {
+                    return _source.getChangedItems(since, start, limit);
+                },
+                [this, serverId](const domain::MediaItem& item) {
+                    return _writeItem(serverId, item);
+                });
+            co_await walking;
+        } catch (...) {
+            // What was written before the failure stays done.
+            if (*alive) {
+                writeResume(resumeKey, progress->resumeAt);
+            }
+            throw;
+        }
         if (!*alive) {
             co_return;
         }
-        if (items.isEmpty()) {
+        writeResume(resumeKey, progress->resumeAt);
+        if (progress->listed == 0) {
             log().debug(QStringLiteral("增量对账: 无变更"));
             writeStamp(key, passStart);
+            writeResume(resumeKey, 0);
             co_return;
         }
-        log().info(QStringLiteral("增量对账: 发现 ") + QString::number(items.size()) +
+        log().info(QStringLiteral("增量对账: 发现 ") + QString::number(progress->listed) +
                    QStringLiteral(" 个变更项"));
-        int cached = 0;
-        bool everyWrite = true;
-        for (const domain::MediaItem& item : items) {
-            if (!*alive) {
-                co_return;
-            }
-            try {
-                co_await _database.cacheMediaItem(item.id, item.toJsonText(), item.name, serverId,
-                                                  domain::mediaTypeName(item.type));
-                ++cached;
-            } catch (const std::exception& error) {
-                everyWrite = false;
-                log().warning(QStringLiteral("增量对账缓存写入失败: ") + item.id +
-                              QStringLiteral(" - ") + QString::fromUtf8(error.what()));
-            }
-        }
         for (const QString& prefix : kStaleRowPrefixes) {
+            QCoro::Task<void> deleting = _database.deleteApiCacheByPrefix(prefix);
+            co_await deleting;
             if (!*alive) {
                 co_return;
             }
-            co_await _database.deleteApiCacheByPrefix(prefix);
         }
-        log().info(QStringLiteral("增量对账完成: 已缓存 ") + QString::number(cached) +
+        log().info(QStringLiteral("增量对账完成: 已缓存 ") + QString::number(progress->written) +
                    QStringLiteral(" 项"));
-        if (complete && everyWrite) {
+        if (progress->reachedEnd && !progress->retryLater) {
             writeStamp(key, passStart);
+            writeResume(resumeKey, 0);
         } else {
-            log().warning(QStringLiteral("增量对账未完成整个时间窗，下次从同一时间戳继续"));
+            log().warning(QStringLiteral("增量对账未完成整个时间窗，下次从第 ") +
+                          QString::number(progress->resumeAt) + QStringLiteral(" 项继续"));
         }
     } catch (const std::exception& error) {
-        log().warning(QStringLiteral("增量对账媒体项失败"), error);
+        if (*alive) {
+            log().warning(QStringLiteral("增量对账媒体项失败"), error);
+        }
     }
 }
 
 QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
     const std::shared_ptr<bool> alive = _alive;
     const QString key = userDataStampKey(serverId);
+    const QString resumeKey = userDataResumeKey(serverId);
     const std::optional<ZirvDateTime> stamp = readStamp(key);
     const ZirvDateTime passStart = _now();
     if (!stamp) {
         writeStamp(key, passStart);
+        writeResume(resumeKey, 0);
         co_return;
     }
     const ZirvDateTime since = stamp->addSecs(-kOverlapSeconds);
+    auto progress = std::make_shared<WindowProgress>();
+    const int resumedAt = readResume(resumeKey);
+    progress->resumeAt = resumedAt;
     try {
-        bool complete = false;
-        const QList<domain::MediaItem> items = co_await fetchAll(
-            [this, since](int start, int limit) {
-                return _source.getChangedUserData(since, start, limit);
-            },
-            complete);
-        if (!*alive || items.isEmpty()) {
+        try {
+            QCoro::Task<> walking = _walkWindow(
+                progress, Window::userData, serverId,
+                [this, since](int start, int limit) {
+                    return _source.getChangedUserData(since, start, limit);
+                },
+                [this](const domain::MediaItem& item) { return _writeUserData(item); });
+            co_await walking;
+        } catch (...) {
+            if (*alive) {
+                writeResume(resumeKey, progress->resumeAt);
+            }
+            throw;
+        }
+        if (!*alive) {
             co_return;
         }
-        log().info(QStringLiteral("增量对账用户数据: ") + QString::number(items.size()) +
-                   QStringLiteral(" 项"));
-        for (const domain::MediaItem& item : items) {
-            if (!hasUserData(item)) {
-                continue;
+        writeResume(resumeKey, progress->resumeAt);
+        if (progress->listed == 0) {
+            // Nothing changed: the window stays where it was, unless an earlier pass
+            // had already read it up to here.
+            if (resumedAt > 0) {
+                writeStamp(key, passStart);
+                writeResume(resumeKey, 0);
             }
-            const auto json = item.toJson();
-            const auto userData = json.find("UserData");
-            if (userData == json.end()) {
-                continue;
-            }
-            co_await _database.updateUserData(item.id, QString::fromStdString(userData->dump()));
-            if (!*alive) {
-                co_return;
-            }
+            co_return;
         }
-        co_await _database.deleteApiCache(QStringLiteral("resume_items_limit=12"));
-        if (complete) {
+        log().info(QStringLiteral("增量对账用户数据: ") + QString::number(progress->listed) +
+                   QStringLiteral(" 项"));
+        QCoro::Task<void> deleting =
+            _database.deleteApiCache(QStringLiteral("resume_items_limit=12"));
+        co_await deleting;
+        if (!*alive) {
+            co_return;
+        }
+        if (progress->reachedEnd && !progress->retryLater) {
             writeStamp(key, passStart);
+            writeResume(resumeKey, 0);
         } else {
-            log().warning(QStringLiteral("增量对账未完成整个时间窗，下次从同一时间戳继续"));
+            log().warning(QStringLiteral("增量对账用户数据未完成整个时间窗，下次从第 ") +
+                          QString::number(progress->resumeAt) + QStringLiteral(" 项继续"));
         }
     } catch (const std::exception& error) {
-        log().warning(QStringLiteral("增量对账用户数据失败"), error);
+        if (*alive) {
+            log().warning(QStringLiteral("增量对账用户数据失败"), error);
+        }
     }
 }

@@ -201,6 +201,11 @@ QCoro::Task<> SizeLimitedCacheManager::enforce(bool withOrphans) {
 QCoro::Task<> SizeLimitedCacheManager::deleteOrphans() {
     Logger& log = AppLogger::emby();
     try {
+        if (_orphanScanGate) {
+            // A named task: GCC 12 mishandles owning temporaries inside co_await.
+            QCoro::Task<> gate = _orphanScanGate();
+            co_await gate;
+        }
         QSet<QString> known;
         for (const ImageCacheEntry& e : entries()) {
             known.insert(e.relativePath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/cache/image_disk_cache.h"
@@ -33,6 +34,11 @@ public:
     // Never deleted as orphans.
     static const QStringList& keepList();
 
+    // Awaited by every enforcement with orphan clean-up before its folder scan starts;
+    // tests hold an enforcement there to act while it runs. None by default.
+    using OrphanScanGate = std::function<QCoro::Task<>()>;
+    void setOrphanScanGate(OrphanScanGate gate) { _orphanScanGate = std::move(gate); }
+
 Q_SIGNALS:
     void enforcementFinished(int evicted, qint64 remainingBytes);
 
@@ -47,4 +53,5 @@ private:
     bool _rerunRequested = false;
     bool _orphansRequested = false;
     int _enforcementCount = 0;
+    OrphanScanGate _orphanScanGate;
 };

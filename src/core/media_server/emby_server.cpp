@@ -172,13 +172,15 @@ QCoro::Task<int> EmbyServer::downloadRemoteSubtitle(QString itemId, QString medi
     co_return co_await api->downloadRemoteSubtitle(itemId, mediaSourceId, subtitleId);
 }
 
-QCoro::Task<QList<domain::MediaItem>> EmbyServer::getChangedItems(ZirvDateTime since) {
-    const api::ItemsResult result = co_await api->getItemsChangedSince(since);
+QCoro::Task<QList<domain::MediaItem>> EmbyServer::getChangedItems(ZirvDateTime since,
+                                                                  int startIndex, int limit) {
+    const api::ItemsResult result = co_await api->getItemsChangedSince(since, startIndex, limit);
     co_return mapItems(result.items);
 }
 
-QCoro::Task<QList<domain::MediaItem>> EmbyServer::getChangedUserData(ZirvDateTime since) {
-    const api::ItemsResult result = co_await api->getUserDataChangedSince(since);
+QCoro::Task<QList<domain::MediaItem>> EmbyServer::getChangedUserData(ZirvDateTime since,
+                                                                     int startIndex, int limit) {
+    const api::ItemsResult result = co_await api->getUserDataChangedSince(since, startIndex, limit);
     co_return mapItems(result.items);
 }
 

@@ -56,7 +56,9 @@ public:
     QCoro::Task<int> downloadRemoteSubtitle(QString itemId, QString mediaSourceId,
                                             QString subtitleId) override;
 
-    QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since) override;
-    QCoro::Task<QList<domain::MediaItem>> getChangedUserData(ZirvDateTime since) override;
+    QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since, int startIndex = 0,
+                                                          int limit = kChangedItemsLimit) override;
+    QCoro::Task<QList<domain::MediaItem>> getChangedUserData(
+        ZirvDateTime since, int startIndex = 0, int limit = kChangedItemsLimit) override;
     QCoro::Task<domain::ItemCounts> getItemCounts() override;
 };

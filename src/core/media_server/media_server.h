@@ -91,7 +91,14 @@ public:
     virtual QCoro::Task<int> downloadRemoteSubtitle(QString itemId, QString mediaSourceId,
                                                     QString subtitleId) = 0;
 
-    virtual QCoro::Task<QList<domain::MediaItem>> getChangedItems(ZirvDateTime since) = 0;
-    virtual QCoro::Task<QList<domain::MediaItem>> getChangedUserData(ZirvDateTime since) = 0;
+    // The items of the signed-in user saved since `since` (getChangedItems) or whose
+    // user data was saved since then (getChangedUserData): one page of at most `limit`
+    // items from `startIndex`, in a stable order (date modified, then sort name), so a
+    // long list can be read page by page, also across several calls.
+    static constexpr int kChangedItemsLimit = 500;
+    virtual QCoro::Task<QList<domain::MediaItem>> getChangedItems(
+        ZirvDateTime since, int startIndex = 0, int limit = kChangedItemsLimit) = 0;
+    virtual QCoro::Task<QList<domain::MediaItem>> getChangedUserData(
+        ZirvDateTime since, int startIndex = 0, int limit = kChangedItemsLimit) = 0;
     virtual QCoro::Task<domain::ItemCounts> getItemCounts() = 0;
 };

@@ -1,17 +1,18 @@
 #include "core/providers/reconciliation_providers.h"
 
-#include "core/api/emby_api.h"
+#include "core/media_server/media_server_changed_items.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/media_server_providers.h"
 
 std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope& scope) {
-    // The service and its source hold references: the value keeps the client,
+    // The service and its source hold references: the value keeps the media server,
     // the database and the clock alive for as long as someone holds it.
     struct Holder {
-        std::shared_ptr<EmbyApi> api;
+        std::shared_ptr<MediaServer> server;
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<Clock> clock;
-        std::unique_ptr<EmbyChangedItemsSource> source;
+        std::unique_ptr<MediaServerChangedItems> source;
         std::unique_ptr<ReconciliationService> service;
         ~Holder() {
             service.reset();
@@ -19,13 +20,13 @@ std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope
         }
     };
     auto holder = std::make_shared<Holder>();
-    holder->api = scope.readShared(embyApiProvider);
+    holder->server = scope.readShared(mediaServerProvider);
     holder->database = scope.readShared(databaseProvider);
     holder->clock = scope.readShared(clockProvider);
-    holder->source = std::make_unique<EmbyChangedItemsSource>(*holder->api);
+    holder->source = std::make_unique<MediaServerChangedItems>(*holder->server);
     holder->service =
         std::make_unique<ReconciliationService>(*holder->source, *holder->database, *holder->clock);
-    scope.watch(reconciliationServiceProvider, {&embyApiProvider, &databaseProvider});
+    scope.watch(reconciliationServiceProvider, {&mediaServerProvider, &databaseProvider});
     ReconciliationService* raw = holder->service.get();
     return std::shared_ptr<ReconciliationService>(std::move(holder), raw);
 }

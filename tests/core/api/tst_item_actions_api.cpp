@@ -340,7 +340,11 @@ private Q_SLOTS:
         QCOMPARE(result.value().items.size(), 1);
         const RecordedRequest r = _server->requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1/Items"));
-        QCOMPARE(r.query(), (Query{{"Limit", QStringLiteral("500")},
+        // A stable order, so the reconciliation can read a long window page by page.
+        QCOMPARE(r.query(), (Query{{"SortBy", QStringLiteral("DateCreated,SortName")},
+                                   {"SortOrder", QStringLiteral("Ascending")},
+                                   {"StartIndex", QStringLiteral("0")},
+                                   {"Limit", QStringLiteral("500")},
                                    {"Recursive", QStringLiteral("true")},
                                    {"Fields", fields},
                                    {timeKey, QStringLiteral("2026-01-01T12:30:00.250Z")},

@@ -7,6 +7,7 @@
 #include "cache_fixtures.h"
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "core/cache/database_startup.h"
 
 // A database whose file is a fresh path in a temporary folder.
 class AppDatabaseTest : public QObject {
@@ -57,14 +58,20 @@ private Q_SLOTS:
             "idx_episodes_expires_jd",       "idx_seasons_expires_jd",
             "idx_libraries_expires_jd",      "idx_library_items_expires_jd",
             "idx_playback_infos_expires_jd", "idx_api_cache_expires_jd",
-            "idx_image_cache_expires_jd"};
+            "idx_image_cache_expires_jd",    "idx_episodes_series_season"};
         std::set<std::string> found = fixtures::names(raw, "index");
         QVERIFY(found == indexes);
-        const std::set<std::string> episodes{
-            "id TEXT 1  1",        "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
-            "series_id TEXT 1  0", "season_id TEXT 0  0", "index_number INTEGER 0  0",
-            "name TEXT 1  0",      "json_data TEXT 1  0", "cached_at TEXT 1  0",
-            "expires_at TEXT 1  0"};
+        const std::set<std::string> episodes{"id TEXT 1  1",
+                                             "server_id TEXT 1  2",
+                                             "source_type TEXT 1 'emby' 0",
+                                             "series_id TEXT 1  0",
+                                             "season_id TEXT 0  0",
+                                             "index_number INTEGER 0  0",
+                                             "name TEXT 1  0",
+                                             "json_data TEXT 1  0",
+                                             "cached_at TEXT 1  0",
+                                             "expires_at TEXT 1  0",
+                                             "parent_index_number INTEGER 0  0"};
         QVERIFY(fixtures::columns(raw, "episodes") == episodes);
         const std::set<std::string> libraryItems{
             "library_id TEXT 1  1",     "server_id TEXT 1  2", "source_type TEXT 1 'emby' 0",
@@ -159,6 +166,80 @@ private Q_SLOTS:
                  std::string("emby"));
     }
 
+    // Files of earlier builds hold episodes without their season beside the JSON:
+    // opening one fills it from each row's JSON, so a series reads in season order.
+    void olderFilesReadEpisodesInSeasonOrder_data() {
+        QTest::addColumn<int>("version");  // 9: a file of a build before the season column
+        QTest::newRow("v6, rebuilt by the upgrade") << 6;
+        QTest::newRow("v8") << 8;
+        QTest::newRow("v9 of an earlier build") << 9;
+    }
+    void olderFilesReadEpisodesInSeasonOrder() {
+        QFETCH(int, version);
+        const QString path = freshPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (version < 9) {
+            fixtures::buildFile(path, version);
+        } else {
+            {
+                AppDatabase current(nullptr, path);
+                open(current);
+            }
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
+            raw.exec("DROP INDEX idx_episodes_series_season");
+            raw.exec("ALTER TABLE episodes DROP COLUMN parent_index_number");
+        }
+        {
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
+            const std::string server = version >= 7 ? ", server_id" : "";
+            const std::string serverValue = version >= 7 ? ", 'default'" : "";
+            struct Row {
+                const char* id;
+                const char* season;
+                int episode;
+            };
+            const Row rows[] = {{"s2e1", "2", 1},
+                                {"s1e2", "1", 2},
+                                {"s2e2", "2", 2},
+                                {"s1e1", "1", 1},
+                                {"broken", "", 1}};
+            for (const auto& [id, season, episode] : rows) {
+                const std::string json = *season ? std::string("{\"Id\":\"") + id +
+                                                       "\",\"ParentIndexNumber\":" + season + "}"
+                                                 : std::string("{not json");
+                raw.exec(
+                    "INSERT INTO episodes (id, series_id, index_number, name, json_data, "
+                    "cached_at, expires_at" +
+                    server + ") VALUES ('" + id + "', 'sr2', " + std::to_string(episode) + ", '" +
+                    id + "', '" + json +
+                    "', '2020-01-01T00:00:00.000 +00:00', '2999-01-01T00:00:00.000 +00:00'" +
+                    serverValue + ")");
+            }
+        }
+        AppDatabase db(nullptr, path);
+        open(db);
+        QVERIFY2(
+            db.openingLog().contains(QStringLiteral("迁移: episodes 添加 parent_index_number 列")),
+            qPrintable(db.openingLog().join(u'\n')));
+        if (version == 9)
+            QCOMPARE(db.openingLog().size(), 1);
+        QStringList ids;
+        for (const auto& e : cache::blockingWait(db.getEpisodesBySeries(QStringLiteral("sr2"))))
+            ids << e.id;
+        QCOMPARE(ids, (QStringList{"broken", "s1e1", "s1e2", "s2e1", "s2e2"}));
+        SQLite::Database raw(path.toStdString());
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+        QVERIFY(fixtures::names(raw, "index").count("idx_episodes_series_season"));
+        QCOMPARE(raw.execAndGet("SELECT count(*) FROM episodes WHERE parent_index_number IS NULL")
+                     .getInt(),
+                 version < 9 ? 2 : 1);  // the fixture's own episode has no season either
+
+        // Opened again, the file needs nothing more.
+        AppDatabase again(nullptr, path);
+        open(again);
+        QVERIFY(again.openingLog().isEmpty());
+    }
+
     void upgradedFileServesQueries() {
         const QString path = freshPath();
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -173,21 +254,48 @@ private Q_SLOTS:
         QCOMPARE(episodes.first().serverId, QStringLiteral("default"));
     }
 
-    void newerVersionIsSetBackTo9() {
+    // A file of a newer build is not this build's to change: not upgraded, not set
+    // back, not cleaned up. Every statement fails with the reason, logged once.
+    void newerFileIsLeftAsItIs() {
         const QString path = freshPath();
         {
             AppDatabase db(nullptr, path);
-            open(db);
+            cache::blockingWait(db.cacheApiResponse(QStringLiteral("{}"), QStringLiteral("old"),
+                                                    std::chrono::seconds(-10)));
+            cache::blockingWait(
+                db.setAuthData(QStringLiteral("active_server_id"), QStringLiteral("s1")));
         }
         {
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE);
-            raw.exec("PRAGMA user_version = 12");
+            raw.exec("PRAGMA journal_mode=DELETE");
+            raw.exec("PRAGMA user_version = 10");
         }
+        const auto bytes = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!before.isEmpty());
+
         AppDatabase db(nullptr, path);
-        open(db);
-        QCOMPARE(db.openingLog(), QStringList{QStringLiteral("数据库升级: 12 -> 9")});
+        const QString line =
+            QStringLiteral("数据库版本 10 高于本程序支持的 9，不升级也不写入，文件保持原样");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, open(db));
+            QVERIFY_THROWS_EXCEPTION(std::exception, cache::blockingWait(db.clearExpiredCache()));
+            QVERIFY_THROWS_EXCEPTION(std::exception, cache::blockingWait(db.getAllAuthData()));
+        }
+        QCOMPARE(db.openingLog(), QStringList{line});
+        // Start-up's own opening with its clean-up of the main window.
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 cache::blockingWait(cache::openDatabaseAtStartup(true, path)));
+
+        QCOMPARE(bytes(), before);
         SQLite::Database raw(path.toStdString());
-        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 9);
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 10);
+        QCOMPARE(raw.execAndGet("PRAGMA journal_mode").getString(), std::string("delete"));
+        QCOMPARE(fixtures::count(raw, "api_cache"), 1);
+        QCOMPARE(fixtures::count(raw, "auth_data"), 1);
     }
 
     void failedUpgradeLeavesTheFileAsItWas() {
@@ -257,14 +365,18 @@ private Q_SLOTS:
     void expiryChecksUseAnIndex() {
         QFETCH(QString, table);
         AppDatabase db(nullptr, freshPath());
-        open(db);
-        SQLite::Database raw(db.filePath().toStdString());
-        SQLite::Statement plan(raw, "EXPLAIN QUERY PLAN DELETE FROM " + table.toStdString() +
-                                        " WHERE julianday(expires_at) < julianday(?)");
-        plan.bind(1, "2024-01-01T00:00:00.000 +00:00");
-        QString detail;
-        while (plan.executeStep())
-            detail += QString::fromStdString(plan.getColumn(3).getString());
+        // The clean-up's own condition, planned on the database's own connection.
+        const std::string sql = "EXPLAIN QUERY PLAN DELETE FROM " + table.toStdString() +
+                                " WHERE " + AppDatabaseQueries::kExpiredCondition;
+        const QString detail = cache::blockingWait(db.run([sql](cache::Connection& c) {
+            SQLite::Statement plan(c.db(), sql);
+            plan.bind(1, "2024-01-01T00:00:00.000 +00:00");
+            plan.bind(2, int64_t(0));
+            QString out;
+            while (plan.executeStep())
+                out += QString::fromStdString(plan.getColumn(3).getString());
+            return out;
+        }));
         QVERIFY2(detail.contains(u"USING INDEX idx_" + table + u"_expires_jd"), qPrintable(detail));
     }
 

@@ -6,6 +6,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "core/domain/episode.h"
 
 using namespace std::chrono_literals;
 
@@ -77,6 +78,41 @@ private Q_SLOTS:
         QVERIFY(!wait(db().getApiCache(s("k"))));
     }
 
+    // A row is served up to its expiry instant and not a microsecond after, by every
+    // reader and by the clean-up, whatever the offset the stamps were written with.
+    void rowIsServedUpToItsExpiryInstant_data() {
+        QTest::addColumn<qint64>("offsetUs");  // the reading clock against the expiry
+        QTest::addColumn<bool>("served");
+        QTest::newRow("1 ms before") << qint64(-1000) << true;
+        QTest::newRow("1 us before") << qint64(-1) << true;
+        QTest::newRow("at expiry") << qint64(0) << true;
+        QTest::newRow("1 us after") << qint64(1) << false;
+        QTest::newRow("499 us after") << qint64(499) << false;
+        QTest::newRow("1 ms after") << qint64(1000) << false;
+    }
+    void rowIsServedUpToItsExpiryInstant() {
+        QFETCH(qint64, offsetUs);
+        QFETCH(bool, served);
+        const ZirvDateTime written = _now;
+        wait(db().cacheApiResponse(s("{}"), s("k"), 60s));
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("default"), s("movie")));
+        wait(db().cacheEpisode(s("e"), 1, s("{}"), s("E"), s("sr")));
+        _now = written.addSecs(60).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getApiCache(s("k"))).has_value(), served);
+        QCOMPARE(rows("api_cache"), served ? 1 : 0);  // a stale entry is deleted on reading
+
+        _now = written.addSecs(604800).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getEpisodesBySeries(s("sr"))).size(), served ? 1 : 0);
+        QCOMPARE(rows("episodes"), served ? 1 : 0);
+        wait(db().clearExpiredCache());
+        QCOMPARE(rows("media_items"), served ? 1 : 0);
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("default"), s("movie")));
+        const ZirvDateTime rewritten = _now;
+        _now = rewritten.addSecs(604800).addMicroseconds(offsetUs);
+        QCOMPARE(wait(db().getMediaItem(s("i"), s("default"))).has_value(), served);
+        QCOMPARE(rows("media_items"), served ? 1 : 0);
+    }
+
     void upsertReplacesTheRow() {
         wait(db().cacheMediaItem(s("i"), s("{\"a\":1}"), s("A"), s("S"), s("movie")));
         _now = _now.addSecs(10);
@@ -135,6 +171,55 @@ private Q_SLOTS:
         for (const auto& e : wait(db().getEpisodesBySeries(s("sr"))))
             ids << e.id;
         QCOMPARE(ids, (QStringList{"eNone", "e1", "e2", "e10"}));
+    }
+
+    // A two-season series stored out of order, as the episodes list writes it: each
+    // row's JSON is the domain episode's.
+    void episodesReadBackInSeasonOrder() {
+        struct Row {
+            const char* id;
+            std::optional<int64_t> season;
+            int64_t episode;
+        };
+        const Row stored[] = {{"s2e1", 2, 1}, {"s1e2", 1, 2},    {"s2e2", 2, 2},
+                              {"s1e1", 1, 1}, {"special", 0, 1}, {"loose", std::nullopt, 1}};
+        for (const Row& r : stored) {
+            domain::Episode e;
+            e.id = s(r.id);
+            e.name = s(r.id);
+            e.seriesId = s("sr");
+            e.indexNumber = r.episode;
+            e.parentIndexNumber = r.season;
+            wait(db().cacheEpisode(e.id, e.indexNumber, e.toJsonText(), e.name, e.seriesId));
+        }
+        QStringList ids;
+        QList<std::optional<int64_t>> seasons;
+        for (const auto& e : wait(db().getEpisodesBySeries(s("sr")))) {
+            ids << e.id;
+            seasons << e.parentIndexNumber;
+        }
+        QCOMPARE(ids, (QStringList{"loose", "special", "s1e1", "s1e2", "s2e1", "s2e2"}));
+        QCOMPARE(seasons, (QList<std::optional<int64_t>>{std::nullopt, 0, 1, 1, 2, 2}));
+    }
+
+    void seasonOfAnEpisodeComesFromItsJson_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("season");  // -1: none
+        QTest::newRow("number") << R"({"Id":"e","ParentIndexNumber":3})" << 3;
+        QTest::newRow("absent") << R"({"Id":"e"})" << -1;
+        QTest::newRow("null") << R"({"ParentIndexNumber":null})" << -1;
+        QTest::newRow("text") << R"({"ParentIndexNumber":"3"})" << -1;
+        QTest::newRow("not JSON") << "not json" << -1;
+    }
+    void seasonOfAnEpisodeComesFromItsJson() {
+        QFETCH(QString, json);
+        QFETCH(int, season);
+        wait(db().cacheEpisode(s("e"), 1, json, s("E"), s("sr")));
+        const auto rows = wait(db().getEpisodesBySeries(s("sr")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().parentIndexNumber,
+                 season < 0 ? std::nullopt : std::optional<int64_t>(season));
+        QCOMPARE(rows.first().jsonData, json);
     }
 
     void prefixDeleteIsScopedToTheServer() {
@@ -260,6 +345,19 @@ private Q_SLOTS:
         cache::MediaItemsCompanion full{s("i"),     s("S"),  std::nullopt, s("n"),
                                         s("movie"), s("{}"), _now,         _now};
         cache::validateInsert(db().mediaItems.info(), db().mediaItems.write(full));
+    }
+
+    // A write the database refuses fails alone: the next use of the same statement
+    // does not inherit its error.
+    void refusedWriteDoesNotFailTheNextOne() {
+        wait(db().customStatement(
+            s("CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().cacheMediaItem(s("bad"), s("{}"), s("B"),
+                                                                          s("S"), s("movie"))));
+        wait(db().cacheMediaItem(s("good"), s("{}"), s("G"), s("S"), s("movie")));
+        QVERIFY(wait(db().getMediaItem(s("good"), s("S"))));
+        QCOMPARE(rows("media_items"), 1);
     }
 
     void notNullColumnHoldingNullFailsTheRead() {

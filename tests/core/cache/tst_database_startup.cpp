@@ -120,20 +120,66 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("srv7")));
     }
 
-    void failedDatabaseStopsOnlyTheMainWindow() {
+    // A failed database stops the main window at once. Another window goes on to the
+    // account storage step over the same database, whose failure then ends its start-up.
+    void failedDatabaseInEveryWindow_data() {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("main window") << true << QStringList{"AppDatabase init failed"};
+        QTest::newRow("player window")
+            << false << QStringList{"AppDatabase init failed", "AuthStorage init failed"};
+    }
+    void failedDatabaseInEveryWindow() {
+        QFETCH(bool, mainWindow);
+        QFETCH(QStringList, logged);
+        // A folder where the file should be: the database cannot be opened.
         QDir().mkpath(ZirvPaths::instance().databaseFile());
         LogCapture log;
-        bool thrown = false;
+        bool ended = false;
         try {
-            cache::runDatabaseStartup(true, ZirvConfig::instance());
+            cache::runDatabaseStartup(mainWindow, ZirvConfig::instance());
         } catch (const std::exception&) {
-            thrown = true;
+            ended = true;
         }
-        const auto player = cache::runDatabaseStartup(false, ZirvConfig::instance());
         QDir().rmdir(ZirvPaths::instance().databaseFile());
-        QVERIFY(thrown);
-        QVERIFY(!player.database);
-        QCOMPARE(log.linesContaining(QStringLiteral("AppDatabase init failed")).size(), 2);
+        QVERIFY(ended);
+        QStringList steps;
+        for (const QString& line : log.linesContaining(QStringLiteral("[General]"))) {
+            for (const char* step : {"AppDatabase init failed", "AuthStorage init failed"}) {
+                if (line.contains(QString::fromLatin1(step)))
+                    steps << QString::fromLatin1(step);
+            }
+        }
+        QCOMPARE(steps, logged);
+        QVERIFY(!AuthStorage::isInitialized());
+    }
+
+    // The database opens but its accounts cannot be read: start-up ends in every window.
+    void failedAccountStorageEndsStartUpInEveryWindow_data() {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("main window") << true;
+        QTest::newRow("player window") << false;
+    }
+    void failedAccountStorageEndsStartUpInEveryWindow() {
+        QFETCH(bool, mainWindow);
+        {
+            AppDatabase seed;
+            cache::blockingWait(seed.customStatement(QStringLiteral("DROP TABLE auth_data")));
+        }
+        LogCapture log;
+        bool ended = false;
+        try {
+            cache::runDatabaseStartup(mainWindow, ZirvConfig::instance());
+        } catch (const std::exception&) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QCOMPARE(log.linesContaining(QStringLiteral("[error] [General] AuthStorage init failed | "))
+                     .size(),
+                 1);
+        QVERIFY(log.linesContaining(QStringLiteral("AppDatabase init failed")).isEmpty());
+        // Start-up ended before the cache was scoped or its format stamped.
+        QVERIFY(!ZirvConfig::instance().containsKey(QStringLiteral("cache_format_version")));
     }
 
     void unopenableDatabaseFails() {

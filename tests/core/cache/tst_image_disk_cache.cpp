@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QPromise>
 
 #include "core/cache/app_image_cache_manager.h"
 #include "core/cache/size_limited_cache_manager.h"
@@ -63,6 +65,10 @@ QCoro::Task<std::optional<QString>> failureOfTask(QCoro::Task<ImageFileResult> t
 
 std::optional<QString> failureOf(QCoro::Task<ImageFileResult> task) {
     return QCoro::waitFor(failureOfTask(std::move(task)));
+}
+
+QCoro::Task<> waitUntilFinished(QFuture<void> future) {
+    co_await future;
 }
 
 QByteArray readAll(const QString& path) {
@@ -309,13 +315,22 @@ private Q_SLOTS:
     void requestsDuringAnEnforcementCollapseIntoOneRerun() {
         auto cache = makeManager(1'000'000);
         writeFile(cache->createFile("stray.bin"));
-        // A forced enforcement is running (it waits for its orphan scan) ...
+        // The forced enforcement is held before its orphan scan until the test opens it.
+        QPromise<void> scanGate;
+        scanGate.start();
+        cache->setOrphanScanGate(
+            [opened = scanGate.future()] { return waitUntilFinished(opened); });
+        // A forced enforcement is running ...
         QCoro::Task<> forced = cache->triggerEnforce();
         QVERIFY(cache->isEnforcing());
         // ... while images are served and another clean-up is forced.
         QCoro::waitFor(cache->getFile(imageUrl(1)));
         QCoro::waitFor(cache->getFile(imageUrl(2)));
         QCoro::waitFor(cache->triggerEnforce());
+        QVERIFY(cache->isEnforcing());
+        QCOMPARE(cache->enforcementCount(), 0);
+        QVERIFY(QFile::exists(QDir(folder()).filePath("stray.bin")));
+        scanGate.finish();
         QCoro::waitFor(forced);
         QTRY_COMPARE(cache->enforcementCount(), 2);
         QTRY_VERIFY(!cache->isEnforcing());

@@ -6,6 +6,8 @@
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/media_server/emby_server.h"
+#include "core/media_server/media_server_changed_items.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
@@ -24,14 +26,17 @@ struct ServerItem {
     bool favorite = false;
 };
 
-// The fake server's item listing: filters by the saved-since keys and pages
-// by StartIndex and Limit, as the real server does.
+// The fake server's item listing: filters by the saved-since keys, sorts by
+// the date saved then the name when asked, and pages by StartIndex and Limit,
+// as the real server does.
 class ServerLibrary {
 public:
     QList<ServerItem> items;
     // Runs after the first page is made, before it is sent (a slow pass).
     std::function<void()> duringFirstPage;
     int pagesServed = 0;
+    // How often each id was listed, per listing ("items" or "userData").
+    QMap<QString, QMap<QString, int>> listed;
 
     FakeReply answer(const RecordedRequest& request) {
         FakeReply reply = page(request);
@@ -55,10 +60,19 @@ public:
             }
             matching << item;
         }
+        if (request.queryValue("SortBy") == std::optional<QString>("DateCreated,SortName")) {
+            std::stable_sort(matching.begin(), matching.end(),
+                             [](const ServerItem& a, const ServerItem& b) {
+                                 if (a.savedAt != b.savedAt)
+                                     return a.savedAt.isBefore(b.savedAt);
+                                 return a.id < b.id;
+                             });
+        }
         const int start = request.queryValue("StartIndex").value_or("0").toInt();
         const int limit = request.queryValue("Limit").value_or("100000").toInt();
         ordered_json page = ordered_json::array();
         for (const ServerItem& item : matching.mid(start, limit)) {
+            ++const_cast<ServerLibrary*>(this)->listed[userSince ? "userData" : "items"][item.id];
             ordered_json dto = {{"Name", "Item " + item.id.toStdString()},
                                 {"Id", item.id.toStdString()},
                                 {"Type", "Movie"}};
@@ -85,10 +99,13 @@ class TestReconciliationService : public QObject {
     // The client's own time-outs never fire: the test moves only the service's clock.
     std::unique_ptr<ManualClock> apiClock;
     std::unique_ptr<FakeEmbyServer> server;
-    std::unique_ptr<EmbyApi> api;
+    std::shared_ptr<EmbyApi> api;
     std::shared_ptr<cache::SourceContext> context;
     std::unique_ptr<AppDatabase> db;
-    std::unique_ptr<EmbyChangedItemsSource> source;
+    // The reconciliation reads through the app's own chain: the media server's
+    // changed-items pages, mapped by its item mapper.
+    std::unique_ptr<EmbyServer> mediaServer;
+    std::unique_ptr<MediaServerChangedItems> source;
     std::unique_ptr<ReconciliationService> service;
     ServerLibrary library;
 
@@ -129,17 +146,19 @@ private Q_SLOTS:
         });
         EmbyApiOptions options;
         options.clock = apiClock.get();
-        api = std::make_unique<EmbyApi>(server->url(), options);
+        api = std::make_shared<EmbyApi>(server->url(), options);
         api->accessToken = QStringLiteral("tok");
         api->userId = QStringLiteral("user1");
         context = std::make_shared<cache::SourceContext>(QStringLiteral("srv1"));
         db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
-        source = std::make_unique<EmbyChangedItemsSource>(*api);
+        mediaServer = std::make_unique<EmbyServer>(api);
+        source = std::make_unique<MediaServerChangedItems>(*mediaServer);
         service = std::make_unique<ReconciliationService>(*source, *db, *clock);
     }
     void cleanup() {
         service.reset();
         source.reset();
+        mediaServer.reset();
         db.reset();
         api.reset();
         server.reset();
@@ -165,6 +184,198 @@ private Q_SLOTS:
             std::optional<QString>(
                 "PrimaryImageAspectRatio,ProductionYear,Status,UserData,MediaSources,Overview"));
         QCOMPARE(first.queryValue("Limit"), std::optional<QString>("500"));
+        // Pages of a stable order: a window can be read on where an earlier pass stopped.
+        QCOMPARE(first.queryValue("SortBy"), std::optional<QString>("DateCreated,SortName"));
+        QCOMPARE(first.queryValue("SortOrder"), std::optional<QString>("Ascending"));
+        QCOMPARE(first.queryValue("StartIndex"), std::optional<QString>("0"));
+    }
+
+    // The media server's two listings: a page of a stable order from the given index,
+    // each item through the item mapper (the item's own unplayed count, not the user
+    // data's).
+    void mediaServerListsChangesPageByPage_data() {
+        QTest::addColumn<bool>("userData");
+        QTest::addColumn<QString>("sinceKey");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("changed items")
+            << false << "MinDateLastSaved"
+            << "PrimaryImageAspectRatio,ProductionYear,Status,UserData,MediaSources,Overview";
+        QTest::newRow("changed user data") << true << "MinDateLastSavedForUser"
+                                           << "UserData";
+    }
+    void mediaServerListsChangesPageByPage() {
+        QFETCH(bool, userData);
+        QFETCH(QString, sinceKey);
+        QFETCH(QString, fields);
+        server->on("GET", kItemsRoute).handle([](const RecordedRequest&) {
+            return FakeReply::json(200, {{"Items",
+                                          {{{"Id", "s1"},
+                                            {"Name", "Show"},
+                                            {"Type", "Series"},
+                                            {"UnplayedItemCount", 4},
+                                            {"UserData", {{"UnplayedItemCount", 2}}}}}}});
+        });
+        const ZirvDateTime since = at(*clock, -60);
+        auto paged = userData ? mediaServer->getChangedUserData(since, 1000, 250)
+                              : mediaServer->getChangedItems(since, 1000, 250);
+        const QList<domain::MediaItem> page = QCoro::waitFor(paged);
+        QCOMPARE(page.size(), 1);
+        QCOMPARE(page[0].unplayedCount, std::optional<int64_t>(4));
+        auto first =
+            userData ? mediaServer->getChangedUserData(since) : mediaServer->getChangedItems(since);
+        QCoro::waitFor(first);
+
+        const auto requests = server->requestsTo("/emby/Users/user1/Items");
+        QCOMPARE(requests.size(), 2);
+        const QList<std::pair<QString, QString>> expected = {{"StartIndex", "1000"},
+                                                             {"Limit", "250"},
+                                                             {sinceKey, "2026-01-01T11:59:00.000Z"},
+                                                             {"Fields", fields},
+                                                             {"SortBy", "DateCreated,SortName"},
+                                                             {"SortOrder", "Ascending"},
+                                                             {"Recursive", "true"},
+                                                             {"EnableTotalRecordCount", "false"}};
+        for (const auto& [key, value] : expected)
+            QCOMPARE(requests[0].queryValue(key), std::optional<QString>(value));
+        QCOMPARE(requests[1].queryValue("StartIndex"), std::optional<QString>("0"));
+        QCOMPARE(requests[1].queryValue("Limit"), std::optional<QString>("500"));
+    }
+
+    // More changes than one pass reads (here 2 pages of 10): each pass goes on where
+    // the last one stopped, so no pass lists again what an earlier one wrote, and the
+    // stamp moves once the window has been read to its end.
+    void aWindowLongerThanOnePassMovesOnAcrossPasses_data() {
+        QTest::addColumn<bool>("userData");
+        QTest::newRow("changed items") << false;
+        QTest::newRow("changed user data") << true;
+    }
+    void aWindowLongerThanOnePassMovesOnAcrossPasses() {
+        QFETCH(bool, userData);
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock,
+                                                          ReconciliationService::PassLimits{10, 2});
+        setStamps("srv1", at(*clock, -300));
+        const QString stampKey = userData ? ReconciliationService::userDataStampKey("srv1")
+                                          : ReconciliationService::itemStampKey("srv1");
+        const QString startStamp = stamp(stampKey);
+        // Only the window under test has changes: the other listing stays empty.
+        const auto changed = [&](const QString& id, const ZirvDateTime& when) {
+            return userData ? ServerItem{id, at(*clock, -7200), when, true, false}
+                            : ServerItem{id, when, std::nullopt, true, false};
+        };
+        for (int i = 0; i < 45; ++i) {
+            // Pairs saved at the same second: the name keeps their order stable.
+            const QString id = QStringLiteral("i%1").arg(i, 2, 10, QLatin1Char('0'));
+            library.items << changed(id, at(*clock, -200 + i / 2));
+            QCoro::waitFor(db->cacheMediaItem(id, QStringLiteral(R"({"Id":"%1"})").arg(id), id,
+                                              "srv1", "movie"));
+        }
+        const char* listing = userData ? "userData" : "items";
+        QStringList stampsAfterEachPass;
+        for (int pass = 0; pass < 3; ++pass) {
+            clock->advance(300'000);
+            if (pass == 1) {
+                // Saved between two passes: it sorts after everything listed so far.
+                library.items << changed("late", at(*clock, -1));
+                QCoro::waitFor(
+                    db->cacheMediaItem("late", R"({"Id":"late"})", "late", "srv1", "movie"));
+            }
+            QCoro::waitFor(service->reconcile());
+            stampsAfterEachPass << stamp(stampKey);
+        }
+        QCOMPARE(stampsAfterEachPass,
+                 (QStringList{startStamp, startStamp, QStringLiteral("2026-01-01T12:15:00.000Z")}));
+        QVERIFY(!ZirvConfig::instance().containsKey(
+            userData ? ReconciliationService::userDataResumeKey("srv1")
+                     : ReconciliationService::itemResumeKey("srv1")));
+        QStringList starts;
+        for (const auto& page : server->requestsTo("/emby/Users/user1/Items")) {
+            if (page.hasQueryKey(userData ? "MinDateLastSavedForUser" : "MinDateLastSaved"))
+                starts << page.queryValue("StartIndex").value_or("?");
+        }
+        QCOMPARE(starts, (QStringList{"0", "10", "20", "30", "40"}));
+        QCOMPARE(library.listed[listing].size(), 46);
+        for (auto it = library.listed[listing].cbegin(); it != library.listed[listing].cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        for (const QString id :
+             {QStringLiteral("i00"), QStringLiteral("i44"), QStringLiteral("late")}) {
+            const auto row = cached(id);
+            QVERIFY2(row, qPrintable(id));
+            const auto json = ordered_json::parse(row->jsonData.toStdString());
+            // The changed-items listing writes the mapped item; the user-data one merges.
+            QCOMPARE(json.contains("Name"), !userData);
+            QVERIFY(json.contains("UserData") && json["UserData"].value("Played", false));
+        }
+    }
+
+    // A row that never writes holds the window only for a few passes: then it is
+    // logged and passed over, and the stamp moves on.
+    void aRowWhoseWriteKeepsFailingIsPassedOver() {
+        LogCapture logs;
+        setStamps("srv1", at(*clock, -300));
+        const QString startStamp = stamp(ReconciliationService::itemStampKey("srv1"));
+        library.items << ServerItem{"a", at(*clock, -100)} << ServerItem{"bad", at(*clock, -90)}
+                      << ServerItem{"c", at(*clock, -80)};
+        QCoro::waitFor(db->customStatement(QStringLiteral(
+            "CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
+            "BEGIN SELECT RAISE(ABORT, 'no room for bad'); END")));
+        QStringList stamps;
+        for (int pass = 1; pass <= ReconciliationService::kWriteAttemptsBeforeSkipping; ++pass) {
+            clock->advance(300'000);
+            QCoro::waitFor(service->reconcile());
+            stamps << stamp(ReconciliationService::itemStampKey("srv1"));
+        }
+        QCOMPARE(ReconciliationService::kWriteAttemptsBeforeSkipping, 3);
+        QCOMPARE(stamps,
+                 (QStringList{startStamp, startStamp, QStringLiteral("2026-01-01T12:15:00.000Z")}));
+        QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 3);
+        QCOMPARE(
+            logs.linesContaining(QStringLiteral("增量对账: 连续 3 次写入失败，跳过 bad")).size(),
+            1);
+        QVERIFY(cached("a"));
+        QVERIFY(cached("c"));
+        QVERIFY(!cached("bad"));
+        // The pass after the one that gave up asks from the new stamp.
+        clock->advance(300'000);
+        server->clearRequests();
+        QCoro::waitFor(service->reconcile());
+        QCOMPARE(server->requests().first().queryValue("MinDateLastSaved"),
+                 std::optional<QString>("2026-01-01T12:14:00.000Z"));
+        QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 3);
+    }
+
+    // One failed write keeps the stamp, the pass still writes the other items, and
+    // the next pass takes the window again from the failed item.
+    void aFailedWriteKeepsTheStampAndTheOthersAreWritten() {
+        LogCapture logs;
+        setStamps("srv1", at(*clock, -300));
+        const QString startStamp = stamp(ReconciliationService::itemStampKey("srv1"));
+        seedRows();
+        library.items << ServerItem{"a", at(*clock, -100)} << ServerItem{"bad", at(*clock, -90)}
+                      << ServerItem{"c", at(*clock, -80)};
+        QCoro::waitFor(db->customStatement(QStringLiteral(
+            "CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
+            "BEGIN SELECT RAISE(ABORT, 'no room for bad'); END")));
+        QCoro::waitFor(service->reconcile());
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), startStamp);
+        QVERIFY(cached("a"));
+        QVERIFY(cached("c"));
+        QVERIFY(!cached("bad"));
+        QVERIFY(!hasRow("hero_items_x"));  // the rows that were written made them stale
+        QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 1);
+        QVERIFY(!logs.linesContaining(QStringLiteral("增量对账完成: 已缓存 2 项")).isEmpty());
+
+        QCoro::waitFor(db->customStatement(QStringLiteral("DROP TRIGGER refuse_bad")));
+        clock->advance(300'000);
+        server->clearRequests();
+        QCoro::waitFor(service->reconcile());
+        const auto next = server->requests().first();
+        QCOMPARE(next.queryValue("MinDateLastSaved"),
+                 std::optional<QString>("2026-01-01T11:54:00.000Z"));
+        QCOMPARE(next.queryValue("StartIndex"), std::optional<QString>("1"));
+        QVERIFY(cached("bad"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 QStringLiteral("2026-01-01T12:05:00.000Z"));
+        QVERIFY(logs.linesContaining(QStringLiteral("跳过")).isEmpty());
     }
 
     // More changes than one page: all pages are fetched before the stamp moves.
