@@ -68,6 +68,8 @@ std::optional<int64_t> seasonNumberOf(const QString& episodeJson) {
     const auto it = parsed.find("ParentIndexNumber");
     if (it == parsed.end() || !it->is_number_integer())
         return std::nullopt;
+    if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX))
+        return std::nullopt;
     return it->get<int64_t>();
 }
 

@@ -1,5 +1,6 @@
 #include "core/websocket/remote_command_reader.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace websocket {
@@ -18,6 +19,11 @@ std::optional<qint64> optionalInteger(const Json& object, const char* key) {
     }
     if (!value->is_number_integer()) {
         throw std::invalid_argument(std::string(key) + " is not an integer");
+    }
+    // nlohmann keeps a non-negative number unsigned; beyond the signed range it would wrap.
+    if (value->is_number_unsigned() &&
+        value->get<uint64_t>() > uint64_t(std::numeric_limits<qint64>::max())) {
+        throw std::invalid_argument(std::string(key) + " is out of the 64-bit signed range");
     }
     return value->get<qint64>();
 }

@@ -65,6 +65,11 @@ private Q_SLOTS:
             << int(SessionMessageType::play) << R"({"ItemIds":["a"],"PlayCommand":3})";
         QTest::newRow("seek text") << int(SessionMessageType::playstate)
                                    << R"({"Command":"Seek","SeekPositionTicks":"x"})";
+        QTest::newRow("start position 2^64-1")
+            << int(SessionMessageType::play)
+            << R"({"ItemIds":["a"],"StartPositionTicks":18446744073709551615})";
+        QTest::newRow("seek 2^63") << int(SessionMessageType::playstate)
+                                   << R"({"Command":"Seek","SeekPositionTicks":9223372036854775808})";
     }
     void wrongValueTypesEndTheMessage() {
         QFETCH(int, type);
