@@ -163,10 +163,42 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
 // The cheap tests that let a step skip its pattern scan. They look at the input
 // in lower case, computed once: no step inserts a word that a later step looks for.
 struct Hints {
-    explicit Hints(const QString& text) : lower(text.toLower()) {}
+    explicit Hints(const QString& text) : lower(text.toLower()) {
+        // Every secret name of the steps 3 to 5 holds one of these (header and JSON names
+        // alike). Every line holds a ":" in its time stamp, so this is what keeps the
+        // pattern scans off an ordinary line. Percent escapes do not hide them: only the
+        // text around a name is encoded.
+        mayHoldSecret = holdsSecretWord(lower);
+    }
+    // One pass over the text; a word is compared only where its first letter stands
+    // (QString::contains per word converts and searches the whole line each time).
+    static bool holdsSecretWord(QStringView text) {
+        static const char* const words[] = {"token", "auth", "api_key", "apikey", "pw",
+                                            "pass",  "secret", "bearer"};
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b')
+                continue;
+            const QStringView rest = text.sliced(i);
+            for (const char* word : words) {
+                if (char16_t(word[0]) == c && rest.startsWith(QLatin1String(word)))
+                    return true;
+            }
+        }
+        return false;
+    }
     bool has(QLatin1String word) const { return lower.contains(word); }
     QString lower;
+    bool mayHoldSecret = false;
 };
+
+// 6. Comment-site cookies: the name as written, then "=******".
+QString maskCookies(const QString& text) {
+    return replaceEach(text, patterns().cookie, [](const QRegularExpressionMatch& m) -> QString {
+        const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
+        return m.captured(0).left(nameLength) + QStringLiteral("=******");
+    });
+}
 
 }  // namespace
 
@@ -203,6 +235,12 @@ QString SanitizingOutput::sanitize(const QString& input) {
         text = replaceEach(text, p.quotedHost, [](const QRegularExpressionMatch&) -> QString {
             return QStringLiteral("'[server]'");
         });
+    }
+
+    if (!hints.mayHoldSecret) {
+        if (hints.has(QLatin1String("_m_h5_tk")))
+            return maskCookies(text);
+        return text;
     }
 
     const bool hasEquals = text.contains(QLatin1Char('='));
@@ -257,13 +295,8 @@ QString SanitizingOutput::sanitize(const QString& input) {
             });
     }
 
-    // 6. Comment-site cookies: the name as written, then "=******".
-    if (hints.has(QLatin1String("_m_h5_tk"))) {
-        text = replaceEach(text, p.cookie, [](const QRegularExpressionMatch& m) -> QString {
-            const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
-            return m.captured(0).left(nameLength) + QStringLiteral("=******");
-        });
-    }
+    if (hints.has(QLatin1String("_m_h5_tk")))
+        return maskCookies(text);
     return text;
 }
 
