@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 #include "core/utils/clock.h"
@@ -707,13 +708,7 @@ std::optional<QString> EmbyApiHost::_extract503Message(const std::optional<ApiRe
         return JsonRead::parse(response->body, [](json::Element root) -> std::optional<QString> {
             if (!root.is_object())
                 return std::nullopt;
-            json::Element message;
-            if (json::Object(root.get_object())["Message"].get(message) != simdjson::SUCCESS ||
-                !message.is_string()) {
-                return std::nullopt;
-            }
-            std::string_view text = message.get_string();
-            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+            return reply::text(json::Object(root.get_object()), "Message");
         });
     } catch (const JsonParseError&) {
         // Declared JSON but is not: the text is all the server said.
