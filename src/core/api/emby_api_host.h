@@ -129,7 +129,7 @@ private:
     std::optional<HttpFailure> responseHook(const ApiRequest& request, ApiResponse& response,
                                             bool probing);
     // A 301 or 302 to a request other than GET and HEAD is re-sent by hand,
-    // to the same origin only and at most kMaxHandResends times in a row.
+    // to the same origin only and at most five times in a row.
     RedirectStep redirectCheck(const ApiRequest& request, const ApiResponse& response,
                                int redirectDepth) const;
     // The error hook, then the retry policy's decision.
