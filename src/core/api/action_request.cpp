@@ -29,15 +29,6 @@ QCoro::Task<ApiResponse> sendOnce(EmbyApiHost& host, ApiRequest request) {
     co_return co_await send(host, std::move(request));
 }
 
-ApiRequest jsonRequest(QByteArray method, QString path, const nlohmann::ordered_json& body) {
-    ApiRequest request;
-    request.method = std::move(method);
-    request.path = std::move(path);
-    request.body = QByteArray::fromStdString(body.dump());
-    request.contentType = "application/json";
-    return request;
-}
-
 std::optional<nlohmann::ordered_json> parseBody(const ApiResponse& response) {
     if (!response.isJson())
         return std::nullopt;

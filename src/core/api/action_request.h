@@ -8,7 +8,6 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/api_request.h"
-#include "core/utils/json_read.h"
 
 class EmbyApiHost;
 
@@ -32,30 +31,9 @@ QCoro::Task<ApiResponse> send(EmbyApiHost& host, ApiRequest request);
 // sent once and the failure goes to the caller.
 QCoro::Task<ApiResponse> sendOnce(EmbyApiHost& host, ApiRequest request);
 
-// A JSON body with the content type the server expects.
-ApiRequest jsonRequest(QByteArray method, QString path, const nlohmann::ordered_json& body);
-
-// The reply body as a mutable JSON value; none when it is not JSON.
+// The reply body as a document to change and send back (the server's own
+// item or user object); none when it is not JSON. Replies that are only read
+// go through the readers of reply_read.h.
 std::optional<nlohmann::ordered_json> parseBody(const ApiResponse& response);
-
-// One record per element; an element that is not an object reads as an empty one.
-template <typename T>
-QList<T> readObjects(json::Array list) {
-    QList<T> out;
-    for (json::Element e : list)
-        out.append(
-            T::fromJson(e.is_object() ? json::Object(e.get_object()) : JsonRead::emptyObject()));
-    return out;
-}
-
-// The same for the list under `key` of an object; a missing list or one of
-// another type gives none.
-template <typename T>
-QList<T> readObjectsUnder(json::Object o, const char* key) {
-    json::Element value;
-    if (o[key].get(value) != simdjson::SUCCESS || !value.is_array())
-        return {};
-    return readObjects<T>(json::Array(value.get_array()));
-}
 
 }  // namespace api_action

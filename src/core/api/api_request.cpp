@@ -1,5 +1,7 @@
 #include "core/api/api_request.h"
 
+#include <nlohmann/json.hpp>
+
 std::optional<QString> ApiQuery::value(const QString& key) const {
     for (const QueryItem& item : _items) {
         if (item.key == key)
@@ -37,4 +39,30 @@ bool ApiResponse::isJson() const {
     const qsizetype semicolon = type.indexOf(';');
     const QByteArray mime = (semicolon < 0 ? type : type.left(semicolon)).trimmed();
     return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+ApiRequest ApiRequest::get(QString path, ApiQuery query, CancelToken cancel) {
+    return make("GET", std::move(path), std::move(query), std::move(cancel));
+}
+
+ApiRequest ApiRequest::make(QByteArray method, QString path, ApiQuery query, CancelToken cancel) {
+    ApiRequest r;
+    r.method = std::move(method);
+    r.path = std::move(path);
+    r.query = std::move(query);
+    r.cancel = std::move(cancel);
+    return r;
+}
+
+ApiRequest ApiRequest::withBody(QByteArray method, QString path, QByteArray body,
+                                QByteArray contentType) {
+    ApiRequest r = make(std::move(method), std::move(path));
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+ApiRequest ApiRequest::withJson(QByteArray method, QString path,
+                                const nlohmann::ordered_json& body) {
+    return withBody(std::move(method), std::move(path), QByteArray::fromStdString(body.dump()));
 }

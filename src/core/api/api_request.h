@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cmath>
 #include <concepts>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stop_token>
 #include <type_traits>
@@ -97,8 +98,18 @@ private:
 };
 
 // One request as the request groups describe it. The client adds the
-// authorisation and Accept headers itself.
+// authorisation and Accept headers itself. The request groups make theirs
+// with the factories below, so a request's shape is set in one place.
 struct ApiRequest {
+    static ApiRequest get(QString path, ApiQuery query = {}, CancelToken cancel = {});
+    static ApiRequest make(QByteArray method, QString path, ApiQuery query = {},
+                           CancelToken cancel = {});
+    // A body sent as it stands, with its content type.
+    static ApiRequest withBody(QByteArray method, QString path, QByteArray body,
+                               QByteArray contentType = "application/json");
+    // A JSON body, in the member order of the document.
+    static ApiRequest withJson(QByteArray method, QString path, const nlohmann::ordered_json& body);
+
     QByteArray method = "GET";
     // Begins with "/" and is appended to the base address; an absolute
     // "http(s)://" address is used as it stands (a redirect's target).

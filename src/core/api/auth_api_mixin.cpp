@@ -4,6 +4,7 @@
 
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 
@@ -31,25 +32,26 @@ BodyView viewOf(const ApiResponse& response) {
         view.text = response.text();
         return view;
     }
-    const std::optional<nlohmann::ordered_json> body = api_action::parseBody(response);
-    if (!body) {
+    try {
+        JsonRead::parse(response.body, [&view](json::Element root) {
+            if (root.is_string()) {
+                view.kind = BodyView::textBody;
+                view.text = reply::textForm(root);
+            } else if (root.is_object()) {
+                const json::Object o(root.get_object());
+                view.kind = BodyView::objectBody;
+                view.message = reply::text(o, "Message");
+                if (!view.message)
+                    view.message = reply::text(o, "message");
+            } else {
+                view.kind = BodyView::otherBody;
+            }
+            return true;
+        });
+    } catch (const JsonParseError&) {
         // Declared JSON but is not: the text is all the server said.
         view.kind = BodyView::textBody;
         view.text = response.text();
-    } else if (body->is_string()) {
-        view.kind = BodyView::textBody;
-        view.text = QString::fromStdString(body->get<std::string>());
-    } else if (body->is_object()) {
-        view.kind = BodyView::objectBody;
-        for (const char* key : {"Message", "message"}) {
-            auto it = body->find(key);
-            if (it != body->end() && it->is_string()) {
-                view.message = QString::fromStdString(it->get<std::string>());
-                break;
-            }
-        }
-    } else {
-        view.kind = BodyView::otherBody;
     }
     return view;
 }
@@ -177,7 +179,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
     body["Username"] = username.toStdString();
     body["Pw"] = password.toStdString();
     ApiRequest request =
-        api_action::jsonRequest("POST", QStringLiteral("/Users/authenticatebyname"), body);
+        ApiRequest::withJson("POST", QStringLiteral("/Users/authenticatebyname"), body);
     request.query.add(QStringLiteral("appName"), QStringLiteral("Zirv"));
 
     HttpOutcome outcome = co_await host().sendRaw(std::move(request));
@@ -245,8 +247,7 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         co_return AuthCheckResult{std::nullopt, 401};
 
     try {
-        ApiRequest request;
-        request.path = QStringLiteral("/Users/") + *id;
+        ApiRequest request = ApiRequest::get(ApiPath(u"/Users").id(*id));
         // The answer is the result: a 5xx is reported, not retried (a restore
         // would wait out every back-off), and a 503 here does not put the
         // client into maintenance mode.
@@ -269,10 +270,7 @@ QCoro::Task<> AuthApiMixin::logout() {
     if (!host().accessToken)
         co_return;
     try {
-        ApiRequest request;
-        request.method = "POST";
-        request.path = QStringLiteral("/Sessions/Logout");
-        co_await host().send(std::move(request));
+        co_await host().send(ApiRequest::make("POST", QStringLiteral("/Sessions/Logout")));
     } catch (...) {
         // Signing out locally must not depend on the server being reachable.
     }
@@ -283,11 +281,9 @@ QCoro::Task<> AuthApiMixin::logout() {
 // --- public requests -----------------------------------------------------------
 
 QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
-    ApiRequest request;
-    request.path = QStringLiteral("/System/Info/Public");
     ApiResponse response;
     try {
-        response = co_await host().send(std::move(request));
+        response = co_await host().send(ApiRequest::get(QStringLiteral("/System/Info/Public")));
     } catch (const ApiException& error) {
         EmbyApiHost::log().error(QStringLiteral("获取公开系统信息失败"), error);
         throw;
@@ -297,39 +293,31 @@ QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
 }
 
 QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
-    ApiRequest request;
-    request.path = QStringLiteral("/Users/Public");
     ApiResponse response;
     try {
-        response = co_await host().send(std::move(request));
+        response = co_await host().send(ApiRequest::get(QStringLiteral("/Users/Public")));
     } catch (const ApiException& error) {
         EmbyApiHost::log().error(QStringLiteral("获取公开用户失败"), error);
         throw;
     }
-    co_return co_await host().readList(response, [](json::Array list) {
-        QList<api::PublicUser> users;
-        for (json::Element e : list)
-            users.append(api::PublicUser::fromJson(e.is_object() ? json::Object(e.get_object())
-                                                                 : JsonRead::emptyObject()));
-        return users;
-    });
+    co_return co_await host().readList(
+        response, [](json::Array list) { return reply::records<api::PublicUser>(list); });
 }
 
 QString AuthApiMixin::getPublicUserImageUrl(const QString& userId) const {
-    return host().baseUrl() + ApiPath(u"/Users").id(userId).toString() +
-           QStringLiteral("/Images/Primary?maxWidth=200&quality=90");
+    return host().baseUrl() + ApiPath(u"/Users").id(userId).add(u"/Images/Primary").toString() +
+           QStringLiteral("?maxWidth=200&quality=90");
 }
 
 // --- the signed-in user's settings --------------------------------------------
 
 QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
     const QString userId = host().requireUserId();
-    ApiRequest request;
-    request.path = QStringLiteral("/Items/Counts");
-    request.query.add(QStringLiteral("UserId"), userId);
+    ApiQuery q;
+    q.add(QStringLiteral("UserId"), userId);
     ApiResponse response;
     try {
-        response = co_await host().send(std::move(request));
+        response = co_await host().send(ApiRequest::get(QStringLiteral("/Items/Counts"), q));
     } catch (const ApiException& error) {
         EmbyApiHost::log().error(QStringLiteral("获取媒体库计数失败"), error);
         throw;
@@ -340,9 +328,8 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {
     const QString userId = host().requireUserId();
-    ApiRequest request;
-    request.path = ApiPath(u"/Users").id(userId);
-    const ApiResponse response = co_await host().send(std::move(request));
+    const ApiResponse response =
+        co_await host().send(ApiRequest::get(ApiPath(u"/Users").id(userId)));
     const std::optional<nlohmann::ordered_json> body = api_action::parseBody(response);
     if (body && body->is_object()) {
         auto it = body->find("Configuration");
@@ -355,17 +342,16 @@ QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {
 QCoro::Task<> AuthApiMixin::updateUserConfiguration(nlohmann::ordered_json configuration) {
     const QString userId = host().requireUserId();
     co_await api_action::send(
-        host(), api_action::jsonRequest(
-                    "POST", ApiPath(u"/Users").id(userId).add(u"/Configuration"), configuration));
+        host(), ApiRequest::withJson("POST", ApiPath(u"/Users").id(userId).add(u"/Configuration"),
+                                     configuration));
 }
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getDisplayPreferences(QString preferencesId) {
     const QString userId = host().requireUserId();
-    ApiRequest request;
-    request.path = ApiPath(u"/DisplayPreferences").id(preferencesId);
-    request.query.add(QStringLiteral("UserId"), userId)
-        .add(QStringLiteral("Client"), QStringLiteral("emby"));
-    const ApiResponse response = co_await host().send(std::move(request));
+    ApiQuery q;
+    q.add(QStringLiteral("UserId"), userId).add(QStringLiteral("Client"), QStringLiteral("emby"));
+    const ApiResponse response =
+        co_await host().send(ApiRequest::get(ApiPath(u"/DisplayPreferences").id(preferencesId), q));
     const std::optional<nlohmann::ordered_json> body = api_action::parseBody(response);
     if (body && body->is_object())
         co_return *body;
@@ -375,7 +361,7 @@ QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getDisplayPreferences(QString 
 QCoro::Task<> AuthApiMixin::updateDisplayPreferences(nlohmann::ordered_json preferences,
                                                      QString preferencesId) {
     const QString userId = host().requireUserId();
-    ApiRequest request = api_action::jsonRequest(
+    ApiRequest request = ApiRequest::withJson(
         "POST", ApiPath(u"/DisplayPreferences").id(preferencesId), preferences);
     request.query.add(QStringLiteral("UserId"), userId);
     co_await api_action::send(host(), std::move(request));

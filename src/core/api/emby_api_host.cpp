@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 #include "core/utils/clock.h"
@@ -131,7 +132,153 @@ QString requestAddress(const QUrl& url) {
     return url.toString(QUrl::FullyEncoded);
 }
 
+struct DeleteLater {
+    void operator()(QObject* o) const { o->deleteLater(); }
+};
+
+// The request as the network stack takes it: the client's headers, the
+// caller's, and how redirects are followed.
+QNetworkRequest networkRequest(const ApiRequest& request, const QUrl& url,
+                               const QByteArray& authorization) {
+    QNetworkRequest req(url);
+    req.setRawHeader("Accept", "application/json");
+    req.setRawHeader("X-Emby-Authorization", authorization);
+    for (const auto& [name, value] : request.headers)
+        req.setRawHeader(name, value);
+    if (request.body)
+        req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    // GET and HEAD follow redirects inside the network stack (checked by
+    // EmbyApiHost::checkRedirects); other methods get the 3xx reply and are
+    // re-sent by hand.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     isGetOrHead(request.method) ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                                 : QNetworkRequest::ManualRedirectPolicy);
+    req.setMaximumRedirectsAllowed(kMaxHandResends);
+    req.setTransferTimeout(0);
+    return req;
+}
+
+// Body reading: the reply with its status, as the caller gets it.
+ApiResponse readReply(QNetworkReply& reply, int statusCode, const QUrl& finalUrl) {
+    ApiResponse response;
+    response.statusCode = statusCode;
+    response.body = reply.readAll();
+    response.headers = reply.rawHeaderPairs();
+    response.url = finalUrl;
+    return response;
+}
+
+// A reply below 500 is a reply whatever its status (unless the request takes
+// every status); from 500 on it is a bad-response failure that carries it.
+HttpOutcome statusOutcome(ApiResponse response, const QString& reasonPhrase,
+                          const ApiRequest& request) {
+    if (response.statusCode < 500 || request.acceptAnyStatus)
+        return response;
+    HttpFailure f = makeFailure(
+        HttpFailureKind::badResponse, request, response.url,
+        QStringLiteral("The server replied with status %1%2.")
+            .arg(response.statusCode)
+            .arg(reasonPhrase.isEmpty() ? QString() : QStringLiteral(" (") + reasonPhrase + ')'));
+    f.response = std::move(response);
+    return f;
+}
+
+struct ErrorClass {
+    HttpFailureKind kind = HttpFailureKind::other;
+    bool socketError = false;
+};
+
+// The failure kind of a network error with no HTTP status behind it.
+ErrorClass classify(QNetworkReply::NetworkError error, bool sawData, bool sawSslErrors) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyNotFoundError:
+            return {HttpFailureKind::connectionError};
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::ProxyTimeoutError:
+            return {sawData ? HttpFailureKind::receiveTimeout : HttpFailureKind::connectTimeout};
+        case QNetworkReply::SslHandshakeFailedError:
+            if (sawSslErrors)
+                return {HttpFailureKind::badCertificate};
+            return {HttpFailureKind::other, true};
+        case QNetworkReply::OperationCanceledError:
+            return {HttpFailureKind::cancel};
+        case QNetworkReply::ContentReSendError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::UnknownProxyError:
+            return {HttpFailureKind::other, true};
+        default:
+            return {};
+    }
+}
+
+HttpFailure networkFailure(const QNetworkReply& reply, const ApiRequest& request,
+                           const QUrl& finalUrl, bool sawData, bool sawSslErrors) {
+    const QNetworkReply::NetworkError error = reply.error();
+    const ErrorClass c = classify(error, sawData, sawSslErrors);
+    // ContentReSendError: the connection went away after the request went
+    // out, and the request may not be sent twice: the server may have acted on it.
+    const QString message = error == QNetworkReply::ContentReSendError
+                                ? QStringLiteral(
+                                      "The connection closed before the server "
+                                      "answered; the request was not sent again.")
+                                : reply.errorString();
+    HttpFailure f = makeFailure(c.kind, request, finalUrl, message);
+    f.networkError = error;
+    f.errorText = reply.errorString();
+    f.socketError = c.socketError;
+    return f;
+}
+
 }  // namespace
+
+// One request on the wire: its reply, the timers that watch it, and what the
+// client saw of it. It lives in the frame of transfer(); the reply's signals
+// reach it until release().
+struct EmbyApiHost::Exchange {
+    QNetworkReply* reply = nullptr;
+    // Only for a request that must not act twice (see start()).
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> ownConnection;
+    SendOnceBody* onceBody = nullptr;
+    std::unique_ptr<Timer> connectTimer;
+    std::unique_ptr<Timer> receiveTimer;
+    std::chrono::milliseconds connectTimeout{0};
+    std::chrono::milliseconds receiveTimeout{0};
+
+    AbortReason reason = AbortReason::none;
+    QUrl refusedTarget;
+    bool sawSslErrors = false;
+    bool sawData = false;
+
+    // The first reason counts: aborting makes the reply report a cancellation.
+    void abortWith(AbortReason why) {
+        if (reason == AbortReason::none)
+            reason = why;
+        reply->abort();
+    }
+    // Any sign of life from the server ends the connect phase and restarts
+    // the wait for the next part of the reply.
+    void activity() {
+        sawData = true;
+        connectTimer->stop();
+        receiveTimer->start(receiveTimeout);
+    }
+    void release() {
+        connectTimer.reset();
+        receiveTimer.reset();
+        if (onceBody)
+            onceBody->onFirstRead = nullptr;
+        reply->disconnect();
+        reply->deleteLater();
+    }
+};
 
 EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
     : _httpClient(std::make_unique<QNetworkAccessManager>()),
@@ -263,51 +410,70 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
     HttpOutcome outcome = co_await transfer(request);
     if (!*alive)
         co_return outcome;
+    if (auto* failure = std::get_if<HttpFailure>(&outcome))
+        co_return co_await retryOrFail(std::move(*failure));
 
-    if (auto* response = std::get_if<ApiResponse>(&outcome)) {
-        const QUrl url = response->url;
-        log().debug(QString::number(response->statusCode) + QLatin1Char(' ') + requestAddress(url));
-        if (probing && inMaintenance) {
-            inMaintenance = false;
-            if (onMaintenanceLeft)
-                onMaintenanceLeft();
-        }
-        // A refused token goes straight to the caller: no error hook, no retry.
-        if (response->statusCode == 401) {
-            HttpFailure f = makeFailure(HttpFailureKind::badResponse, request, url,
-                                        QStringLiteral("The server refused the request with "
-                                                       "status 401 (Unauthorized)."));
-            f.response = std::move(*response);
-            co_return f;
-        }
-        const bool moved = response->statusCode == 301 || response->statusCode == 302;
-        if (moved && !isGetOrHead(request.method)) {
-            const std::optional<QByteArray> location = response->header("location");
-            if (location && !location->isEmpty()) {
-                log().info(QStringLiteral("跟随重定向: ") + QString::fromUtf8(*location));
-                const QUrl target = url.resolved(QUrl::fromEncoded(*location));
-                if (redirectDepth >= kMaxHandResends) {
-                    co_return makeFailure(
-                        HttpFailureKind::other, request, url,
-                        QStringLiteral("Too many redirects (more than %1).").arg(kMaxHandResends));
-                }
-                // The re-sent request carries the credentials and the body;
-                // they go nowhere but where the first one went.
-                if (!sameOrigin(url, target)) {
-                    co_return makeFailure(
-                        HttpFailureKind::other, request, url,
-                        QStringLiteral("Redirect to another origin refused: ") + originOf(target));
-                }
-                ApiRequest next = request;
-                next.path = target.toString(QUrl::FullyEncoded);
-                next.query = ApiQuery();
-                co_return co_await dispatch(std::move(next), redirectDepth + 1);
-            }
-        }
-        co_return outcome;
+    ApiResponse& response = std::get<ApiResponse>(outcome);
+    if (std::optional<HttpFailure> refused = responseHook(request, response, probing))
+        co_return std::move(*refused);
+    RedirectStep redirect = redirectCheck(request, response, redirectDepth);
+    if (auto* failure = std::get_if<HttpFailure>(&redirect))
+        co_return std::move(*failure);
+    if (auto* next = std::get_if<ApiRequest>(&redirect))
+        co_return co_await dispatch(std::move(*next), redirectDepth + 1);
+    co_return outcome;
+}
+
+std::optional<HttpFailure> EmbyApiHost::responseHook(const ApiRequest& request,
+                                                     ApiResponse& response, bool probing) {
+    log().debug(QString::number(response.statusCode) + QLatin1Char(' ') +
+                requestAddress(response.url));
+    if (probing && inMaintenance) {
+        inMaintenance = false;
+        if (onMaintenanceLeft)
+            onMaintenanceLeft();
     }
+    // A refused token goes straight to the caller: no error hook, no retry.
+    if (response.statusCode != 401)
+        return std::nullopt;
+    HttpFailure f = makeFailure(HttpFailureKind::badResponse, request, response.url,
+                                QStringLiteral("The server refused the request with "
+                                               "status 401 (Unauthorized)."));
+    f.response = std::move(response);
+    return f;
+}
 
-    HttpFailure& failure = std::get<HttpFailure>(outcome);
+EmbyApiHost::RedirectStep EmbyApiHost::redirectCheck(const ApiRequest& request,
+                                                     const ApiResponse& response,
+                                                     int redirectDepth) const {
+    const bool moved = response.statusCode == 301 || response.statusCode == 302;
+    if (!moved || isGetOrHead(request.method))
+        return std::monostate();
+    const std::optional<QByteArray> location = response.header("location");
+    if (!location || location->isEmpty())
+        return std::monostate();
+    log().info(QStringLiteral("跟随重定向: ") + QString::fromUtf8(*location));
+    const QUrl& url = response.url;
+    const QUrl target = url.resolved(QUrl::fromEncoded(*location));
+    if (redirectDepth >= kMaxHandResends) {
+        return makeFailure(
+            HttpFailureKind::other, request, url,
+            QStringLiteral("Too many redirects (more than %1).").arg(kMaxHandResends));
+    }
+    // The re-sent request carries the credentials and the body; they go
+    // nowhere but where the first one went.
+    if (!sameOrigin(url, target)) {
+        return makeFailure(
+            HttpFailureKind::other, request, url,
+            QStringLiteral("Redirect to another origin refused: ") + originOf(target));
+    }
+    ApiRequest next = request;
+    next.path = target.toString(QUrl::FullyEncoded);
+    next.query = ApiQuery();
+    return next;
+}
+
+QCoro::Task<HttpOutcome> EmbyApiHost::retryOrFail(HttpFailure failure) {
     // The error hook.
     const std::optional<int> status = failure.statusCode();
     log().error((status ? QString::number(*status) : QStringLiteral("null")) + QLatin1Char(' ') +
@@ -332,36 +498,61 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
 }
 
 QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
-    QUrl url = resolve(request.path);
-    if (!request.query.isEmpty()) {
-        url.setQuery(QString::fromLatin1(request.query.encoded()), QUrl::StrictMode);
-    }
+    const QUrl url = addressOf(request);
+    if (std::optional<HttpFailure> refused = requestHook(request, url))
+        co_return std::move(*refused);
 
-    // The request hook.
-    if (inMaintenance && !request.allowDuringMaintenance) {
-        co_return makeFailure(HttpFailureKind::cancel, request, url, kMaintenanceText);
+    Exchange exchange;
+    start(exchange, request, url);
+    watchProgress(exchange);
+    checkRedirects(exchange, url);
+    auto alive = _alive;
+    {
+        std::stop_callback onCancel(request.cancel,
+                                    [&exchange] { exchange.abortWith(AbortReason::cancelled); });
+        std::stop_callback onClose(_shutdown.get_token(),
+                                   [&exchange] { exchange.abortWith(AbortReason::closed); });
+        if (!exchange.reply->isFinished())
+            co_await exchange.reply;
     }
-    if (request.cancel.stop_requested()) {
+    exchange.release();
+
+    if (std::optional<HttpFailure> ended = endedByClient(exchange, request, url))
+        co_return std::move(*ended);
+    if (!*alive) {
         co_return makeFailure(HttpFailureKind::cancel, request, url,
-                              QStringLiteral("The request was cancelled."));
+                              QStringLiteral("The client was closed."));
+    }
+    co_return outcomeOf(exchange, request, url);
+}
+
+QUrl EmbyApiHost::addressOf(const ApiRequest& request) const {
+    QUrl url = resolve(request.path);
+    if (!request.query.isEmpty())
+        url.setQuery(QString::fromLatin1(request.query.encoded()), QUrl::StrictMode);
+    return url;
+}
+
+std::optional<HttpFailure> EmbyApiHost::requestHook(const ApiRequest& request,
+                                                    const QUrl& url) const {
+    if (inMaintenance && !request.allowDuringMaintenance)
+        return makeFailure(HttpFailureKind::cancel, request, url, kMaintenanceText);
+    if (request.cancel.stop_requested()) {
+        return makeFailure(HttpFailureKind::cancel, request, url,
+                           QStringLiteral("The request was cancelled."));
     }
     log().debug(QString::fromLatin1(request.method) + QLatin1Char(' ') + requestAddress(url));
+    return std::nullopt;
+}
 
-    QNetworkRequest req(url);
-    req.setRawHeader("Accept", "application/json");
-    req.setRawHeader("X-Emby-Authorization", authorizationHeader());
-    for (const auto& [name, value] : request.headers)
-        req.setRawHeader(name, value);
-    if (request.body)
-        req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-    // GET and HEAD follow redirects inside the network stack (checked below);
-    // other methods get the 3xx reply and are re-sent by hand.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     isGetOrHead(request.method) ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                                 : QNetworkRequest::ManualRedirectPolicy);
-    req.setMaximumRedirectsAllowed(kMaxHandResends);
-    req.setTransferTimeout(0);
-
+void EmbyApiHost::start(Exchange& exchange, const ApiRequest& request, const QUrl& url) {
+    QNetworkRequest req = networkRequest(request, url, authorizationHeader());
+    if (request.idempotent) {
+        exchange.reply = request.body
+                             ? _httpClient->sendCustomRequest(req, request.method, *request.body)
+                             : _httpClient->sendCustomRequest(req, request.method);
+        return;
+    }
     // A request that must not act twice gets a body the network stack cannot
     // rewind (SendOnceBody) and a connection of its own: on a kept-alive
     // connection the server may be closing just as the request goes out, and
@@ -370,201 +561,109 @@ QCoro::Task<HttpOutcome> EmbyApiHost::transfer(ApiRequest request) {
     //
     // The manager is deleted later: the transfer may end inside a signal of
     // its reply, which the manager takes with it.
-    auto later = [](QObject* o) { o->deleteLater(); };
-    std::unique_ptr<QNetworkAccessManager, decltype(later)> ownConnection(nullptr, later);
-    SendOnceBody* onceBody = nullptr;
-    QNetworkReply* reply = nullptr;
-    if (!request.idempotent) {
-        ownConnection.reset(new QNetworkAccessManager);
-        configure(*ownConnection);
-        const QByteArray body = request.body.value_or(QByteArray());
-        req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-        req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        onceBody = new SendOnceBody(body);
-        reply = ownConnection->sendCustomRequest(req, request.method, onceBody);
-        onceBody->setParent(reply);
-    } else if (request.body) {
-        reply = _httpClient->sendCustomRequest(req, request.method, *request.body);
-    } else {
-        reply = _httpClient->sendCustomRequest(req, request.method);
-    }
-    auto alive = _alive;
+    exchange.ownConnection.reset(new QNetworkAccessManager);
+    configure(*exchange.ownConnection);
+    const QByteArray body = request.body.value_or(QByteArray());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    exchange.onceBody = new SendOnceBody(body);
+    exchange.reply =
+        exchange.ownConnection->sendCustomRequest(req, request.method, exchange.onceBody);
+    exchange.onceBody->setParent(exchange.reply);
+}
 
-    AbortReason reason = AbortReason::none;
-    QUrl refusedTarget;
-    bool sawSslErrors = false;
-    bool sawData = false;
-    auto abortWith = [&reason, reply](AbortReason why) {
-        if (reason == AbortReason::none)
-            reason = why;
-        reply->abort();
-    };
-
-    std::unique_ptr<Timer> connectTimer = _clock->createTimer();
-    std::unique_ptr<Timer> receiveTimer = _clock->createTimer();
-    connectTimer->setSingleShot(true);
-    receiveTimer->setSingleShot(true);
-    QObject::connect(connectTimer.get(), &Timer::timeout, reply,
-                     [&abortWith] { abortWith(AbortReason::connectTimeout); });
-    QObject::connect(receiveTimer.get(), &Timer::timeout, reply,
-                     [&abortWith] { abortWith(AbortReason::receiveTimeout); });
-    const auto receiveTimeout = _receiveTimeout;
-    Timer* connectRaw = connectTimer.get();
-    Timer* receiveRaw = receiveTimer.get();
-    // Any sign of life from the server ends the connect phase and restarts
-    // the wait for the next part of the reply.
-    auto activity = [connectRaw, receiveRaw, receiveTimeout, &sawData] {
-        sawData = true;
-        connectRaw->stop();
-        receiveRaw->start(receiveTimeout);
-    };
+void EmbyApiHost::watchProgress(Exchange& exchange) {
+    QNetworkReply* reply = exchange.reply;
+    Exchange* e = &exchange;
+    exchange.connectTimeout = _connectTimeout;
+    exchange.receiveTimeout = _receiveTimeout;
+    exchange.connectTimer = _clock->createTimer();
+    exchange.receiveTimer = _clock->createTimer();
+    exchange.connectTimer->setSingleShot(true);
+    exchange.receiveTimer->setSingleShot(true);
+    QObject::connect(exchange.connectTimer.get(), &Timer::timeout, reply,
+                     [e] { e->abortWith(AbortReason::connectTimeout); });
+    QObject::connect(exchange.receiveTimer.get(), &Timer::timeout, reply,
+                     [e] { e->abortWith(AbortReason::receiveTimeout); });
+    auto activity = [e] { e->activity(); };
     QObject::connect(reply, &QNetworkReply::requestSent, reply, activity);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, activity);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, activity);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [activity](qint64 sent, qint64) {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [e](qint64 sent, qint64) {
         if (sent > 0)
-            activity();
+            e->activity();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, activity);
-    if (onceBody)
-        onceBody->onFirstRead = activity;
+    if (exchange.onceBody)
+        exchange.onceBody->onFirstRead = activity;
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [&sawSslErrors](const QList<QSslError>&) { sawSslErrors = true; });
-    const QUrl origin = url;
+                     [e](const QList<QSslError>&) { e->sawSslErrors = true; });
+    exchange.connectTimer->start(exchange.connectTimeout);
+}
+
+void EmbyApiHost::checkRedirects(Exchange& exchange, const QUrl& origin) {
+    QNetworkReply* reply = exchange.reply;
+    Exchange* e = &exchange;
     QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [reply, origin, &refusedTarget, &abortWith](const QUrl& target) {
+                     [reply, origin, e](const QUrl& target) {
                          if (sameOrigin(origin, target)) {
                              Q_EMIT reply->redirectAllowed();
                          } else {
-                             refusedTarget = target;
-                             abortWith(AbortReason::redirectRefused);
+                             e->refusedTarget = target;
+                             e->abortWith(AbortReason::redirectRefused);
                          }
                      });
-    connectTimer->start(_connectTimeout);
+}
 
-    {
-        std::stop_callback onCancel(request.cancel,
-                                    [&abortWith] { abortWith(AbortReason::cancelled); });
-        std::stop_callback onClose(_shutdown.get_token(),
-                                   [&abortWith] { abortWith(AbortReason::closed); });
-        if (!reply->isFinished())
-            co_await reply;
-    }
-    connectTimer.reset();
-    receiveTimer.reset();
-    if (onceBody)
-        onceBody->onFirstRead = nullptr;
-    reply->disconnect();
-    reply->deleteLater();
-
-    const QUrl finalUrl = reply->url().isEmpty() ? url : reply->url();
-    switch (reason) {
+std::optional<HttpFailure> EmbyApiHost::endedByClient(const Exchange& exchange,
+                                                      const ApiRequest& request, const QUrl& url) {
+    switch (exchange.reason) {
         case AbortReason::none:
-            break;
+            return std::nullopt;
         case AbortReason::connectTimeout:
-            co_return makeFailure(HttpFailureKind::connectTimeout, request, url,
-                                  QStringLiteral("The connection took longer than %1 ms and was "
-                                                 "aborted.")
-                                      .arg(_connectTimeout.count()));
+            return makeFailure(HttpFailureKind::connectTimeout, request, url,
+                               QStringLiteral("The connection took longer than %1 ms and was "
+                                              "aborted.")
+                                   .arg(exchange.connectTimeout.count()));
         case AbortReason::receiveTimeout:
-            co_return makeFailure(HttpFailureKind::receiveTimeout, request, url,
-                                  QStringLiteral("No data was received for %1 ms and the request "
-                                                 "was aborted.")
-                                      .arg(receiveTimeout.count()));
+            return makeFailure(HttpFailureKind::receiveTimeout, request, url,
+                               QStringLiteral("No data was received for %1 ms and the request "
+                                              "was aborted.")
+                                   .arg(exchange.receiveTimeout.count()));
         case AbortReason::cancelled:
-            co_return makeFailure(HttpFailureKind::cancel, request, url,
-                                  QStringLiteral("The request was cancelled."));
+            return makeFailure(HttpFailureKind::cancel, request, url,
+                               QStringLiteral("The request was cancelled."));
         case AbortReason::closed:
-            co_return makeFailure(HttpFailureKind::cancel, request, url,
-                                  QStringLiteral("The client was closed."));
+            return makeFailure(HttpFailureKind::cancel, request, url,
+                               QStringLiteral("The client was closed."));
         case AbortReason::redirectRefused:
-            co_return makeFailure(
-                HttpFailureKind::other, request, url,
-                QStringLiteral("Redirect to another origin refused: ") + originOf(refusedTarget));
+            return makeFailure(HttpFailureKind::other, request, url,
+                               QStringLiteral("Redirect to another origin refused: ") +
+                                   originOf(exchange.refusedTarget));
     }
-    if (!*alive) {
-        co_return makeFailure(HttpFailureKind::cancel, request, url,
-                              QStringLiteral("The client was closed."));
-    }
+    return std::nullopt;
+}
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+HttpOutcome EmbyApiHost::outcomeOf(const Exchange& exchange, const ApiRequest& request,
+                                   const QUrl& url) {
+    QNetworkReply& reply = *exchange.reply;
+    const QUrl finalUrl = reply.url().isEmpty() ? url : reply.url();
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool networkLayer = error != QNetworkReply::NoError && int(error) < 100;
-    if (statusAttr.isValid() && !networkLayer) {
-        ApiResponse response;
-        response.statusCode = statusAttr.toInt();
-        response.body = reply->readAll();
-        response.headers = reply->rawHeaderPairs();
-        response.url = finalUrl;
-        if (response.statusCode < 500 || request.acceptAnyStatus)
-            co_return response;
+    if (status.isValid() && !networkLayer) {
         const QString phrase =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        HttpFailure f = makeFailure(
-            HttpFailureKind::badResponse, request, finalUrl,
-            QStringLiteral("The server replied with status %1%2.")
-                .arg(response.statusCode)
-                .arg(phrase.isEmpty() ? QString() : QStringLiteral(" (") + phrase + ')'));
-        f.response = std::move(response);
-        co_return f;
+            reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return statusOutcome(readReply(reply, status.toInt(), finalUrl), phrase, request);
     }
     if (error == QNetworkReply::NoError) {
         // An answer without an HTTP status line.
-        co_return makeFailure(HttpFailureKind::badResponse, request, finalUrl,
-                              QStringLiteral("The server's answer had no HTTP status."));
+        return makeFailure(HttpFailureKind::badResponse, request, finalUrl,
+                           QStringLiteral("The server's answer had no HTTP status."));
     }
-
-    HttpFailureKind kind = HttpFailureKind::other;
-    bool socketError = false;
-    QString message = reply->errorString();
-    switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::BackgroundRequestNotAllowedError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
-            kind = HttpFailureKind::connectionError;
-            break;
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::ProxyTimeoutError:
-            kind = sawData ? HttpFailureKind::receiveTimeout : HttpFailureKind::connectTimeout;
-            break;
-        case QNetworkReply::SslHandshakeFailedError:
-            if (sawSslErrors) {
-                kind = HttpFailureKind::badCertificate;
-            } else {
-                socketError = true;
-            }
-            break;
-        case QNetworkReply::OperationCanceledError:
-            kind = HttpFailureKind::cancel;
-            break;
-        case QNetworkReply::ContentReSendError:
-            // The connection went away after the request went out, and the
-            // request may not be sent twice: the server may have acted on it.
-            socketError = true;
-            message = QStringLiteral(
-                "The connection closed before the server answered; the "
-                "request was not sent again.");
-            break;
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::ProxyConnectionClosedError:
-        case QNetworkReply::UnknownNetworkError:
-        case QNetworkReply::UnknownProxyError:
-            socketError = true;
-            break;
-        default:
-            break;
-    }
-    HttpFailure f = makeFailure(kind, request, finalUrl, message);
-    f.networkError = error;
-    f.errorText = reply->errorString();
-    f.socketError = socketError;
-    co_return f;
+    return networkFailure(reply, request, finalUrl, exchange.sawData, exchange.sawSslErrors);
 }
 
 ApiException EmbyApiHost::_handleError(const HttpFailure& failure) const {
@@ -609,13 +708,7 @@ std::optional<QString> EmbyApiHost::_extract503Message(const std::optional<ApiRe
         return JsonRead::parse(response->body, [](json::Element root) -> std::optional<QString> {
             if (!root.is_object())
                 return std::nullopt;
-            json::Element message;
-            if (json::Object(root.get_object())["Message"].get(message) != simdjson::SUCCESS ||
-                !message.is_string()) {
-                return std::nullopt;
-            }
-            std::string_view text = message.get_string();
-            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+            return reply::text(json::Object(root.get_object()), "Message");
         });
     } catch (const JsonParseError&) {
         // Declared JSON but is not: the text is all the server said.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 #include <QCoro/QCoroTask>
 
@@ -113,8 +114,45 @@ public:
     static Logger& log();
 
 private:
+    // One request on the wire (defined with transfer()).
+    struct Exchange;
+    // What the response hook does after a moved request: nothing, re-send
+    // this request, or fail with this.
+    using RedirectStep = std::variant<std::monostate, ApiRequest, HttpFailure>;
+
+    // A request through the hooks: transfer, then the response hook and the
+    // redirect check for a reply, the error hook and the retry policy for a
+    // failure.
     QCoro::Task<HttpOutcome> dispatch(ApiRequest request, int redirectDepth);
+    // Logs the reply, ends maintenance mode for an answered probe, and turns
+    // a 401 into the failure that goes straight to the caller.
+    std::optional<HttpFailure> responseHook(const ApiRequest& request, ApiResponse& response,
+                                            bool probing);
+    // A 301 or 302 to a request other than GET and HEAD is re-sent by hand,
+    // to the same origin only and at most five times in a row.
+    RedirectStep redirectCheck(const ApiRequest& request, const ApiResponse& response,
+                               int redirectDepth) const;
+    // The error hook, then the retry policy's decision.
+    QCoro::Task<HttpOutcome> retryOrFail(HttpFailure failure);
+
+    // One send and its reply, with the request hook in front: the steps below.
     QCoro::Task<HttpOutcome> transfer(ApiRequest request);
+    QUrl addressOf(const ApiRequest& request) const;
+    // The maintenance and cancellation refusals; logs the request otherwise.
+    std::optional<HttpFailure> requestHook(const ApiRequest& request, const QUrl& url) const;
+    void start(Exchange& exchange, const ApiRequest& request, const QUrl& url);
+    // The connect and receive time-outs, and the signs of a bad certificate.
+    void watchProgress(Exchange& exchange);
+    // Redirects the network stack follows itself stay on the origin.
+    static void checkRedirects(Exchange& exchange, const QUrl& origin);
+    // The failure of an exchange the client ended itself (time-out,
+    // cancellation, closing, refused redirect); none when it ran its course.
+    static std::optional<HttpFailure> endedByClient(const Exchange& exchange,
+                                                    const ApiRequest& request, const QUrl& url);
+    // Status mapping of a finished exchange: a reply, or a failure.
+    static HttpOutcome outcomeOf(const Exchange& exchange, const ApiRequest& request,
+                                 const QUrl& url);
+
     QUrl resolve(const QString& path) const;
     void warnUnexpectedType(const QString& typeName) const;
 

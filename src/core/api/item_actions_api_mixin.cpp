@@ -4,6 +4,7 @@
 
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -11,14 +12,6 @@ namespace {
 const QString kPersonFields = QStringLiteral(
     "Overview,Genres,ProductionYear,PremiereDate,EndDate,ProductionLocations,CommunityRating,"
     "ExternalUrls,BackdropImageTags,ImageTags,Biographies");
-
-ApiRequest request(QByteArray method, QString path, CancelToken cancel = {}) {
-    ApiRequest r;
-    r.method = std::move(method);
-    r.path = std::move(path);
-    r.cancel = std::move(cancel);
-    return r;
-}
 
 }  // namespace
 
@@ -39,32 +32,33 @@ QString ItemActionsApiMixin::remoteSearchPath(const std::optional<QString>& item
         kind = QStringLiteral("Series");
     else if (itemType && own.contains(*itemType))
         kind = *itemType;
-    return QStringLiteral("/Items/RemoteSearch/") + kind;
+    return ApiPath(u"/Items/RemoteSearch").id(kind);
 }
 
 QCoro::Task<> ItemActionsApiMixin::markPlayed(QString itemId, bool played,
                                               CancelToken cancelToken) {
     const QString userId = host().requireUserId();
     co_await api_action::send(
-        host(),
-        request(played ? "POST" : "DELETE",
-                ApiPath(u"/Users").id(userId).add(u"/PlayedItems").id(itemId), cancelToken));
+        host(), ApiRequest::make(played ? "POST" : "DELETE",
+                                 ApiPath(u"/Users").id(userId).add(u"/PlayedItems").id(itemId), {},
+                                 cancelToken));
 }
 
 QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
                                                   CancelToken cancelToken) {
     const QString userId = host().requireUserId();
     co_await api_action::send(
-        host(),
-        request(favorite ? "POST" : "DELETE",
-                ApiPath(u"/Users").id(userId).add(u"/FavoriteItems").id(itemId), cancelToken));
+        host(), ApiRequest::make(favorite ? "POST" : "DELETE",
+                                 ApiPath(u"/Users").id(userId).add(u"/FavoriteItems").id(itemId),
+                                 {}, cancelToken));
 }
 
 QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(const QString& itemId) {
     const QString userId = host().requireUserId();
-    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId));
-    r.query.add(QStringLiteral("Fields"), itemFields());
-    const ApiResponse response = co_await api_action::send(host(), std::move(r));
+    ApiQuery q;
+    q.add(QStringLiteral("Fields"), itemFields());
+    const ApiResponse response = co_await api_action::send(
+        host(), ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), q));
     std::optional<nlohmann::ordered_json> item = api_action::parseBody(response);
     if (!item || !item->is_object())
         throw std::runtime_error("获取项目信息失败");
@@ -79,13 +73,13 @@ QCoro::Task<> ItemActionsApiMixin::updateItemMetadata(QString itemId,
     for (auto it = changes.begin(); it != changes.end(); ++it)
         item[it.key()] = it.value();
     co_await api_action::send(host(),
-                              api_action::jsonRequest("POST", ApiPath(u"/Items").id(itemId), item));
+                              ApiRequest::withJson("POST", ApiPath(u"/Items").id(itemId), item));
     EmbyApiHost::log().info(QStringLiteral("元数据已更新: ") + itemId);
 }
 
 QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceAllMetadata,
                                                    bool replaceAllImages) {
-    ApiRequest r = request("POST", ApiPath(u"/Items").id(itemId).add(u"/Refresh"));
+    ApiRequest r = ApiRequest::make("POST", ApiPath(u"/Items").id(itemId).add(u"/Refresh"));
     r.query.add(QStringLiteral("Recursive"), true)
         .add(QStringLiteral("ImageRefreshMode"), QStringLiteral("FullRefresh"))
         .add(QStringLiteral("MetadataRefreshMode"), QStringLiteral("FullRefresh"))
@@ -98,8 +92,8 @@ QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceA
 QCoro::Task<> ItemActionsApiMixin::applyIdentification(QString itemId,
                                                        api::RemoteSearchResult result,
                                                        bool replaceAllImages) {
-    ApiRequest r = api_action::jsonRequest("POST", ApiPath(u"/Items/RemoteSearch/Apply").id(itemId),
-                                           result.toJson());
+    ApiRequest r = ApiRequest::withJson("POST", ApiPath(u"/Items/RemoteSearch/Apply").id(itemId),
+                                        result.toJson());
     r.query.add(QStringLiteral("ReplaceAllImages"), replaceAllImages);
     co_await api_action::send(host(), std::move(r));
     EmbyApiHost::log().info(QStringLiteral("识别结果已应用: ") + itemId + QStringLiteral(" -> ") +
@@ -110,15 +104,12 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     QString itemId, QString name, std::optional<int> year, std::optional<QString> metadataLanguage,
     std::optional<QString> metadataCountryCode) {
     const QString userId = host().requireUserId();
-    ApiRequest read = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId));
-    read.query.add(QStringLiteral("Fields"), itemFields());
-    const ApiResponse itemReply = co_await host().send(std::move(read));
-    std::optional<QString> type;
-    if (const auto item = api_action::parseBody(itemReply); item && item->is_object()) {
-        auto it = item->find("Type");
-        if (it != item->end() && it->is_string())
-            type = QString::fromStdString(it->get<std::string>());
-    }
+    ApiQuery fields;
+    fields.add(QStringLiteral("Fields"), itemFields());
+    const ApiResponse itemReply = co_await host().send(
+        ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), fields));
+    const std::optional<QString> type = co_await host()._safeMapData(
+        itemReply, [](json::Object o) { return reply::text(o, "Type"); }, false);
 
     nlohmann::ordered_json info;
     info["Name"] = name.toStdString();
@@ -133,26 +124,25 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     body["SearchInfo"] = info;
 
     const ApiResponse response =
-        co_await host().send(api_action::jsonRequest("POST", remoteSearchPath(type), body));
-    co_return co_await host().readList(response, [](json::Array list) {
-        return api_action::readObjects<api::RemoteSearchResult>(list);
-    });
+        co_await host().send(ApiRequest::withJson("POST", remoteSearchPath(type), body));
+    co_return co_await host().readList(
+        response, [](json::Array list) { return reply::records<api::RemoteSearchResult>(list); });
 }
 
 QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
     co_await api_action::send(host(),
-                              api_action::jsonRequest("POST", QStringLiteral("/Library/Refresh"),
-                                                      nlohmann::ordered_json::object()));
+                              ApiRequest::withJson("POST", QStringLiteral("/Library/Refresh"),
+                                                   nlohmann::ordered_json::object()));
     EmbyApiHost::log().info(QStringLiteral("Library scan initiated"));
 }
 
 QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
                                                               CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    ApiRequest r =
-        request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), cancelToken);
-    r.query.add(QStringLiteral("Fields"), kPersonFields);
-    const ApiResponse response = co_await host().send(std::move(r));
+    ApiQuery q;
+    q.add(QStringLiteral("Fields"), kPersonFields);
+    const ApiResponse response = co_await host().send(
+        ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), q, cancelToken));
     if (response.statusCode != 404) {
         co_return co_await host()._safeMapData(
             response, [](json::Object o) { return api::PersonDetail::fromJson(o); });
@@ -161,20 +151,17 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
     api::PersonDetail fallback;
     fallback.id = personId;
     try {
-        ApiRequest byIds =
-            request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"), cancelToken);
-        byIds.query.add(QStringLiteral("Ids"), personId)
-            .add(QStringLiteral("Fields"), kPersonFields);
-        const ApiResponse list = co_await host().send(std::move(byIds));
+        ApiQuery byIds;
+        byIds.add(QStringLiteral("Ids"), personId).add(QStringLiteral("Fields"), kPersonFields);
+        const ApiResponse list = co_await host().send(
+            ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), byIds, cancelToken));
         std::optional<api::PersonDetail> found = co_await host()._safeMapData(
             list,
             [](json::Object o) -> std::optional<api::PersonDetail> {
-                const std::optional<json::Array> items = api::model_json::lenientList(o, "Items");
+                const std::optional<json::Array> items = reply::list(o, "Items");
                 if (!items || items->size() == 0)
                     return std::nullopt;
-                json::Element first = items->at(0);
-                return api::PersonDetail::fromJson(
-                    first.is_object() ? json::Object(first.get_object()) : JsonRead::emptyObject());
+                return api::PersonDetail::fromJson(reply::objectOrEmpty(items->at(0)));
             },
             false);
         if (found)
@@ -189,7 +176,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString personId,
                                                                   CancelToken cancelToken) {
     const QString userId = host().requireUserId();
-    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"), cancelToken);
+    ApiRequest r = ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), {}, cancelToken);
     r.query.add(QStringLiteral("PersonIds"), personId)
         .add(QStringLiteral("IncludeItemTypes"), QStringLiteral("Movie,Series"))
         .add(QStringLiteral("Limit"), 50)
@@ -210,16 +197,16 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     // The server has no user-scoped ancestors route to fall back on: the user
     // travels in the query, and a 404 reads as no ancestors like any reply
     // that is not a list.
-    ApiRequest r = request("GET", ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), cancelToken);
-    r.query.add(QStringLiteral("UserId"), userId);
-    const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host().readList(response, [](json::Array list) {
-        return api_action::readObjects<api::MediaLibrary>(list);
-    });
+    ApiQuery q;
+    q.add(QStringLiteral("UserId"), userId);
+    const ApiResponse response = co_await host().send(
+        ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), q, cancelToken));
+    co_return co_await host().readList(
+        response, [](json::Array list) { return reply::records<api::MediaLibrary>(list); });
 }
 
-QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter,
-                                                                int startIndex, int limit) {
+QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter, int startIndex,
+                                                                int limit) {
     const QString userId = host().requireUserId();
     filter.recursive = true;
     filter.enableTotalRecordCount = false;
@@ -228,9 +215,8 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     // window filters on, so pages keep their order while the window is read.
     filter.sortBy = QStringLiteral("DateCreated,SortName");
     filter.sortOrder = QStringLiteral("Ascending");
-    ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items"));
-    r.query = ItemsApiMixin::itemsQuery(limit, filter);
-    const ApiResponse response = co_await host().send(std::move(r));
+    const ApiResponse response = co_await host().send(ApiRequest::get(
+        ApiPath(u"/Users").id(userId).add(u"/Items"), ItemsApiMixin::itemsQuery(limit, filter)));
     co_return co_await host()._safeMapData(
         response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
 }
@@ -245,8 +231,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvD
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getItemsChangedSince(ZirvDateTime time,
-                                                                        int startIndex,
-                                                                        int limit) {
+                                                                        int startIndex, int limit) {
     ItemsFilter filter;
     filter.fields = QStringList{QStringLiteral("PrimaryImageAspectRatio"),
                                 QStringLiteral("ProductionYear"),

@@ -3,25 +3,13 @@
 #include <algorithm>
 
 #include "core/api/api_path.h"
-#include "core/api/models/model_json.h"
+#include "core/api/reply_read.h"
 
 namespace {
 
-using api::model_json::objectOrEmpty;
-using api::model_json::present;
-using api::model_json::textForm;
-
-ApiRequest get(QString path, ApiQuery query, CancelToken cancel = {}) {
-    ApiRequest r;
-    r.path = std::move(path);
-    r.query = std::move(query);
-    r.cancel = std::move(cancel);
-    return r;
-}
-
 // The "Items" of an object body as items; other bodies give none.
 QList<api::MediaItem> itemsOf(json::Object o) {
-    if (auto list = api::model_json::lenientList(o, "Items"))
+    if (auto list = reply::list(o, "Items"))
         return api::mediaItemList(*list);
     return {};
 }
@@ -111,8 +99,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
     EmbyApiHost& h = host();
     const QString user = h.requireUserId(filter.userId);
     ApiQuery query = itemsQuery(limit, filter);
-    const ApiResponse response = co_await h.send(
-        get(ApiPath(u"/Users").id(user).add(u"/Items"), std::move(query), filter.cancelToken));
+    const ApiResponse response = co_await h.send(ApiRequest::get(
+        ApiPath(u"/Users").id(user).add(u"/Items"), std::move(query), filter.cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf);
 }
 
@@ -120,16 +108,9 @@ QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
+        co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
     co_return co_await h._safeMapData(
-        response,
-        [](json::Object o) {
-            QList<api::MediaLibrary> out;
-            if (auto list = api::model_json::lenientList(o, "Items"))
-                for (json::Element e : *list)
-                    out.append(api::MediaLibrary::fromJson(objectOrEmpty(e)));
-            return out;
-        },
+        response, [](json::Object o) { return reply::records<api::MediaLibrary>(o, "Items"); },
         false);
 }
 
@@ -150,8 +131,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
     q.add("EnableImageTypes", kImageTypes);
     q.add("Recursive", true);
     q.add("MediaTypes", QStringLiteral("Video"));
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsOf, false);
 }
 
@@ -166,7 +147,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
                                    "SeriesPrimaryImage"));
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", kImageTypes);
-    const ApiResponse response = co_await h.send(get(QStringLiteral("/Shows/NextUp"), q));
+    const ApiResponse response =
+        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/NextUp"), q));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -181,7 +163,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemT
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", kImageTypes);
     const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
+        co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -196,8 +178,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<Q
                                    "ImageTags,Status,UserData"));
     q.add("GroupItems", true);
     q.add("EnableUserData", true);
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken));
     co_return co_await h.readList(response, [](json::Array a) { return api::mediaItemList(a); });
 }
 
@@ -211,8 +193,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken ca
     q.add("SortBy", QStringLiteral("Random"));
     q.add("Fields", QStringLiteral("PrimaryImageTag,ImageTags,ProductionYear,Genres,CollectionName,"
                                    "CommunityRating,RunTimeTicks"));
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf);
 }
 
@@ -233,8 +215,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     q.add("EnableTotalRecordCount", false);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", QStringLiteral("Primary"));
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -244,8 +226,8 @@ QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QStrin
     const QString user = h.requireUserId();
     ApiQuery q;
     q.add("Fields", fields);
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
     co_return co_await h._safeMapData(response,
                                       [](json::Object o) { return api::MediaItem::fromJson(o); });
 }
@@ -277,8 +259,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     q.add("UserId", user);
     q.add("Limit", 12);
     q.add("Fields", QStringLiteral("ProductionYear"));
-    const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
+    const ApiResponse response = co_await h.send(
+        ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
     co_return co_await h._safeMapData(response, itemsOf, false);
 }
 
@@ -292,7 +274,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<Q
     q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
                                    "PremiereDate,ParentIndexNumber,IndexNumber,SeriesName,"
                                    "BackdropImageTags,ImageTags,UserData"));
-    const ApiResponse response = co_await h.send(get(QStringLiteral("/Shows/Upcoming"), q));
+    const ApiResponse response =
+        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
     co_return co_await h._safeMapData(response, itemsResultOf, false);
 }
 
@@ -307,13 +290,10 @@ QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendation
     q.add("ItemLimit", 8);
     q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
                                    "BackdropImageTags,ImageTags,UserData,PrimaryImageAspectRatio"));
-    const ApiResponse response = co_await h.send(get(QStringLiteral("/Movies/Recommendations"), q));
-    co_return co_await h.readList(response, [](json::Array a) {
-        QList<api::RecommendationDto> out;
-        for (json::Element e : a)
-            out.append(api::RecommendationDto::fromJson(objectOrEmpty(e)));
-        return out;
-    });
+    const ApiResponse response =
+        co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q));
+    co_return co_await h.readList(
+        response, [](json::Array a) { return reply::records<api::RecommendationDto>(a); });
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken cancelToken,
@@ -323,17 +303,17 @@ QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken c
     ApiQuery q;
     q.add("UserId", user);
     q.add("ParentId", parentId);
-    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
     co_return co_await h._safeMapData(
         response,
         [](json::Object o) {
             QStringList names;
-            if (auto list = api::model_json::lenientList(o, "Items")) {
+            if (auto list = reply::list(o, "Items")) {
                 for (json::Element e : *list) {
                     std::optional<json::Element> name;
                     if (e.is_object())
-                        name = present(json::Object(e.get_object()), "Name");
-                    names << (name ? textForm(*name) : QString());
+                        name = json::present(json::Object(e.get_object()), "Name");
+                    names << (name ? reply::textForm(*name) : QString());
                 }
             }
             return names;
@@ -356,14 +336,14 @@ namespace {
 // An object's "Name", any other element itself, as text; empty names dropped.
 QStringList nonEmptyNames(json::Object o) {
     QStringList names;
-    if (auto list = api::model_json::lenientList(o, "Items")) {
+    if (auto list = reply::list(o, "Items")) {
         for (json::Element e : *list) {
             std::optional<json::Element> name = e;
             if (e.is_object())
-                name = present(json::Object(e.get_object()), "Name");
+                name = json::present(json::Object(e.get_object()), "Name");
             if (name && name->is_null())
                 name.reset();
-            const QString text = name ? textForm(*name) : QString();
+            const QString text = name ? reply::textForm(*name) : QString();
             if (!text.isEmpty())
                 names << text;
         }
@@ -382,7 +362,7 @@ QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken
     q.keep("ParentId", parentId);
     q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
     q.add("Recursive", true);
-    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
     co_return co_await h._safeMapData(response, nonEmptyNames);
 }
 
@@ -406,7 +386,7 @@ QCoro::Task<QStringList> ItemsApiMixin::_getFilterTagNames(QString path, CancelT
     q.add("ParentId", parentId);
     q.add("IncludeItemTypes", QStringLiteral("Movie"));
     q.add("Recursive", true);
-    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
     co_return co_await h._safeMapData(response, nonEmptyNames);
 }
 
@@ -439,7 +419,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::folderItems(QString path, CancelTok
     q.add("Recursive", true);
     if (fields)
         q.add("Fields", fields->join(u','));
-    const ApiResponse response = co_await h.send(get(path, q, cancelToken));
+    const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
     co_return co_await h._safeMapData(response, itemsResultOf);
 }
 
@@ -468,7 +448,7 @@ QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString
     q.add("UserId", h.userId);
     q.add("Fields", QStringLiteral("BasicSyncInfo"));
     const ApiResponse response =
-        co_await h.send(get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
+        co_await h.send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
     api::ItemsResult season = co_await h._safeMapData(response, itemsResultOf);
     std::stable_sort(season.items.begin(), season.items.end(),
                      [](const api::MediaItem& a, const api::MediaItem& b) {

@@ -16,7 +16,8 @@ public:
     static std::optional<QString> getItemImageUrl(const api::MediaItem& item,
                                                   const QList<ServerSearchResult>& results);
     // The saved address as it stands (not normalised), then
-    // "/Items/<id>/Images/Primary?quality=90&maxWidth=600[&tag=<tag>]&api_key=<token>".
+    // "/Items/<id>/Images/Primary?quality=90&maxWidth=600[&tag=<tag>]&api_key=<token>",
+    // the id as one encoded segment.
     static QString getImageUrl(const std::optional<QString>& accessToken, const QString& itemId,
                                const QString& serverUrl,
                                const std::optional<QString>& imageTag = std::nullopt);

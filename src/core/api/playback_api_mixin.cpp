@@ -58,10 +58,8 @@ QString PlaybackApiMixin::_handlePlaybackError(const QString& errorCode) {
 QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(const QString& itemId,
                                                                  CancelToken cancel) {
     EmbyApiHost& h = host();
-    ApiRequest request;
-    request.method = "POST";
-    request.path = ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo");
-    request.body = QByteArray::fromStdString(playbackInfoBody().dump());
+    ApiRequest request = ApiRequest::withJson(
+        "POST", ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo"), playbackInfoBody());
     request.cancel = cancel;
     const ApiResponse response = co_await h.send(std::move(request));
     api::PlaybackInfo info = co_await h._safeMapData(

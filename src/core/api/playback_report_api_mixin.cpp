@@ -10,14 +10,6 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
-QCoro::Task<> post(EmbyApiHost& host, QString path, nlohmann::ordered_json body,
-                   bool allowDuringMaintenance = false) {
-    host.requireUserId();
-    ApiRequest request = api_action::jsonRequest("POST", std::move(path), body);
-    request.allowDuringMaintenance = allowDuringMaintenance;
-    co_await api_action::send(host, std::move(request));
-}
-
 }  // namespace
 
 nlohmann::ordered_json PlaybackReportApiMixin::startReportBody(
@@ -78,17 +70,23 @@ nlohmann::ordered_json PlaybackReportApiMixin::stopReportBody(
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStart(QString itemId, QString mediaSourceId,
                                                           std::optional<QString> playSessionId,
                                                           PlaybackStartOptions options) {
-    co_await post(host(), QStringLiteral("/Sessions/Playing"),
-                  startReportBody(itemId, mediaSourceId, playSessionId, options));
+    host().requireUserId();
+    co_await api_action::send(
+        host(),
+        ApiRequest::withJson("POST", QStringLiteral("/Sessions/Playing"),
+                             startReportBody(itemId, mediaSourceId, playSessionId, options)));
 }
 
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackProgress(
     QString itemId, QString mediaSourceId, int64_t positionTicks, bool isPaused, QString playMethod,
     std::optional<QString> playSessionId, std::optional<int> audioStreamIndex,
     std::optional<int> subtitleStreamIndex) {
-    co_await post(host(), QStringLiteral("/Sessions/Playing/Progress"),
-                  progressReportBody(itemId, mediaSourceId, positionTicks, isPaused, playMethod,
-                                     playSessionId, audioStreamIndex, subtitleStreamIndex));
+    host().requireUserId();
+    co_await api_action::send(
+        host(), ApiRequest::withJson(
+                    "POST", QStringLiteral("/Sessions/Playing/Progress"),
+                    progressReportBody(itemId, mediaSourceId, positionTicks, isPaused, playMethod,
+                                       playSessionId, audioStreamIndex, subtitleStreamIndex)));
 }
 
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStopped(QString itemId, QString mediaSourceId,
@@ -96,6 +94,10 @@ QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStopped(QString itemId, QStr
                                                             int64_t positionTicks) {
     // A player window has no home page to leave maintenance mode from: its stop
     // report still goes out, and a real answer ends the mode.
-    co_await post(host(), QStringLiteral("/Sessions/Playing/Stopped"),
-                  stopReportBody(itemId, mediaSourceId, playSessionId, positionTicks), true);
+    host().requireUserId();
+    ApiRequest request =
+        ApiRequest::withJson("POST", QStringLiteral("/Sessions/Playing/Stopped"),
+                             stopReportBody(itemId, mediaSourceId, playSessionId, positionTicks));
+    request.allowDuringMaintenance = true;
+    co_await api_action::send(host(), std::move(request));
 }

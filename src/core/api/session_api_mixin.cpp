@@ -2,6 +2,7 @@
 
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -25,9 +26,7 @@ const QString& SessionApiMixin::supportedCommands() {
 }
 
 QCoro::Task<> SessionApiMixin::reportCapabilities() {
-    ApiRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/Sessions/Capabilities");
+    ApiRequest request = ApiRequest::make("POST", QStringLiteral("/Sessions/Capabilities"));
     request.query.add(QStringLiteral("PlayableMediaTypes"), QStringLiteral("Audio,Video"))
         .add(QStringLiteral("SupportedCommands"), supportedCommands())
         .add(QStringLiteral("SupportsMediaControl"), true)
@@ -46,16 +45,9 @@ QCoro::Task<> SessionApiMixin::reportCapabilities() {
 }
 
 QCoro::Task<QList<api::SessionSessionInfo>> SessionApiMixin::getSessions() {
-    ApiRequest request;
-    request.path = QStringLiteral("/Sessions");
-    const ApiResponse response = co_await host().send(std::move(request));
-    co_return co_await host().readList(response, [](json::Array list) {
-        QList<api::SessionSessionInfo> sessions;
-        for (json::Element e : list)
-            sessions.append(api::SessionSessionInfo::fromJson(
-                e.is_object() ? json::Object(e.get_object()) : JsonRead::emptyObject()));
-        return sessions;
-    });
+    const ApiResponse response = co_await host().send(ApiRequest::get(QStringLiteral("/Sessions")));
+    co_return co_await host().readList(
+        response, [](json::Array list) { return reply::records<api::SessionSessionInfo>(list); });
 }
 
 QCoro::Task<> SessionApiMixin::sendPlayCommand(QString sessionId, QStringList itemIds,
@@ -74,7 +66,7 @@ QCoro::Task<> SessionApiMixin::sendPlayCommand(QString sessionId, QStringList it
     const nlohmann::ordered_json body = play.toJson();
 
     ApiRequest request =
-        api_action::jsonRequest("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Playing"), body);
+        ApiRequest::withJson("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Playing"), body);
     for (const QString& id : itemIds)
         request.query.add(QStringLiteral("ItemIds"), id);
     request.query.add(QStringLiteral("PlayCommand"), QStringLiteral("PlayNow"))
@@ -94,7 +86,7 @@ QCoro::Task<> SessionApiMixin::sendPlaystateCommand(QString sessionId, QString c
     state.seekPositionTicks = seekPositionTicks;
     state.controllingUserId = userId;
     co_await api_action::sendOnce(
-        host(), api_action::jsonRequest(
+        host(), ApiRequest::withJson(
                     "POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Playing").id(command),
                     state.toJson()));
 }
@@ -102,7 +94,6 @@ QCoro::Task<> SessionApiMixin::sendPlaystateCommand(QString sessionId, QString c
 QCoro::Task<> SessionApiMixin::sendGeneralCommand(QString sessionId, api::GeneralCommand command) {
     host().requireUserId();
     co_await api_action::sendOnce(
-        host(),
-        api_action::jsonRequest("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Command"),
-                                command.toJson()));
+        host(), ApiRequest::withJson("POST", ApiPath(u"/Sessions").id(sessionId).add(u"/Command"),
+                                     command.toJson()));
 }

@@ -9,12 +9,7 @@ simdjson::dom::parser& parser() {
     return p;
 }
 
-std::optional<json::Element> present(json::Object o, std::string_view key) {
-    json::Element e;
-    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
-        return std::nullopt;
-    return e;
-}
+using json::present;
 
 QString text(json::Element e) {
     std::string_view v = e.get_string();

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "core/domain/playback_orientation_mode.h"
+#include "core/domain/text_map.h"
 #include "core/utils/json_read.h"
 
 namespace domain {
 
-// Text-to-text map that keeps the order it was read or built in.
-using TextMap = std::vector<std::pair<QString, QString>>;
 std::optional<QString> textMapValue(const TextMap& map, QStringView key);
 
 // One video, audio, subtitle or other stream of a media source.

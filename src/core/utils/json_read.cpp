@@ -12,14 +12,6 @@ const simdjson::dom::element& emptyDocument(bool array) {
     return array ? list : object;
 }
 
-// The element under key, or nothing for a missing key or null.
-std::optional<json::Element> present(json::Object o, std::string_view key) {
-    json::Element e;
-    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
-        return std::nullopt;
-    return e;
-}
-
 [[noreturn]] void wrongType(std::string_view key, const char* wanted, json::Element e) {
     std::string type;
     switch (e.type()) {
@@ -56,6 +48,15 @@ bool isIntegerKind(json::Element e) {
 }
 
 }  // namespace
+
+std::optional<json::Element> json::present(json::Object o, std::string_view key) {
+    json::Element e;
+    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
+        return std::nullopt;
+    return e;
+}
+
+using json::present;
 
 std::optional<QString> JsonRead::s(json::Object o, std::string_view key) {
     auto e = present(o, key);

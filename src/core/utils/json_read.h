@@ -36,6 +36,10 @@ using Object = simdjson::dom::object;
 using Array = simdjson::dom::array;
 using Element = simdjson::dom::element;
 using Number = std::variant<int64_t, double>;
+
+// The element under key; nothing for a missing key or null, which every read
+// here treats alike.
+std::optional<Element> present(Object o, std::string_view key);
 }  // namespace json
 
 struct JsonRead {

@@ -14,24 +14,6 @@
 
 using nlohmann::ordered_json;
 
-namespace {
-
-ApiRequest get(const QString& path) {
-    ApiRequest r;
-    r.path = path;
-    return r;
-}
-
-ApiRequest post(const QString& path, QByteArray body) {
-    ApiRequest r;
-    r.method = "POST";
-    r.path = path;
-    r.body = std::move(body);
-    return r;
-}
-
-}  // namespace
-
 class TestEmbyApi : public QObject {
     Q_OBJECT
 
@@ -178,10 +160,10 @@ private Q_SLOTS:
         _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
         auto api = client();
         const QByteArray version = EmbyApiHost::appVersion().toUtf8();
-        QVERIFY(settle(api->send(get("/System/Info"))).isDone());
+        QVERIFY(settle(api->send(ApiRequest::get("/System/Info"))).isDone());
         api->userId = QStringLiteral("u1");
         api->accessToken = QStringLiteral("tok");
-        QVERIFY(settle(api->send(get("/System/Info"))).isDone());
+        QVERIFY(settle(api->send(ApiRequest::get("/System/Info"))).isDone());
 
         const QList<RecordedRequest> seen = _server->requests();
         QCOMPARE(seen.size(), 2);
@@ -223,7 +205,7 @@ private Q_SLOTS:
     void queryAndBodyAsSent() {
         _server->on("POST", "/emby/Items/{itemId}/Refresh").reply(FakeReply::empty(204));
         auto api = client();
-        ApiRequest r = post("/Items/abc/Refresh", R"({"Name":"x"})");
+        ApiRequest r = ApiRequest::withBody("POST", "/Items/abc/Refresh", R"({"Name":"x"})");
         r.query.add("Recursive", true)
             .add("Limit", 12)
             .add("Missing", std::optional<QString>())
@@ -250,7 +232,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         _server->on("GET", "/emby/Items").replyText(status, QStringLiteral("whatever"));
         auto api = client();
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, status);
         QCOMPARE(_server->requestCount(), 1);
@@ -261,7 +243,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Items").replyText(404, QStringLiteral("Not here"));
         _server->on("GET", "/emby/Object").reply(200, {{"Name", "n"}});
         auto api = client();
-        const ApiResponse text = settle(api->send(get("/Items"))).value();
+        const ApiResponse text = settle(api->send(ApiRequest::get("/Items"))).value();
         auto countItems = [](json::Array a) { return int(a.size()); };
         auto readName = [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); };
         LogCapture log;
@@ -270,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(log.linesContaining("Unexpected response type").size(), 1);
         QVERIFY(log.lines().last().endsWith("Unexpected response type: expected Map, got String"));
 
-        const ApiResponse object = settle(api->send(get("/Object"))).value();
+        const ApiResponse object = settle(api->send(ApiRequest::get("/Object"))).value();
         QCOMPARE(settle(api->_safeMapData(object, readName)).value(), QStringLiteral("n"));
         QCOMPARE(settle(api->readList(object, countItems)).value(), 0);
         QCOMPARE(log.linesContaining("Unexpected response type").size(), 1);
@@ -279,7 +261,7 @@ private Q_SLOTS:
     void aReplyOfTheWrongShapeFailsToRead() {
         _server->on("GET", "/emby/Object").reply(200, {{"Name", 3}});
         auto api = client();
-        const ApiResponse object = settle(api->send(get("/Object"))).value();
+        const ApiResponse object = settle(api->send(ApiRequest::get("/Object"))).value();
         auto pending = settle(api->_safeMapData(
             object, [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); }));
         QVERIFY(pending.error<JsonTypeError>());
@@ -295,7 +277,7 @@ private Q_SLOTS:
         wireMaintenance(*api, calls, message);
         LogCapture log;
 
-        auto first = settle(api->send(get("/Items")));
+        auto first = settle(api->send(ApiRequest::get("/Items")));
         const ApiException e = failure(first);
         QCOMPARE(e.kind(), NetworkErrorType::maintenance);
         QCOMPARE(e.statusCode(), 503);
@@ -307,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(_clock->sleeps().isEmpty());
         QCOMPARE(log.linesContaining("请求不可重试: /Items (503)").size(), 1);
 
-        auto next = settle(api->send(get("/Other")));
+        auto next = settle(api->send(ApiRequest::get("/Other")));
         const ApiException refused = failure(next);
         QCOMPARE(refused.kind(), NetworkErrorType::maintenance);
         QCOMPARE(refused.statusCode(), 503);
@@ -318,15 +300,15 @@ private Q_SLOTS:
 
         // Leaving the mode (the home page's refresh) lets requests through again.
         api->inMaintenance = false;
-        QVERIFY(!settle(api->send(get("/Other"))).failed());
+        QVERIFY(!settle(api->send(ApiRequest::get("/Other"))).failed());
         QCOMPARE(_server->requestCount(), 2);
     }
 
     void aClientWithoutTheHookRetriesA503() {
         _server->on("GET", "/emby/Items").reply(emby_replies::maintenance(QStringLiteral("m")));
         auto api = client();
-        const ApiException e =
-            failure(*std::make_unique<PendingTask<ApiResponse>>(settle(api->send(get("/Items")))));
+        const ApiException e = failure(*std::make_unique<PendingTask<ApiResponse>>(
+            settle(api->send(ApiRequest::get("/Items")))));
         QCOMPARE(e.kind(), NetworkErrorType::maintenance);
         QCOMPARE(_server->requestCount(), 4);
         QVERIFY(!api->inMaintenance);
@@ -342,7 +324,7 @@ private Q_SLOTS:
         api->onMaintenanceLeft = [&left] { ++left; };
         api->inMaintenance = true;
 
-        ApiRequest stop = post("/Sessions/Playing/Stopped", "{}");
+        ApiRequest stop = ApiRequest::withBody("POST", "/Sessions/Playing/Stopped", "{}");
         stop.allowDuringMaintenance = true;
         QCOMPARE(
             failure(*std::make_unique<PendingTask<ApiResponse>>(settle(api->send(stop)))).kind(),
@@ -354,14 +336,14 @@ private Q_SLOTS:
         QVERIFY(!settle(api->send(stop)).failed());
         QVERIFY(!api->inMaintenance);
         QCOMPARE(left, 1);
-        QVERIFY(!settle(api->send(get("/Anything"))).failed());  // the 404 is a reply
+        QVERIFY(!settle(api->send(ApiRequest::get("/Anything"))).failed());  // the 404 is a reply
     }
 
     void unauthorisedIsNotRetried() {
         _server->on("GET", "/emby/Users/{userId}").reply(emby_replies::unauthorized());
         auto api = client();
         LogCapture log;
-        auto pending = settle(api->send(get("/Users/u1")));
+        auto pending = settle(api->send(ApiRequest::get("/Users/u1")));
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::invalidCredentials);
         QCOMPARE(e.message(), QStringLiteral("认证失败：用户名或密码错误"));
@@ -377,7 +359,7 @@ private Q_SLOTS:
                        FakeReply::json(200, {{"Items", ordered_json::array()}})});
         auto api = client();
         LogCapture log;
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
         QCOMPARE(_server->requestCount(), 3);
@@ -397,7 +379,7 @@ private Q_SLOTS:
         *_random = ScriptedRandom({0.5, 0.0, 0.99});
         auto api = client();
         LogCapture log;
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
         QCOMPARE(e.statusCode(), 502);
@@ -422,7 +404,7 @@ private Q_SLOTS:
         probe.close();
         auto api = client(QStringLiteral("http://127.0.0.1:%1").arg(port));
         LogCapture log;
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::networkUnavailable);
         QCOMPARE(e.message(), QStringLiteral("无法连接服务器"));
@@ -434,7 +416,7 @@ private Q_SLOTS:
     void aReceiveTimeoutIsRetried() {
         _server->on("GET", "/emby/Items").sequence({FakeReply::hanging(), FakeReply::empty(204)});
         auto api = client();
-        PendingTask<ApiResponse> pending(api->send(get("/Items")));
+        PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         QTRY_COMPARE(_server->requestCount(), 1);
         QTRY_VERIFY(_clock->activeTimers() == 1);  // the wait for the reply
         QVERIFY(_clock->fireNextTimer());
@@ -448,7 +430,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Items").reply(FakeReply::empty(204));
         auto api = client();
         LogCapture log;
-        PendingTask<ApiResponse> pending(api->send(get("/Items")));
+        PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         // Before the event loop runs, only the connect timer is waiting.
         QCOMPARE(_clock->activeTimers(), 1);
         QVERIFY(_clock->fireNextTimer());
@@ -464,7 +446,7 @@ private Q_SLOTS:
     void timeoutsThatNeverEnd() {
         _server->on("GET", "/emby/Items").hang();
         auto api = client();
-        PendingTask<ApiResponse> pending(api->send(get("/Items")));
+        PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         for (int send = 1; send <= 4; ++send) {
             QTRY_COMPARE(_server->requestCount(), send);
             QTRY_VERIFY(_clock->activeTimers() == 1);
@@ -480,7 +462,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Items").hang();
         auto api = client();
         CancelSource cancel;
-        ApiRequest r = get("/Items");
+        ApiRequest r = ApiRequest::get("/Items");
         r.cancel = cancel.get_token();
         LogCapture log;
         PendingTask<ApiResponse> pending(api->send(r));
@@ -507,7 +489,7 @@ private Q_SLOTS:
             return FakeReply::empty(502);
         });
         auto api = client();
-        ApiRequest r = get("/Items");
+        ApiRequest r = ApiRequest::get("/Items");
         r.cancel = cancel.get_token();
         auto pending = settle(api->send(r));
         QCOMPARE(failure(pending).kind(), NetworkErrorType::cancelled);
@@ -518,7 +500,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Items")
             .sequence({FakeReply::cutOffReply(), FakeReply::empty(204)});
         auto api = client();
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 204);
         QCOMPARE(_clock->sleeps().size(), 1);
@@ -545,7 +527,7 @@ private Q_SLOTS:
         auto api = signedInClient();
         if (keptAlive) {
             // Leaves an open connection behind, which the next request would reuse.
-            QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+            QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
         }
 
         auto done = settleVoid(command(*api, which));
@@ -563,8 +545,8 @@ private Q_SLOTS:
         _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
         _server->on("POST", "/emby/Sessions/tv/Playing/NextTrack").reply(FakeReply::empty(204));
         auto api = signedInClient();
-        QVERIFY(!settle(api->send(get("/System/Info"))).failed());
-        QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+        QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
+        QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
         auto done = settleVoid(command(*api, QStringLiteral("NextTrack")));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
         const QList<RecordedRequest> seen = _server->requests();
@@ -590,9 +572,9 @@ private Q_SLOTS:
         });
         auto api = client();
         if (keptAlive)
-            QVERIFY(!settle(api->send(get("/System/Info"))).failed());
+            QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
         LogCapture log;
-        auto pending = settle(api->send(get("/Items")));
+        auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
         QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
@@ -654,7 +636,7 @@ private Q_SLOTS:
         _server->on("POST", "/emby/v2/Sessions/Playing").reply(FakeReply::empty(204));
         auto api = client();
         LogCapture log;
-        ApiRequest r = post("/Sessions/Playing", R"({"ItemId":"1"})");
+        ApiRequest r = ApiRequest::withBody("POST", "/Sessions/Playing", R"({"ItemId":"1"})");
         r.query.add("Tag", QStringLiteral("x"));
         auto pending = settle(api->send(r));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
@@ -672,14 +654,15 @@ private Q_SLOTS:
         _server->on("POST", "/emby/Old").redirect(301, "/emby/New");
         _server->on("POST", "/emby/New").reply(FakeReply::empty(204));
         auto api = client();
-        QCOMPARE(settle(api->send(post("/Old", "{}"))).value().statusCode, 204);
+        QCOMPARE(settle(api->send(ApiRequest::withBody("POST", "/Old", "{}"))).value().statusCode,
+                 204);
         QVERIFY(_server->lastRequest("/emby/New"));
     }
 
     void endlessPostRedirectsEndInAFailure() {
         _server->on("POST", "/emby/Loop").redirect(302, "/emby/Loop");
         auto api = client();
-        auto pending = settle(api->send(post("/Loop", "{}")));
+        auto pending = settle(api->send(ApiRequest::withBody("POST", "/Loop", "{}")));
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
         QVERIFY(e.message().contains("Too many redirects"));
@@ -690,7 +673,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Old").redirect(302, _server->origin() + "/emby/New");
         _server->on("GET", "/emby/New").reply(200, {{"Ok", true}});
         auto api = client();
-        auto pending = settle(api->send(get("/Old")));
+        auto pending = settle(api->send(ApiRequest::get("/Old")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
         const auto followed = _server->lastRequest("/emby/New");
@@ -710,7 +693,7 @@ private Q_SLOTS:
         _server->on(method, "/emby/Items").redirect(302, elsewhere.url() + "/Items");
         auto api = client();
         api->accessToken = QStringLiteral("secret-token");
-        ApiRequest r = get("/Items");
+        ApiRequest r = ApiRequest::get("/Items");
         r.method = method;
         if (method == "POST")
             r.body = "{}";
@@ -736,7 +719,7 @@ private Q_SLOTS:
         _server->on(method, "/emby/Items").redirect(302, elsewhere + "/emby/Moved");
         _server->on(method, "/emby/Moved").reply(200, ordered_json::object());
         auto api = signedInClient();
-        ApiRequest r = get("/Items");
+        ApiRequest r = ApiRequest::get("/Items");
         r.method = method;
         if (method == "POST")
             r.body = "{}";
@@ -768,7 +751,7 @@ private Q_SLOTS:
     void destroyingTheClientEndsItsRequests() {
         _server->on("GET", "/emby/Items").hang();
         auto api = client();
-        PendingTask<ApiResponse> pending(api->send(get("/Items")));
+        PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         QTRY_COMPARE(_server->requestCount(), 1);
         api.reset();
         QVERIFY(pending.wait());

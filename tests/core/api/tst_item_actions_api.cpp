@@ -41,7 +41,7 @@ class TestItemActionsApi : public QObject {
         hit.id = QStringLiteral("TheMovieDb_603");
         hit.name = QStringLiteral("The Matrix");
         hit.year = 1999;
-        hit.providerIds = api::StringPairs{{QStringLiteral("Tmdb"), QStringLiteral("603")}};
+        hit.providerIds = domain::TextMap{{QStringLiteral("Tmdb"), QStringLiteral("603")}};
         hit.searchProviderName = QStringLiteral("TheMovieDb");
         return hit;
     }

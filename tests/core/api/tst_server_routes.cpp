@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/api/emby_api.h"
+#include "core/api/multi_server_image_helper.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
@@ -291,8 +292,8 @@ private Q_SLOTS:
                 return outcome(a.authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
             },
             {"POST /Users/authenticatebyname"});
-        row("check auth", [](EmbyApi& a) { return outcome(a.checkAuth(QStringLiteral("user-1"))); },
-            {"GET /Users/user-1"});
+        row("check auth", [](EmbyApi& a) { return outcome(a.checkAuth(kUser)); },
+            {"GET /Users/{user}"});
         row("logout", [](EmbyApi& a) { return outcome(a.logout()); }, {"POST /Sessions/Logout"});
         row("public system info", [](EmbyApi& a) { return outcome(a.getPublicSystemInfo()); },
             {"GET /System/Info/Public"});
@@ -592,6 +593,10 @@ private Q_SLOTS:
         QTest::newRow("public avatar")
             << Address([](const EmbyApi& a) { return a.getPublicUserImageUrl(kUser); })
             << "GET /Users/{user}/Images/Primary";
+        QTest::newRow("poster of another server") << Address([id](const EmbyApi& a) {
+            return MultiServerImageHelper::getImageUrl(a.accessToken, id, a.baseUrl(),
+                                                       QStringLiteral("tag"));
+        }) << "GET /Items/{id}/Images/Primary";
     }
     void everyAddressIsADescribedRoute() {
         QFETCH(Address, address);

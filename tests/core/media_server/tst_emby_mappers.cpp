@@ -181,7 +181,7 @@ private Q_SLOTS:
         s.path = QStringLiteral("/a.mkv");
         s.container = QStringLiteral("mkv");
         s.supportsDirectPlay = true;
-        s.requiredHttpHeaders = api::StringPairs{{QStringLiteral("Referer"), QStringLiteral("r")}};
+        s.requiredHttpHeaders = domain::TextMap{{QStringLiteral("Referer"), QStringLiteral("r")}};
         const domain::MediaSource d = EmbyItemMapper::mediaSourceToDomain(s);
         QCOMPARE(d.videoStream, std::nullopt);
         QVERIFY(d.audioStreams.isEmpty());

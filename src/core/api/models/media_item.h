@@ -68,7 +68,7 @@ struct MediaItem {
     std::optional<QStringList> taglines;
     std::optional<ZirvDateTime> dateCreated;
     std::optional<ZirvDateTime> premiereDate;
-    std::optional<StringPairs> providerIds;
+    std::optional<domain::TextMap> providerIds;
     std::optional<QString> serverId;    // not read; set by copyWith
     std::optional<QString> serverName;  // not read; set by copyWith
     std::optional<QString> etag;

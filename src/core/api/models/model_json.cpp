@@ -29,13 +29,6 @@ QString textForm(json::Element e) {
     }
 }
 
-std::optional<json::Element> present(json::Object o, std::string_view key) {
-    json::Element e;
-    if (o[key].get(e) != simdjson::SUCCESS || e.is_null())
-        return std::nullopt;
-    return e;
-}
-
 json::Object emptyObject() {
     // One parser per thread, so readers on a worker never share it.
     thread_local simdjson::dom::parser parser;
@@ -109,8 +102,8 @@ QStringList textList(json::Array a) {
     return out;
 }
 
-StringPairs textMap(json::Object o) {
-    StringPairs out;
+domain::TextMap textMap(json::Object o) {
+    domain::TextMap out;
     for (auto [k, v] : o)
         out.emplace_back(fromView(k), textForm(v));
     return out;
@@ -285,14 +278,14 @@ nlohmann::ordered_json strings(const QStringList& list) {
     return out;
 }
 
-nlohmann::ordered_json object(const StringPairs& pairs) {
+nlohmann::ordered_json object(const domain::TextMap& pairs) {
     auto out = nlohmann::ordered_json::object();
     for (const auto& [k, v] : pairs)
         out[str(k)] = str(v);
     return out;
 }
 
-std::optional<QString> lookup(const StringPairs& pairs, const QString& key) {
+std::optional<QString> lookup(const domain::TextMap& pairs, const QString& key) {
     for (const auto& [k, v] : pairs)
         if (k == key)
             return v;

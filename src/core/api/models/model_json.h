@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/domain/text_map.h"
 #include "core/utils/date_time.h"
 #include "core/utils/json_read.h"
 
@@ -18,17 +19,13 @@
 // the lenient ones here never throw and count a value of another type as missing.
 namespace api {
 
-// Header names, provider ids and similar maps keep the order the server sent
-// (the same type as the domain's text map).
-using StringPairs = std::vector<std::pair<QString, QString>>;
-
 namespace model_json {
 
 // The text form of any JSON value: a text as it is, integers in decimal, other
 // values in their compact JSON form ("true", "8.5", "[1,2]").
 QString textForm(json::Element e);
 // The element under key, nothing for a missing key or null.
-std::optional<json::Element> present(json::Object o, std::string_view key);
+using json::present;
 // An object that has no members, for list elements that are not objects.
 json::Object emptyObject();
 // The element as an object, or an empty object when it is anything else.
@@ -51,7 +48,7 @@ std::optional<QString> textIn(const std::optional<json::Object>& o, std::string_
 // Every element's text form, nothing dropped.
 QStringList textList(json::Array a);
 // Member name to the text form of its value, in the object's order.
-StringPairs textMap(json::Object o);
+domain::TextMap textMap(json::Object o);
 
 // PascalCase first, then its lower camel twin when the first is missing or null;
 // the typed check applies to the value found.
@@ -133,7 +130,7 @@ inline std::string str(const QString& s) {
     return s.toStdString();
 }
 nlohmann::ordered_json strings(const QStringList& list);
-nlohmann::ordered_json object(const StringPairs& pairs);
+nlohmann::ordered_json object(const domain::TextMap& pairs);
 
 template <typename T>
 void putIf(nlohmann::ordered_json& j, const char* key, const std::optional<T>& v) {
@@ -145,7 +142,7 @@ void putIf(nlohmann::ordered_json& j, const char* key, const std::optional<T>& v
         j[key] = str(v->toIso8601());
     else if constexpr (std::is_same_v<T, QStringList>)
         j[key] = strings(*v);
-    else if constexpr (std::is_same_v<T, StringPairs>)
+    else if constexpr (std::is_same_v<T, domain::TextMap>)
         j[key] = object(*v);
     else
         j[key] = *v;
@@ -160,7 +157,7 @@ void putOrNull(nlohmann::ordered_json& j, const char* key, const std::optional<T
 }
 
 // The first value of an ordered pair list with that key.
-std::optional<QString> lookup(const StringPairs& pairs, const QString& key);
+std::optional<QString> lookup(const domain::TextMap& pairs, const QString& key);
 
 }  // namespace model_json
 }  // namespace api

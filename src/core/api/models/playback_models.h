@@ -84,7 +84,7 @@ struct MediaSource {
     std::optional<bool> supportsDirectStream;
     std::optional<bool> supportsTranscoding;
     std::optional<bool> readAtNativeFramerate;
-    std::optional<StringPairs> requiredHttpHeaders;  // PascalCase key only
+    std::optional<domain::TextMap> requiredHttpHeaders;  // PascalCase key only
     std::optional<QString> transcodingContainer;
     std::optional<int64_t> bitrate;
 

@@ -23,7 +23,7 @@ struct RemoteSearchResult {
     std::optional<QString> backdropImageUrl;
     std::optional<QStringList> genres;
     std::optional<double> communityRating;
-    std::optional<StringPairs> providerIds;
+    std::optional<domain::TextMap> providerIds;
     std::optional<QString> searchProviderName;
     std::optional<QString> disambiguationComment;
     std::optional<QString> gameSystem;

@@ -84,7 +84,7 @@ struct PlaystateRequest {
 // A general command to another session ("SetVolume" with "Volume").
 struct GeneralCommand {
     QString name;
-    StringPairs arguments;
+    domain::TextMap arguments;
 
     // "SetVolume" with the volume rounded to a whole number, as text.
     static GeneralCommand setVolume(double volume);
