@@ -60,7 +60,7 @@ QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
                 ApiPath(u"/Users").id(userId).add(u"/FavoriteItems").id(itemId), cancelToken));
 }
 
-QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(const QString& itemId) {
+QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(QString itemId) {
     const QString userId = host().requireUserId();
     ApiRequest r = request("GET", ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId));
     r.query.add(QStringLiteral("Fields"), itemFields());

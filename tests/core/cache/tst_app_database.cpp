@@ -382,7 +382,7 @@ private Q_SLOTS:
 
     void rebuildTableSql() {
         const auto r =
-            AppDatabase::_rebuildTableSql(QStringLiteral("library_items"),
+            AppDatabase::rebuildTableSql(QStringLiteral("library_items"),
                                           {QStringLiteral("library_id TEXT NOT NULL"),
                                            QStringLiteral("\"limit\" INTEGER NOT NULL")},
                                           {QStringLiteral("library_id"), QStringLiteral("limit")});

@@ -94,6 +94,7 @@ ZirvDateTime at(const ManualClock& clock, int seconds) {
 class TestReconciliationService : public QObject {
     Q_OBJECT
 
+    std::optional<SettingsFixture> settings;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ManualClock> clock;
     // The client's own time-outs never fire: the test moves only the service's clock.
@@ -112,12 +113,12 @@ class TestReconciliationService : public QObject {
     static constexpr const char* kItemsRoute = "/emby/Users/{userId}/Items";
 
     QString stamp(const QString& key) {
-        return ZirvConfig::instance().getString(key).value_or(QString());
+        return settings->config().getString(key).value_or(QString());
     }
     void setStamps(const QString& serverId, const ZirvDateTime& when) {
-        ZirvConfig::instance().setString(ReconciliationService::itemStampKey(serverId),
+        settings->config().setString(ReconciliationService::itemStampKey(serverId),
                                          ReconciliationService::stampText(when));
-        ZirvConfig::instance().setString(ReconciliationService::userDataStampKey(serverId),
+        settings->config().setString(ReconciliationService::userDataStampKey(serverId),
                                          ReconciliationService::stampText(when));
     }
     void seedRows() {
@@ -135,7 +136,7 @@ class TestReconciliationService : public QObject {
 
 private Q_SLOTS:
     void init() {
-        SettingsFixture::fresh();
+        settings.emplace();
         dir = std::make_unique<QTemporaryDir>();
         clock = std::make_unique<ManualClock>();
         apiClock = std::make_unique<ManualClock>();
@@ -153,7 +154,7 @@ private Q_SLOTS:
         db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
         mediaServer = std::make_unique<EmbyServer>(api);
         source = std::make_unique<MediaServerChangedItems>(*mediaServer);
-        service = std::make_unique<ReconciliationService>(*source, *db, *clock);
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock, settings->config());
     }
     void cleanup() {
         service.reset();
@@ -162,6 +163,7 @@ private Q_SLOTS:
         db.reset();
         api.reset();
         server.reset();
+        settings.reset();
     }
 
     void firstPassAsksNothingAndStoresBothStamps() {
@@ -251,8 +253,8 @@ private Q_SLOTS:
     }
     void aWindowLongerThanOnePassMovesOnAcrossPasses() {
         QFETCH(bool, userData);
-        service = std::make_unique<ReconciliationService>(*source, *db, *clock,
-                                                          ReconciliationService::PassLimits{10, 2});
+        service = std::make_unique<ReconciliationService>(
+            *source, *db, *clock, settings->config(), ReconciliationService::PassLimits{10, 2});
         setStamps("srv1", at(*clock, -300));
         const QString stampKey = userData ? ReconciliationService::userDataStampKey("srv1")
                                           : ReconciliationService::itemStampKey("srv1");
@@ -284,7 +286,7 @@ private Q_SLOTS:
         }
         QCOMPARE(stampsAfterEachPass,
                  (QStringList{startStamp, startStamp, QStringLiteral("2026-01-01T12:15:00.000Z")}));
-        QVERIFY(!ZirvConfig::instance().containsKey(
+        QVERIFY(!settings->config().containsKey(
             userData ? ReconciliationService::userDataResumeKey("srv1")
                      : ReconciliationService::itemResumeKey("srv1")));
         QStringList starts;

@@ -68,7 +68,7 @@ class TestPlayOnDeviceNotifier : public QObject {
     int frames = 0;
 
     void connectManager() {
-        QCoro::waitFor(manager->connect("tok", "dev", server->address(), QString()));
+        QCoro::waitFor(manager->open("tok", "dev", server->address(), QString()));
         QTRY_COMPARE(server->openConnections(), 1);
     }
     void push(const QString& type, const QString& data) {
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void disconnectAndDisposal() {
         connectManager();
         selectTarget();
-        notifier->disconnect();
+        notifier->disconnectDevice();
         QCOMPARE(notifier->state(), PlayOnDeviceState{});
 
         selectTarget();
