@@ -6,9 +6,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 #include "core/utils/zirv_config.h"
 

@@ -147,6 +147,8 @@ AppDatabase::AppDatabase(std::shared_ptr<cache::SourceContext> sourceContext,
 AppDatabase::~AppDatabase() {
     _lifetime.end();
     _pool.waitForDone();
+    // The awaits still on their way find the database gone: its last lines are written here.
+    _flushLog();
     _connection.reset();
 }
 
@@ -217,8 +219,8 @@ QStringList AppDatabase::createIndexesSql() {
 }
 
 QMap<QString, QString> AppDatabase::rebuildTableSql(const QString& table,
-                                                     const QStringList& definitions,
-                                                     const QStringList& keys) {
+                                                    const QStringList& definitions,
+                                                    const QStringList& keys) {
     const QString temp = table + u"_v7";
     QStringList quotedKeys;
     for (const auto& k : keys)
@@ -394,16 +396,16 @@ void AppDatabase::_migrate(SQLite::Database& db) {
                      "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
                     {"id", "server_id"}),
                 rebuildTableSql(QStringLiteral("playback_infos"),
-                                 {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL",
-                                  "media_source_id TEXT", "json_data TEXT NOT NULL",
-                                  "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
-                                 {"item_id", "media_source_id", "server_id"}),
+                                {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                 "media_source_id TEXT", "json_data TEXT NOT NULL",
+                                 "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
+                                {"item_id", "media_source_id", "server_id"}),
                 rebuildTableSql(QStringLiteral("library_items"),
-                                 {"library_id TEXT NOT NULL", "server_id TEXT NOT NULL",
-                                  "start_index INTEGER NOT NULL", "\"limit\" INTEGER NOT NULL",
-                                  "item_ids TEXT NOT NULL", "cached_at TEXT NOT NULL",
-                                  "expires_at TEXT NOT NULL"},
-                                 {"library_id", "server_id", "start_index", "limit"}),
+                                {"library_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                 "start_index INTEGER NOT NULL", "\"limit\" INTEGER NOT NULL",
+                                 "item_ids TEXT NOT NULL", "cached_at TEXT NOT NULL",
+                                 "expires_at TEXT NOT NULL"},
+                                {"library_id", "server_id", "start_index", "limit"}),
                 rebuildTableSql(
                     QStringLiteral("image_cache"),
                     {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL", "image_type TEXT NOT NULL",

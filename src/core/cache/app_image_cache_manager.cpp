@@ -63,11 +63,11 @@ std::shared_ptr<SizeLimitedCacheManager> AppImageCacheManager::manager() {
     Logger& log = AppLogger::emby();
     try {
         log.info(QStringLiteral("初始化图片缓存管理器"));
-        const qint64 maxBytes =
-            limitBytesFor(_config.getInt(QStringLiteral("image_cache_max_mb")));
+        const qint64 maxBytes = limitBytesFor(_config.getInt(QStringLiteral("image_cache_max_mb")));
         ImageCacheConfig config;
         config.folder = folder();
-        config.downloader = _options.downloader ? _options.downloader : makeNetworkImageDownloader();
+        config.downloader =
+            _options.downloader ? _options.downloader : makeNetworkImageDownloader();
         config.clock = _options.clock;
         _manager = std::make_shared<SizeLimitedCacheManager>(std::move(config), maxBytes);
         return _manager;

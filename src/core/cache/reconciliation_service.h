@@ -37,12 +37,13 @@ public:
 // changed since the last pass (less 60 s) are written into the cache and the
 // home and library rows they make stale are dropped.
 //
-// Each server keeps its own pair of stamps (in the settings it is given). A stamp is the time the pass
-// started, and moves only when the passes have fetched and written every change
-// of its window. A window longer than one pass reads is continued by the next
-// pass where this one stopped (the position is kept beside the stamp), so every
-// pass makes progress; a row whose write keeps failing is passed over after
-// kWriteAttemptsBeforeSkipping passes instead of holding the window for ever.
+// Each server keeps its own pair of stamps, in the settings it is given. A
+// stamp is the time the pass started, and moves only when the passes have
+// fetched and written every change of its window. A window longer than one
+// pass reads is continued by the next pass where this one stopped (the
+// position is kept beside the stamp), so every pass makes progress; a row
+// whose write keeps failing is passed over after kWriteAttemptsBeforeSkipping
+// passes instead of holding the window for ever.
 class ReconciliationService : public websocket::ReconnectReconciler {
 public:
     static constexpr int kPeriodSeconds = 300;

@@ -26,5 +26,6 @@ std::shared_ptr<MediaCacheService> createCacheService(ProviderScope& scope) {
 std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope) {
     auto config = scope.readShared(zirvConfigProvider);
     return std::shared_ptr<AppImageCacheManager>(
-        new AppImageCacheManager(*config), [config](AppImageCacheManager* images) { delete images; });
+        new AppImageCacheManager(*config),
+        [config](AppImageCacheManager* images) { delete images; });
 }

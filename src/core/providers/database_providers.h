@@ -21,5 +21,5 @@ inline const Provider<MediaCacheService> cacheServiceProvider{"cacheServiceProvi
 // The app's image cache over the settings of zirvConfigProvider (its limit)
 // and the data folder's "cache" folder.
 std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope);
-inline const Provider<AppImageCacheManager> imageCacheManagerProvider{
-    "imageCacheManagerProvider", &createImageCacheManager};
+inline const Provider<AppImageCacheManager> imageCacheManagerProvider{"imageCacheManagerProvider",
+                                                                      &createImageCacheManager};

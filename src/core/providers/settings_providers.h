@@ -25,8 +25,8 @@ inline const Provider<SubtitleSettingsStore> subtitleSettingsStoreProvider{
     "subtitleSettingsStoreProvider", &createSubtitleSettingsStore};
 
 std::shared_ptr<SearchHistoryStore> createSearchHistoryStore(ProviderScope& scope);
-inline const Provider<SearchHistoryStore> searchHistoryStoreProvider{
-    "searchHistoryStoreProvider", &createSearchHistoryStore};
+inline const Provider<SearchHistoryStore> searchHistoryStoreProvider{"searchHistoryStoreProvider",
+                                                                     &createSearchHistoryStore};
 
 // The external-player list, loaded from the settings on first read and kept
 // for the scope's life.

@@ -212,6 +212,5 @@ void DisplaySettingsStore::setLibraryVisibleFields(const QString& libraryId,
                                                    const QStringList& fields, const QString& view) {
     QStringList unique = fields;
     unique.removeDuplicates();
-    _config.setString(visibleFieldsKey(libraryId, view),
-                                     settings_json::encodeStringArray(unique));
+    _config.setString(visibleFieldsKey(libraryId, view), settings_json::encodeStringArray(unique));
 }

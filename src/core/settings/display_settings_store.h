@@ -14,8 +14,8 @@ class DisplaySettingsStore : public QObject {
     // "display_theme"
     Q_PROPERTY(QString theme READ getTheme WRITE setTheme NOTIFY themeChanged)
     // "display_accent_color"
-    Q_PROPERTY(QString accentColor READ getAccentColor WRITE setAccentColor NOTIFY
-                   accentColorChanged)
+    Q_PROPERTY(
+        QString accentColor READ getAccentColor WRITE setAccentColor NOTIFY accentColorChanged)
     // "display_date_time_locale"
     Q_PROPERTY(QString dateTimeLocale READ getDateTimeLocale WRITE setDateTimeLocale NOTIFY
                    dateTimeLocaleChanged)
@@ -39,8 +39,8 @@ class DisplaySettingsStore : public QObject {
     Q_PROPERTY(bool usePosterAsDetailBackground READ getUsePosterAsDetailBackground WRITE
                    setUsePosterAsDetailBackground NOTIFY usePosterAsDetailBackgroundChanged)
     // "hide_played_in_latest"
-    Q_PROPERTY(bool hidePlayedInLatest READ getHidePlayedInLatest WRITE setHidePlayedInLatest
-                   NOTIFY hidePlayedInLatestChanged)
+    Q_PROPERTY(bool hidePlayedInLatest READ getHidePlayedInLatest WRITE setHidePlayedInLatest NOTIFY
+                   hidePlayedInLatestChanged)
     // "custom_backdrop_paths"
     Q_PROPERTY(QStringList customBackdropPaths READ getCustomBackdropPaths WRITE
                    setCustomBackdropPaths NOTIFY customBackdropPathsChanged)

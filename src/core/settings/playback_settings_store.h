@@ -38,12 +38,12 @@ class PlaybackSettingsStore : public QObject {
     // "playback_skip_intro_mode", "playback_skip_credits_mode"
     Q_PROPERTY(QString skipIntroMode READ skipIntroModeName WRITE setSkipIntroModeName NOTIFY
                    skipIntroModeChanged)
-    Q_PROPERTY(QString skipCreditsMode READ skipCreditsModeName WRITE setSkipCreditsModeName
-                   NOTIFY skipCreditsModeChanged)
+    Q_PROPERTY(QString skipCreditsMode READ skipCreditsModeName WRITE setSkipCreditsModeName NOTIFY
+                   skipCreditsModeChanged)
     // "playback_orientation_mode" (only its migration writes it)
     Q_PROPERTY(QString orientationMode READ orientationModeName NOTIFY orientationModeChanged)
-    Q_PROPERTY(bool loopPlayback READ getLoopPlayback WRITE setLoopPlayback NOTIFY
-                   loopPlaybackChanged)
+    Q_PROPERTY(
+        bool loopPlayback READ getLoopPlayback WRITE setLoopPlayback NOTIFY loopPlaybackChanged)
     Q_PROPERTY(bool promptStillWatching READ getPromptStillWatching WRITE setPromptStillWatching
                    NOTIFY promptStillWatchingChanged)
     Q_PROPERTY(bool nextEpisodePrompt READ getNextEpisodePrompt WRITE setNextEpisodePrompt NOTIFY
@@ -60,8 +60,8 @@ class PlaybackSettingsStore : public QObject {
     Q_PROPERTY(qint64 volumeStep READ getVolumeStep WRITE setVolumeStep NOTIFY volumeStepChanged)
     Q_PROPERTY(QString skipBackLength READ getSkipBackLength WRITE setSkipBackLength NOTIFY
                    skipBackLengthChanged)
-    Q_PROPERTY(QString skipForwardLength READ getSkipForwardLength WRITE setSkipForwardLength
-                   NOTIFY skipForwardLengthChanged)
+    Q_PROPERTY(QString skipForwardLength READ getSkipForwardLength WRITE setSkipForwardLength NOTIFY
+                   skipForwardLengthChanged)
     Q_PROPERTY(bool rememberAudioTracks READ getRememberAudioTracks WRITE setRememberAudioTracks
                    NOTIFY rememberAudioTracksChanged)
     Q_PROPERTY(bool playDefaultAudioTrack READ getPlayDefaultAudioTrack WRITE
@@ -69,8 +69,8 @@ class PlaybackSettingsStore : public QObject {
     Q_PROPERTY(QString audioLanguage READ getAudioLanguage WRITE setAudioLanguage NOTIFY
                    audioLanguageChanged)
     // "playback_buffer_mode": 0 conservative .. 3 cinema
-    Q_PROPERTY(int bufferMode READ bufferModePosition WRITE setBufferModePosition NOTIFY
-                   bufferModeChanged)
+    Q_PROPERTY(
+        int bufferMode READ bufferModePosition WRITE setBufferModePosition NOTIFY bufferModeChanged)
 public:
     explicit PlaybackSettingsStore(ZirvConfig& config, QObject* parent = nullptr);
 

@@ -16,8 +16,8 @@ class SubtitleSettingsStore : public QObject {
     Q_PROPERTY(QString subtitleLanguage READ getSubtitleLanguage WRITE setSubtitleLanguage NOTIFY
                    subtitleLanguageChanged)
     // "subtitle_mode"
-    Q_PROPERTY(QString subtitleMode READ getSubtitleMode WRITE setSubtitleMode NOTIFY
-                   subtitleModeChanged)
+    Q_PROPERTY(
+        QString subtitleMode READ getSubtitleMode WRITE setSubtitleMode NOTIFY subtitleModeChanged)
     // "subtitle_appearance_settings"
     Q_PROPERTY(SubtitleAppearanceSettings appearance READ loadSettings WRITE saveSettings NOTIFY
                    appearanceChanged)

@@ -116,9 +116,10 @@ void WebSocketEventHandler::_handleLibraryChanged(const WebSocketMessage& messag
     const Json* isEmpty = member(*data, "IsEmpty");
     const QString isEmptyText = isEmpty ? RemoteCommandReader::textOf(*isEmpty) : "null";
 
-    log().info(elapsedTag() + " LibraryChanged added=" + QString::number(added.size()) + " updated=" +
-               QString::number(updated.size()) + " removed=" + QString::number(removed.size()) +
-               " folders(+" + QString::number(foldersAddedTo.size()) + "/-" +
+    log().info(elapsedTag() + " LibraryChanged added=" + QString::number(added.size()) +
+               " updated=" + QString::number(updated.size()) +
+               " removed=" + QString::number(removed.size()) + " folders(+" +
+               QString::number(foldersAddedTo.size()) + "/-" +
                QString::number(foldersRemovedFrom.size()) +
                ") collectionFolders=" + QString::number(collectionFolders.size()) +
                " folders=" + QString::number(folders.size()) + " isEmpty=" + isEmptyText);
@@ -140,7 +141,8 @@ void WebSocketEventHandler::_handleLibraryChanged(const WebSocketMessage& messag
                    QString::number(kLibraryRefreshDebounceMs) + "ms 防抖 → onLibraryChanged");
         _triggerGlobalRefresh();
     } else {
-        log().info(elapsedTag() + " LibraryChanged 决策=跳过(no-op refresh) 原因=6个变更数组全为空");
+        log().info(elapsedTag() +
+                   " LibraryChanged 决策=跳过(no-op refresh) 原因=6个变更数组全为空");
     }
 }
 
@@ -148,8 +150,8 @@ void WebSocketEventHandler::_triggerGlobalRefresh() {
     if (_refreshTimer) {
         _refreshTimer->stop();
     }
-    log().info(elapsedTag() + " _triggerGlobalRefresh 调度 " + QString::number(kLibraryRefreshDebounceMs) +
-               "ms 防抖");
+    log().info(elapsedTag() + " _triggerGlobalRefresh 调度 " +
+               QString::number(kLibraryRefreshDebounceMs) + "ms 防抖");
     _refreshTimer = _clock.createTimer();
     _refreshTimer->setSingleShot(true);
     QObject::connect(_refreshTimer.get(), &Timer::timeout, this,

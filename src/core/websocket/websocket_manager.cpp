@@ -27,6 +27,10 @@ QString redactedEndpoint(const QUrl& endpoint) {
 
 struct AbandonedAttempt {};
 
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 }  // namespace
 
 QString logText(ConnectionState state) {
@@ -64,8 +68,8 @@ WebSocketManager::WebSocketManager(Clock& clock, RandomSource& random, QObject* 
 }
 
 WebSocketManager::~WebSocketManager() {
-    // The waits ended below resume here, inside this destructor: they must see
-    // the manager gone.
+    // The waits ended below resume once the manager is gone, or inside this
+    // destructor through a task that finishes here: either way they see it gone.
     _lifetime.end();
     // Nothing a dying manager does is news to its listeners.
     blockSignals(true);
@@ -128,8 +132,7 @@ QUrl WebSocketManager::buildSocketEndpoint(const QString& address, const QString
     return QUrl(text + path + tail + query.join(QLatin1Char('&')), QUrl::TolerantMode);
 }
 
-QList<ServerAddress> WebSocketManager::buildAddressList(const QString& local,
-                                                        const QString& remote,
+QList<ServerAddress> WebSocketManager::buildAddressList(const QString& local, const QString& remote,
                                                         const std::optional<QString>& manual) {
     QList<ServerAddress> addresses;
     if (!local.isEmpty()) {
@@ -277,7 +280,11 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
 
     const LifetimeGuard guard = guardOf(_lifetime);
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    QPointer<ConnectionAttempt> attempt = new ConnectionAttempt(this);
+    // Owned by this frame, not by the manager: a wait whose sender is destroyed
+    // never resumes, and the wait below must end (through finish()) also when
+    // the manager goes meanwhile.
+    const std::unique_ptr<ConnectionAttempt, DeleteLater> owned(new ConnectionAttempt);
+    QPointer<ConnectionAttempt> attempt = owned.get();
     _attempt = attempt;
     std::unique_ptr<Timer> timeout = _clock.createTimer();
     timeout->setSingleShot(true);
@@ -301,8 +308,7 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
     }
     timeout->stop();
     if (!guard) {
-        // The manager is being destroyed; the channel and the attempt are its
-        // children and go with it.
+        // The manager went; the channel was its child and went with it.
         throw AbandonedAttempt{};
     }
 
@@ -312,7 +318,6 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
     if (_attempt == attempt) {
         _attempt = nullptr;
     }
-    attempt->deleteLater();
     QObject::disconnect(channel, nullptr, attempt, nullptr);
 
     if (abandoned || !failure.isEmpty()) {

@@ -137,8 +137,8 @@ private:
     // The closes that close() waits for; a dying manager ends their waits.
     QList<QPointer<ConnectionAttempt>> _closings;
     quint64 _receivedFrames = 0;
-    // Ended first by the destructor, which resumes the waiting passes and closes:
-    // they see the manager gone and return without touching it.
+    // Ended first by the destructor, which ends the waits of the passes and
+    // closes: they see the manager gone and return without touching it.
     Lifetime _lifetime;
 };
 

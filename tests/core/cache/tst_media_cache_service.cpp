@@ -13,6 +13,7 @@
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 namespace {
 struct NoReconciliation : websocket::ReconnectReconciler {
@@ -116,6 +117,20 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(db->getAllAuthData()).size(), 1);
         QVERIFY(!settings->config().containsKey("dominant_colors"));
         QVERIFY(settings->config().containsKey("device_id"));
+    }
+
+    // A service dropped while the clearing runs (a new database) is not
+    // touched when the clearing ends.
+    void aServiceDroppedDuringTheClearIsLeftAlone() {
+        cacheItem("a", "default");
+        settings->config().setString("dominant_colors", "{}");
+        auto clearing = startVoid(service->clearAllCache());
+        QVERIFY(!clearing.isDone());
+        service.reset();
+        QVERIFY(clearing.wait());
+        QVERIFY2(!clearing.failed(), qPrintable(clearing.errorText()));
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
+        QVERIFY(settings->config().containsKey("dominant_colors"));
     }
 
     // Server events reach the cache: changed user data is merged into the

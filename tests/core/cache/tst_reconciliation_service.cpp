@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 using nlohmann::ordered_json;
 
@@ -117,9 +118,9 @@ class TestReconciliationService : public QObject {
     }
     void setStamps(const QString& serverId, const ZirvDateTime& when) {
         settings->config().setString(ReconciliationService::itemStampKey(serverId),
-                                         ReconciliationService::stampText(when));
+                                     ReconciliationService::stampText(when));
         settings->config().setString(ReconciliationService::userDataStampKey(serverId),
-                                         ReconciliationService::stampText(when));
+                                     ReconciliationService::stampText(when));
     }
     void seedRows() {
         for (const char* key : {"hero_items_x", "resume_items_limit=12", "latest_items_lib1",
@@ -253,8 +254,8 @@ private Q_SLOTS:
     }
     void aWindowLongerThanOnePassMovesOnAcrossPasses() {
         QFETCH(bool, userData);
-        service = std::make_unique<ReconciliationService>(
-            *source, *db, *clock, settings->config(), ReconciliationService::PassLimits{10, 2});
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock, settings->config(),
+                                                          ReconciliationService::PassLimits{10, 2});
         setStamps("srv1", at(*clock, -300));
         const QString stampKey = userData ? ReconciliationService::userDataStampKey("srv1")
                                           : ReconciliationService::itemStampKey("srv1");
@@ -430,6 +431,25 @@ private Q_SLOTS:
         clock->advance(300'000);
         QCoro::waitFor(service->reconcile());
         QVERIFY(cached("late"));
+    }
+
+    // A service dropped while its pass waits for the server (a server switch)
+    // is not touched again: the pass ends, nothing is written, the stamps stay.
+    void aServiceDroppedDuringItsPassIsLeftAlone() {
+        const ZirvDateTime before = at(*clock, -300);
+        setStamps("srv1", before);
+        library.items << ServerItem{"a", at(*clock, -100)};
+        library.duringFirstPage = [this] { service.reset(); };
+        auto pass = startVoid(service->reconcile());
+        QVERIFY(pass.wait());
+        QVERIFY2(!pass.failed(), qPrintable(pass.errorText()));
+        QVERIFY(!service);
+        QCOMPARE(library.pagesServed, 1);
+        QVERIFY(!cached("a"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 ReconciliationService::stampText(before));
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
+                 ReconciliationService::stampText(before));
     }
 
     void eachServerKeepsItsOwnStamp() {

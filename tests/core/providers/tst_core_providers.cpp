@@ -5,11 +5,11 @@
 
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
+#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
-#include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"
 

@@ -14,8 +14,8 @@
 #include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
-#include "support/settle_void.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 using namespace websocket;
 

@@ -70,16 +70,16 @@ private Q_SLOTS:
                                            << "use_poster_as_detail_background" << QVariant(true);
         QTest::newRow("hide played") << "hidePlayedInLatest"
                                      << "hide_played_in_latest" << QVariant(true);
-        QTest::newRow("backdrop paths") << "customBackdropPaths"
-                                        << "custom_backdrop_paths"
-                                        << QVariant(QStringList{QStringLiteral("/a.png")});
+        QTest::newRow("backdrop paths")
+            << "customBackdropPaths"
+            << "custom_backdrop_paths" << QVariant(QStringList{QStringLiteral("/a.png")});
     }
     void propertiesFollowTheirKeys() {
         QFETCH(QString, property);
         QFETCH(QString, key);
         QFETCH(QVariant, value);
-        const QMetaProperty meta =
-            store().metaObject()->property(store().metaObject()->indexOfProperty(qPrintable(property)));
+        const QMetaProperty meta = store().metaObject()->property(
+            store().metaObject()->indexOfProperty(qPrintable(property)));
         QVERIFY(meta.isValid() && meta.hasNotifySignal());
         QSignalSpy changes(&store(), meta.notifySignal());
         QSignalSpy others(&store(), &DisplaySettingsStore::themeChanged);
@@ -200,9 +200,8 @@ private Q_SLOTS:
 
     void visibleFieldsPerView() {
         store().setLibraryVisibleFields(QStringLiteral("lib"), {"title", "year"},
-                                       QStringLiteral("genres"));
-        QVERIFY(_settings->onDisk()["library_visible_fields_lib_genres"] ==
-                "[\"title\",\"year\"]");
+                                        QStringLiteral("genres"));
+        QVERIFY(_settings->onDisk()["library_visible_fields_lib_genres"] == "[\"title\",\"year\"]");
         QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("genres")),
                  (QStringList{"title", "year"}));
         // Other views of the same library keep their defaults.
@@ -212,11 +211,11 @@ private Q_SLOTS:
 
     void visibleFieldsFallBackOnBrokenText() {
         config().setString(QStringLiteral("library_visible_fields_lib_movies"),
-                                         QStringLiteral("[title"));
+                           QStringLiteral("[title"));
         QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
                  (QStringList{"title", "year"}));
         config().setString(QStringLiteral("library_visible_fields_lib_movies"),
-                                         QStringLiteral("[\"year\",\"year\",\"rating\"]"));
+                           QStringLiteral("[\"year\",\"year\",\"rating\"]"));
         QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
                  (QStringList{"year", "rating"}));
     }

@@ -53,11 +53,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("skip intro") << "skipIntroMode"
-                                    << "playback_skip_intro_mode" << QVariant(QStringLiteral("off"));
-        QTest::newRow("skip credits") << "skipCreditsMode"
-                                      << "playback_skip_credits_mode"
-                                      << QVariant(QStringLiteral("autoSkip"));
+        QTest::newRow("skip intro")
+            << "skipIntroMode"
+            << "playback_skip_intro_mode" << QVariant(QStringLiteral("off"));
+        QTest::newRow("skip credits")
+            << "skipCreditsMode"
+            << "playback_skip_credits_mode" << QVariant(QStringLiteral("autoSkip"));
         QTest::newRow("loop") << "loopPlayback"
                               << "playback_loop_playback" << QVariant(true);
         QTest::newRow("still watching") << "promptStillWatching"
@@ -78,16 +79,16 @@ private Q_SLOTS:
                                      << "playback_volume_step" << QVariant(qint64(7));
         QTest::newRow("skip back") << "skipBackLength"
                                    << "playback_skip_back_length" << QVariant(QStringLiteral("5"));
-        QTest::newRow("skip forward") << "skipForwardLength"
-                                      << "playback_skip_forward_length"
-                                      << QVariant(QStringLiteral("600"));
+        QTest::newRow("skip forward")
+            << "skipForwardLength"
+            << "playback_skip_forward_length" << QVariant(QStringLiteral("600"));
         QTest::newRow("audio tracks") << "rememberAudioTracks"
                                       << "playback_remember_audio_tracks" << QVariant(true);
         QTest::newRow("default track") << "playDefaultAudioTrack"
                                        << "playback_play_default_audio_track" << QVariant(false);
-        QTest::newRow("audio language") << "audioLanguage"
-                                        << "playback_audio_language"
-                                        << QVariant(QStringLiteral("ja"));
+        QTest::newRow("audio language")
+            << "audioLanguage"
+            << "playback_audio_language" << QVariant(QStringLiteral("ja"));
         QTest::newRow("buffer mode") << "bufferMode"
                                      << "playback_buffer_mode" << QVariant(3);
     }
@@ -320,8 +321,7 @@ private Q_SLOTS:
     }
 
     void seekMigrationKeepsALengthAlreadyStored() {
-        config().setString(QStringLiteral("playback_skip_forward_length"),
-                                         QStringLiteral("600"));
+        config().setString(QStringLiteral("playback_skip_forward_length"), QStringLiteral("600"));
         config().setInt(QStringLiteral("shortcut_seek_duration"), 45);
         QCOMPARE(store().getSkipBackLength(), QStringLiteral("30"));
         QCOMPARE(store().getSkipForwardLength(), QStringLiteral("600"));

@@ -139,8 +139,7 @@ private Q_SLOTS:
         QCOMPARE(s.textColor, QStringLiteral("#ffffff"));
         store().saveSettings(s);
         QVERIFY(SubtitleSettingsStore(_settings->reload()).loadSettings() == s);
-        const auto text =
-            _settings->onDisk()["subtitle_appearance_settings"].get<std::string>();
+        const auto text = _settings->onDisk()["subtitle_appearance_settings"].get<std::string>();
         QCOMPARE(QString::fromStdString(text),
                  QStringLiteral("{\"textSize\":\"larger\",\"textColor\":\"#ffffff\","
                                 "\"textBackground\":\"transparent\",\"textBackgroundOpacity\":0.5,"

@@ -396,6 +396,19 @@ private Q_SLOTS:
         QVERIFY(!closing.failed());
     }
 
+    // A manager that goes away while a pass waits for its handshake ends that
+    // pass, and nothing of it runs on: no timer is left behind.
+    void destroyingTheManagerEndsAWaitingOpen() {
+        server->setMode(FakeEmbySocket::Mode::stall);
+        auto opening = startVoid(manager->open(kToken, kDevice, server->address(), QString()));
+        QTRY_COMPARE(server->handshakes().size(), 1);
+        QVERIFY(!opening.isDone());
+        manager.reset();
+        QVERIFY(opening.wait());
+        QVERIFY(!opening.failed());
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
     // A connect made while the disconnect still waits owns the state from then on.
     void connectDuringTheCloseKeepsItsState() {
         FakeEmbySocket deaf;
