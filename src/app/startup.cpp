@@ -13,14 +13,15 @@
 
 #include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/provider_scope.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 
 namespace {
 
 ProcessMode g_mode = ProcessMode::Main;
-// Steps 7 and 8 create it; step 10 hands it to the provider scope.
-cache::StartupDatabase g_database;
 
 constexpr int kImageCacheBytes = 209'715'200;  // 200 MiB
 constexpr QSize kMainWindowSize(1280, 800);
@@ -67,8 +68,12 @@ bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
 Startup::Startup(int& argc, char** argv) : _argc(argc), _argv(argv) {}
 
 Startup::~Startup() {
-    // The engine's objects go before the application object.
+    // The engine's objects go first, then what the scope owns, then the
+    // database and the settings, and the application object last.
     _engine.reset();
+    _scope.reset();
+    _database = {};
+    _config.reset();
     _app.reset();
 }
 
@@ -102,6 +107,7 @@ int Startup::run() {
         loadSettings();
         // Step 6 goes here (comment settings, window manager, media engine, shortcuts).
         openDatabase();
+        createScope();
         showWindow();
         const int code = exec();
         AppLogger::flush();
@@ -157,7 +163,7 @@ void Startup::initLogger() {
 
 void Startup::loadSettings() {
     try {
-        ZirvConfig::init();
+        _config = ZirvConfig::openInDataFolder();
     } catch (const std::exception& e) {
         // Logged and raised again: start-up ends before the root view in every window.
         AppLogger::general().error(QStringLiteral("ZirvConfig init failed"), e);
@@ -166,7 +172,15 @@ void Startup::loadSettings() {
 }
 
 void Startup::openDatabase() {
-    g_database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, ZirvConfig::instance());
+    _database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, *_config);
+}
+
+void Startup::createScope() {
+    std::vector<ProviderOverride> overrides;
+    overrides.push_back(zirvConfigProvider.overrideWith(_config));
+    overrides.push_back(databaseProvider.overrideWith(_database.database));
+    overrides.push_back(serverIdContextProvider.overrideWith(_database.sourceContext));
+    _scope = std::make_unique<ProviderScope>(std::move(overrides));
 }
 
 void Startup::showWindow() {

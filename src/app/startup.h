@@ -5,8 +5,12 @@
 #include <exception>
 #include <memory>
 
+#include "core/cache/database_startup.h"
+
+class ProviderScope;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class ZirvConfig;
 
 // Which window this process is (Overview, start-up step 3).
 enum class ProcessMode { Main, Player, LocalFile };
@@ -60,6 +64,9 @@ private:
     //    failure stops every window), SourceContext; the app version: later issues.
     // 8. "cache_format_version" (not guarded); "layout_mode": later issues.
     void openDatabase();
+    // The provider scope over what the steps before made: the settings, the
+    // database and its source context are its overrides.
+    void createScope();
     // 9. Shows and focuses the window, centred.
     void showWindow();
     // 10. The root view inside the provider scope: later issues (Main.qml for now).
@@ -69,5 +76,10 @@ private:
     char** _argv;
     bool _quitAfterStartup = false;
     std::unique_ptr<ZirvApplication> _app;
+    // Step 5 loads them; the scope and the database start-up are handed them.
+    std::shared_ptr<ZirvConfig> _config;
+    // Steps 7 and 8 create it; the scope is handed it.
+    cache::StartupDatabase _database;
+    std::unique_ptr<ProviderScope> _scope;
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };

@@ -1,30 +1,61 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "core/utils/zirv_config.h"
-#include "core/utils/zirv_paths.h"
 
-// A fresh, empty settings file per test: the test-mode data folder, with the
-// file removed and ZirvConfig loaded again.
-struct SettingsFixture {
-    static ZirvConfig& fresh() {
-        ZirvPaths::init().ensureDirs();
-        ZirvConfig::resetForTesting();
-        const QString file = ZirvPaths::instance().configFile();
-        QFile::remove(file);
-        QFile::remove(file + QStringLiteral(".bak"));
-        return ZirvConfig::init();
+// Settings of a test's own: an empty settings file in a temporary folder,
+// loaded into a ZirvConfig that the test hands to what it builds (or to a
+// provider scope through zirvConfigProvider.overrideWith(settings.shared())).
+class SettingsFixture {
+public:
+    SettingsFixture()
+        : _file(_dir.filePath(QStringLiteral("config/settings.json"))),
+          _config(std::make_shared<ZirvConfig>(_file)) {}
+
+    ZirvConfig& config() const { return *_config; }
+    std::shared_ptr<ZirvConfig> shared() const { return _config; }
+    QString file() const { return _file; }
+
+    // A restart: the file loaded again into new settings. The earlier ones
+    // stay valid as long as the fixture, for what the test built over them.
+    ZirvConfig& reload() {
+        _earlier.push_back(std::exchange(_config, std::make_shared<ZirvConfig>(_file)));
+        return *_config;
+    }
+
+    // The settings file replaced by `text` (as another build or a hand edit
+    // would leave it), then loaded again.
+    ZirvConfig& replaceFile(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(_file).path());
+        QFile f(_file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(text);
+        }
+        f.close();
+        return reload();
     }
 
     // The settings file as it stands on disk.
-    static nlohmann::ordered_json onDisk() {
-        QFile f(ZirvConfig::instance().filePath());
+    nlohmann::ordered_json onDisk() const {
+        QFile f(_file);
         if (!f.open(QIODevice::ReadOnly)) {
             return nlohmann::ordered_json::object();
         }
         return nlohmann::ordered_json::parse(f.readAll().toStdString(), nullptr, false);
     }
+
+private:
+    QTemporaryDir _dir;
+    QString _file;
+    std::shared_ptr<ZirvConfig> _config;
+    std::vector<std::shared_ptr<ZirvConfig>> _earlier;
 };

@@ -53,7 +53,7 @@ QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
                                  {}, cancelToken));
 }
 
-QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(const QString& itemId) {
+QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(QString itemId) {
     const QString userId = host().requireUserId();
     ApiQuery q;
     q.add(QStringLiteral("Fields"), itemFields());

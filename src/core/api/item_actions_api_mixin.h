@@ -63,5 +63,5 @@ public:
 private:
     QCoro::Task<api::ItemsResult> changedSince(ItemsFilter filter, int startIndex, int limit);
     // The item as the server sent it; raises when it does not come back as an object.
-    QCoro::Task<nlohmann::ordered_json> serverItem(const QString& itemId);
+    QCoro::Task<nlohmann::ordered_json> serverItem(QString itemId);
 };

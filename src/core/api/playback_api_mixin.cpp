@@ -55,7 +55,7 @@ QString PlaybackApiMixin::_handlePlaybackError(const QString& errorCode) {
     return QStringLiteral("播放信息获取失败: ") + errorCode;
 }
 
-QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(const QString& itemId,
+QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(QString itemId,
                                                                  CancelToken cancel) {
     EmbyApiHost& h = host();
     ApiRequest request = ApiRequest::withJson(

@@ -18,7 +18,7 @@ public:
     // POST /Items/{id}/PlaybackInfo. Throws std::runtime_error with the text of
     // _handlePlaybackError when the reply carries an error code, ApiException
     // for transport and HTTP failures.
-    QCoro::Task<api::PlaybackInfo> getPlaybackInfo(const QString& itemId, CancelToken cancel = {});
+    QCoro::Task<api::PlaybackInfo> getPlaybackInfo(QString itemId, CancelToken cancel = {});
 
     // The static stream of a media source. Needs no signed-in user and makes no request.
     QString getStreamUrl(const QString& itemId, const std::optional<QString>& container,

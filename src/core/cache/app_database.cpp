@@ -145,13 +145,18 @@ AppDatabase::AppDatabase(std::shared_ptr<cache::SourceContext> sourceContext,
 }
 
 AppDatabase::~AppDatabase() {
+    _lifetime.end();
     _pool.waitForDone();
+    // The awaits still on their way find the database gone: its last lines are written here.
+    _flushLog();
     _connection.reset();
 }
 
 QCoro::Task<void> AppDatabase::_awaitVoid(QFuture<VoidOutcome> future) {
+    const LifetimeGuard guard = guardOf(_lifetime);
     VoidOutcome outcome = co_await future;
-    _flushLog();
+    if (guard)
+        _flushLog();
     if (outcome.error)
         std::rethrow_exception(outcome.error);
 }
@@ -204,7 +209,7 @@ void AppDatabase::_flushLog() {
         AppLogger::emby().log(level, line);
 }
 
-QStringList AppDatabase::_createIndexesSql() {
+QStringList AppDatabase::createIndexesSql() {
     QStringList out;
     for (const auto& index : kIndexes) {
         out << u"CREATE INDEX IF NOT EXISTS " + QString::fromLatin1(index[0]) + u" ON " +
@@ -213,9 +218,9 @@ QStringList AppDatabase::_createIndexesSql() {
     return out;
 }
 
-QMap<QString, QString> AppDatabase::_rebuildTableSql(const QString& table,
-                                                     const QStringList& definitions,
-                                                     const QStringList& keys) {
+QMap<QString, QString> AppDatabase::rebuildTableSql(const QString& table,
+                                                    const QStringList& definitions,
+                                                    const QStringList& keys) {
     const QString temp = table + u"_v7";
     QStringList quotedKeys;
     for (const auto& k : keys)
@@ -325,7 +330,7 @@ void AppDatabase::_migrate(SQLite::Database& db) {
         }
     };
     auto createIndexes = [&] {
-        for (const auto& sql : _createIndexesSql())
+        for (const auto& sql : createIndexesSql())
             exec(db, sql);
     };
     // A failing ALTER must not have ended the transaction; only then may the step go on.
@@ -377,31 +382,31 @@ void AppDatabase::_migrate(SQLite::Database& db) {
                     u"迁移: " + t + u" 已包含 server_id 列，跳过");
             }
             const QList<QMap<QString, QString>> rebuilds = {
-                _rebuildTableSql(
+                rebuildTableSql(
                     QStringLiteral("episodes"),
                     {"id TEXT NOT NULL", "server_id TEXT NOT NULL", "series_id TEXT NOT NULL",
                      "season_id TEXT", "index_number INTEGER", "name TEXT NOT NULL",
                      "json_data TEXT NOT NULL", "cached_at TEXT NOT NULL",
                      "expires_at TEXT NOT NULL"},
                     {"id", "server_id"}),
-                _rebuildTableSql(
+                rebuildTableSql(
                     QStringLiteral("seasons"),
                     {"id TEXT NOT NULL", "server_id TEXT NOT NULL", "series_id TEXT NOT NULL",
                      "index_number INTEGER", "name TEXT NOT NULL", "json_data TEXT NOT NULL",
                      "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
                     {"id", "server_id"}),
-                _rebuildTableSql(QStringLiteral("playback_infos"),
-                                 {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL",
-                                  "media_source_id TEXT", "json_data TEXT NOT NULL",
-                                  "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
-                                 {"item_id", "media_source_id", "server_id"}),
-                _rebuildTableSql(QStringLiteral("library_items"),
-                                 {"library_id TEXT NOT NULL", "server_id TEXT NOT NULL",
-                                  "start_index INTEGER NOT NULL", "\"limit\" INTEGER NOT NULL",
-                                  "item_ids TEXT NOT NULL", "cached_at TEXT NOT NULL",
-                                  "expires_at TEXT NOT NULL"},
-                                 {"library_id", "server_id", "start_index", "limit"}),
-                _rebuildTableSql(
+                rebuildTableSql(QStringLiteral("playback_infos"),
+                                {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                 "media_source_id TEXT", "json_data TEXT NOT NULL",
+                                 "cached_at TEXT NOT NULL", "expires_at TEXT NOT NULL"},
+                                {"item_id", "media_source_id", "server_id"}),
+                rebuildTableSql(QStringLiteral("library_items"),
+                                {"library_id TEXT NOT NULL", "server_id TEXT NOT NULL",
+                                 "start_index INTEGER NOT NULL", "\"limit\" INTEGER NOT NULL",
+                                 "item_ids TEXT NOT NULL", "cached_at TEXT NOT NULL",
+                                 "expires_at TEXT NOT NULL"},
+                                {"library_id", "server_id", "start_index", "limit"}),
+                rebuildTableSql(
                     QStringLiteral("image_cache"),
                     {"item_id TEXT NOT NULL", "server_id TEXT NOT NULL", "image_type TEXT NOT NULL",
                      "max_height INTEGER", "local_path TEXT NOT NULL", "cached_at TEXT NOT NULL",

@@ -22,6 +22,7 @@
 #include "core/cache/source_context.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/date_time.h"
+#include "core/utils/lifetime_guard.h"
 
 namespace SQLite {
 class Database;
@@ -68,8 +69,8 @@ public:
     const std::shared_ptr<cache::SourceContext>& sourceContext() const { return _sourceContext; }
 
     // The time source of every stamp and expiry check; tests move it forward.
-    using Clock = std::function<ZirvDateTime()>;
-    void setClock(Clock clock) { _clock = std::move(clock); }
+    using TimeSource = std::function<ZirvDateTime()>;
+    void setClock(TimeSource clock) { _clock = std::move(clock); }
     ZirvDateTime now() const { return _clock(); }
 
     // Runs `work` on the worker with the open connection and gives its result.
@@ -91,12 +92,12 @@ public:
     QString filePath() const;
 
     // "CREATE INDEX IF NOT EXISTS ..." for every index of the schema, in order.
-    static QStringList _createIndexesSql();
+    static QStringList createIndexesSql();
     // The statements that rebuild a table under a new primary key: keys "table",
     // "tempTable", "createSql" and "copySql".
-    static QMap<QString, QString> _rebuildTableSql(const QString& table,
-                                                   const QStringList& definitions,
-                                                   const QStringList& keys);
+    static QMap<QString, QString> rebuildTableSql(const QString& table,
+                                                  const QStringList& definitions,
+                                                  const QStringList& keys);
 
     const cache::MediaItems mediaItems{};
     const cache::Episodes episodes{};
@@ -134,7 +135,7 @@ private:
 
     std::shared_ptr<cache::SourceContext> _sourceContext;
     std::optional<QString> _file;
-    Clock _clock;
+    TimeSource _clock;
     QThreadPool _pool;
     std::unique_ptr<cache::Connection> _connection;  // worker only
     std::optional<std::string> _refusedNewerFile;    // worker only
@@ -142,6 +143,8 @@ private:
     QList<std::pair<LogLevel, QString>> _pendingLog;
     QStringList _openingLog;
     QString _resolvedPath;
+    // Results come back through the event loop, possibly after the database went.
+    Lifetime _lifetime;
 };
 
 template <typename F>
@@ -174,8 +177,11 @@ auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Conn
 
 template <typename T>
 QCoro::Task<T> AppDatabase::_await(QFuture<Outcome<T>> future) {
+    const LifetimeGuard guard = guardOf(_lifetime);
     Outcome<T> outcome = co_await future;
-    _flushLog();
+    // The result is the caller's either way; the lines belong to a living database only.
+    if (guard)
+        _flushLog();
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     co_return std::move(*outcome.value);

@@ -14,23 +14,6 @@
 
 namespace {
 
-struct State {
-    std::shared_ptr<SizeLimitedCacheManager> manager;
-    bool failed = false;
-    std::shared_ptr<ImageDownloader> downloader;
-    Clock* clock = nullptr;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
-
-void forget() {
-    state().manager.reset();
-    state().failed = false;
-}
-
 qint64 folderSize(const QString& folder) {
     if (!QFileInfo::exists(folder)) {
         return 0;
@@ -55,47 +38,60 @@ qint64 AppImageCacheManager::limitBytesFor(std::optional<qint64> settingMb) {
     return mb > 0 ? mb * 1'048'576 : SizeLimitedCacheManager::kNoLimit;
 }
 
-std::shared_ptr<SizeLimitedCacheManager> AppImageCacheManager::instance() {
-    State& s = state();
-    if (s.manager) {
-        return s.manager;
+AppImageCacheManager::AppImageCacheManager(ZirvConfig& config)
+    : AppImageCacheManager(config, Options{}) {}
+
+AppImageCacheManager::AppImageCacheManager(ZirvConfig& config, Options options)
+    : _config(config), _options(std::move(options)) {}
+
+QString AppImageCacheManager::folder() const {
+    return _options.folder ? _options.folder() : ZirvPaths::instance().cache();
+}
+
+void AppImageCacheManager::forget() {
+    _manager.reset();
+    _failed = false;
+}
+
+std::shared_ptr<SizeLimitedCacheManager> AppImageCacheManager::manager() {
+    if (_manager) {
+        return _manager;
     }
-    if (s.failed) {
+    if (_failed) {
         throw StateError("image cache manager failed to initialise");
     }
     Logger& log = AppLogger::emby();
     try {
         log.info(QStringLiteral("初始化图片缓存管理器"));
-        const qint64 maxBytes =
-            limitBytesFor(ZirvConfig::instance().getInt(QStringLiteral("image_cache_max_mb")));
+        const qint64 maxBytes = limitBytesFor(_config.getInt(QStringLiteral("image_cache_max_mb")));
         ImageCacheConfig config;
-        config.folder = ZirvPaths::instance().cache();
-        config.downloader = s.downloader ? s.downloader : makeNetworkImageDownloader();
-        config.clock = s.clock;
-        s.manager = std::make_shared<SizeLimitedCacheManager>(std::move(config), maxBytes);
-        return s.manager;
+        config.folder = folder();
+        config.downloader =
+            _options.downloader ? _options.downloader : makeNetworkImageDownloader();
+        config.clock = _options.clock;
+        _manager = std::make_shared<SizeLimitedCacheManager>(std::move(config), maxBytes);
+        return _manager;
     } catch (const std::exception& e) {
         log.error(QStringLiteral("图片缓存管理器初始化失败"), e);
-        s.failed = true;
+        _failed = true;
         throw;
     }
 }
 
 QCoro::Task<> AppImageCacheManager::applyLimit() {
     forget();
-    auto manager = instance();
-    co_await manager->triggerEnforce();
+    auto current = manager();
+    co_await current->triggerEnforce();
 }
 
 QCoro::Task<> AppImageCacheManager::clearCache() {
     Logger& log = AppLogger::emby();
     log.info(QStringLiteral("清空图片缓存"));
     try {
-        if (state().manager) {
-            state().manager->emptyCache();
+        if (_manager) {
+            _manager->emptyCache();
         }
-        const QString folder = ZirvPaths::instance().cache();
-        QDir dir(folder);
+        QDir dir(folder());
         if (dir.exists() && !dir.removeRecursively()) {
             throw std::runtime_error("cache folder could not be removed completely");
         }
@@ -106,34 +102,20 @@ QCoro::Task<> AppImageCacheManager::clearCache() {
     co_return;
 }
 
-QCoro::Task<qint64> AppImageCacheManager::getCacheSizeBytes() {
-    QString folder;
+QCoro::Task<qint64> AppImageCacheManager::getCacheSizeBytes() const {
+    QString cacheFolder;
     try {
-        folder = ZirvPaths::instance().cache();
+        cacheFolder = folder();
     } catch (const std::exception&) {
         co_return 0;
     }
-    QFuture<qint64> measuring = QtConcurrent::run([folder] {
+    QFuture<qint64> measuring = QtConcurrent::run([cacheFolder] {
         try {
-            return folderSize(folder);
+            return folderSize(cacheFolder);
         } catch (...) {
             return qint64(0);
         }
     });
     const qint64 size = co_await measuring;
     co_return size;
-}
-
-void AppImageCacheManager::setDownloaderForTesting(std::shared_ptr<ImageDownloader> downloader) {
-    state().downloader = std::move(downloader);
-}
-
-void AppImageCacheManager::setClockForTesting(Clock* clock) {
-    state().clock = clock;
-}
-
-void AppImageCacheManager::resetForTesting() {
-    forget();
-    state().downloader.reset();
-    state().clock = nullptr;
 }

@@ -41,17 +41,18 @@ AuthStorage::AuthStorage(AppDatabase& database, std::shared_ptr<DataProtector> p
 
 AuthStorage::~AuthStorage() = default;
 
-QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database) {
+QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database, ZirvConfig& config) {
     if (g_instance) {
         co_return g_instance.get();
     }
     const QString dataFolder =
         ZirvPaths::isInitialized() ? ZirvPaths::instance().base() : QString();
     co_return co_await init(
-        database, std::make_shared<DataProtector>(DataProtector::defaultKeyFilePath(dataFolder)));
+        database, config,
+        std::make_shared<DataProtector>(DataProtector::defaultKeyFilePath(dataFolder)));
 }
 
-QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database,
+QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database, ZirvConfig& config,
                                             std::shared_ptr<DataProtector> protector) {
     if (g_instance) {
         co_return g_instance.get();
@@ -64,7 +65,7 @@ QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database,
     co_await database.customStatement(QStringLiteral("PRAGMA secure_delete=ON"));
     co_await storage->_load();
     if (storage->_values.isEmpty()) {
-        co_await storage->_moveFromSettingsFile();
+        co_await storage->_moveFromSettingsFile(config);
         co_await storage->_load();
     }
     // Another caller may have finished first while this one awaited.
@@ -74,9 +75,9 @@ QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database,
     co_return g_instance.get();
 }
 
-AuthStorage& AuthStorage::initAtStartup(AppDatabase& database) {
+AuthStorage& AuthStorage::initAtStartup(AppDatabase& database, ZirvConfig& config) {
     try {
-        return *cache::blockingWait(init(database));
+        return *cache::blockingWait(init(database, config));
     } catch (const std::exception& e) {
         AppLogger::general().error(QStringLiteral("AuthStorage init failed"), e);
         throw;
@@ -217,13 +218,10 @@ QCoro::Task<void> AuthStorage::_load() {
              QStringLiteral(" 条认证数据"));
 }
 
-QCoro::Task<void> AuthStorage::_moveFromSettingsFile() {
+QCoro::Task<void> AuthStorage::_moveFromSettingsFile(ZirvConfig& config) {
     Logger& log = AppLogger::storage();
-    if (!ZirvPaths::isInitialized()) {
-        co_return;
-    }
-    const QString path =
-        QDir(ZirvPaths::instance().config()).filePath(QStringLiteral("settings.json"));
+    // The file as it is on disk: the keys are read with their stored JSON forms.
+    const QString path = config.filePath();
     QFile file(path);
     if (!file.exists()) {
         co_return;
@@ -255,7 +253,6 @@ QCoro::Task<void> AuthStorage::_moveFromSettingsFile() {
             co_return;
         }
         log.info(QStringLiteral("已从 settings.json 迁移认证数据到数据库"));
-        ZirvConfig& config = ZirvConfig::instance();
         for (const QString& key : moved) {
             config.remove(key);
         }

@@ -9,6 +9,7 @@
 
 class AppDatabase;
 class DataProtector;
+class ZirvConfig;
 
 // The process-wide key-value store of accounts and servers: saved servers, the
 // active server, per-server sign-ins and the WebDAV credentials. Every pair is
@@ -23,14 +24,14 @@ class AuthStorage {
 public:
     // Creates and loads the instance on the first call; later calls give it at
     // once. On the first start over an empty table the account keys of older
-    // installations are moved out of the settings file first.
-    static QCoro::Task<AuthStorage*> init(AppDatabase& database);
+    // installations are moved out of the settings file of `config` first.
+    static QCoro::Task<AuthStorage*> init(AppDatabase& database, ZirvConfig& config);
     // The same with a protector of the caller's choosing (tests: a key of their own).
-    static QCoro::Task<AuthStorage*> init(AppDatabase& database,
+    static QCoro::Task<AuthStorage*> init(AppDatabase& database, ZirvConfig& config,
                                           std::shared_ptr<DataProtector> protector);
     // Start-up's step: init() run to its end. A failure is logged as
     // "AuthStorage init failed" on the "General" logger and raised again.
-    static AuthStorage& initAtStartup(AppDatabase& database);
+    static AuthStorage& initAtStartup(AppDatabase& database, ZirvConfig& config);
     // Throws StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
     static AuthStorage& instance();
     static bool isInitialized();
@@ -59,7 +60,7 @@ private:
     AuthStorage(AppDatabase& database, std::shared_ptr<DataProtector> protector);
 
     QCoro::Task<void> _load();
-    QCoro::Task<void> _moveFromSettingsFile();
+    QCoro::Task<void> _moveFromSettingsFile(ZirvConfig& config);
     // The form a value is stored in: sealed for secrets.
     QString _stored(const QString& key, const QString& value) const;
 

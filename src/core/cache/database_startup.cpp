@@ -65,7 +65,7 @@ StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
     // failed") ends start-up in every window. It opens before the source context
     // reads the active server from it: its first open moves older account keys out
     // of the settings file.
-    AuthStorage::initAtStartup(*database);
+    AuthStorage::initAtStartup(*database, config);
     cache::blockingWait(initSourceContextAtStartup(*database, std::move(activeServerId)));
     // The cache-format check is not a guarded step: its failure ends start-up too.
     cache::blockingWait(checkCacheFormatAtStartup(*database, config));

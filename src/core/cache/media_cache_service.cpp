@@ -7,7 +7,12 @@
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 
-MediaCacheService::MediaCacheService(AppDatabase& database) : _database(database) {}
+MediaCacheService::MediaCacheService(AppDatabase& database, ZirvConfig& config)
+    : _database(database), _config(config) {}
+
+MediaCacheService::~MediaCacheService() {
+    _lifetime.end();
+}
 
 QCoro::Task<> MediaCacheService::invalidateMediaItem(QString itemId) {
     co_await _database.deleteMediaItemById(itemId);
@@ -41,7 +46,11 @@ QCoro::Task<qint64> MediaCacheService::getDatabaseFileSize() const {
 }
 
 QCoro::Task<> MediaCacheService::clearAllCache() {
+    const LifetimeGuard guard = guardOf(_lifetime);
     co_await _database.clearAllCache();
-    ZirvConfig::instance().remove(QStringLiteral("dominant_colors"));
+    if (!guard) {
+        co_return;
+    }
+    _config.remove(QStringLiteral("dominant_colors"));
     AppLogger::emby().info(QStringLiteral("所有缓存已清空"));
 }

@@ -5,15 +5,18 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/utils/lifetime_guard.h"
 #include "core/websocket/event_handler_services.h"
 
 class AppDatabase;
+class ZirvConfig;
 
 // The cache facade for server events and the settings page: drops and patches
 // cached items, notes changed ones, reports the database's size and clears it.
 class MediaCacheService : public websocket::ItemCacheSink {
 public:
-    explicit MediaCacheService(AppDatabase& database);
+    MediaCacheService(AppDatabase& database, ZirvConfig& config);
+    ~MediaCacheService() override;
 
     // Every server's rows of the item. Database failures reach the caller.
     QCoro::Task<> invalidateMediaItem(QString itemId) override;
@@ -30,5 +33,7 @@ public:
 
 private:
     AppDatabase& _database;
+    ZirvConfig& _config;
     QSet<QString> _staleKeys;
+    Lifetime _lifetime;
 };

@@ -18,30 +18,6 @@ const QStringList kStaleRowPrefixes = {
     QStringLiteral("items_"),        QStringLiteral("favorite_items_"),
 };
 
-std::optional<ZirvDateTime> readStamp(const QString& key) {
-    const auto text = ZirvConfig::instance().getString(key);
-    return text ? ZirvDateTime::parseIso(*text) : std::nullopt;
-}
-
-void writeStamp(const QString& key, const ZirvDateTime& instant) {
-    ZirvConfig::instance().setString(key, ReconciliationService::stampText(instant));
-}
-
-int readResume(const QString& key) {
-    const auto index = ZirvConfig::instance().getInt(key);
-    return index && *index > 0 ? int(*index) : 0;
-}
-
-void writeResume(const QString& key, int index) {
-    ZirvConfig& config = ZirvConfig::instance();
-    if (index > 0) {
-        if (config.getInt(key) != std::optional<qint64>(index))
-            config.setInt(key, index);
-    } else if (config.containsKey(key)) {
-        config.remove(key);
-    }
-}
-
 bool hasUserData(const domain::MediaItem& item) {
     return item.isPlayed || item.isFavorite || item.playbackPositionTicks ||
            item.playedPercentage || item.unplayedCount || item.lastPlayedDate;
@@ -50,15 +26,38 @@ bool hasUserData(const domain::MediaItem& item) {
 }  // namespace
 
 ReconciliationService::ReconciliationService(ChangedItemsSource& source, AppDatabase& database,
-                                             Clock& clock)
-    : ReconciliationService(source, database, clock, PassLimits{}) {}
+                                             Clock& clock, ZirvConfig& config)
+    : ReconciliationService(source, database, clock, config, PassLimits{}) {}
 
 ReconciliationService::ReconciliationService(ChangedItemsSource& source, AppDatabase& database,
-                                             Clock& clock, PassLimits limits)
-    : _source(source), _database(database), _clock(clock), _limits(limits) {}
+                                             Clock& clock, ZirvConfig& config, PassLimits limits)
+    : _source(source), _database(database), _clock(clock), _config(config), _limits(limits) {}
 
 ReconciliationService::~ReconciliationService() {
-    *_alive = false;
+    _lifetime.end();
+}
+
+std::optional<ZirvDateTime> ReconciliationService::_readStamp(const QString& key) const {
+    const auto text = _config.getString(key);
+    return text ? ZirvDateTime::parseIso(*text) : std::nullopt;
+}
+
+void ReconciliationService::_writeStamp(const QString& key, const ZirvDateTime& instant) {
+    _config.setString(key, stampText(instant));
+}
+
+int ReconciliationService::_readResume(const QString& key) const {
+    const auto index = _config.getInt(key);
+    return index && *index > 0 ? int(*index) : 0;
+}
+
+void ReconciliationService::_writeResume(const QString& key, int index) {
+    if (index > 0) {
+        if (_config.getInt(key) != std::optional<qint64>(index))
+            _config.setInt(key, index);
+    } else if (_config.containsKey(key)) {
+        _config.remove(key);
+    }
 }
 
 QString ReconciliationService::itemStampKey(const QString& serverId) {
@@ -89,7 +88,8 @@ void ReconciliationService::startPeriodic() {
     stopPeriodic();
     _timer = _clock.createTimer();
     _timer->setSingleShot(false);
-    QObject::connect(_timer.get(), &Timer::timeout, [this] {
+    // The timer is the context: it goes with the service, and the connection with it.
+    QObject::connect(_timer.get(), &Timer::timeout, _timer.get(), [this] {
         websocket::fireAndForget(reconcile(), log(), QStringLiteral("增量对账失败"));
     });
     _timer->start(std::chrono::seconds(kPeriodSeconds));
@@ -117,18 +117,18 @@ QCoro::Task<> ReconciliationService::reconcile() {
         co_return;
     }
     _running = true;
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard guard = guardOf(_lifetime);
     const auto& context = _database.sourceContext();
     const QString serverId = context ? context->effectiveServerId() : QStringLiteral("default");
     try {
         co_await _reconcileItems(serverId);
-        if (*alive) {
+        if (guard) {
             co_await _reconcileUserData(serverId);
         }
     } catch (const std::exception& error) {
         log().warning(QStringLiteral("增量对账失败"), error);
     }
-    if (*alive) {
+    if (guard) {
         _running = false;
     }
 }
@@ -136,8 +136,7 @@ QCoro::Task<> ReconciliationService::reconcile() {
 QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress> progress,
                                                  Window window, QString serverId, Fetch fetch,
                                                  Write write) {
-    // A service dropped while its pass waits (a server switch) is not touched again.
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard guard = guardOf(_lifetime);
     const QString failedLine = window == Window::items
                                    ? QStringLiteral("增量对账缓存写入失败: ")
                                    : QStringLiteral("增量对账用户数据写入失败: ");
@@ -145,7 +144,7 @@ QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress>
     for (int page = 0; page < _limits.maxPagesPerPass; ++page) {
         QCoro::Task<QList<domain::MediaItem>> fetching = fetch(start, _limits.pageSize);
         const QList<domain::MediaItem> batch = co_await fetching;
-        if (!*alive) {
+        if (!guard) {
             co_return;
         }
         progress->listed += int(batch.size());
@@ -157,7 +156,7 @@ QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress>
             try {
                 QCoro::Task<bool> writing = write(item);
                 const bool wrote = co_await writing;
-                if (!*alive) {
+                if (!guard) {
                     co_return;
                 }
                 if (wrote) {
@@ -165,7 +164,7 @@ QCoro::Task<> ReconciliationService::_walkWindow(std::shared_ptr<WindowProgress>
                 }
                 failures.remove(failureKey);
             } catch (const std::exception& error) {
-                if (!*alive) {
+                if (!guard) {
                     co_return;
                 }
                 log().warning(failedLine + item.id + QStringLiteral(" - ") +
@@ -215,22 +214,22 @@ QCoro::Task<bool> ReconciliationService::_writeUserData(domain::MediaItem item) 
 }
 
 QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard guard = guardOf(_lifetime);
     const QString key = itemStampKey(serverId);
     const QString resumeKey = itemResumeKey(serverId);
-    const std::optional<ZirvDateTime> stamp = readStamp(key);
+    const std::optional<ZirvDateTime> stamp = _readStamp(key);
     // Taken before asking: whatever changes while the pass runs falls into the next window.
     const ZirvDateTime passStart = _now();
     if (!stamp) {
         log().info(QStringLiteral("首次运行，跳过增量对账（下次开始生效）"));
-        writeStamp(key, passStart);
-        writeResume(resumeKey, 0);
+        _writeStamp(key, passStart);
+        _writeResume(resumeKey, 0);
         co_return;
     }
     const ZirvDateTime since = stamp->addSecs(-kOverlapSeconds);
     log().info(QStringLiteral("增量对账媒体项: since=") + since.toIso8601());
     auto progress = std::make_shared<WindowProgress>();
-    progress->resumeAt = readResume(resumeKey);
+    progress->resumeAt = _readResume(resumeKey);
     try {
         try {
             QCoro::Task<> walking = _walkWindow(
@@ -244,19 +243,19 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
             co_await walking;
         } catch (...) {
             // What was written before the failure stays done.
-            if (*alive) {
-                writeResume(resumeKey, progress->resumeAt);
+            if (guard) {
+                _writeResume(resumeKey, progress->resumeAt);
             }
             throw;
         }
-        if (!*alive) {
+        if (!guard) {
             co_return;
         }
-        writeResume(resumeKey, progress->resumeAt);
+        _writeResume(resumeKey, progress->resumeAt);
         if (progress->listed == 0) {
             log().debug(QStringLiteral("增量对账: 无变更"));
-            writeStamp(key, passStart);
-            writeResume(resumeKey, 0);
+            _writeStamp(key, passStart);
+            _writeResume(resumeKey, 0);
             co_return;
         }
         log().info(QStringLiteral("增量对账: 发现 ") + QString::number(progress->listed) +
@@ -264,40 +263,40 @@ QCoro::Task<> ReconciliationService::_reconcileItems(QString serverId) {
         for (const QString& prefix : kStaleRowPrefixes) {
             QCoro::Task<void> deleting = _database.deleteApiCacheByPrefix(prefix);
             co_await deleting;
-            if (!*alive) {
+            if (!guard) {
                 co_return;
             }
         }
         log().info(QStringLiteral("增量对账完成: 已缓存 ") + QString::number(progress->written) +
                    QStringLiteral(" 项"));
         if (progress->reachedEnd && !progress->retryLater) {
-            writeStamp(key, passStart);
-            writeResume(resumeKey, 0);
+            _writeStamp(key, passStart);
+            _writeResume(resumeKey, 0);
         } else {
             log().warning(QStringLiteral("增量对账未完成整个时间窗，下次从第 ") +
                           QString::number(progress->resumeAt) + QStringLiteral(" 项继续"));
         }
     } catch (const std::exception& error) {
-        if (*alive) {
+        if (guard) {
             log().warning(QStringLiteral("增量对账媒体项失败"), error);
         }
     }
 }
 
 QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard guard = guardOf(_lifetime);
     const QString key = userDataStampKey(serverId);
     const QString resumeKey = userDataResumeKey(serverId);
-    const std::optional<ZirvDateTime> stamp = readStamp(key);
+    const std::optional<ZirvDateTime> stamp = _readStamp(key);
     const ZirvDateTime passStart = _now();
     if (!stamp) {
-        writeStamp(key, passStart);
-        writeResume(resumeKey, 0);
+        _writeStamp(key, passStart);
+        _writeResume(resumeKey, 0);
         co_return;
     }
     const ZirvDateTime since = stamp->addSecs(-kOverlapSeconds);
     auto progress = std::make_shared<WindowProgress>();
-    const int resumedAt = readResume(resumeKey);
+    const int resumedAt = _readResume(resumeKey);
     progress->resumeAt = resumedAt;
     try {
         try {
@@ -309,21 +308,21 @@ QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
                 [this](const domain::MediaItem& item) { return _writeUserData(item); });
             co_await walking;
         } catch (...) {
-            if (*alive) {
-                writeResume(resumeKey, progress->resumeAt);
+            if (guard) {
+                _writeResume(resumeKey, progress->resumeAt);
             }
             throw;
         }
-        if (!*alive) {
+        if (!guard) {
             co_return;
         }
-        writeResume(resumeKey, progress->resumeAt);
+        _writeResume(resumeKey, progress->resumeAt);
         if (progress->listed == 0) {
             // Nothing changed: the window stays where it was, unless an earlier pass
             // had already read it up to here.
             if (resumedAt > 0) {
-                writeStamp(key, passStart);
-                writeResume(resumeKey, 0);
+                _writeStamp(key, passStart);
+                _writeResume(resumeKey, 0);
             }
             co_return;
         }
@@ -332,18 +331,18 @@ QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
         QCoro::Task<void> deleting =
             _database.deleteApiCache(QStringLiteral("resume_items_limit=12"));
         co_await deleting;
-        if (!*alive) {
+        if (!guard) {
             co_return;
         }
         if (progress->reachedEnd && !progress->retryLater) {
-            writeStamp(key, passStart);
-            writeResume(resumeKey, 0);
+            _writeStamp(key, passStart);
+            _writeResume(resumeKey, 0);
         } else {
             log().warning(QStringLiteral("增量对账用户数据未完成整个时间窗，下次从第 ") +
                           QString::number(progress->resumeAt) + QStringLiteral(" 项继续"));
         }
     } catch (const std::exception& error) {
-        if (*alive) {
+        if (guard) {
             log().warning(QStringLiteral("增量对账用户数据失败"), error);
         }
     }

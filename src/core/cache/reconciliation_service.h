@@ -10,11 +10,13 @@
 
 #include "core/domain/media_item.h"
 #include "core/utils/date_time.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/websocket/event_handler_services.h"
 
 class AppDatabase;
 class Clock;
 class Timer;
+class ZirvConfig;
 
 // The server's lists of items that changed since an instant, one page at a
 // time and in a stable order (the server layer reads them through the active
@@ -35,12 +37,13 @@ public:
 // changed since the last pass (less 60 s) are written into the cache and the
 // home and library rows they make stale are dropped.
 //
-// Each server keeps its own pair of stamps. A stamp is the time the pass
-// started, and moves only when the passes have fetched and written every change
-// of its window. A window longer than one pass reads is continued by the next
-// pass where this one stopped (the position is kept beside the stamp), so every
-// pass makes progress; a row whose write keeps failing is passed over after
-// kWriteAttemptsBeforeSkipping passes instead of holding the window for ever.
+// Each server keeps its own pair of stamps, in the settings it is given. A
+// stamp is the time the pass started, and moves only when the passes have
+// fetched and written every change of its window. A window longer than one
+// pass reads is continued by the next pass where this one stopped (the
+// position is kept beside the stamp), so every pass makes progress; a row
+// whose write keeps failing is passed over after kWriteAttemptsBeforeSkipping
+// passes instead of holding the window for ever.
 class ReconciliationService : public websocket::ReconnectReconciler {
 public:
     static constexpr int kPeriodSeconds = 300;
@@ -58,9 +61,10 @@ public:
         int maxPagesPerPass = kMaxPagesPerPass;
     };
 
-    ReconciliationService(ChangedItemsSource& source, AppDatabase& database, Clock& clock);
     ReconciliationService(ChangedItemsSource& source, AppDatabase& database, Clock& clock,
-                          PassLimits limits);
+                          ZirvConfig& config);
+    ReconciliationService(ChangedItemsSource& source, AppDatabase& database, Clock& clock,
+                          ZirvConfig& config, PassLimits limits);
     ~ReconciliationService() override;
 
     void startPeriodic();
@@ -101,15 +105,21 @@ private:
     QCoro::Task<bool> _writeItem(QString serverId, domain::MediaItem item);
     QCoro::Task<bool> _writeUserData(domain::MediaItem item);
     ZirvDateTime _now() const;
+    std::optional<ZirvDateTime> _readStamp(const QString& key) const;
+    void _writeStamp(const QString& key, const ZirvDateTime& instant);
+    int _readResume(const QString& key) const;
+    void _writeResume(const QString& key, int index);
 
     ChangedItemsSource& _source;
     AppDatabase& _database;
     Clock& _clock;
+    ZirvConfig& _config;
     PassLimits _limits;
     std::unique_ptr<Timer> _timer;
     bool _running = false;
     // Failed writes per window, by server and item id, counted across passes.
     QHash<QString, int> _itemWriteFailures;
     QHash<QString, int> _userDataWriteFailures;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // A service dropped while a pass waits (a server switch) is not touched again.
+    Lifetime _lifetime;
 };

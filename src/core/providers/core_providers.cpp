@@ -1,10 +1,11 @@
 #include "core/providers/core_providers.h"
 
 #include "core/logging/app_logger.h"
+#include "core/utils/state_error.h"
 
 namespace {
 
-// The process-wide clock, random source and settings are not owned by the scope.
+// The system clock and random source are not owned by the scope.
 template <typename T>
 std::shared_ptr<T> unowned(T& value) {
     return std::shared_ptr<T>(&value, [](T*) {});
@@ -21,8 +22,7 @@ std::shared_ptr<RandomSource> createRandomSource(ProviderScope&) {
 }
 
 std::shared_ptr<ZirvConfig> createZirvConfig(ProviderScope&) {
-    // Throws the state error while start-up has not loaded the settings.
-    return unowned(ZirvConfig::instance());
+    throw StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.");
 }
 
 std::shared_ptr<MaintenanceModeNotifier> createMaintenanceModeNotifier(ProviderScope&) {

@@ -16,9 +16,10 @@ inline const Provider<Clock> clockProvider{"clockProvider", &createClock};
 inline const Provider<RandomSource> randomSourceProvider{"randomSourceProvider",
                                                          &createRandomSource};
 
-// The process's settings (ZirvConfig::instance(), which start-up loads);
-// services read and write settings through this value, so that a test can
-// hand over the one it set up.
+// The process's settings: start-up loads them and hands them over as an
+// override (a test hands over its own). Without one the read fails with
+// StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.").
+// Services and stores receive the settings from this value.
 std::shared_ptr<ZirvConfig> createZirvConfig(ProviderScope& scope);
 inline const Provider<ZirvConfig> zirvConfigProvider{"zirvConfigProvider", &createZirvConfig};
 

@@ -11,12 +11,21 @@ std::shared_ptr<MediaCacheService> createCacheService(ProviderScope& scope) {
     // database alive for as long as someone holds the service.
     struct Holder {
         std::shared_ptr<AppDatabase> database;
+        std::shared_ptr<ZirvConfig> config;
         std::unique_ptr<MediaCacheService> service;
     };
     auto holder = std::make_shared<Holder>();
     holder->database = scope.readShared(databaseProvider);
-    holder->service = std::make_unique<MediaCacheService>(*holder->database);
+    holder->config = scope.readShared(zirvConfigProvider);
+    holder->service = std::make_unique<MediaCacheService>(*holder->database, *holder->config);
     scope.watch(cacheServiceProvider, {&databaseProvider});
     MediaCacheService* raw = holder->service.get();
     return std::shared_ptr<MediaCacheService>(std::move(holder), raw);
+}
+
+std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope) {
+    auto config = scope.readShared(zirvConfigProvider);
+    return std::shared_ptr<AppImageCacheManager>(
+        new AppImageCacheManager(*config),
+        [config](AppImageCacheManager* images) { delete images; });
 }

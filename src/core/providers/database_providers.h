@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/cache/app_database.h"
+#include "core/cache/app_image_cache_manager.h"
 #include "core/cache/media_cache_service.h"
 #include "core/providers/provider_scope.h"
 
@@ -11,8 +12,14 @@
 std::shared_ptr<AppDatabase> createDatabase(ProviderScope& scope);
 inline const Provider<AppDatabase> databaseProvider{"databaseProvider", &createDatabase};
 
-// The one MediaCacheService over the value of databaseProvider; a new database
-// (databaseProvider invalidated) gives a new service.
+// The one MediaCacheService over the value of databaseProvider and the settings of
+// zirvConfigProvider; a new database (databaseProvider invalidated) gives a new service.
 std::shared_ptr<MediaCacheService> createCacheService(ProviderScope& scope);
 inline const Provider<MediaCacheService> cacheServiceProvider{"cacheServiceProvider",
                                                               &createCacheService};
+
+// The app's image cache over the settings of zirvConfigProvider (its limit)
+// and the data folder's "cache" folder.
+std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope);
+inline const Provider<AppImageCacheManager> imageCacheManagerProvider{"imageCacheManagerProvider",
+                                                                      &createImageCacheManager};

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include "core/logging/app_logger.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/websocket/fire_and_forget.h"
 #include "core/websocket/remote_command_bus.h"
 
@@ -44,7 +45,6 @@ PlayOnDeviceNotifier::PlayOnDeviceNotifier(websocket::WebSocketManager& manager,
 }
 
 PlayOnDeviceNotifier::~PlayOnDeviceNotifier() {
-    *_alive = false;
     dispose();
 }
 
@@ -146,7 +146,7 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
     if (!_mounted()) {
         co_return;
     }
-    const std::shared_ptr<bool> alive = _alive;
+    const LifetimeGuard guard = guardOf(this);
     log().info(QStringLiteral("[PlayOnDevice] 加载设备列表..."));
     PlayOnDeviceState loading = state();
     loading.isLoadingDevices = true;
@@ -162,7 +162,7 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
     }
     try {
         const QList<api::SessionSessionInfo> sessions = co_await _client.getSessions();
-        if (!*alive || !_mounted()) {
+        if (!guard || !_mounted()) {
             co_return;
         }
         int ours = 0;
@@ -188,7 +188,7 @@ QCoro::Task<> PlayOnDeviceNotifier::loadSessions() {
         loaded.isLoadingDevices = false;
         setState(std::move(loaded));
     } catch (const std::exception& error) {
-        if (!*alive) {
+        if (!guard) {
             co_return;
         }
         log().warning(QStringLiteral("[PlayOnDevice] 加载设备列表失败: "), error);
@@ -220,7 +220,7 @@ void PlayOnDeviceNotifier::selectSession(const std::optional<api::SessionSession
     setState(std::move(next));
 }
 
-void PlayOnDeviceNotifier::disconnect() {
+void PlayOnDeviceNotifier::disconnectDevice() {
     const QString name = state().selectedSession
                              ? state().selectedSession->deviceName.value_or(QString())
                              : QString();

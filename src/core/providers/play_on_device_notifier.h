@@ -58,15 +58,15 @@ public:
     // A session becomes the target; none plays on this device again.
     void selectSession(const std::optional<api::SessionSessionInfo>& session);
     // Ends play-on-device: back to the initial state.
-    void disconnect();
+    void disconnectDevice();
     void updateRemotePlayState(const api::PlayerStateInfo& playState);
 
-    void _handleSessionsMessage(const websocket::WebSocketMessage& message);
-    bool _mounted() const { return !_disposed; }
     // Ends the subscriptions; later messages and commands change nothing.
     void dispose();
 
 private:
+    void _handleSessionsMessage(const websocket::WebSocketMessage& message);
+    bool _mounted() const { return !_disposed; }
     void _onConnectionState(websocket::ConnectionState state);
     void _onPlaystateCommand(const websocket::RemotePlaystateCommand& command);
 
@@ -76,5 +76,4 @@ private:
     QMetaObject::Connection _playstateSubscription;
     QMetaObject::Connection _sessionsSubscription;
     QMetaObject::Connection _connectionSubscription;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -7,11 +7,12 @@
 
 std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope& scope) {
     // The service and its source hold references: the value keeps the media server,
-    // the database and the clock alive for as long as someone holds it.
+    // the database, the clock and the settings alive for as long as someone holds it.
     struct Holder {
         std::shared_ptr<MediaServer> server;
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<Clock> clock;
+        std::shared_ptr<ZirvConfig> config;
         std::unique_ptr<MediaServerChangedItems> source;
         std::unique_ptr<ReconciliationService> service;
         ~Holder() {
@@ -23,9 +24,10 @@ std::shared_ptr<ReconciliationService> createReconciliationService(ProviderScope
     holder->server = scope.readShared(mediaServerProvider);
     holder->database = scope.readShared(databaseProvider);
     holder->clock = scope.readShared(clockProvider);
+    holder->config = scope.readShared(zirvConfigProvider);
     holder->source = std::make_unique<MediaServerChangedItems>(*holder->server);
-    holder->service =
-        std::make_unique<ReconciliationService>(*holder->source, *holder->database, *holder->clock);
+    holder->service = std::make_unique<ReconciliationService>(*holder->source, *holder->database,
+                                                              *holder->clock, *holder->config);
     scope.watch(reconciliationServiceProvider, {&mediaServerProvider, &databaseProvider});
     ReconciliationService* raw = holder->service.get();
     return std::shared_ptr<ReconciliationService>(std::move(holder), raw);

@@ -5,14 +5,18 @@
 #include "core/providers/core_providers.h"
 #include "core/websocket/remote_command_bus.h"
 
-std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope&) {
-    return std::shared_ptr<websocket::WebSocketManager>(&websocket::WebSocketManager::instance(),
-                                                        [](websocket::WebSocketManager*) {});
+std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope& scope) {
+    // The manager keeps references to the clock and the random source; its
+    // value keeps them alive.
+    auto clock = scope.readShared(clockProvider);
+    auto random = scope.readShared(randomSourceProvider);
+    return std::shared_ptr<websocket::WebSocketManager>(
+        new websocket::WebSocketManager(*clock, *random),
+        [clock, random](websocket::WebSocketManager* manager) { delete manager; });
 }
 
 std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScope&) {
-    return std::shared_ptr<websocket::RemoteCommandBus>(&websocket::RemoteCommandBus::instance(),
-                                                        [](websocket::RemoteCommandBus*) {});
+    return std::make_shared<websocket::RemoteCommandBus>();
 }
 
 ConnectionStateNotifier::ConnectionStateNotifier(websocket::WebSocketManager& manager) {

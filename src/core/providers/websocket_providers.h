@@ -17,12 +17,13 @@ namespace websocket {
 class RemoteCommandBus;
 }  // namespace websocket
 
-// The process-wide manager; the scope never disconnects or destroys it.
+// The app's session WebSocket manager, on the clock and random source of the
+// scope. The scope owns it: it goes (its connection dropped) with the scope.
 std::shared_ptr<websocket::WebSocketManager> createWebSocketManager(ProviderScope& scope);
 inline const Provider<websocket::WebSocketManager> webSocketManagerProvider{
     "webSocketManagerProvider", &createWebSocketManager};
 
-// The process-wide bus.
+// The app's remote command bus, owned by the scope.
 std::shared_ptr<websocket::RemoteCommandBus> createRemoteCommandBus(ProviderScope& scope);
 inline const Provider<websocket::RemoteCommandBus> remoteCommandBusProvider{
     "remoteCommandBusProvider", &createRemoteCommandBus};
@@ -94,7 +95,7 @@ private:
     std::unique_ptr<websocket::WebSocketEventHandler> _handler;
 };
 
-// playOnDeviceProvider: the notifier over the app's client, the process-wide
+// playOnDeviceProvider: the notifier over the app's client and the scope's
 // manager and bus. Dropping the value (invalidate) disposes it.
 std::shared_ptr<PlayOnDeviceNotifier> createPlayOnDeviceNotifier(ProviderScope& scope);
 inline const Provider<PlayOnDeviceNotifier> playOnDeviceProvider{"playOnDeviceProvider",

@@ -26,54 +26,90 @@ QString visibleFieldsKey(const QString& libraryId, const QString& view) {
     return QStringLiteral("library_visible_fields_") + libraryId + QLatin1Char('_') + view;
 }
 
-QString text(const QString& key, const QString& fallback) {
-    return ZirvConfig::instance().getString(key).value_or(fallback);
-}
+using Signal = void (DisplaySettingsStore::*)();
 
-bool flag(const QString& key, bool fallback) {
-    return ZirvConfig::instance().getBool(key).value_or(fallback);
-}
+struct Announced {
+    const QString& key;
+    Signal signal;
+};
+
+const Announced kAnnounced[] = {
+    {kTheme, &DisplaySettingsStore::themeChanged},
+    {kAccentColor, &DisplaySettingsStore::accentColorChanged},
+    {kDateTimeLocale, &DisplaySettingsStore::dateTimeLocaleChanged},
+    {kLayoutMode, &DisplaySettingsStore::layoutModeChanged},
+    {kHeroCarouselAlgorithm, &DisplaySettingsStore::heroCarouselAlgorithmChanged},
+    {kEnableHomeHero, &DisplaySettingsStore::enableHomeHeroChanged},
+    {kEnableBackdrops, &DisplaySettingsStore::enableBackdropsChanged},
+    {kShowPoster, &DisplaySettingsStore::showPosterChanged},
+    {kShowLogoAsTitle, &DisplaySettingsStore::showLogoAsTitleChanged},
+    {kUsePosterAsDetailBackground, &DisplaySettingsStore::usePosterAsDetailBackgroundChanged},
+    {kHidePlayedInLatest, &DisplaySettingsStore::hidePlayedInLatestChanged},
+    {kCustomBackdropPaths, &DisplaySettingsStore::customBackdropPathsChanged},
+};
 
 }  // namespace
 
-QString DisplaySettingsStore::getTheme() {
-    return text(kTheme, QStringLiteral("dark"));
-}
-QString DisplaySettingsStore::getAccentColor() {
-    return text(kAccentColor, QStringLiteral("emby"));
-}
-QString DisplaySettingsStore::getDateTimeLocale() {
-    return text(kDateTimeLocale, QStringLiteral("auto"));
-}
-QString DisplaySettingsStore::getLayoutMode() {
-    return text(kLayoutMode, QStringLiteral("auto"));
-}
-QString DisplaySettingsStore::getHeroCarouselAlgorithm() {
-    return text(kHeroCarouselAlgorithm, QStringLiteral("latest"));
-}
-bool DisplaySettingsStore::getEnableHomeHero() {
-    return flag(kEnableHomeHero, true);
-}
-bool DisplaySettingsStore::getEnableBackdrops() {
-    return flag(kEnableBackdrops, false);
-}
-bool DisplaySettingsStore::getShowPoster() {
-    return flag(kShowPoster, true);
-}
-bool DisplaySettingsStore::getShowLogoAsTitle() {
-    return flag(kShowLogoAsTitle, false);
-}
-bool DisplaySettingsStore::getUsePosterAsDetailBackground() {
-    return flag(kUsePosterAsDetailBackground, false);
-}
-bool DisplaySettingsStore::getHidePlayedInLatest() {
-    return flag(kHidePlayedInLatest, false);
-}
-bool DisplaySettingsStore::hasHidePlayedInLatest() {
-    return ZirvConfig::instance().containsKey(kHidePlayedInLatest);
+DisplaySettingsStore::DisplaySettingsStore(ZirvConfig& config, QObject* parent)
+    : QObject(parent), _config(config) {
+    QObject::connect(&_config, &ZirvConfig::changed, this, &DisplaySettingsStore::settingChanged);
 }
 
-QStringList DisplaySettingsStore::getCustomBackdropPaths() {
+void DisplaySettingsStore::settingChanged(const QString& key) {
+    for (const Announced& announced : kAnnounced) {
+        if (announced.key == key) {
+            Q_EMIT(this->*announced.signal)();
+            return;
+        }
+    }
+}
+
+QString DisplaySettingsStore::text(const QString& key, const QString& fallback) const {
+    return _config.getString(key).value_or(fallback);
+}
+
+bool DisplaySettingsStore::flag(const QString& key, bool fallback) const {
+    return _config.getBool(key).value_or(fallback);
+}
+
+QString DisplaySettingsStore::getTheme() const {
+    return text(kTheme, QStringLiteral("dark"));
+}
+QString DisplaySettingsStore::getAccentColor() const {
+    return text(kAccentColor, QStringLiteral("emby"));
+}
+QString DisplaySettingsStore::getDateTimeLocale() const {
+    return text(kDateTimeLocale, QStringLiteral("auto"));
+}
+QString DisplaySettingsStore::getLayoutMode() const {
+    return text(kLayoutMode, QStringLiteral("auto"));
+}
+QString DisplaySettingsStore::getHeroCarouselAlgorithm() const {
+    return text(kHeroCarouselAlgorithm, QStringLiteral("latest"));
+}
+bool DisplaySettingsStore::getEnableHomeHero() const {
+    return flag(kEnableHomeHero, true);
+}
+bool DisplaySettingsStore::getEnableBackdrops() const {
+    return flag(kEnableBackdrops, false);
+}
+bool DisplaySettingsStore::getShowPoster() const {
+    return flag(kShowPoster, true);
+}
+bool DisplaySettingsStore::getShowLogoAsTitle() const {
+    return flag(kShowLogoAsTitle, false);
+}
+bool DisplaySettingsStore::getUsePosterAsDetailBackground() const {
+    return flag(kUsePosterAsDetailBackground, false);
+}
+bool DisplaySettingsStore::getHidePlayedInLatest() const {
+    return flag(kHidePlayedInLatest, false);
+}
+bool DisplaySettingsStore::hasHidePlayedInLatest() const {
+    return _config.containsKey(kHidePlayedInLatest);
+}
+
+QStringList DisplaySettingsStore::getCustomBackdropPaths() const {
     const QString stored = text(kCustomBackdropPaths, QString());
     if (stored.isEmpty()) {
         return {};
@@ -82,55 +118,55 @@ QStringList DisplaySettingsStore::getCustomBackdropPaths() {
 }
 
 void DisplaySettingsStore::setTheme(const QString& theme) {
-    ZirvConfig::instance().setString(kTheme, theme);
+    _config.setString(kTheme, theme);
 }
 void DisplaySettingsStore::setAccentColor(const QString& color) {
-    ZirvConfig::instance().setString(kAccentColor, color);
+    _config.setString(kAccentColor, color);
 }
 void DisplaySettingsStore::setDateTimeLocale(const QString& locale) {
-    ZirvConfig::instance().setString(kDateTimeLocale, locale);
+    _config.setString(kDateTimeLocale, locale);
 }
 void DisplaySettingsStore::setLayoutMode(const QString& mode) {
-    ZirvConfig::instance().setString(kLayoutMode, mode);
+    _config.setString(kLayoutMode, mode);
 }
 void DisplaySettingsStore::setHeroCarouselAlgorithm(const QString& algorithm) {
-    ZirvConfig::instance().setString(kHeroCarouselAlgorithm, algorithm);
+    _config.setString(kHeroCarouselAlgorithm, algorithm);
 }
 void DisplaySettingsStore::setEnableHomeHero(bool value) {
-    ZirvConfig::instance().setBool(kEnableHomeHero, value);
+    _config.setBool(kEnableHomeHero, value);
 }
 void DisplaySettingsStore::setEnableBackdrops(bool value) {
-    ZirvConfig::instance().setBool(kEnableBackdrops, value);
+    _config.setBool(kEnableBackdrops, value);
 }
 void DisplaySettingsStore::setShowPoster(bool value) {
-    ZirvConfig::instance().setBool(kShowPoster, value);
+    _config.setBool(kShowPoster, value);
 }
 void DisplaySettingsStore::setShowLogoAsTitle(bool value) {
-    ZirvConfig::instance().setBool(kShowLogoAsTitle, value);
+    _config.setBool(kShowLogoAsTitle, value);
 }
 void DisplaySettingsStore::setUsePosterAsDetailBackground(bool value) {
-    ZirvConfig::instance().setBool(kUsePosterAsDetailBackground, value);
+    _config.setBool(kUsePosterAsDetailBackground, value);
 }
 void DisplaySettingsStore::setHidePlayedInLatest(bool value) {
-    ZirvConfig::instance().setBool(kHidePlayedInLatest, value);
+    _config.setBool(kHidePlayedInLatest, value);
 }
 void DisplaySettingsStore::setCustomBackdropPaths(const QStringList& paths) {
-    ZirvConfig::instance().setString(kCustomBackdropPaths, settings_json::encodeStringArray(paths));
+    _config.setString(kCustomBackdropPaths, settings_json::encodeStringArray(paths));
 }
 
-QString DisplaySettingsStore::getLibraryViewMode(const QString& libraryId) {
+QString DisplaySettingsStore::getLibraryViewMode(const QString& libraryId) const {
     return text(libraryKey("library_view_mode_", libraryId), QStringLiteral("poster"));
 }
-QString DisplaySettingsStore::getLibraryImageSize(const QString& libraryId) {
+QString DisplaySettingsStore::getLibraryImageSize(const QString& libraryId) const {
     return text(libraryKey("library_image_size_", libraryId), QStringLiteral("default"));
 }
-QString DisplaySettingsStore::getLibrarySortBy(const QString& libraryId) {
+QString DisplaySettingsStore::getLibrarySortBy(const QString& libraryId) const {
     return text(libraryKey("library_sort_by_", libraryId), QStringLiteral("SortName"));
 }
-QString DisplaySettingsStore::getLibrarySortOrder(const QString& libraryId) {
+QString DisplaySettingsStore::getLibrarySortOrder(const QString& libraryId) const {
     return text(libraryKey("library_sort_order_", libraryId), QStringLiteral("Ascending"));
 }
-bool DisplaySettingsStore::getLibraryGroupBySeries(const QString& libraryId) {
+bool DisplaySettingsStore::getLibraryGroupBySeries(const QString& libraryId) const {
     return flag(libraryKey("library_group_by_series_", libraryId), false);
 }
 
@@ -142,7 +178,7 @@ QStringList DisplaySettingsStore::defaultVisibleFields(const QString& view) {
 }
 
 QStringList DisplaySettingsStore::getLibraryVisibleFields(const QString& libraryId,
-                                                          const QString& view) {
+                                                          const QString& view) const {
     const QStringList fallback = defaultVisibleFields(view);
     const QString stored = text(visibleFieldsKey(libraryId, view), QString());
     if (stored.isEmpty()) {
@@ -158,24 +194,23 @@ QStringList DisplaySettingsStore::getLibraryVisibleFields(const QString& library
 }
 
 void DisplaySettingsStore::setLibraryViewMode(const QString& libraryId, const QString& mode) {
-    ZirvConfig::instance().setString(libraryKey("library_view_mode_", libraryId), mode);
+    _config.setString(libraryKey("library_view_mode_", libraryId), mode);
 }
 void DisplaySettingsStore::setLibraryImageSize(const QString& libraryId, const QString& size) {
-    ZirvConfig::instance().setString(libraryKey("library_image_size_", libraryId), size);
+    _config.setString(libraryKey("library_image_size_", libraryId), size);
 }
 void DisplaySettingsStore::setLibrarySortBy(const QString& libraryId, const QString& sortBy) {
-    ZirvConfig::instance().setString(libraryKey("library_sort_by_", libraryId), sortBy);
+    _config.setString(libraryKey("library_sort_by_", libraryId), sortBy);
 }
 void DisplaySettingsStore::setLibrarySortOrder(const QString& libraryId, const QString& order) {
-    ZirvConfig::instance().setString(libraryKey("library_sort_order_", libraryId), order);
+    _config.setString(libraryKey("library_sort_order_", libraryId), order);
 }
 void DisplaySettingsStore::setLibraryGroupBySeries(const QString& libraryId, bool value) {
-    ZirvConfig::instance().setBool(libraryKey("library_group_by_series_", libraryId), value);
+    _config.setBool(libraryKey("library_group_by_series_", libraryId), value);
 }
 void DisplaySettingsStore::setLibraryVisibleFields(const QString& libraryId,
                                                    const QStringList& fields, const QString& view) {
     QStringList unique = fields;
     unique.removeDuplicates();
-    ZirvConfig::instance().setString(visibleFieldsKey(libraryId, view),
-                                     settings_json::encodeStringArray(unique));
+    _config.setString(visibleFieldsKey(libraryId, view), settings_json::encodeStringArray(unique));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -8,6 +9,12 @@
 // player. `arguments` is a template in which "{url}" stands for the stream
 // address.
 struct ExternalPlayer {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString executablePath MEMBER executablePath)
+    Q_PROPERTY(QString arguments MEMBER arguments)
+public:
     QString id;
     QString name;
     QString executablePath;

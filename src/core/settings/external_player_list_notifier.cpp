@@ -7,11 +7,11 @@ namespace {
 const QString kExternalPlayers = QStringLiteral("external_players");
 }
 
-ExternalPlayerListNotifier::ExternalPlayerListNotifier(QObject* parent)
-    : QObject(parent), _state(load()) {}
+ExternalPlayerListNotifier::ExternalPlayerListNotifier(ZirvConfig& config, QObject* parent)
+    : QObject(parent), _config(config), _state(load(config)) {}
 
-QList<ExternalPlayer> ExternalPlayerListNotifier::load() {
-    const QString stored = ZirvConfig::instance().getString(kExternalPlayers).value_or(QString());
+QList<ExternalPlayer> ExternalPlayerListNotifier::load(const ZirvConfig& config) {
+    const QString stored = config.getString(kExternalPlayers).value_or(QString());
     if (stored.isEmpty()) {
         return {};
     }
@@ -80,5 +80,5 @@ void ExternalPlayerListNotifier::publish(QList<ExternalPlayer> players) {
         Q_EMIT stateChanged();
     }
     // Persisted even when nothing changed, so the file always holds the list shown.
-    ZirvConfig::instance().setString(kExternalPlayers, encode(_state));
+    _config.setString(kExternalPlayers, encode(_state));
 }

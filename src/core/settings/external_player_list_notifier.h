@@ -7,20 +7,24 @@
 
 #include "core/settings/external_player.h"
 
+class ZirvConfig;
+
 // The external-player list as provider state: loaded once from
-// "external_players", republished and persisted after every change.
+// "external_players" of the settings it is given, republished and persisted
+// after every change.
 class ExternalPlayerListNotifier : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QList<ExternalPlayer> state READ state NOTIFY stateChanged)
 public:
     // What a launch is handed to; the provider scope passes the external-player
     // launcher bound to the item's server client.
     using Launch = std::function<void(const ExternalPlayer& player, const QString& itemId,
                                       const std::optional<QString>& mediaSourceId)>;
 
-    explicit ExternalPlayerListNotifier(QObject* parent = nullptr);
+    explicit ExternalPlayerListNotifier(ZirvConfig& config, QObject* parent = nullptr);
 
     // The stored list; empty (and a warning on "Storage") when any entry is unreadable.
-    static QList<ExternalPlayer> load();
+    static QList<ExternalPlayer> load(const ZirvConfig& config);
     static QString encode(const QList<ExternalPlayer>& players);
 
     const QList<ExternalPlayer>& state() const { return _state; }
@@ -38,5 +42,6 @@ Q_SIGNALS:
 private:
     void publish(QList<ExternalPlayer> players);
 
+    ZirvConfig& _config;
     QList<ExternalPlayer> _state;
 };

@@ -66,20 +66,6 @@ void migrateSeekDuration(ZirvConfig& config, qint64 legacySeconds) {
     config.remove(kLegacySeekDuration);
 }
 
-QString skipLength(const QString& key, const QStringList& options, const QString& fallback) {
-    ZirvConfig& config = ZirvConfig::instance();
-    if (auto stored = config.getString(key)) {
-        return *stored;
-    }
-    if (auto legacy = config.getInt(kLegacySeekDuration)) {
-        const QString result =
-            PlaybackSettingsStore::nearestOption(*legacy, options).value_or(fallback);
-        migrateSeekDuration(config, *legacy);
-        return result;
-    }
-    return fallback;
-}
-
 struct BufferColumn {
     qint64 cacheSecs;
     qint64 maxBytes;
@@ -93,7 +79,86 @@ constexpr std::array<BufferColumn, 4> kBufferTable = {{
     {240, 256LL * 1024 * 1024, 60},
 }};
 
+using Signal = void (PlaybackSettingsStore::*)();
+
+struct Announced {
+    const QString& key;
+    Signal signal;
+};
+
+// A legacy key is announced as the setting it migrates to.
+const Announced kAnnounced[] = {
+    {kSkipIntroMode, &PlaybackSettingsStore::skipIntroModeChanged},
+    {kSkipCreditsMode, &PlaybackSettingsStore::skipCreditsModeChanged},
+    {kOrientationMode, &PlaybackSettingsStore::orientationModeChanged},
+    {kLegacyDefaultLandscape, &PlaybackSettingsStore::orientationModeChanged},
+    {kLoopPlayback, &PlaybackSettingsStore::loopPlaybackChanged},
+    {kPromptStillWatching, &PlaybackSettingsStore::promptStillWatchingChanged},
+    {kNextEpisodePrompt, &PlaybackSettingsStore::nextEpisodePromptChanged},
+    {kRememberPlaybackSpeed, &PlaybackSettingsStore::rememberPlaybackSpeedChanged},
+    {kSavedPlaybackSpeed, &PlaybackSettingsStore::savedPlaybackSpeedChanged},
+    {kLongPressSpeed, &PlaybackSettingsStore::longPressSpeedChanged},
+    {kLastVolume, &PlaybackSettingsStore::lastVolumeChanged},
+    {kLastBrightness, &PlaybackSettingsStore::lastBrightnessChanged},
+    {kVolumeStep, &PlaybackSettingsStore::volumeStepChanged},
+    {kLegacyVolumeStep, &PlaybackSettingsStore::volumeStepChanged},
+    {kSkipBackLength, &PlaybackSettingsStore::skipBackLengthChanged},
+    {kSkipForwardLength, &PlaybackSettingsStore::skipForwardLengthChanged},
+    {kRememberAudioTracks, &PlaybackSettingsStore::rememberAudioTracksChanged},
+    {kPlayDefaultAudioTrack, &PlaybackSettingsStore::playDefaultAudioTrackChanged},
+    {kAudioLanguage, &PlaybackSettingsStore::audioLanguageChanged},
+    {kBufferMode, &PlaybackSettingsStore::bufferModeChanged},
+};
+
 }  // namespace
+
+PlaybackSettingsStore::PlaybackSettingsStore(ZirvConfig& config, QObject* parent)
+    : QObject(parent), _config(config) {
+    QObject::connect(&_config, &ZirvConfig::changed, this, &PlaybackSettingsStore::settingChanged);
+}
+
+void PlaybackSettingsStore::settingChanged(const QString& key) {
+    if (key == kLegacySeekDuration) {
+        Q_EMIT skipBackLengthChanged();
+        Q_EMIT skipForwardLengthChanged();
+        return;
+    }
+    for (const Announced& announced : kAnnounced) {
+        if (announced.key == key) {
+            Q_EMIT(this->*announced.signal)();
+            return;
+        }
+    }
+}
+
+QString PlaybackSettingsStore::skipLength(const QString& key, const QStringList& options,
+                                          const QString& fallback) const {
+    if (auto stored = _config.getString(key)) {
+        return *stored;
+    }
+    if (auto legacy = _config.getInt(kLegacySeekDuration)) {
+        const QString result = nearestOption(*legacy, options).value_or(fallback);
+        migrateSeekDuration(_config, *legacy);
+        return result;
+    }
+    return fallback;
+}
+
+void PlaybackSettingsStore::setSkipIntroModeName(const QString& name) {
+    setSkipIntroMode(skipModeFromName(name));
+}
+
+void PlaybackSettingsStore::setSkipCreditsModeName(const QString& name) {
+    setSkipCreditsMode(skipModeFromName(name));
+}
+
+QString PlaybackSettingsStore::orientationModeName() const {
+    return playbackOrientationModeName(getOrientationMode());
+}
+
+void PlaybackSettingsStore::setBufferModePosition(int position) {
+    setBufferMode(static_cast<BufferMode>(std::clamp(position, 0, 3)));
+}
 
 QString skipModeName(SkipMode mode) {
     switch (mode) {
@@ -107,16 +172,16 @@ QString skipModeName(SkipMode mode) {
     return QStringLiteral("showButton");
 }
 
-SkipMode PlaybackSettingsStore::getSkipIntroMode() {
-    return skipModeFromName(ZirvConfig::instance().getString(kSkipIntroMode));
+SkipMode PlaybackSettingsStore::getSkipIntroMode() const {
+    return skipModeFromName(_config.getString(kSkipIntroMode));
 }
 
-SkipMode PlaybackSettingsStore::getSkipCreditsMode() {
-    return skipModeFromName(ZirvConfig::instance().getString(kSkipCreditsMode));
+SkipMode PlaybackSettingsStore::getSkipCreditsMode() const {
+    return skipModeFromName(_config.getString(kSkipCreditsMode));
 }
 
-PlaybackOrientationMode PlaybackSettingsStore::getOrientationMode() {
-    ZirvConfig& config = ZirvConfig::instance();
+PlaybackOrientationMode PlaybackSettingsStore::getOrientationMode() const {
+    ZirvConfig& config = _config;
     if (config.containsKey(kOrientationMode)) {
         const auto name = config.getString(kOrientationMode);
         return name ? playbackOrientationModeFromName(*name).value_or(
@@ -133,40 +198,40 @@ PlaybackOrientationMode PlaybackSettingsStore::getOrientationMode() {
     return PlaybackOrientationMode::landscape;
 }
 
-bool PlaybackSettingsStore::getLoopPlayback() {
-    return ZirvConfig::instance().getBool(kLoopPlayback).value_or(false);
+bool PlaybackSettingsStore::getLoopPlayback() const {
+    return _config.getBool(kLoopPlayback).value_or(false);
 }
 
-bool PlaybackSettingsStore::getPromptStillWatching() {
-    return ZirvConfig::instance().getBool(kPromptStillWatching).value_or(true);
+bool PlaybackSettingsStore::getPromptStillWatching() const {
+    return _config.getBool(kPromptStillWatching).value_or(true);
 }
 
-bool PlaybackSettingsStore::getNextEpisodePrompt() {
-    return ZirvConfig::instance().getBool(kNextEpisodePrompt).value_or(true);
+bool PlaybackSettingsStore::getNextEpisodePrompt() const {
+    return _config.getBool(kNextEpisodePrompt).value_or(true);
 }
 
-bool PlaybackSettingsStore::getRememberPlaybackSpeed() {
-    return ZirvConfig::instance().getBool(kRememberPlaybackSpeed).value_or(false);
+bool PlaybackSettingsStore::getRememberPlaybackSpeed() const {
+    return _config.getBool(kRememberPlaybackSpeed).value_or(false);
 }
 
-double PlaybackSettingsStore::getSavedPlaybackSpeed() {
-    return ZirvConfig::instance().getDouble(kSavedPlaybackSpeed).value_or(1.0);
+double PlaybackSettingsStore::getSavedPlaybackSpeed() const {
+    return _config.getDouble(kSavedPlaybackSpeed).value_or(1.0);
 }
 
-double PlaybackSettingsStore::getLongPressSpeed() {
-    return ZirvConfig::instance().getDouble(kLongPressSpeed).value_or(2.0);
+double PlaybackSettingsStore::getLongPressSpeed() const {
+    return _config.getDouble(kLongPressSpeed).value_or(2.0);
 }
 
-double PlaybackSettingsStore::getLastVolume() {
-    return ZirvConfig::instance().getDouble(kLastVolume).value_or(1.0);
+double PlaybackSettingsStore::getLastVolume() const {
+    return _config.getDouble(kLastVolume).value_or(1.0);
 }
 
-double PlaybackSettingsStore::getLastBrightness() {
-    return ZirvConfig::instance().getDouble(kLastBrightness).value_or(-1.0);
+double PlaybackSettingsStore::getLastBrightness() const {
+    return _config.getDouble(kLastBrightness).value_or(-1.0);
 }
 
-qint64 PlaybackSettingsStore::getVolumeStep() {
-    ZirvConfig& config = ZirvConfig::instance();
+qint64 PlaybackSettingsStore::getVolumeStep() const {
+    ZirvConfig& config = _config;
     if (auto stored = config.getInt(kVolumeStep)) {
         return *stored;
     }
@@ -179,105 +244,105 @@ qint64 PlaybackSettingsStore::getVolumeStep() {
     return 5;
 }
 
-QString PlaybackSettingsStore::getSkipBackLength() {
+QString PlaybackSettingsStore::getSkipBackLength() const {
     return skipLength(kSkipBackLength, skipBackOptions(), kDefaultSkipBack);
 }
 
-QString PlaybackSettingsStore::getSkipForwardLength() {
+QString PlaybackSettingsStore::getSkipForwardLength() const {
     return skipLength(kSkipForwardLength, skipForwardOptions(), kDefaultSkipForward);
 }
 
-bool PlaybackSettingsStore::getRememberAudioTracks() {
-    return ZirvConfig::instance().getBool(kRememberAudioTracks).value_or(false);
+bool PlaybackSettingsStore::getRememberAudioTracks() const {
+    return _config.getBool(kRememberAudioTracks).value_or(false);
 }
 
-bool PlaybackSettingsStore::getPlayDefaultAudioTrack() {
-    return ZirvConfig::instance().getBool(kPlayDefaultAudioTrack).value_or(true);
+bool PlaybackSettingsStore::getPlayDefaultAudioTrack() const {
+    return _config.getBool(kPlayDefaultAudioTrack).value_or(true);
 }
 
-QString PlaybackSettingsStore::getAudioLanguage() {
-    return ZirvConfig::instance().getString(kAudioLanguage).value_or(QStringLiteral("auto"));
+QString PlaybackSettingsStore::getAudioLanguage() const {
+    return _config.getString(kAudioLanguage).value_or(QStringLiteral("auto"));
 }
 
-std::optional<QString> PlaybackSettingsStore::getLastScreenshotDirectory() {
-    return ZirvConfig::instance().getString(kLastScreenshotDirectory);
+std::optional<QString> PlaybackSettingsStore::getLastScreenshotDirectory() const {
+    return _config.getString(kLastScreenshotDirectory);
 }
 
-BufferMode PlaybackSettingsStore::getBufferMode() {
-    const qint64 stored = ZirvConfig::instance().getInt(kBufferMode).value_or(1);
+BufferMode PlaybackSettingsStore::getBufferMode() const {
+    const qint64 stored = _config.getInt(kBufferMode).value_or(1);
     return static_cast<BufferMode>(std::clamp<qint64>(stored, 0, 3));
 }
 
 void PlaybackSettingsStore::setSkipIntroMode(SkipMode mode) {
-    ZirvConfig::instance().setString(kSkipIntroMode, skipModeName(mode));
+    _config.setString(kSkipIntroMode, skipModeName(mode));
 }
 
 void PlaybackSettingsStore::setSkipCreditsMode(SkipMode mode) {
-    ZirvConfig::instance().setString(kSkipCreditsMode, skipModeName(mode));
+    _config.setString(kSkipCreditsMode, skipModeName(mode));
 }
 
 void PlaybackSettingsStore::setLoopPlayback(bool value) {
-    ZirvConfig::instance().setBool(kLoopPlayback, value);
+    _config.setBool(kLoopPlayback, value);
 }
 
 void PlaybackSettingsStore::setPromptStillWatching(bool value) {
-    ZirvConfig::instance().setBool(kPromptStillWatching, value);
+    _config.setBool(kPromptStillWatching, value);
 }
 
 void PlaybackSettingsStore::setNextEpisodePrompt(bool value) {
-    ZirvConfig::instance().setBool(kNextEpisodePrompt, value);
+    _config.setBool(kNextEpisodePrompt, value);
 }
 
 void PlaybackSettingsStore::setRememberPlaybackSpeed(bool value) {
-    ZirvConfig::instance().setBool(kRememberPlaybackSpeed, value);
+    _config.setBool(kRememberPlaybackSpeed, value);
 }
 
 void PlaybackSettingsStore::setSavedPlaybackSpeed(double value) {
-    ZirvConfig::instance().setDouble(kSavedPlaybackSpeed, value);
+    _config.setDouble(kSavedPlaybackSpeed, value);
 }
 
 void PlaybackSettingsStore::setLongPressSpeed(double value) {
-    ZirvConfig::instance().setDouble(kLongPressSpeed, value);
+    _config.setDouble(kLongPressSpeed, value);
 }
 
 void PlaybackSettingsStore::setLastVolume(double value) {
-    ZirvConfig::instance().setDouble(kLastVolume, value);
+    _config.setDouble(kLastVolume, value);
 }
 
 void PlaybackSettingsStore::setLastBrightness(double value) {
-    ZirvConfig::instance().setDouble(kLastBrightness, value);
+    _config.setDouble(kLastBrightness, value);
 }
 
 void PlaybackSettingsStore::setVolumeStep(qint64 value) {
-    ZirvConfig::instance().setInt(kVolumeStep, clampVolumeStep(value));
+    _config.setInt(kVolumeStep, clampVolumeStep(value));
 }
 
 void PlaybackSettingsStore::setSkipBackLength(const QString& seconds) {
-    ZirvConfig::instance().setString(kSkipBackLength, seconds);
+    _config.setString(kSkipBackLength, seconds);
 }
 
 void PlaybackSettingsStore::setSkipForwardLength(const QString& seconds) {
-    ZirvConfig::instance().setString(kSkipForwardLength, seconds);
+    _config.setString(kSkipForwardLength, seconds);
 }
 
 void PlaybackSettingsStore::setRememberAudioTracks(bool value) {
-    ZirvConfig::instance().setBool(kRememberAudioTracks, value);
+    _config.setBool(kRememberAudioTracks, value);
 }
 
 void PlaybackSettingsStore::setPlayDefaultAudioTrack(bool value) {
-    ZirvConfig::instance().setBool(kPlayDefaultAudioTrack, value);
+    _config.setBool(kPlayDefaultAudioTrack, value);
 }
 
 void PlaybackSettingsStore::setAudioLanguage(const QString& language) {
-    ZirvConfig::instance().setString(kAudioLanguage, language);
+    _config.setString(kAudioLanguage, language);
 }
 
 void PlaybackSettingsStore::setLastScreenshotDirectory(const QString& directory) {
-    ZirvConfig::instance().setString(kLastScreenshotDirectory, directory);
+    _config.setString(kLastScreenshotDirectory, directory);
 }
 
 void PlaybackSettingsStore::setBufferMode(BufferMode mode) {
-    ZirvConfig::instance().setInt(kBufferMode, static_cast<qint64>(mode));
+    _config.setInt(kBufferMode, static_cast<qint64>(mode));
 }
 
 BufferConfig PlaybackSettingsStore::getBufferConfig(BufferMode mode) {

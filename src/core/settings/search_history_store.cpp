@@ -6,10 +6,19 @@ namespace {
 const QString kSearchHistory = QStringLiteral("search_history");
 }
 
-QStringList SearchHistoryStore::get() {
-    return ZirvConfig::instance().getStringList(kSearchHistory).value_or(QStringList());
+SearchHistoryStore::SearchHistoryStore(ZirvConfig& config, QObject* parent)
+    : QObject(parent), _config(config) {
+    QObject::connect(&_config, &ZirvConfig::changed, this, [this](const QString& key) {
+        if (key == kSearchHistory) {
+            Q_EMIT termsChanged();
+        }
+    });
+}
+
+QStringList SearchHistoryStore::get() const {
+    return _config.getStringList(kSearchHistory).value_or(QStringList());
 }
 
 void SearchHistoryStore::save(const QStringList& terms) {
-    ZirvConfig::instance().setStringList(kSearchHistory, terms);
+    _config.setStringList(kSearchHistory, terms);
 }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 // The look of text subtitles, stored as one JSON object.
 struct SubtitleAppearanceSettings {
+    Q_GADGET
+    Q_PROPERTY(QString textSize MEMBER textSize)
+    Q_PROPERTY(QString textColor MEMBER textColor)
+    Q_PROPERTY(QString textBackground MEMBER textBackground)
+    Q_PROPERTY(double textBackgroundOpacity MEMBER textBackgroundOpacity)
+    Q_PROPERTY(QString dropShadow MEMBER dropShadow)
+    Q_PROPERTY(int positionBottom MEMBER positionBottom)
+    Q_PROPERTY(QString borderColor MEMBER borderColor)
+    Q_PROPERTY(double borderSize MEMBER borderSize)
+public:
     QString textSize = QStringLiteral("medium");
     QString textColor = QStringLiteral("#ffffff");
     QString textBackground = QStringLiteral("transparent");

@@ -13,28 +13,43 @@ const QString kAppearance = QStringLiteral("subtitle_appearance_settings");
 
 }  // namespace
 
-QString SubtitleSettingsStore::getSubtitleLanguageSync() {
-    return ZirvConfig::instance().getString(kLanguage).value_or(QStringLiteral("auto"));
+SubtitleSettingsStore::SubtitleSettingsStore(ZirvConfig& config, QObject* parent)
+    : QObject(parent), _config(config) {
+    QObject::connect(&_config, &ZirvConfig::changed, this, &SubtitleSettingsStore::settingChanged);
 }
 
-QString SubtitleSettingsStore::getSubtitleLanguage() {
+void SubtitleSettingsStore::settingChanged(const QString& key) {
+    if (key == kLanguage) {
+        Q_EMIT subtitleLanguageChanged();
+    } else if (key == kMode) {
+        Q_EMIT subtitleModeChanged();
+    } else if (key == kAppearance) {
+        Q_EMIT appearanceChanged();
+    }
+}
+
+QString SubtitleSettingsStore::getSubtitleLanguageSync() const {
+    return _config.getString(kLanguage).value_or(QStringLiteral("auto"));
+}
+
+QString SubtitleSettingsStore::getSubtitleLanguage() const {
     return getSubtitleLanguageSync();
 }
 
 void SubtitleSettingsStore::setSubtitleLanguage(const QString& language) {
-    ZirvConfig::instance().setString(kLanguage, language);
+    _config.setString(kLanguage, language);
 }
 
-QString SubtitleSettingsStore::getSubtitleMode() {
-    return ZirvConfig::instance().getString(kMode).value_or(QStringLiteral("default"));
+QString SubtitleSettingsStore::getSubtitleMode() const {
+    return _config.getString(kMode).value_or(QStringLiteral("default"));
 }
 
 void SubtitleSettingsStore::setSubtitleMode(const QString& mode) {
-    ZirvConfig::instance().setString(kMode, mode);
+    _config.setString(kMode, mode);
 }
 
-SubtitleAppearanceSettings SubtitleSettingsStore::loadSettings() {
-    const auto stored = ZirvConfig::instance().getString(kAppearance);
+SubtitleAppearanceSettings SubtitleSettingsStore::loadSettings() const {
+    const auto stored = _config.getString(kAppearance);
     if (!stored) {
         return {};
     }
@@ -46,11 +61,11 @@ SubtitleAppearanceSettings SubtitleSettingsStore::loadSettings() {
 }
 
 void SubtitleSettingsStore::saveSettings(const SubtitleAppearanceSettings& settings) {
-    ZirvConfig::instance().setString(kAppearance, QString::fromStdString(settings.toJson().dump()));
+    _config.setString(kAppearance, QString::fromStdString(settings.toJson().dump()));
 }
 
 void SubtitleSettingsStore::resetToDefaults() {
-    ZirvConfig::instance().remove(kAppearance);
+    _config.remove(kAppearance);
 }
 
 QString SubtitleSettingsStore::formatBorderSize(double size) {

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 
 using Json = nlohmann::ordered_json;
@@ -23,16 +22,12 @@ struct ZirvConfig::Impl {
     void load();
     bool restoreFromBackup();
     void save() const;
-    void setValue(const QString& key, Json value, const QString& shown);
+    // True when the stored value differs afterwards (another type counts).
+    bool setValue(const QString& key, Json value, const QString& shown);
     const Json* find(const QString& key) const;
 };
 
 namespace {
-
-std::unique_ptr<ZirvConfig>& slot() {
-    static std::unique_ptr<ZirvConfig> instance;
-    return instance;
-}
 
 std::string key8(const QString& key) {
     return key.toStdString();
@@ -75,36 +70,16 @@ Json decodeObject(const QByteArray& data) {
 
 }  // namespace
 
-ZirvConfig::ZirvConfig() : _d(new Impl) {}
-ZirvConfig::~ZirvConfig() {
-    delete _d;
+ZirvConfig::ZirvConfig(QString file, QObject* parent)
+    : QObject(parent), _d(std::make_unique<Impl>()) {
+    _d->file = std::move(file);
+    _d->load();
 }
 
-ZirvConfig& ZirvConfig::init() {
-    auto& instance = slot();
-    if (instance)
-        return *instance;
-    const QString file = ZirvPaths::instance().configFile();  // the paths' state error goes up
-    std::unique_ptr<ZirvConfig> config(new ZirvConfig());
-    config->_d->file = file;
-    config->_d->load();
-    instance = std::move(config);
-    return *instance;
-}
+ZirvConfig::~ZirvConfig() = default;
 
-ZirvConfig& ZirvConfig::instance() {
-    auto& instance = slot();
-    if (!instance)
-        throw StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.");
-    return *instance;
-}
-
-bool ZirvConfig::isInitialized() {
-    return slot() != nullptr;
-}
-
-void ZirvConfig::resetForTesting() {
-    slot().reset();
+std::unique_ptr<ZirvConfig> ZirvConfig::openInDataFolder() {
+    return std::make_unique<ZirvConfig>(ZirvPaths::instance().configFile());
 }
 
 QString ZirvConfig::filePath() const {
@@ -191,11 +166,15 @@ void ZirvConfig::Impl::save() const {
     }
 }
 
-void ZirvConfig::Impl::setValue(const QString& key, Json value, const QString& shown) {
+bool ZirvConfig::Impl::setValue(const QString& key, Json value, const QString& shown) {
     AppLogger::storage().info(QStringLiteral("设置: ") + key + QLatin1Char('=') + shown);
+    const Json* before = find(key);
+    // nlohmann counts 1 and 1.0 as equal; for the settings they are two values.
+    const bool differs = !before || before->type() != value.type() || *before != value;
     // An existing key keeps its place; a new one is appended.
     settings[key8(key)] = std::move(value);
     save();
+    return differs;
 }
 
 const Json* ZirvConfig::Impl::find(const QString& key) const {
@@ -270,20 +249,24 @@ QStringList ZirvConfig::keys() const {
 // ---- changes: logged, stored, saved ------------------------------------------------
 
 void ZirvConfig::setString(const QString& key, const QString& value) {
-    _d->setValue(key, value.toStdString(), value);
+    if (_d->setValue(key, value.toStdString(), value))
+        Q_EMIT changed(key);
 }
 
 void ZirvConfig::setInt(const QString& key, qint64 value) {
-    _d->setValue(key, Json(std::int64_t(value)), QString::number(value));
+    if (_d->setValue(key, Json(std::int64_t(value)), QString::number(value)))
+        Q_EMIT changed(key);
 }
 
 void ZirvConfig::setDouble(const QString& key, double value) {
     Json v(value);
-    _d->setValue(key, v, QString::fromStdString(v.dump()));
+    if (_d->setValue(key, v, QString::fromStdString(v.dump())))
+        Q_EMIT changed(key);
 }
 
 void ZirvConfig::setBool(const QString& key, bool value) {
-    _d->setValue(key, Json(value), value ? QStringLiteral("true") : QStringLiteral("false"));
+    if (_d->setValue(key, Json(value), value ? QStringLiteral("true") : QStringLiteral("false")))
+        Q_EMIT changed(key);
 }
 
 void ZirvConfig::setStringList(const QString& key, const QStringList& value) {
@@ -291,11 +274,14 @@ void ZirvConfig::setStringList(const QString& key, const QStringList& value) {
     for (const QString& s : value)
         list.push_back(s.toStdString());
     // The elements themselves are not logged.
-    _d->setValue(key, std::move(list), QString::number(value.size()) + QStringLiteral(" 项"));
+    if (_d->setValue(key, std::move(list), QString::number(value.size()) + QStringLiteral(" 项")))
+        Q_EMIT changed(key);
 }
 
 void ZirvConfig::remove(const QString& key) {
     AppLogger::storage().info(QStringLiteral("设置: 删除 ") + key);
-    _d->settings.erase(key8(key));
+    const bool present = _d->settings.erase(key8(key)) > 0;
     _d->save();  // rewritten even when the key was absent
+    if (present)
+        Q_EMIT changed(key);
 }

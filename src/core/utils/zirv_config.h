@@ -1,19 +1,31 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 // The one store of user settings: a flat, insertion-ordered map mirrored into
 // config/settings.json. Reads are map lookups; every change rewrites the file
 // through a ".tmp" file and a rename and refreshes the ".bak" copy.
 // Typed reads never convert: a value of another type reads as none.
-class ZirvConfig {
+//
+// Start-up loads the process's settings once and hands them to the provider
+// scope (zirvConfigProvider); services and stores receive them from there.
+class ZirvConfig : public QObject {
+    Q_OBJECT
 public:
-    static ZirvConfig& init();
-    // Throws StateError("ZirvConfig not initialized. Call ZirvConfig.init() first.") before init().
-    static ZirvConfig& instance();
-    static bool isInitialized();
+    // Loads `file` (see the file's rules above); a missing or broken file
+    // gives empty settings and writes nothing until the first change.
+    explicit ZirvConfig(QString file, QObject* parent = nullptr);
+    ~ZirvConfig() override;
+    ZirvConfig(const ZirvConfig&) = delete;
+    ZirvConfig& operator=(const ZirvConfig&) = delete;
+
+    // The settings file of the data folder (ZirvPaths::configFile()); raises
+    // the paths' StateError before they are initialised.
+    static std::unique_ptr<ZirvConfig> openInDataFolder();
 
     std::optional<QString> getString(const QString& key) const;
     std::optional<qint64> getInt(const QString& key) const;
@@ -32,13 +44,12 @@ public:
 
     QString filePath() const;
 
-    // Tests only: drop the instance so the next init() loads the file again.
-    static void resetForTesting();
-
     struct Impl;
-    ~ZirvConfig();
+
+Q_SIGNALS:
+    // A key got another value, or was added or removed (after the file was written).
+    void changed(const QString& key);
 
 private:
-    ZirvConfig();
-    Impl* _d;
+    std::unique_ptr<Impl> _d;
 };

@@ -10,8 +10,6 @@ namespace {
 constexpr quint64 kRememberedFrames = 64;
 }
 
-RemoteCommandBus* RemoteCommandBus::_instance = nullptr;
-
 QString logText(ServerStatusType type) {
     switch (type) {
         case ServerStatusType::restarting:
@@ -24,19 +22,12 @@ QString logText(ServerStatusType type) {
     return {};
 }
 
-RemoteCommandBus::RemoteCommandBus() {
+RemoteCommandBus::RemoteCommandBus(QObject* parent) : QObject(parent) {
     qRegisterMetaType<RemotePlayCommand>();
     qRegisterMetaType<RemotePlaystateCommand>();
     qRegisterMetaType<RemoteGeneralCommand>();
     qRegisterMetaType<RemoteDisplayMessage>();
     qRegisterMetaType<ServerStatusEvent>();
-}
-
-RemoteCommandBus& RemoteCommandBus::instance() {
-    if (!_instance) {
-        _instance = new RemoteCommandBus();
-    }
-    return *_instance;
 }
 
 bool RemoteCommandBus::SeenFrames::firstTime(quint64 sequence, quint64 newestFrame) {

@@ -53,14 +53,15 @@ struct ServerStatusEvent {
     bool operator==(const ServerStatusEvent&) const = default;
 };
 
-// Process-wide switchboard between the sources of remote commands and their
-// listeners. Listeners subscribe through the on* helpers: they connect with a
-// queued connection, so an event reaches exactly the listeners present when it
-// was emitted, after the emit has returned, in emit order.
+// The app's switchboard between the sources of remote commands and their
+// listeners (the provider scope owns the one the app uses). Listeners subscribe
+// through the on* helpers: they connect with a queued connection, so an event
+// reaches exactly the listeners present when it was emitted, after the emit has
+// returned, in emit order.
 class RemoteCommandBus : public QObject {
     Q_OBJECT
 public:
-    static RemoteCommandBus& instance();
+    explicit RemoteCommandBus(QObject* parent = nullptr);
 
     void emitPlayCommand(const RemotePlayCommand& command);
     void emitPlaystateCommand(const RemotePlaystateCommand& command);
@@ -94,9 +95,6 @@ public:
                        Qt::QueuedConnection);
     }
 
-    // Tests build their own bus so that instances do not share listeners.
-    RemoteCommandBus();
-
 Q_SIGNALS:
     void playCommands(const websocket::RemotePlayCommand& command);
     void playstateCommands(const websocket::RemotePlaystateCommand& command);
@@ -118,7 +116,6 @@ private:
     };
     bool firstTime(SeenFrames& stream, quint64 sequence);
 
-    static RemoteCommandBus* _instance;
     SeenFrames _play, _playstate, _general, _display, _status;
     quint64 _newestFrame = 0;
 };

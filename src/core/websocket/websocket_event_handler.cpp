@@ -38,7 +38,7 @@ WebSocketEventHandler::~WebSocketEventHandler() {
     }
 }
 
-QString WebSocketEventHandler::_t() const {
+QString WebSocketEventHandler::elapsedTag() const {
     return QStringLiteral("t=+") +
            QStringLiteral("%1").arg(_clock.monotonicMs() - _startMs, 6, 10, QLatin1Char('0')) +
            QStringLiteral("ms");
@@ -116,9 +116,10 @@ void WebSocketEventHandler::_handleLibraryChanged(const WebSocketMessage& messag
     const Json* isEmpty = member(*data, "IsEmpty");
     const QString isEmptyText = isEmpty ? RemoteCommandReader::textOf(*isEmpty) : "null";
 
-    log().info(_t() + " LibraryChanged added=" + QString::number(added.size()) + " updated=" +
-               QString::number(updated.size()) + " removed=" + QString::number(removed.size()) +
-               " folders(+" + QString::number(foldersAddedTo.size()) + "/-" +
+    log().info(elapsedTag() + " LibraryChanged added=" + QString::number(added.size()) +
+               " updated=" + QString::number(updated.size()) +
+               " removed=" + QString::number(removed.size()) + " folders(+" +
+               QString::number(foldersAddedTo.size()) + "/-" +
                QString::number(foldersRemovedFrom.size()) +
                ") collectionFolders=" + QString::number(collectionFolders.size()) +
                " folders=" + QString::number(folders.size()) + " isEmpty=" + isEmptyText);
@@ -136,11 +137,12 @@ void WebSocketEventHandler::_handleLibraryChanged(const WebSocketMessage& messag
                            !folders.isEmpty() || !foldersAddedTo.isEmpty() ||
                            !foldersRemovedFrom.isEmpty() || !collectionFolders.isEmpty();
     if (anyChange) {
-        log().info(_t() + " LibraryChanged 决策=触发刷新 " +
+        log().info(elapsedTag() + " LibraryChanged 决策=触发刷新 " +
                    QString::number(kLibraryRefreshDebounceMs) + "ms 防抖 → onLibraryChanged");
         _triggerGlobalRefresh();
     } else {
-        log().info(_t() + " LibraryChanged 决策=跳过(no-op refresh) 原因=6个变更数组全为空");
+        log().info(elapsedTag() +
+                   " LibraryChanged 决策=跳过(no-op refresh) 原因=6个变更数组全为空");
     }
 }
 
@@ -148,8 +150,8 @@ void WebSocketEventHandler::_triggerGlobalRefresh() {
     if (_refreshTimer) {
         _refreshTimer->stop();
     }
-    log().info(_t() + " _triggerGlobalRefresh 调度 " + QString::number(kLibraryRefreshDebounceMs) +
-               "ms 防抖");
+    log().info(elapsedTag() + " _triggerGlobalRefresh 调度 " +
+               QString::number(kLibraryRefreshDebounceMs) + "ms 防抖");
     _refreshTimer = _clock.createTimer();
     _refreshTimer->setSingleShot(true);
     QObject::connect(_refreshTimer.get(), &Timer::timeout, this,
@@ -158,7 +160,7 @@ void WebSocketEventHandler::_triggerGlobalRefresh() {
 }
 
 void WebSocketEventHandler::_invalidateLibraryProviders() {
-    log().info(_t() + " _invalidateLibraryProviders → 触发媒体库 Provider 刷新");
+    log().info(elapsedTag() + " _invalidateLibraryProviders → 触发媒体库 Provider 刷新");
     if (onLibraryChanged) {
         onLibraryChanged();
     }

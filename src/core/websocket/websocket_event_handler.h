@@ -44,6 +44,10 @@ public:
     bool isListening() const { return !_subscriptions.isEmpty(); }
     bool isRefreshPending() const;
 
+    // "t=+004250ms": the milliseconds since the handler was created.
+    QString elapsedTag() const;
+
+private:
     void _handleLibraryChanged(const WebSocketMessage& message);
     void _handleUserDataChanged(const WebSocketMessage& message);
     void _handlePlayCommand(const WebSocketMessage& message);
@@ -57,10 +61,6 @@ public:
     void _handleUserDeleted(const WebSocketMessage& message);
     void _handleNotificationAdded(const WebSocketMessage& message);
 
-    // "t=+004250ms": the milliseconds since the handler was created.
-    QString _t() const;
-
-private:
     void _subscribeToEvents();
     void _triggerGlobalRefresh();
     void _invalidateLibraryProviders();

@@ -27,6 +27,10 @@ QString redactedEndpoint(const QUrl& endpoint) {
 
 struct AbandonedAttempt {};
 
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 }  // namespace
 
 QString logText(ConnectionState state) {
@@ -57,11 +61,6 @@ QString valueName(ConnectionMode mode) {
     return {};
 }
 
-WebSocketManager& WebSocketManager::instance() {
-    static auto* manager = new WebSocketManager(Clock::system(), RandomSource::system());
-    return *manager;
-}
-
 WebSocketManager::WebSocketManager(Clock& clock, RandomSource& random, QObject* parent)
     : QObject(parent), _clock(clock), _random(random) {
     qRegisterMetaType<WebSocketMessage>();
@@ -69,13 +68,15 @@ WebSocketManager::WebSocketManager(Clock& clock, RandomSource& random, QObject* 
 }
 
 WebSocketManager::~WebSocketManager() {
+    // The waits ended below resume once the manager is gone, or inside this
+    // destructor through a task that finishes here: either way they see it gone.
+    _lifetime.end();
     // Nothing a dying manager does is news to its listeners.
     blockSignals(true);
     ++_generation;
     _abandonAttempt();
     for (const QPointer<ConnectionAttempt>& closing : std::as_const(_closings)) {
         if (closing) {
-            closing->abandoned = true;
             closing->finish();
         }
     }
@@ -131,9 +132,8 @@ QUrl WebSocketManager::buildSocketEndpoint(const QString& address, const QString
     return QUrl(text + path + tail + query.join(QLatin1Char('&')), QUrl::TolerantMode);
 }
 
-QList<ServerAddress> WebSocketManager::_buildAddressList(const QString& local,
-                                                         const QString& remote,
-                                                         const std::optional<QString>& manual) {
+QList<ServerAddress> WebSocketManager::buildAddressList(const QString& local, const QString& remote,
+                                                        const std::optional<QString>& manual) {
     QList<ServerAddress> addresses;
     if (!local.isEmpty()) {
         addresses << ServerAddress{local, ConnectionMode::local, 0};
@@ -149,10 +149,9 @@ QList<ServerAddress> WebSocketManager::_buildAddressList(const QString& local,
     return addresses;
 }
 
-QCoro::Task<> WebSocketManager::connect(QString accessToken, QString deviceId, QString localAddress,
-                                        QString remoteAddress,
-                                        std::optional<QString> manualAddress) {
-    // Start over: whatever an earlier connect or reconnection was doing ends here.
+QCoro::Task<> WebSocketManager::open(QString accessToken, QString deviceId, QString localAddress,
+                                     QString remoteAddress, std::optional<QString> manualAddress) {
+    // Start over: whatever an earlier open or reconnection was doing ends here.
     ++_generation;
     _abandonAttempt();
     _reconnectAttempts = 0;
@@ -164,7 +163,7 @@ QCoro::Task<> WebSocketManager::connect(QString accessToken, QString deviceId, Q
     _dropChannel();
     _deviceId = deviceId;
     _accessToken = accessToken;
-    _addresses = _buildAddressList(localAddress, remoteAddress, manualAddress);
+    _addresses = buildAddressList(localAddress, remoteAddress, manualAddress);
     if (_addresses.isEmpty()) {
         throw StateError("没有可用的服务器地址");
     }
@@ -173,7 +172,7 @@ QCoro::Task<> WebSocketManager::connect(QString accessToken, QString deviceId, Q
     return _connectWithFallback();
 }
 
-QCoro::Task<> WebSocketManager::disconnect() {
+QCoro::Task<> WebSocketManager::close() {
     ++_generation;
     const quint64 generation = _generation;
     _abandonAttempt();
@@ -190,14 +189,14 @@ QCoro::Task<> WebSocketManager::disconnect() {
         _channel = nullptr;
         // The caller goes on to connect again or to sign out once this returns:
         // the old connection must be gone by then, not merely asked to go.
-        QPointer<WebSocketManager> self(this);
+        const LifetimeGuard guard = guardOf(_lifetime);
         auto closing = _closeChannel(channel);
         co_await closing;
-        if (!self) {
+        if (!guard) {
             co_return;
         }
     }
-    // A connect made while the close was under way owns the state now.
+    // An open made while the close was under way owns the state now.
     if (generation == _generation) {
         _updateState(ConnectionState::disconnected);
     }
@@ -216,6 +215,7 @@ QCoro::Task<> WebSocketManager::_closeChannel(QPointer<QWebSocket> channel) {
     }
     // Owned by this frame, not by the manager, so the wait below always ends
     // through finish(), also when the manager goes away meanwhile.
+    const LifetimeGuard guard = guardOf(_lifetime);
     auto closed = std::make_unique<ConnectionAttempt>();
     _closings.append(closed.get());
     std::unique_ptr<Timer> bound = _clock.createTimer();
@@ -233,7 +233,7 @@ QCoro::Task<> WebSocketManager::_closeChannel(QPointer<QWebSocket> channel) {
         co_await qCoro(waiter, &ConnectionAttempt::finished);
     }
     bound->stop();
-    if (waiter->abandoned) {
+    if (!guard) {
         co_return;  // the manager is being destroyed
     }
     _closings.removeAll(waiter);
@@ -251,6 +251,7 @@ QCoro::Task<> WebSocketManager::_connectWithFallback() {
         co_return;
     }
     const quint64 generation = _generation;
+    const LifetimeGuard guard = guardOf(_lifetime);
     _updateState(ConnectionState::connecting);
     const QList<ServerAddress> addresses = _addresses;
     for (const ServerAddress& address : addresses) {
@@ -264,7 +265,7 @@ QCoro::Task<> WebSocketManager::_connectWithFallback() {
             log().warning(QStringLiteral("连接失败 [") + valueName(address.mode) +
                           QStringLiteral("]: ") + QString::fromUtf8(error.what()));
         }
-        if (generation != _generation) {
+        if (!guard || generation != _generation) {
             co_return;
         }
     }
@@ -277,8 +278,13 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
     log().info(QStringLiteral("尝试连接 [") + valueName(address.mode) + QStringLiteral("]: ") +
                redactedEndpoint(endpoint));
 
+    const LifetimeGuard guard = guardOf(_lifetime);
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    QPointer<ConnectionAttempt> attempt = new ConnectionAttempt(this);
+    // Owned by this frame, not by the manager: a wait whose sender is destroyed
+    // never resumes, and the wait below must end (through finish()) also when
+    // the manager goes meanwhile.
+    const std::unique_ptr<ConnectionAttempt, DeleteLater> owned(new ConnectionAttempt);
+    QPointer<ConnectionAttempt> attempt = owned.get();
     _attempt = attempt;
     std::unique_ptr<Timer> timeout = _clock.createTimer();
     timeout->setSingleShot(true);
@@ -301,6 +307,10 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
         co_await qCoro(attempt.data(), &ConnectionAttempt::finished);
     }
     timeout->stop();
+    if (!guard) {
+        // The manager went; the channel was its child and went with it.
+        throw AbandonedAttempt{};
+    }
 
     const bool abandoned = attempt->abandoned || generation != _generation;
     const bool timedOut = attempt->timedOut;
@@ -308,7 +318,6 @@ QCoro::Task<QWebSocket*> WebSocketManager::_tryConnect(ServerAddress address, qu
     if (_attempt == attempt) {
         _attempt = nullptr;
     }
-    attempt->deleteLater();
     QObject::disconnect(channel, nullptr, attempt, nullptr);
 
     if (abandoned || !failure.isEmpty()) {

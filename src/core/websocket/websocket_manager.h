@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/utils/lifetime_guard.h"
 #include "core/websocket/websocket_message.h"
 
 class Clock;
@@ -72,18 +73,17 @@ public:
     // before it drops the connection.
     static constexpr std::chrono::milliseconds kCloseTimeout{1000};
 
-    // The process-wide manager on the system clock.
-    static WebSocketManager& instance();
-
     WebSocketManager(Clock& clock, RandomSource& random, QObject* parent = nullptr);
     ~WebSocketManager() override;
 
-    // Completes when the first pass has ended, connected or not. Starts over:
-    // a pass or a reconnection still under way is abandoned. Throws StateError
-    // "没有可用的服务器地址" at the call when no address is usable.
-    QCoro::Task<> connect(QString accessToken, QString deviceId, QString localAddress,
-                          QString remoteAddress, std::optional<QString> manualAddress = {});
-    QCoro::Task<> disconnect();
+    // Connects: completes when the first pass has ended, connected or not.
+    // Starts over: a pass or a reconnection still under way is abandoned.
+    // Throws StateError "没有可用的服务器地址" at the call when no address is usable.
+    QCoro::Task<> open(QString accessToken, QString deviceId, QString localAddress,
+                       QString remoteAddress, std::optional<QString> manualAddress = {});
+    // Disconnects: completes once the old connection is closed (or dropped
+    // after kCloseTimeout); no reconnection follows.
+    QCoro::Task<> close();
 
     void sendMessage(SessionMessageType type, std::optional<Json> data = std::nullopt);
     MessageStream* onMessageType(SessionMessageType type);
@@ -92,8 +92,8 @@ public:
 
     static QUrl buildSocketEndpoint(const QString& address, const QString& deviceId,
                                     const std::optional<QString>& accessToken = std::nullopt);
-    static QList<ServerAddress> _buildAddressList(const QString& local, const QString& remote,
-                                                  const std::optional<QString>& manual);
+    static QList<ServerAddress> buildAddressList(const QString& local, const QString& remote,
+                                                 const std::optional<QString>& manual);
 
 Q_SIGNALS:
     void messages(const websocket::WebSocketMessage& message);
@@ -130,13 +130,16 @@ private:
     int _reconnectAttempts = 0;
     std::chrono::milliseconds _reconnectDelay = kInitialReconnectDelay;
     QList<QPair<QString, Json>> _rememberedFeeds;
-    // Bumped by connect and disconnect: a pass of an older generation stops at
-    // its next step instead of touching the current connection.
+    // Bumped by open and close: a pass of an older generation stops at its next
+    // step instead of touching the current connection.
     quint64 _generation = 0;
     QPointer<ConnectionAttempt> _attempt;
-    // The closes that disconnects wait for; a dying manager ends their waits.
+    // The closes that close() waits for; a dying manager ends their waits.
     QList<QPointer<ConnectionAttempt>> _closings;
     quint64 _receivedFrames = 0;
+    // Ended first by the destructor, which ends the waits of the passes and
+    // closes: they see the manager gone and return without touching it.
+    Lifetime _lifetime;
 };
 
 }  // namespace websocket

@@ -77,7 +77,7 @@ std::optional<SessionMessageType> typeForWireName(const QString& name) {
     return std::nullopt;
 }
 
-SessionMessageType WebSocketMessage::_parseMessageType(const QString& name) {
+SessionMessageType WebSocketMessage::parseMessageType(const QString& name) {
     const QString wanted = name.toLower();
     for (int i = 0; i < kSessionMessageTypeCount; ++i) {
         if (QString::fromLatin1(kValueNames[i]).toLower() == wanted) {
@@ -107,7 +107,7 @@ WebSocketMessage WebSocketMessage::fromJson(const Json& wire) {
         }
         name = QString::fromStdString(it->get<std::string>());
     }
-    WebSocketMessage message(_parseMessageType(name));
+    WebSocketMessage message(parseMessageType(name));
     if (const auto it = wire.find("Data"); it != wire.end()) {
         message.data = *it;
     }

@@ -78,7 +78,7 @@ struct WebSocketMessage {
     // Throws std::invalid_argument when `wire` is not an object or its
     // "MessageType" is present, not null and not text.
     static WebSocketMessage fromJson(const Json& wire);
-    static SessionMessageType _parseMessageType(const QString& name);
+    static SessionMessageType parseMessageType(const QString& name);
 
     // The data when it is a JSON object, else nullptr.
     const Json* object() const { return data && data->is_object() ? &*data : nullptr; }

@@ -2,12 +2,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <future>
 #include <thread>
 
 #include "cache_fixtures.h"
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
+#include "support/log_capture.h"
+#include "support/pending_task.h"
 
 // A database whose file is a fresh path in a temporary folder.
 class AppDatabaseTest : public QObject {
@@ -380,12 +383,35 @@ private Q_SLOTS:
         QVERIFY2(detail.contains(u"USING INDEX idx_" + table + u"_expires_jd"), qPrintable(detail));
     }
 
+    // A database destroyed while a result is on its way: the caller still gets
+    // the result, and the lines of the work are written once.
+    void aResultOutlivesItsDatabase() {
+        LogCapture log;
+        auto db = std::make_unique<AppDatabase>(nullptr, freshPath());
+        // The worker is held until the database is about to go, so the result
+        // comes back after it went.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        PendingTask<int> held(db->run([released](cache::Connection&) {
+            released.wait();
+            return 0;
+        }));
+        PendingTask<std::optional<int64_t>> asked(db->selectInteger(QStringLiteral("SELECT 42")));
+        QVERIFY(!asked.isDone());
+        release.set_value();
+        db.reset();
+        QVERIFY(asked.wait());
+        QVERIFY2(!asked.failed(), qPrintable(asked.errorText()));
+        QCOMPARE(asked.value(), std::optional<int64_t>(42));
+        QCOMPARE(log.linesContaining(QStringLiteral("数据库创建成功")).size(), 1);
+    }
+
     void rebuildTableSql() {
         const auto r =
-            AppDatabase::_rebuildTableSql(QStringLiteral("library_items"),
-                                          {QStringLiteral("library_id TEXT NOT NULL"),
-                                           QStringLiteral("\"limit\" INTEGER NOT NULL")},
-                                          {QStringLiteral("library_id"), QStringLiteral("limit")});
+            AppDatabase::rebuildTableSql(QStringLiteral("library_items"),
+                                         {QStringLiteral("library_id TEXT NOT NULL"),
+                                          QStringLiteral("\"limit\" INTEGER NOT NULL")},
+                                         {QStringLiteral("library_id"), QStringLiteral("limit")});
         QCOMPARE(r.value("tempTable"), QStringLiteral("library_items_v7"));
         QCOMPARE(
             r.value("createSql"),

@@ -24,21 +24,12 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeSettingsFile(const QByteArray& text) {
-    SettingsFixture::fresh();
-    QFile f(ZirvPaths::instance().configFile());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-    f.close();
-    ZirvConfig::resetForTesting();
-    ZirvConfig::init();
-}
-
 }  // namespace
 
 class TestAuthStorage : public QObject {
     Q_OBJECT
 
+    std::optional<SettingsFixture> _settings;
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<AppDatabase> _db;
     std::shared_ptr<DataProtector> _protector;
@@ -47,7 +38,8 @@ class TestAuthStorage : public QObject {
 
     AuthStorage& start(std::shared_ptr<DataProtector> protector = nullptr) {
         AuthStorage::resetForTesting();
-        return *QCoro::waitFor(AuthStorage::init(*_db, protector ? protector : _protector));
+        return *QCoro::waitFor(
+            AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
     }
 
     QString rowValue(const QString& key) {
@@ -66,7 +58,7 @@ class TestAuthStorage : public QObject {
 
 private Q_SLOTS:
     void init() {
-        SettingsFixture::fresh();
+        _settings.emplace();
         _dir = std::make_unique<QTemporaryDir>();
         _db = std::make_unique<AppDatabase>(nullptr, dbFile());
         _protector = std::make_shared<DataProtector>(
@@ -76,6 +68,7 @@ private Q_SLOTS:
         AuthStorage::resetForTesting();
         _db.reset();
         _dir.reset();
+        _settings.reset();
     }
 
     void instanceBeforeInitFails() {
@@ -232,7 +225,7 @@ private Q_SLOTS:
             "  \"playback_volume\": 80,\n"
             "  \"webdav_password\": \"kept\"\n"
             "}";
-        writeSettingsFile(settings);
+        _settings->replaceFile(settings);
         LogCapture logs;
         AuthStorage& storage = start();
 
@@ -260,8 +253,8 @@ private Q_SLOTS:
 
         // What stays in the settings file (and its backup) is everything else.
         const QStringList expectedKeys{"theme", "playback_volume", "webdav_password"};
-        QCOMPARE(ZirvConfig::instance().keys(), expectedKeys);
-        const QString settingsFile = ZirvPaths::instance().configFile();
+        QCOMPARE(_settings->config().keys(), expectedKeys);
+        const QString settingsFile = _settings->file();
         const QStringList settingsFiles{settingsFile, settingsFile + QStringLiteral(".bak")};
         for (const QString& path : settingsFiles) {
             const QByteArray onDisk = fileBytes(path);
@@ -271,12 +264,12 @@ private Q_SLOTS:
         }
 
         // A second start finds the table filled and moves nothing.
-        ZirvConfig::instance().setString(QStringLiteral("active_server_id"), QStringLiteral("s9"));
+        _settings->config().setString(QStringLiteral("active_server_id"), QStringLiteral("s9"));
         LogCapture second;
         QCOMPARE(start().getString(QStringLiteral("active_server_id")),
                  std::optional<QString>(QStringLiteral("s1")));
         QVERIFY(second.linesContaining(QStringLiteral("迁移")).isEmpty());
-        QVERIFY(ZirvConfig::instance().containsKey(QStringLiteral("active_server_id")));
+        QVERIFY(_settings->config().containsKey(QStringLiteral("active_server_id")));
     }
 
     void brokenSettingsFileMovesNothing_data() {
@@ -290,7 +283,7 @@ private Q_SLOTS:
     void brokenSettingsFileMovesNothing() {
         QFETCH(QByteArray, text);
         QFETCH(bool, logsFailure);
-        writeSettingsFile(text);
+        _settings->replaceFile(text);
         LogCapture logs;
         AuthStorage& storage = start();
         QCOMPARE(storage.getString(QStringLiteral("active_server_id")), std::nullopt);

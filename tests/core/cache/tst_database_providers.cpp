@@ -7,17 +7,18 @@
 #include "core/providers/reconciliation_providers.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
+#include "support/settings_fixture.h"
 
 class DatabaseProvidersTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir _dir;
+    SettingsFixture _settings;
+
+    ProviderOverride settings() { return zirvConfigProvider.overrideWith(_settings.shared()); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        ZirvConfig::init();
-    }
+    void initTestCase() { ZirvPaths::init().ensureDirs(); }
 
     void startUpOverridesAreShared() {
         auto context = std::make_shared<cache::SourceContext>();
@@ -35,13 +36,22 @@ private Q_SLOTS:
 
     void withoutOverrideTheDatabaseUsesTheProvidedContext() {
         auto context = std::make_shared<cache::SourceContext>(QStringLiteral("T"));
-        ProviderScope scope({serverIdContextProvider.overrideWith(context)});
+        ProviderScope scope({serverIdContextProvider.overrideWith(context), settings()});
         QCOMPARE(scope.read(databaseProvider).sourceContext().get(), context.get());
+    }
+
+    // The image cache takes its limit from the scope's settings.
+    void imageCacheIsOverTheSettings() {
+        _settings.config().setInt(QStringLiteral("image_cache_max_mb"), 3);
+        ProviderScope scope({settings()});
+        AppImageCacheManager& images = scope.read(imageCacheManagerProvider);
+        QCOMPARE(&scope.read(imageCacheManagerProvider), &images);
+        QCOMPARE(images.manager()->maxBytes(), 3 * 1'048'576);
     }
 
     void newDatabaseGivesNewCacheService() {
         auto context = std::make_shared<cache::SourceContext>();
-        ProviderScope scope({serverIdContextProvider.overrideWith(context)});
+        ProviderScope scope({serverIdContextProvider.overrideWith(context), settings()});
         MediaCacheService* first = &scope.read(cacheServiceProvider);
         QCOMPARE(&scope.read(cacheServiceProvider), first);
         scope.invalidate(databaseProvider);
@@ -53,7 +63,7 @@ private Q_SLOTS:
     // reconciliation writing with the old one.
     void reconciliationFollowsTheClientAndTheDatabase() {
         auto context = std::make_shared<cache::SourceContext>();
-        ProviderScope scope({serverIdContextProvider.overrideWith(context)});
+        ProviderScope scope({serverIdContextProvider.overrideWith(context), settings()});
         QVERIFY(scope.readShared(reconciliationServiceProvider));
         QVERIFY(scope.has(embyApiProvider));
         scope.invalidate(embyApiProvider);

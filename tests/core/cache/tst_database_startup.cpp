@@ -7,12 +7,16 @@
 #include "core/cache/auth_storage.h"
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
+#include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
 #include "support/settings_fixture.h"
 
 // Start-up against the test-mode data folder's own database file.
 class DatabaseStartupTest : public QObject {
     Q_OBJECT
+
+    std::optional<SettingsFixture> _settings;
+    ZirvConfig& settings() { return _settings->config(); }
 
     static int rows(AppDatabase& db, const char* table) {
         SQLite::Database raw(db.filePath().toStdString());
@@ -21,7 +25,8 @@ class DatabaseStartupTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        SettingsFixture::fresh();
+        ZirvPaths::init().ensureDirs();
+        _settings.emplace();
         AuthStorage::resetForTesting();
         QFile::remove(ZirvPaths::instance().databaseFile());
     }
@@ -80,7 +85,7 @@ private Q_SLOTS:
     void cacheFormatVersion() {
         QFETCH(int, stored);
         QFETCH(bool, cleared);
-        ZirvConfig& config = ZirvConfig::instance();
+        ZirvConfig& config = settings();
         if (stored >= 0)
             config.setInt(QStringLiteral("cache_format_version"), stored);
         auto db = cache::blockingWait(cache::openDatabaseAtStartup(true));
@@ -100,22 +105,22 @@ private Q_SLOTS:
             cache::blockingWait(
                 seed.setAuthData(QStringLiteral("active_server_id"), QStringLiteral("srv2")));
         }
-        const auto started = cache::runDatabaseStartup(true, ZirvConfig::instance());
+        const auto started = cache::runDatabaseStartup(true, settings());
         QVERIFY(started.database);
         QCOMPARE(started.sourceContext.get(), started.database->sourceContext().get());
         QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv2"));
-        QCOMPARE(ZirvConfig::instance().getInt(QStringLiteral("cache_format_version")),
+        QCOMPARE(settings().getInt(QStringLiteral("cache_format_version")),
                  std::optional<qint64>(4));
     }
 
     // An older installation kept the active server in the settings file: the account
     // storage moves it into the database before the cache is scoped to it.
     void firstStartScopesTheCacheToTheMovedActiveServer() {
-        ZirvConfig::instance().setString(QStringLiteral("active_server_id"), QStringLiteral("srv7"));
-        const auto started = cache::runDatabaseStartup(true, ZirvConfig::instance());
+        settings().setString(QStringLiteral("active_server_id"), QStringLiteral("srv7"));
+        const auto started = cache::runDatabaseStartup(true, settings());
         QVERIFY(started.database);
         QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv7"));
-        QVERIFY(!ZirvConfig::instance().containsKey(QStringLiteral("active_server_id")));
+        QVERIFY(!settings().containsKey(QStringLiteral("active_server_id")));
         QCOMPARE(AuthStorage::instance().getString(QStringLiteral("active_server_id")),
                  std::optional<QString>(QStringLiteral("srv7")));
     }
@@ -137,7 +142,7 @@ private Q_SLOTS:
         LogCapture log;
         bool ended = false;
         try {
-            cache::runDatabaseStartup(mainWindow, ZirvConfig::instance());
+            cache::runDatabaseStartup(mainWindow, settings());
         } catch (const std::exception&) {
             ended = true;
         }
@@ -169,7 +174,7 @@ private Q_SLOTS:
         LogCapture log;
         bool ended = false;
         try {
-            cache::runDatabaseStartup(mainWindow, ZirvConfig::instance());
+            cache::runDatabaseStartup(mainWindow, settings());
         } catch (const std::exception&) {
             ended = true;
         }
@@ -179,7 +184,7 @@ private Q_SLOTS:
                  1);
         QVERIFY(log.linesContaining(QStringLiteral("AppDatabase init failed")).isEmpty());
         // Start-up ended before the cache was scoped or its format stamped.
-        QVERIFY(!ZirvConfig::instance().containsKey(QStringLiteral("cache_format_version")));
+        QVERIFY(!settings().containsKey(QStringLiteral("cache_format_version")));
     }
 
     void unopenableDatabaseFails() {

@@ -386,52 +386,63 @@ private Q_SLOTS:
     }
 
     void appManagerAppliesClearsAndMeasures() {
-        SettingsFixture::fresh();
-        AppImageCacheManager::resetForTesting();
-        AppImageCacheManager::setDownloaderForTesting(_downloader);
-        AppImageCacheManager::setClockForTesting(_clock.get());
-        QCoro::waitFor(AppImageCacheManager::clearCache());
-        const QString cacheDir = ZirvPaths::instance().cache();
+        SettingsFixture settings;
+        QTemporaryDir data;
+        const QString cacheDir = data.filePath(QStringLiteral("cache"));
+        AppImageCacheManager::Options options;
+        options.folder = [cacheDir] { return cacheDir; };
+        options.downloader = _downloader;
+        options.clock = _clock.get();
+        AppImageCacheManager images(settings.config(), options);
+        QCoro::waitFor(images.clearCache());
 
-        auto first = AppImageCacheManager::instance();
+        auto first = images.manager();
         QCOMPARE(first->maxBytes(), 524'288'000);
-        QCOMPARE(AppImageCacheManager::instance(), first);
+        QCOMPARE(images.manager(), first);
         QCoro::waitFor(first->getFile(imageUrl(1)));
         first->flush();
         const qint64 indexSize = QFileInfo(first->indexFilePath()).size();
-        QCOMPARE(QCoro::waitFor(AppImageCacheManager::getCacheSizeBytes()), 1000 + indexSize);
+        QCOMPARE(QCoro::waitFor(images.getCacheSizeBytes()), 1000 + indexSize);
 
         // A new limit builds a new manager and cleans orphans at once.
         writeFile(QDir(cacheDir).filePath("stray.bin"));
-        ZirvConfig::instance().setInt(QStringLiteral("image_cache_max_mb"), 2);
-        QCoro::waitFor(AppImageCacheManager::applyLimit());
-        auto second = AppImageCacheManager::instance();
+        settings.config().setInt(QStringLiteral("image_cache_max_mb"), 2);
+        QCoro::waitFor(images.applyLimit());
+        auto second = images.manager();
         QVERIFY(second != first);
         QCOMPARE(second->maxBytes(), 2 * 1'048'576);
         QVERIFY(!QFile::exists(QDir(cacheDir).filePath("stray.bin")));
         QVERIFY(QCoro::waitFor(second->getFile(imageUrl(1))).fromCache);
 
-        QCoro::waitFor(AppImageCacheManager::clearCache());
+        QCoro::waitFor(images.clearCache());
         QVERIFY(!QDir(cacheDir).exists());
-        QCOMPARE(QCoro::waitFor(AppImageCacheManager::getCacheSizeBytes()), 0);
-        auto third = AppImageCacheManager::instance();
+        QCOMPARE(QCoro::waitFor(images.getCacheSizeBytes()), 0);
+        auto third = images.manager();
         QVERIFY(third != second);
         QVERIFY(!QCoro::waitFor(third->getFile(imageUrl(1))).fromCache);
         QVERIFY(QDir(cacheDir).exists());
-        AppImageCacheManager::resetForTesting();
     }
 
     void failedBuildIsMarkedUntilApplied() {
-        AppImageCacheManager::resetForTesting();
-        AppImageCacheManager::setDownloaderForTesting(_downloader);
-        ZirvConfig::resetForTesting();
-        QVERIFY_THROWS_EXCEPTION(StateError, AppImageCacheManager::instance());
-        SettingsFixture::fresh();
+        SettingsFixture settings;
+        QTemporaryDir data;
+        // The data folder is not there yet on the first build.
+        bool ready = false;
+        AppImageCacheManager::Options options;
+        options.folder = [&] {
+            if (!ready) {
+                throw StateError("ZirvPaths not initialized");
+            }
+            return data.filePath(QStringLiteral("cache"));
+        };
+        options.downloader = _downloader;
+        AppImageCacheManager images(settings.config(), options);
+        QVERIFY_THROWS_EXCEPTION(StateError, images.manager());
+        ready = true;
         // Still marked: no new attempt.
-        QVERIFY_THROWS_EXCEPTION(StateError, AppImageCacheManager::instance());
-        QCoro::waitFor(AppImageCacheManager::applyLimit());
-        QVERIFY(AppImageCacheManager::instance() != nullptr);
-        AppImageCacheManager::resetForTesting();
+        QVERIFY_THROWS_EXCEPTION(StateError, images.manager());
+        QCoro::waitFor(images.applyLimit());
+        QVERIFY(images.manager() != nullptr);
     }
 };
 

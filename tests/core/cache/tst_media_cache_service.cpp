@@ -6,12 +6,14 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/media_cache_service.h"
+#include "core/utils/zirv_paths.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_event_handler.h"
 #include "core/websocket/websocket_manager.h"
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 namespace {
 struct NoReconciliation : websocket::ReconnectReconciler {
@@ -24,6 +26,7 @@ using nlohmann::ordered_json;
 class TestMediaCacheService : public QObject {
     Q_OBJECT
 
+    std::optional<SettingsFixture> settings;
     std::unique_ptr<QTemporaryDir> dir;
     std::shared_ptr<cache::SourceContext> context;
     std::unique_ptr<AppDatabase> db;
@@ -36,16 +39,18 @@ class TestMediaCacheService : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { ZirvPaths::init().ensureDirs(); }
     void init() {
-        SettingsFixture::fresh();
+        settings.emplace();
         dir = std::make_unique<QTemporaryDir>();
         context = std::make_shared<cache::SourceContext>();
         db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
-        service = std::make_unique<MediaCacheService>(*db);
+        service = std::make_unique<MediaCacheService>(*db, settings->config());
     }
     void cleanup() {
         service.reset();
         db.reset();
+        settings.reset();
     }
 
     void invalidateDropsTheItemUnderEveryServer() {
@@ -105,13 +110,27 @@ private Q_SLOTS:
     void clearAllKeepsAccountsAndForgetsColours() {
         cacheItem("a", "default");
         QCoro::waitFor(db->setAuthData("active_server_id", "s1"));
-        ZirvConfig::instance().setString("dominant_colors", "{}");
-        ZirvConfig::instance().setString("device_id", "d");
+        settings->config().setString("dominant_colors", "{}");
+        settings->config().setString("device_id", "d");
         QCoro::waitFor(service->clearAllCache());
         QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
         QCOMPARE(QCoro::waitFor(db->getAllAuthData()).size(), 1);
-        QVERIFY(!ZirvConfig::instance().containsKey("dominant_colors"));
-        QVERIFY(ZirvConfig::instance().containsKey("device_id"));
+        QVERIFY(!settings->config().containsKey("dominant_colors"));
+        QVERIFY(settings->config().containsKey("device_id"));
+    }
+
+    // A service dropped while the clearing runs (a new database) is not
+    // touched when the clearing ends.
+    void aServiceDroppedDuringTheClearIsLeftAlone() {
+        cacheItem("a", "default");
+        settings->config().setString("dominant_colors", "{}");
+        auto clearing = startVoid(service->clearAllCache());
+        QVERIFY(!clearing.isDone());
+        service.reset();
+        QVERIFY(clearing.wait());
+        QVERIFY2(!clearing.failed(), qPrintable(clearing.errorText()));
+        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
+        QVERIFY(settings->config().containsKey("dominant_colors"));
     }
 
     // Server events reach the cache: changed user data is merged into the
@@ -131,7 +150,7 @@ private Q_SLOTS:
         int removedCalls = 0;
         handler.onItemsRemoved = [&](const QStringList&) { ++removedCalls; };
         handler.startListening();
-        QCoro::waitFor(manager.connect("tok", "dev", server.address(), QString()));
+        QCoro::waitFor(manager.open("tok", "dev", server.address(), QString()));
         QTRY_COMPARE(server.openConnections(), 1);
 
         server.push("UserDataChanged",

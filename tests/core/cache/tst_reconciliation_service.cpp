@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 using nlohmann::ordered_json;
 
@@ -94,6 +95,7 @@ ZirvDateTime at(const ManualClock& clock, int seconds) {
 class TestReconciliationService : public QObject {
     Q_OBJECT
 
+    std::optional<SettingsFixture> settings;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ManualClock> clock;
     // The client's own time-outs never fire: the test moves only the service's clock.
@@ -112,13 +114,13 @@ class TestReconciliationService : public QObject {
     static constexpr const char* kItemsRoute = "/emby/Users/{userId}/Items";
 
     QString stamp(const QString& key) {
-        return ZirvConfig::instance().getString(key).value_or(QString());
+        return settings->config().getString(key).value_or(QString());
     }
     void setStamps(const QString& serverId, const ZirvDateTime& when) {
-        ZirvConfig::instance().setString(ReconciliationService::itemStampKey(serverId),
-                                         ReconciliationService::stampText(when));
-        ZirvConfig::instance().setString(ReconciliationService::userDataStampKey(serverId),
-                                         ReconciliationService::stampText(when));
+        settings->config().setString(ReconciliationService::itemStampKey(serverId),
+                                     ReconciliationService::stampText(when));
+        settings->config().setString(ReconciliationService::userDataStampKey(serverId),
+                                     ReconciliationService::stampText(when));
     }
     void seedRows() {
         for (const char* key : {"hero_items_x", "resume_items_limit=12", "latest_items_lib1",
@@ -135,7 +137,7 @@ class TestReconciliationService : public QObject {
 
 private Q_SLOTS:
     void init() {
-        SettingsFixture::fresh();
+        settings.emplace();
         dir = std::make_unique<QTemporaryDir>();
         clock = std::make_unique<ManualClock>();
         apiClock = std::make_unique<ManualClock>();
@@ -153,7 +155,7 @@ private Q_SLOTS:
         db = std::make_unique<AppDatabase>(context, dir->filePath("zirv_cache.sqlite"));
         mediaServer = std::make_unique<EmbyServer>(api);
         source = std::make_unique<MediaServerChangedItems>(*mediaServer);
-        service = std::make_unique<ReconciliationService>(*source, *db, *clock);
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock, settings->config());
     }
     void cleanup() {
         service.reset();
@@ -162,6 +164,7 @@ private Q_SLOTS:
         db.reset();
         api.reset();
         server.reset();
+        settings.reset();
     }
 
     void firstPassAsksNothingAndStoresBothStamps() {
@@ -251,7 +254,7 @@ private Q_SLOTS:
     }
     void aWindowLongerThanOnePassMovesOnAcrossPasses() {
         QFETCH(bool, userData);
-        service = std::make_unique<ReconciliationService>(*source, *db, *clock,
+        service = std::make_unique<ReconciliationService>(*source, *db, *clock, settings->config(),
                                                           ReconciliationService::PassLimits{10, 2});
         setStamps("srv1", at(*clock, -300));
         const QString stampKey = userData ? ReconciliationService::userDataStampKey("srv1")
@@ -284,7 +287,7 @@ private Q_SLOTS:
         }
         QCOMPARE(stampsAfterEachPass,
                  (QStringList{startStamp, startStamp, QStringLiteral("2026-01-01T12:15:00.000Z")}));
-        QVERIFY(!ZirvConfig::instance().containsKey(
+        QVERIFY(!settings->config().containsKey(
             userData ? ReconciliationService::userDataResumeKey("srv1")
                      : ReconciliationService::itemResumeKey("srv1")));
         QStringList starts;
@@ -428,6 +431,25 @@ private Q_SLOTS:
         clock->advance(300'000);
         QCoro::waitFor(service->reconcile());
         QVERIFY(cached("late"));
+    }
+
+    // A service dropped while its pass waits for the server (a server switch)
+    // is not touched again: the pass ends, nothing is written, the stamps stay.
+    void aServiceDroppedDuringItsPassIsLeftAlone() {
+        const ZirvDateTime before = at(*clock, -300);
+        setStamps("srv1", before);
+        library.items << ServerItem{"a", at(*clock, -100)};
+        library.duringFirstPage = [this] { service.reset(); };
+        auto pass = startVoid(service->reconcile());
+        QVERIFY(pass.wait());
+        QVERIFY2(!pass.failed(), qPrintable(pass.errorText()));
+        QVERIFY(!service);
+        QCOMPARE(library.pagesServed, 1);
+        QVERIFY(!cached("a"));
+        QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
+                 ReconciliationService::stampText(before));
+        QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
+                 ReconciliationService::stampText(before));
     }
 
     void eachServerKeepsItsOwnStamp() {

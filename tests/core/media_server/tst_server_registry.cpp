@@ -33,6 +33,7 @@ QString failureOf(QCoro::Task<> task) {
 class TestServerRegistry : public QObject {
     Q_OBJECT
 
+    std::optional<SettingsFixture> _settings;
     std::unique_ptr<ProviderScope> _scope;
 
     std::shared_ptr<MediaServer> mediaServer() { return _scope->readShared(mediaServerProvider); }
@@ -41,10 +42,14 @@ class TestServerRegistry : public QObject {
 
 private Q_SLOTS:
     void init() {
-        SettingsFixture::fresh();
-        _scope = std::make_unique<ProviderScope>();
+        _settings.emplace();
+        _scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(_settings->shared())});
     }
-    void cleanup() { _scope.reset(); }
+    void cleanup() {
+        _scope.reset();
+        _settings.reset();
+    }
 
     void emptyRegistryGivesTheDefaultFacade() {
         const auto server = mediaServer();

@@ -1,9 +1,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+#include <optional>
 
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
+#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
@@ -25,10 +27,18 @@ class TestCoreProviders : public QObject {
 
     TestClock _clock;
     ScriptedRandom _random;
+    std::optional<SettingsFixture> _settings;
 
-    std::vector<ProviderOverride> timeForTests() {
+    ZirvConfig& config() { return _settings->config(); }
+    std::vector<ProviderOverride> timeWithoutSettings() {
         return {clockProvider.overrideWith(unowned<Clock>(_clock)),
                 randomSourceProvider.overrideWith(unowned<RandomSource>(_random))};
+    }
+    // The clock and random source of the test, and its own settings.
+    std::vector<ProviderOverride> timeForTests() {
+        std::vector<ProviderOverride> overrides = timeWithoutSettings();
+        overrides.push_back(zirvConfigProvider.overrideWith(_settings->shared()));
+        return overrides;
     }
 
 private Q_SLOTS:
@@ -36,7 +46,8 @@ private Q_SLOTS:
         ZirvPaths::init().ensureDirs();
         AppLogger::init();
     }
-    void init() { SettingsFixture::fresh(); }
+    void init() { _settings.emplace(); }
+    void cleanup() { _settings.reset(); }
 
     void theClientGetsAStoredDeviceIdentity() {
         LogCapture log;
@@ -45,9 +56,9 @@ private Q_SLOTS:
         QCOMPARE(&scope.read(embyApiProvider), &api);
         QCOMPARE(api.baseUrl(), QString());
         QCOMPARE(QUuid::fromString(api.deviceId()).version(), QUuid::Random);
-        QCOMPARE(ZirvConfig::instance().getString("device_id"), api.deviceId());
+        QCOMPARE(config().getString("device_id"), api.deviceId());
         QCOMPARE(api.deviceName(), QStringLiteral("Windows Device"));
-        QCOMPARE(ZirvConfig::instance().getString("device_name"), QStringLiteral("Windows Device"));
+        QCOMPARE(config().getString("device_name"), QStringLiteral("Windows Device"));
         const QStringList lines = log.linesContaining("emby_api.EmbyApi created: deviceId=");
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("[info ] [Storage] emby_api.EmbyApi created: deviceId=" +
@@ -69,38 +80,40 @@ private Q_SLOTS:
         QFETCH(QString, storedName);
         QFETCH(bool, newId);
         QFETCH(QString, name);
-        ZirvConfig::instance().setString("device_id", storedId);
-        ZirvConfig::instance().setString("device_name", storedName);
+        config().setString("device_id", storedId);
+        config().setString("device_name", storedName);
         ProviderScope scope(timeForTests());
         EmbyApi& api = scope.read(embyApiProvider);
         QCOMPARE(api.deviceId() != storedId, newId);
         QCOMPARE(api.deviceName(), name);
-        QCOMPARE(ZirvConfig::instance().getString("device_id"), api.deviceId());
+        QCOMPARE(config().getString("device_id"), api.deviceId());
     }
 
-    // The client reads its settings through zirvConfigProvider: by default the
-    // process's own, else the value a test hands to the scope.
+    // The client reads its settings through zirvConfigProvider: the value
+    // start-up (here the test) hands to the scope, the same on every read.
     void theSettingsAreAProvider() {
-        ProviderScope plain(timeForTests());
-        QCOMPARE(&plain.read(zirvConfigProvider), &ZirvConfig::instance());
-
-        ZirvConfig& given = ZirvConfig::instance();
-        given.setString("device_id", "given-device");
-        std::vector<ProviderOverride> overrides = timeForTests();
-        overrides.push_back(zirvConfigProvider.overrideWith(unowned(given)));
-        ProviderScope scope(std::move(overrides));
+        config().setString("device_id", "given-device");
+        ProviderScope scope(timeForTests());
         QCOMPARE(scope.read(embyApiProvider).deviceId(), QStringLiteral("given-device"));
-        QCOMPARE(&scope.read(zirvConfigProvider), &given);
+        QCOMPARE(&scope.read(zirvConfigProvider), &config());
+        QCOMPARE(&scope.read(zirvConfigProvider), &config());
     }
 
     void withoutSettingsTheCreationFails() {
-        ZirvConfig::resetForTesting();
         QStringList failed;
-        ProviderScope scope(timeForTests(),
+        ProviderScope scope(timeWithoutSettings(),
                             [&](const QString& n, std::exception_ptr) { failed.append(n); });
-        QVERIFY_THROWS_EXCEPTION(std::exception, scope.read(embyApiProvider));
+        try {
+            scope.read(zirvConfigProvider);
+            QFAIL("no state error");
+        } catch (const StateError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("ZirvConfig not initialized. Call ZirvConfig.init() first."));
+        }
+        QVERIFY_THROWS_EXCEPTION(StateError, scope.read(embyApiProvider));
         // The settings fail first; the client that reads them fails with them.
-        QCOMPARE(failed, (QStringList{"zirvConfigProvider", "embyApiProvider"}));
+        QCOMPARE(failed,
+                 (QStringList{"zirvConfigProvider", "zirvConfigProvider", "embyApiProvider"}));
     }
 
     void a503EntersMaintenanceAndAStopReportLeavesIt() {

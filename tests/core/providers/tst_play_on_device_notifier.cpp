@@ -7,6 +7,7 @@
 #include "core/websocket/remote_command_bus.h"
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
+#include "support/settle_void.h"
 
 using namespace websocket;
 
@@ -18,10 +19,16 @@ struct FakeSessions : PlayOnDeviceSessions {
     int reports = 0;
     int fetches = 0;
     QList<api::SessionSessionInfo> sessions;
+    // When set, the reply comes a second later on this clock.
+    Clock* slowOn = nullptr;
 
     bool hasAccessToken() const override { return token; }
     QCoro::Task<QList<api::SessionSessionInfo>> getSessions() override {
         ++fetches;
+        if (slowOn) {
+            QCoro::Task<> waiting = slowOn->sleep(std::chrono::milliseconds(1000));
+            co_await waiting;
+        }
         if (fail) {
             throw std::runtime_error("boom");
         }
@@ -68,7 +75,7 @@ class TestPlayOnDeviceNotifier : public QObject {
     int frames = 0;
 
     void connectManager() {
-        QCoro::waitFor(manager->connect("tok", "dev", server->address(), QString()));
+        QCoro::waitFor(manager->open("tok", "dev", server->address(), QString()));
         QTRY_COMPARE(server->openConnections(), 1);
     }
     void push(const QString& type, const QString& data) {
@@ -98,6 +105,27 @@ private Q_SLOTS:
         notifier.reset();
         manager.reset();
         server.reset();
+    }
+
+    // A notifier disposed of while the sessions load is not touched when they
+    // arrive, nor when their request fails.
+    void aNotifierGoneDuringTheLoadIsLeftAlone_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("sessions") << false;
+        QTest::newRow("failure") << true;
+    }
+    void aNotifierGoneDuringTheLoadIsLeftAlone() {
+        QFETCH(bool, fails);
+        client->slowOn = clock.get();
+        client->fail = fails;
+        client->sessions = {session("a")};
+        auto loading = startVoid(notifier->loadSessions());
+        QVERIFY(!loading.isDone());
+        notifier.reset();
+        clock->advance(1000);
+        QVERIFY(loading.wait());
+        QVERIFY2(!loading.failed(), qPrintable(loading.errorText()));
+        QCOMPARE(client->fetches, 1);
     }
 
     void capabilitiesAreReportedOnEveryConnection() {
@@ -186,7 +214,7 @@ private Q_SLOTS:
     void disconnectAndDisposal() {
         connectManager();
         selectTarget();
-        notifier->disconnect();
+        notifier->disconnectDevice();
         QCOMPARE(notifier->state(), PlayOnDeviceState{});
 
         selectTarget();

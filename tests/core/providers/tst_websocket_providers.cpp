@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,10 +15,16 @@
 #include "support/fake_emby_socket.h"
 #include "support/manual_clock.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 
 using namespace websocket;
 
 namespace {
+
+template <typename T>
+std::shared_ptr<T> unowned(T& value) {
+    return std::shared_ptr<T>(&value, [](T*) {});
+}
 
 struct RecordingActions : AppRefreshActions {
     QStringList calls;
@@ -53,10 +60,34 @@ struct IgnoringCache : ItemCacheSink {
 class TestWebSocketProviders : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void managerAndBusAreTheProcessWideOnes() {
-        ProviderScope scope;
-        QCOMPARE(&scope.read(webSocketManagerProvider), &WebSocketManager::instance());
-        QCOMPARE(&scope.read(remoteCommandBusProvider), &RemoteCommandBus::instance());
+    // Each scope has its own manager and bus, on its clock, and they go with it.
+    void managerAndBusBelongToTheScope() {
+        ManualClock clock;
+        FixedRandom random;
+        FakeEmbySocket server;
+        QVERIFY(server.listen());
+        QPointer<WebSocketManager> manager;
+        QPointer<RemoteCommandBus> bus;
+        {
+            ProviderScope scope({clockProvider.overrideWith(unowned<Clock>(clock)),
+                                 randomSourceProvider.overrideWith(unowned<RandomSource>(random))});
+            manager = &scope.read(webSocketManagerProvider);
+            bus = &scope.read(remoteCommandBusProvider);
+            QCOMPARE(&scope.read(webSocketManagerProvider), manager.data());
+            QCOMPARE(&scope.read(remoteCommandBusProvider), bus.data());
+            ProviderScope other;
+            QVERIFY(&other.read(webSocketManagerProvider) != manager.data());
+            QVERIFY(&other.read(remoteCommandBusProvider) != bus.data());
+
+            auto opening = settleVoid(manager->open("tok", "dev", server.address(), QString()));
+            QVERIFY2(!opening.failed(), qPrintable(opening.errorText()));
+            QCOMPARE(manager->state(), ConnectionState::connected);
+            QTRY_COMPARE(server.openConnections(), 1);
+        }
+        QVERIFY(manager.isNull());
+        QVERIFY(bus.isNull());
+        // The scope's end dropped the connection.
+        QTRY_COMPARE(server.openConnections(), 0);
     }
 
     void connectionStateIsRepublishedWithItsPredecessor() {
@@ -72,7 +103,7 @@ private Q_SLOTS:
         connect(&notifier, &ConnectionStateNotifier::changed, this, [&](auto previous, auto next) {
             changes.append({previous, next});
         });
-        QCoro::waitFor(manager->connect("tok", "dev", server.address(), QString()));
+        QCoro::waitFor(manager->open("tok", "dev", server.address(), QString()));
         QCOMPARE(notifier.value(), std::optional(ConnectionState::connected));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes[0].first, std::nullopt);
@@ -96,12 +127,12 @@ private Q_SLOTS:
             {webSocketManagerProvider.overrideWith(manager), embyApiProvider.overrideWith(api)});
         auto& notifier = scope.read(playOnDeviceProvider);
         QCOMPARE(notifier.state(), PlayOnDeviceState{});
-        QCoro::waitFor(manager->connect("tok", "dev", http.url(), QString()));
+        QCoro::waitFor(manager->open("tok", "dev", http.url(), QString()));
         QTRY_COMPARE(http.requestsTo("/emby/Sessions/Capabilities").size(), 1);
     }
 
     void handlerCallbacksDriveTheAppState() {
-        SettingsFixture::fresh();
+        SettingsFixture settings;
         QTemporaryDir dir;
         ManualClock clock;
         FixedRandom random;
@@ -112,7 +143,7 @@ private Q_SLOTS:
         NoChanges source;
         IgnoringCache cache;
         AppDatabase db(std::make_shared<cache::SourceContext>("s1"), dir.filePath("c.sqlite"));
-        ReconciliationService reconciliation(source, db, clock);
+        ReconciliationService reconciliation(source, db, clock, settings.config());
         RecordingActions actions;
         int frames = 0;
         connect(&manager, &WebSocketManager::messages, this, [&] { ++frames; });
@@ -125,7 +156,7 @@ private Q_SLOTS:
             WebSocketEventHandlerProvider provider(manager, cache, reconciliation, clock, actions,
                                                    bus);
             QVERIFY(reconciliation.isPeriodic());
-            QCoro::waitFor(manager.connect("tok", "dev", server.address(), QString()));
+            QCoro::waitFor(manager.open("tok", "dev", server.address(), QString()));
             QTRY_COMPARE(server.openConnections(), 1);
             provider.handler().startListening();
 

@@ -1,70 +1,153 @@
+#include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
+#include "core/providers/core_providers.h"
+#include "core/providers/settings_providers.h"
 #include "core/settings/display_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 
-using Store = DisplaySettingsStore;
-
 class TestDisplaySettingsStore : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void init() { SettingsFixture::fresh(); }
 
-    void raisesStateErrorBeforeSettingsAreLoaded() {
-        ZirvConfig::resetForTesting();
-        QVERIFY_THROWS_EXCEPTION(StateError, Store::getTheme());
+    std::optional<SettingsFixture> _settings;
+    std::optional<DisplaySettingsStore> _store;
+
+    DisplaySettingsStore& store() { return *_store; }
+    ZirvConfig& config() { return _settings->config(); }
+
+private Q_SLOTS:
+    void init() {
+        _store.reset();
+        _settings.emplace();
+        _store.emplace(config());
+    }
+    void cleanup() {
+        _store.reset();
+        _settings.reset();
+    }
+
+    // The store of a scope is over the scope's settings; a scope without
+    // them raises the settings' state error.
+    void theScopeBuildsItOverItsSettings() {
+        ProviderScope without;
+        QVERIFY_THROWS_EXCEPTION(StateError, without.read(displaySettingsStoreProvider));
+
+        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
+        DisplaySettingsStore& scoped = scope.read(displaySettingsStoreProvider);
+        QCOMPARE(&scope.read(displaySettingsStoreProvider), &scoped);
+        scoped.setTheme(QStringLiteral("oled"));
+        QCOMPARE(config().getString(QStringLiteral("display_theme")), QStringLiteral("oled"));
+    }
+
+    // Each property announces a change of its own key, whoever writes it, and
+    // stays quiet when the value stays.
+    void propertiesFollowTheirKeys_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("theme") << "theme"
+                               << "display_theme" << QVariant(QStringLiteral("oled"));
+        QTest::newRow("accent") << "accentColor"
+                                << "display_accent_color" << QVariant(QStringLiteral("pink"));
+        QTest::newRow("locale") << "dateTimeLocale"
+                                << "display_date_time_locale" << QVariant(QStringLiteral("ja"));
+        QTest::newRow("layout") << "layoutMode"
+                                << "layout_mode" << QVariant(QStringLiteral("tv"));
+        QTest::newRow("hero algorithm")
+            << "heroCarouselAlgorithm"
+            << "hero_carousel_algorithm" << QVariant(QStringLiteral("random"));
+        QTest::newRow("home hero") << "enableHomeHero"
+                                   << "enable_home_hero" << QVariant(false);
+        QTest::newRow("backdrops") << "enableBackdrops"
+                                   << "enable_backdrops" << QVariant(true);
+        QTest::newRow("poster") << "showPoster"
+                                << "show_poster" << QVariant(false);
+        QTest::newRow("logo") << "showLogoAsTitle"
+                              << "show_logo_as_title" << QVariant(true);
+        QTest::newRow("poster background") << "usePosterAsDetailBackground"
+                                           << "use_poster_as_detail_background" << QVariant(true);
+        QTest::newRow("hide played") << "hidePlayedInLatest"
+                                     << "hide_played_in_latest" << QVariant(true);
+        QTest::newRow("backdrop paths")
+            << "customBackdropPaths"
+            << "custom_backdrop_paths" << QVariant(QStringList{QStringLiteral("/a.png")});
+    }
+    void propertiesFollowTheirKeys() {
+        QFETCH(QString, property);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const QMetaProperty meta = store().metaObject()->property(
+            store().metaObject()->indexOfProperty(qPrintable(property)));
+        QVERIFY(meta.isValid() && meta.hasNotifySignal());
+        QSignalSpy changes(&store(), meta.notifySignal());
+        QSignalSpy others(&store(), &DisplaySettingsStore::themeChanged);
+
+        QVERIFY(meta.write(&store(), value));
+        QCOMPARE(meta.read(&store()), value);
+        QVERIFY(config().containsKey(key));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(meta.write(&store(), value));
+        QCOMPARE(changes.count(), 1);
+        // A key the store does not own announces nothing.
+        config().setString(QStringLiteral("library_sort_by_x"), QStringLiteral("Name"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(others.count(), property == QLatin1String("theme") ? 1 : 0);
+        // Another writer of the key: the property follows, and says so.
+        config().remove(key);
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(meta.read(&store()) != value);
     }
 
     void appWideDefaults() {
-        QCOMPARE(Store::getTheme(), QStringLiteral("dark"));
-        QCOMPARE(Store::getAccentColor(), QStringLiteral("emby"));
-        QCOMPARE(Store::getDateTimeLocale(), QStringLiteral("auto"));
-        QCOMPARE(Store::getLayoutMode(), QStringLiteral("auto"));
-        QCOMPARE(Store::getHeroCarouselAlgorithm(), QStringLiteral("latest"));
-        QCOMPARE(Store::getEnableHomeHero(), true);
-        QCOMPARE(Store::getEnableBackdrops(), false);
-        QCOMPARE(Store::getShowPoster(), true);
-        QCOMPARE(Store::getShowLogoAsTitle(), false);
-        QCOMPARE(Store::getUsePosterAsDetailBackground(), false);
-        QCOMPARE(Store::getHidePlayedInLatest(), false);
-        QCOMPARE(Store::hasHidePlayedInLatest(), false);
-        QCOMPARE(Store::getCustomBackdropPaths(), QStringList());
+        QCOMPARE(store().getTheme(), QStringLiteral("dark"));
+        QCOMPARE(store().getAccentColor(), QStringLiteral("emby"));
+        QCOMPARE(store().getDateTimeLocale(), QStringLiteral("auto"));
+        QCOMPARE(store().getLayoutMode(), QStringLiteral("auto"));
+        QCOMPARE(store().getHeroCarouselAlgorithm(), QStringLiteral("latest"));
+        QCOMPARE(store().getEnableHomeHero(), true);
+        QCOMPARE(store().getEnableBackdrops(), false);
+        QCOMPARE(store().getShowPoster(), true);
+        QCOMPARE(store().getShowLogoAsTitle(), false);
+        QCOMPARE(store().getUsePosterAsDetailBackground(), false);
+        QCOMPARE(store().getHidePlayedInLatest(), false);
+        QCOMPARE(store().hasHidePlayedInLatest(), false);
+        QCOMPARE(store().getCustomBackdropPaths(), QStringList());
     }
 
     void appWideRoundTrip() {
-        Store::setTheme(QStringLiteral("oled"));
-        Store::setAccentColor(QStringLiteral("pink"));
-        Store::setDateTimeLocale(QStringLiteral("ja"));
-        Store::setLayoutMode(QStringLiteral("tv"));
-        Store::setHeroCarouselAlgorithm(QStringLiteral("random"));
-        Store::setEnableHomeHero(false);
-        Store::setEnableBackdrops(true);
-        Store::setShowPoster(false);
-        Store::setShowLogoAsTitle(true);
-        Store::setUsePosterAsDetailBackground(true);
-        Store::setHidePlayedInLatest(false);
-        Store::setCustomBackdropPaths(
+        store().setTheme(QStringLiteral("oled"));
+        store().setAccentColor(QStringLiteral("pink"));
+        store().setDateTimeLocale(QStringLiteral("ja"));
+        store().setLayoutMode(QStringLiteral("tv"));
+        store().setHeroCarouselAlgorithm(QStringLiteral("random"));
+        store().setEnableHomeHero(false);
+        store().setEnableBackdrops(true);
+        store().setShowPoster(false);
+        store().setShowLogoAsTitle(true);
+        store().setUsePosterAsDetailBackground(true);
+        store().setHidePlayedInLatest(false);
+        store().setCustomBackdropPaths(
             {QStringLiteral("C:/a \"b\".jpg"), QStringLiteral("/壁纸.png")});
 
-        ZirvConfig::resetForTesting();
-        ZirvConfig::init();
-        QCOMPARE(Store::getTheme(), QStringLiteral("oled"));
-        QCOMPARE(Store::getAccentColor(), QStringLiteral("pink"));
-        QCOMPARE(Store::getDateTimeLocale(), QStringLiteral("ja"));
-        QCOMPARE(Store::getLayoutMode(), QStringLiteral("tv"));
-        QCOMPARE(Store::getHeroCarouselAlgorithm(), QStringLiteral("random"));
-        QCOMPARE(Store::getEnableHomeHero(), false);
-        QCOMPARE(Store::getEnableBackdrops(), true);
-        QCOMPARE(Store::getShowPoster(), false);
-        QCOMPARE(Store::getShowLogoAsTitle(), true);
-        QCOMPARE(Store::getUsePosterAsDetailBackground(), true);
-        QCOMPARE(Store::getHidePlayedInLatest(), false);
-        QCOMPARE(Store::hasHidePlayedInLatest(), true);
-        QCOMPARE(Store::getCustomBackdropPaths(),
+        DisplaySettingsStore reloaded(_settings->reload());
+        QCOMPARE(reloaded.getTheme(), QStringLiteral("oled"));
+        QCOMPARE(reloaded.getAccentColor(), QStringLiteral("pink"));
+        QCOMPARE(reloaded.getDateTimeLocale(), QStringLiteral("ja"));
+        QCOMPARE(reloaded.getLayoutMode(), QStringLiteral("tv"));
+        QCOMPARE(reloaded.getHeroCarouselAlgorithm(), QStringLiteral("random"));
+        QCOMPARE(reloaded.getEnableHomeHero(), false);
+        QCOMPARE(reloaded.getEnableBackdrops(), true);
+        QCOMPARE(reloaded.getShowPoster(), false);
+        QCOMPARE(reloaded.getShowLogoAsTitle(), true);
+        QCOMPARE(reloaded.getUsePosterAsDetailBackground(), true);
+        QCOMPARE(reloaded.getHidePlayedInLatest(), false);
+        QCOMPARE(reloaded.hasHidePlayedInLatest(), true);
+        QCOMPARE(reloaded.getCustomBackdropPaths(),
                  (QStringList{QStringLiteral("C:/a \"b\".jpg"), QStringLiteral("/壁纸.png")}));
         // Stored as compact JSON text inside a string value.
-        QVERIFY(SettingsFixture::onDisk()["custom_backdrop_paths"] ==
+        QVERIFY(_settings->onDisk()["custom_backdrop_paths"] ==
                 "[\"C:/a \\\"b\\\".jpg\",\"/壁纸.png\"]");
     }
 
@@ -77,64 +160,63 @@ private Q_SLOTS:
     }
     void customBackdropPathsFallBack() {
         QFETCH(QString, stored);
-        ZirvConfig::instance().setString(QStringLiteral("custom_backdrop_paths"), stored);
-        QCOMPARE(Store::getCustomBackdropPaths(), QStringList());
+        config().setString(QStringLiteral("custom_backdrop_paths"), stored);
+        QCOMPARE(store().getCustomBackdropPaths(), QStringList());
     }
 
     void libraryDefaults() {
         const QString lib = QStringLiteral("lib1");
-        QCOMPARE(Store::getLibraryViewMode(lib), QStringLiteral("poster"));
-        QCOMPARE(Store::getLibraryImageSize(lib), QStringLiteral("default"));
-        QCOMPARE(Store::getLibrarySortBy(lib), QStringLiteral("SortName"));
-        QCOMPARE(Store::getLibrarySortOrder(lib), QStringLiteral("Ascending"));
-        QCOMPARE(Store::getLibraryGroupBySeries(lib), false);
-        QCOMPARE(Store::getLibraryVisibleFields(lib, QStringLiteral("movies")),
+        QCOMPARE(store().getLibraryViewMode(lib), QStringLiteral("poster"));
+        QCOMPARE(store().getLibraryImageSize(lib), QStringLiteral("default"));
+        QCOMPARE(store().getLibrarySortBy(lib), QStringLiteral("SortName"));
+        QCOMPARE(store().getLibrarySortOrder(lib), QStringLiteral("Ascending"));
+        QCOMPARE(store().getLibraryGroupBySeries(lib), false);
+        QCOMPARE(store().getLibraryVisibleFields(lib, QStringLiteral("movies")),
                  (QStringList{"title", "year"}));
-        QCOMPARE(Store::getLibraryVisibleFields(lib, QStringLiteral("episodes")),
+        QCOMPARE(store().getLibraryVisibleFields(lib, QStringLiteral("episodes")),
                  QStringList{"title"});
-        QCOMPARE(Store::getLibraryVisibleFields(lib, QStringLiteral("genres")),
+        QCOMPARE(store().getLibraryVisibleFields(lib, QStringLiteral("genres")),
                  QStringList{"title"});
     }
 
     void librariesKeepSeparateSettings() {
-        Store::setLibrarySortOrder(QStringLiteral("a"), QStringLiteral("Descending"));
-        Store::setLibrarySortBy(QStringLiteral("b"), QStringLiteral("DateCreated"));
-        Store::setLibraryViewMode(QStringLiteral("a"), QStringLiteral("list"));
-        Store::setLibraryImageSize(QStringLiteral("a"), QStringLiteral("large"));
-        Store::setLibraryGroupBySeries(QStringLiteral("b"), true);
-        QCOMPARE(Store::getLibrarySortOrder(QStringLiteral("a")), QStringLiteral("Descending"));
-        QCOMPARE(Store::getLibrarySortOrder(QStringLiteral("b")), QStringLiteral("Ascending"));
-        QCOMPARE(Store::getLibrarySortBy(QStringLiteral("a")), QStringLiteral("SortName"));
-        QCOMPARE(Store::getLibrarySortBy(QStringLiteral("b")), QStringLiteral("DateCreated"));
-        QCOMPARE(Store::getLibraryViewMode(QStringLiteral("a")), QStringLiteral("list"));
-        QCOMPARE(Store::getLibraryImageSize(QStringLiteral("a")), QStringLiteral("large"));
-        QCOMPARE(Store::getLibraryGroupBySeries(QStringLiteral("a")), false);
-        QCOMPARE(Store::getLibraryGroupBySeries(QStringLiteral("b")), true);
-        QCOMPARE(ZirvConfig::instance().keys(),
+        store().setLibrarySortOrder(QStringLiteral("a"), QStringLiteral("Descending"));
+        store().setLibrarySortBy(QStringLiteral("b"), QStringLiteral("DateCreated"));
+        store().setLibraryViewMode(QStringLiteral("a"), QStringLiteral("list"));
+        store().setLibraryImageSize(QStringLiteral("a"), QStringLiteral("large"));
+        store().setLibraryGroupBySeries(QStringLiteral("b"), true);
+        QCOMPARE(store().getLibrarySortOrder(QStringLiteral("a")), QStringLiteral("Descending"));
+        QCOMPARE(store().getLibrarySortOrder(QStringLiteral("b")), QStringLiteral("Ascending"));
+        QCOMPARE(store().getLibrarySortBy(QStringLiteral("a")), QStringLiteral("SortName"));
+        QCOMPARE(store().getLibrarySortBy(QStringLiteral("b")), QStringLiteral("DateCreated"));
+        QCOMPARE(store().getLibraryViewMode(QStringLiteral("a")), QStringLiteral("list"));
+        QCOMPARE(store().getLibraryImageSize(QStringLiteral("a")), QStringLiteral("large"));
+        QCOMPARE(store().getLibraryGroupBySeries(QStringLiteral("a")), false);
+        QCOMPARE(store().getLibraryGroupBySeries(QStringLiteral("b")), true);
+        QCOMPARE(config().keys(),
                  (QStringList{"library_sort_order_a", "library_sort_by_b", "library_view_mode_a",
                               "library_image_size_a", "library_group_by_series_b"}));
     }
 
     void visibleFieldsPerView() {
-        Store::setLibraryVisibleFields(QStringLiteral("lib"), {"title", "year"},
-                                       QStringLiteral("genres"));
-        QVERIFY(SettingsFixture::onDisk()["library_visible_fields_lib_genres"] ==
-                "[\"title\",\"year\"]");
-        QCOMPARE(Store::getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("genres")),
+        store().setLibraryVisibleFields(QStringLiteral("lib"), {"title", "year"},
+                                        QStringLiteral("genres"));
+        QVERIFY(_settings->onDisk()["library_visible_fields_lib_genres"] == "[\"title\",\"year\"]");
+        QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("genres")),
                  (QStringList{"title", "year"}));
         // Other views of the same library keep their defaults.
-        QCOMPARE(Store::getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("episodes")),
+        QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("episodes")),
                  QStringList{"title"});
     }
 
     void visibleFieldsFallBackOnBrokenText() {
-        ZirvConfig::instance().setString(QStringLiteral("library_visible_fields_lib_movies"),
-                                         QStringLiteral("[title"));
-        QCOMPARE(Store::getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
+        config().setString(QStringLiteral("library_visible_fields_lib_movies"),
+                           QStringLiteral("[title"));
+        QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
                  (QStringList{"title", "year"}));
-        ZirvConfig::instance().setString(QStringLiteral("library_visible_fields_lib_movies"),
-                                         QStringLiteral("[\"year\",\"year\",\"rating\"]"));
-        QCOMPARE(Store::getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
+        config().setString(QStringLiteral("library_visible_fields_lib_movies"),
+                           QStringLiteral("[\"year\",\"year\",\"rating\"]"));
+        QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("movies")),
                  (QStringList{"year", "rating"}));
     }
 };

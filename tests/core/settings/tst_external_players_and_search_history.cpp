@@ -1,8 +1,12 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
+#include "core/providers/core_providers.h"
+#include "core/providers/settings_providers.h"
 #include "core/settings/external_player_list_notifier.h"
 #include "core/settings/search_history_store.h"
+#include "core/utils/state_error.h"
 #include "support/log_capture.h"
 #include "support/settings_fixture.h"
 
@@ -16,23 +20,43 @@ ExternalPlayer player(const QString& id, const QString& name, const QString& pat
     return p;
 }
 
-void storePlayersText(const QString& text) {
-    ZirvConfig::instance().setString(QStringLiteral("external_players"), text);
-}
-
-QString storedPlayersText() {
-    return ZirvConfig::instance().getString(QStringLiteral("external_players")).value_or(QString());
-}
-
 }  // namespace
 
 class TestExternalPlayersAndSearchHistory : public QObject {
     Q_OBJECT
+
+    std::optional<SettingsFixture> _settings;
+
+    ZirvConfig& config() { return _settings->config(); }
+    void storePlayersText(const QString& text) {
+        config().setString(QStringLiteral("external_players"), text);
+    }
+    QString storedPlayersText() {
+        return config().getString(QStringLiteral("external_players")).value_or(QString());
+    }
+
 private Q_SLOTS:
-    void init() { SettingsFixture::fresh(); }
+    void init() { _settings.emplace(); }
+    void cleanup() { _settings.reset(); }
+
+    // Both are the scope's, over its settings; a scope without them raises
+    // the settings' state error.
+    void theScopeBuildsThemOverItsSettings() {
+        ProviderScope without;
+        QVERIFY_THROWS_EXCEPTION(StateError, without.read(externalPlayerSettingsProvider));
+        QVERIFY_THROWS_EXCEPTION(StateError, without.read(searchHistoryStoreProvider));
+
+        storePlayersText(QStringLiteral("[{\"id\":\"a\",\"name\":\"A\"}]"));
+        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
+        ExternalPlayerListNotifier& players = scope.read(externalPlayerSettingsProvider);
+        QCOMPARE(&scope.read(externalPlayerSettingsProvider), &players);
+        QCOMPARE(players.state().size(), 1);
+        scope.read(searchHistoryStoreProvider).save({"q"});
+        QCOMPARE(config().getStringList(QStringLiteral("search_history")), QStringList{"q"});
+    }
 
     void noKeyGivesEmptyListAndAddWritesOneObject() {
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         QVERIFY(notifier.state().isEmpty());
         QSignalSpy changed(&notifier, &ExternalPlayerListNotifier::stateChanged);
         notifier.addPlayer(player(QStringLiteral("custom_1"), QStringLiteral("mpv"),
@@ -44,7 +68,7 @@ private Q_SLOTS:
                      "[{\"id\":\"custom_1\",\"name\":\"mpv\","
                      "\"executablePath\":\"/usr/bin/mpv\",\"arguments\":\"\\\"{url}\\\"\"}]"));
         // A new notifier reads the same list back.
-        ExternalPlayerListNotifier reloaded;
+        ExternalPlayerListNotifier reloaded(config());
         QCOMPARE(reloaded.state(), notifier.state());
     }
 
@@ -53,7 +77,7 @@ private Q_SLOTS:
             QStringLiteral("[{\"id\":\"a\",\"name\":\"A\"},"
                            "{\"id\":\"b\",\"name\":\"B\",\"executablePath\":null,"
                            "\"arguments\":\"--fs {url}\"}]"));
-        const auto players = ExternalPlayerListNotifier::load();
+        const auto players = ExternalPlayerListNotifier::load(config());
         QCOMPARE(players.size(), 2);
         QCOMPARE(players[0].executablePath, QString());
         QCOMPARE(players[0].arguments, QStringLiteral("\"{url}\""));
@@ -75,7 +99,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         storePlayersText(stored);
         LogCapture logs;
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         QVERIFY(notifier.state().isEmpty());
         const QStringList warnings = logs.linesContaining(QStringLiteral("解析外部播放器配置失败"));
         QCOMPARE(warnings.size(), 1);
@@ -85,18 +109,18 @@ private Q_SLOTS:
     }
 
     void removeDropsEveryPlayerOfTheId() {
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         notifier.addPlayer(player(QStringLiteral("x"), QStringLiteral("one")));
         notifier.addPlayer(player(QStringLiteral("y"), QStringLiteral("two")));
         notifier.addPlayer(player(QStringLiteral("x"), QStringLiteral("three")));
         notifier.removePlayer(QStringLiteral("x"));
         QCOMPARE(notifier.state().size(), 1);
         QCOMPARE(notifier.state()[0].name, QStringLiteral("two"));
-        QCOMPARE(ExternalPlayerListNotifier::load(), notifier.state());
+        QCOMPARE(ExternalPlayerListNotifier::load(config()), notifier.state());
     }
 
     void updateReplacesTheFirstInPlace() {
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         notifier.addPlayer(player(QStringLiteral("a"), QStringLiteral("A")));
         notifier.addPlayer(player(QStringLiteral("b"), QStringLiteral("B")));
         notifier.addPlayer(player(QStringLiteral("a"), QStringLiteral("A2")));
@@ -108,7 +132,7 @@ private Q_SLOTS:
 
     void updateOfUnknownIdStillRewritesTheSetting() {
         storePlayersText(QStringLiteral("[{\"id\":\"a\",\"name\":\"A\"}]"));
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         QSignalSpy changed(&notifier, &ExternalPlayerListNotifier::stateChanged);
         notifier.updatePlayer(player(QStringLiteral("zzz"), QStringLiteral("Z")));
         QCOMPARE(changed.count(), 0);
@@ -131,7 +155,7 @@ private Q_SLOTS:
     }
 
     void launchIsHandedOn() {
-        ExternalPlayerListNotifier notifier;
+        ExternalPlayerListNotifier notifier(config());
         QString seenItem;
         std::optional<QString> seenSource;
         notifier.launchPlayer(
@@ -148,14 +172,19 @@ private Q_SLOTS:
     }
 
     void searchHistory() {
-        QCOMPARE(SearchHistoryStore::get(), QStringList());
-        SearchHistoryStore::save({"newest", "middle", "oldest"});
-        QVERIFY(SettingsFixture::onDisk()["search_history"] ==
+        SearchHistoryStore history(config());
+        QSignalSpy changes(&history, &SearchHistoryStore::termsChanged);
+        QCOMPARE(history.get(), QStringList());
+        history.save({"newest", "middle", "oldest"});
+        QVERIFY(_settings->onDisk()["search_history"] ==
                 nlohmann::ordered_json::array({"newest", "middle", "oldest"}));
-        QCOMPARE(SearchHistoryStore::get(), (QStringList{"newest", "middle", "oldest"}));
-        ZirvConfig::instance().setString(QStringLiteral("search_history"),
-                                         QStringLiteral("[\"a\"]"));
-        QCOMPARE(SearchHistoryStore::get(), QStringList());
+        QCOMPARE(history.get(), (QStringList{"newest", "middle", "oldest"}));
+        QCOMPARE(history.property("terms").toStringList(),
+                 (QStringList{"newest", "middle", "oldest"}));
+        QCOMPARE(changes.count(), 1);
+        config().setString(QStringLiteral("search_history"), QStringLiteral("[\"a\"]"));
+        QCOMPARE(history.get(), QStringList());
+        QCOMPARE(changes.count(), 2);
     }
 };
 

@@ -1,5 +1,9 @@
+#include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
+#include "core/providers/core_providers.h"
+#include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
@@ -12,82 +16,181 @@ using Store = PlaybackSettingsStore;
 
 class TestPlaybackSettingsStore : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void init() { SettingsFixture::fresh(); }
 
-    void raisesStateErrorBeforeSettingsAreLoaded() {
-        ZirvConfig::resetForTesting();
-        QVERIFY_THROWS_EXCEPTION(StateError, Store::getLoopPlayback());
-        QVERIFY_THROWS_EXCEPTION(StateError, Store::setVolumeStep(3));
+    std::optional<SettingsFixture> _settings;
+    std::optional<PlaybackSettingsStore> _store;
+
+    PlaybackSettingsStore& store() { return *_store; }
+    ZirvConfig& config() { return _settings->config(); }
+
+private Q_SLOTS:
+    void init() {
+        _store.reset();
+        _settings.emplace();
+        _store.emplace(config());
+    }
+    void cleanup() {
+        _store.reset();
+        _settings.reset();
+    }
+
+    // The store of a scope is over the scope's settings; a scope without
+    // them raises the settings' state error.
+    void theScopeBuildsItOverItsSettings() {
+        ProviderScope without;
+        QVERIFY_THROWS_EXCEPTION(StateError, without.read(playbackSettingsStoreProvider));
+
+        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
+        PlaybackSettingsStore& scoped = scope.read(playbackSettingsStoreProvider);
+        QCOMPARE(&scope.read(playbackSettingsStoreProvider), &scoped);
+        scoped.setVolumeStep(3);
+        QCOMPARE(config().getInt(QStringLiteral("playback_volume_step")), 3);
+    }
+
+    // Each bound property announces a change of its key, whoever writes it,
+    // and stays quiet when the value stays.
+    void propertiesFollowTheirKeys_data() {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("skip intro")
+            << "skipIntroMode"
+            << "playback_skip_intro_mode" << QVariant(QStringLiteral("off"));
+        QTest::newRow("skip credits")
+            << "skipCreditsMode"
+            << "playback_skip_credits_mode" << QVariant(QStringLiteral("autoSkip"));
+        QTest::newRow("loop") << "loopPlayback"
+                              << "playback_loop_playback" << QVariant(true);
+        QTest::newRow("still watching") << "promptStillWatching"
+                                        << "playback_prompt_still_watching" << QVariant(false);
+        QTest::newRow("next episode") << "nextEpisodePrompt"
+                                      << "playback_next_episode_prompt" << QVariant(false);
+        QTest::newRow("remember speed") << "rememberPlaybackSpeed"
+                                        << "playback_remember_playback_speed" << QVariant(true);
+        QTest::newRow("saved speed") << "savedPlaybackSpeed"
+                                     << "playback_saved_playback_speed" << QVariant(1.5);
+        QTest::newRow("long press") << "longPressSpeed"
+                                    << "playback_long_press_speed" << QVariant(3.0);
+        QTest::newRow("volume") << "lastVolume"
+                                << "playback_last_volume" << QVariant(0.25);
+        QTest::newRow("brightness") << "lastBrightness"
+                                    << "playback_last_brightness" << QVariant(0.5);
+        QTest::newRow("volume step") << "volumeStep"
+                                     << "playback_volume_step" << QVariant(qint64(7));
+        QTest::newRow("skip back") << "skipBackLength"
+                                   << "playback_skip_back_length" << QVariant(QStringLiteral("5"));
+        QTest::newRow("skip forward")
+            << "skipForwardLength"
+            << "playback_skip_forward_length" << QVariant(QStringLiteral("600"));
+        QTest::newRow("audio tracks") << "rememberAudioTracks"
+                                      << "playback_remember_audio_tracks" << QVariant(true);
+        QTest::newRow("default track") << "playDefaultAudioTrack"
+                                       << "playback_play_default_audio_track" << QVariant(false);
+        QTest::newRow("audio language")
+            << "audioLanguage"
+            << "playback_audio_language" << QVariant(QStringLiteral("ja"));
+        QTest::newRow("buffer mode") << "bufferMode"
+                                     << "playback_buffer_mode" << QVariant(3);
+    }
+    void propertiesFollowTheirKeys() {
+        QFETCH(QString, property);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const QMetaObject* meta = store().metaObject();
+        const QMetaProperty bound = meta->property(meta->indexOfProperty(qPrintable(property)));
+        QVERIFY(bound.isValid() && bound.hasNotifySignal());
+        QSignalSpy changes(&store(), bound.notifySignal());
+
+        QVERIFY(bound.write(&store(), value));
+        QCOMPARE(bound.read(&store()), value);
+        QVERIFY(config().containsKey(key));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(bound.write(&store(), value));
+        QCOMPARE(changes.count(), 1);
+        config().setString(QStringLiteral("display_theme"), QStringLiteral("oled"));
+        QCOMPARE(changes.count(), 1);
+        config().remove(key);
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(bound.read(&store()) != value);
+    }
+
+    // The orientation is read-only; its migration from the legacy key is announced.
+    void orientationFollowsItsMigration() {
+        QSignalSpy changes(&store(), &PlaybackSettingsStore::orientationModeChanged);
+        config().setBool(QStringLiteral("playback_default_landscape"), false);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(store().property("orientationMode").toString(), QStringLiteral("system"));
+        QVERIFY(changes.count() >= 2);
+        QCOMPARE(config().getString(QStringLiteral("playback_orientation_mode")),
+                 QStringLiteral("system"));
     }
 
     void defaultsWhenNothingIsStored() {
-        QCOMPARE(Store::getSkipIntroMode(), SkipMode::showButton);
-        QCOMPARE(Store::getSkipCreditsMode(), SkipMode::showButton);
-        QCOMPARE(Store::getOrientationMode(), PlaybackOrientationMode::landscape);
-        QCOMPARE(Store::getLoopPlayback(), false);
-        QCOMPARE(Store::getPromptStillWatching(), true);
-        QCOMPARE(Store::getNextEpisodePrompt(), true);
-        QCOMPARE(Store::getRememberPlaybackSpeed(), false);
-        QCOMPARE(Store::getSavedPlaybackSpeed(), 1.0);
-        QCOMPARE(Store::getLongPressSpeed(), 2.0);
-        QCOMPARE(Store::getLastVolume(), 1.0);
-        QCOMPARE(Store::getLastBrightness(), -1.0);
-        QCOMPARE(Store::getVolumeStep(), 5);
-        QCOMPARE(Store::getSkipBackLength(), QStringLiteral("10"));
-        QCOMPARE(Store::getSkipForwardLength(), QStringLiteral("30"));
-        QCOMPARE(Store::getRememberAudioTracks(), false);
-        QCOMPARE(Store::getPlayDefaultAudioTrack(), true);
-        QCOMPARE(Store::getAudioLanguage(), QStringLiteral("auto"));
-        QCOMPARE(Store::getBufferMode(), BufferMode::balanced);
-        QCOMPARE(Store::getLastScreenshotDirectory(), std::nullopt);
+        QCOMPARE(store().getSkipIntroMode(), SkipMode::showButton);
+        QCOMPARE(store().getSkipCreditsMode(), SkipMode::showButton);
+        QCOMPARE(store().getOrientationMode(), PlaybackOrientationMode::landscape);
+        QCOMPARE(store().getLoopPlayback(), false);
+        QCOMPARE(store().getPromptStillWatching(), true);
+        QCOMPARE(store().getNextEpisodePrompt(), true);
+        QCOMPARE(store().getRememberPlaybackSpeed(), false);
+        QCOMPARE(store().getSavedPlaybackSpeed(), 1.0);
+        QCOMPARE(store().getLongPressSpeed(), 2.0);
+        QCOMPARE(store().getLastVolume(), 1.0);
+        QCOMPARE(store().getLastBrightness(), -1.0);
+        QCOMPARE(store().getVolumeStep(), 5);
+        QCOMPARE(store().getSkipBackLength(), QStringLiteral("10"));
+        QCOMPARE(store().getSkipForwardLength(), QStringLiteral("30"));
+        QCOMPARE(store().getRememberAudioTracks(), false);
+        QCOMPARE(store().getPlayDefaultAudioTrack(), true);
+        QCOMPARE(store().getAudioLanguage(), QStringLiteral("auto"));
+        QCOMPARE(store().getBufferMode(), BufferMode::balanced);
+        QCOMPARE(store().getLastScreenshotDirectory(), std::nullopt);
         // Reading defaults writes nothing.
-        QVERIFY(ZirvConfig::instance().keys().isEmpty());
+        QVERIFY(config().keys().isEmpty());
     }
 
     void settersRoundTrip() {
-        Store::setSkipIntroMode(SkipMode::autoSkip);
-        Store::setSkipCreditsMode(SkipMode::off);
-        Store::setLoopPlayback(true);
-        Store::setPromptStillWatching(false);
-        Store::setNextEpisodePrompt(false);
-        Store::setRememberPlaybackSpeed(true);
-        Store::setSavedPlaybackSpeed(1.5);
-        Store::setLongPressSpeed(3.0);
-        Store::setLastVolume(0.25);
-        Store::setLastBrightness(0.8);
-        Store::setVolumeStep(7);
-        Store::setSkipBackLength(QStringLiteral("5"));
-        Store::setSkipForwardLength(QStringLiteral("600"));
-        Store::setRememberAudioTracks(true);
-        Store::setPlayDefaultAudioTrack(false);
-        Store::setAudioLanguage(QStringLiteral("ja"));
-        Store::setLastScreenshotDirectory(QStringLiteral("/tmp/shots"));
-        Store::setBufferMode(BufferMode::cinema);
+        store().setSkipIntroMode(SkipMode::autoSkip);
+        store().setSkipCreditsMode(SkipMode::off);
+        store().setLoopPlayback(true);
+        store().setPromptStillWatching(false);
+        store().setNextEpisodePrompt(false);
+        store().setRememberPlaybackSpeed(true);
+        store().setSavedPlaybackSpeed(1.5);
+        store().setLongPressSpeed(3.0);
+        store().setLastVolume(0.25);
+        store().setLastBrightness(0.8);
+        store().setVolumeStep(7);
+        store().setSkipBackLength(QStringLiteral("5"));
+        store().setSkipForwardLength(QStringLiteral("600"));
+        store().setRememberAudioTracks(true);
+        store().setPlayDefaultAudioTrack(false);
+        store().setAudioLanguage(QStringLiteral("ja"));
+        store().setLastScreenshotDirectory(QStringLiteral("/tmp/shots"));
+        store().setBufferMode(BufferMode::cinema);
 
         // Read back through a fresh load of the file.
-        ZirvConfig::resetForTesting();
-        ZirvConfig::init();
-        QCOMPARE(Store::getSkipIntroMode(), SkipMode::autoSkip);
-        QCOMPARE(Store::getSkipCreditsMode(), SkipMode::off);
-        QCOMPARE(Store::getLoopPlayback(), true);
-        QCOMPARE(Store::getPromptStillWatching(), false);
-        QCOMPARE(Store::getNextEpisodePrompt(), false);
-        QCOMPARE(Store::getRememberPlaybackSpeed(), true);
-        QCOMPARE(Store::getSavedPlaybackSpeed(), 1.5);
-        QCOMPARE(Store::getLongPressSpeed(), 3.0);
-        QCOMPARE(Store::getLastVolume(), 0.25);
-        QCOMPARE(Store::getLastBrightness(), 0.8);
-        QCOMPARE(Store::getVolumeStep(), 7);
-        QCOMPARE(Store::getSkipBackLength(), QStringLiteral("5"));
-        QCOMPARE(Store::getSkipForwardLength(), QStringLiteral("600"));
-        QCOMPARE(Store::getRememberAudioTracks(), true);
-        QCOMPARE(Store::getPlayDefaultAudioTrack(), false);
-        QCOMPARE(Store::getAudioLanguage(), QStringLiteral("ja"));
-        QCOMPARE(Store::getLastScreenshotDirectory(), std::optional<QString>("/tmp/shots"));
-        QCOMPARE(Store::getBufferMode(), BufferMode::cinema);
+        PlaybackSettingsStore reloaded(_settings->reload());
+        QCOMPARE(reloaded.getSkipIntroMode(), SkipMode::autoSkip);
+        QCOMPARE(reloaded.getSkipCreditsMode(), SkipMode::off);
+        QCOMPARE(reloaded.getLoopPlayback(), true);
+        QCOMPARE(reloaded.getPromptStillWatching(), false);
+        QCOMPARE(reloaded.getNextEpisodePrompt(), false);
+        QCOMPARE(reloaded.getRememberPlaybackSpeed(), true);
+        QCOMPARE(reloaded.getSavedPlaybackSpeed(), 1.5);
+        QCOMPARE(reloaded.getLongPressSpeed(), 3.0);
+        QCOMPARE(reloaded.getLastVolume(), 0.25);
+        QCOMPARE(reloaded.getLastBrightness(), 0.8);
+        QCOMPARE(reloaded.getVolumeStep(), 7);
+        QCOMPARE(reloaded.getSkipBackLength(), QStringLiteral("5"));
+        QCOMPARE(reloaded.getSkipForwardLength(), QStringLiteral("600"));
+        QCOMPARE(reloaded.getRememberAudioTracks(), true);
+        QCOMPARE(reloaded.getPlayDefaultAudioTrack(), false);
+        QCOMPARE(reloaded.getAudioLanguage(), QStringLiteral("ja"));
+        QCOMPARE(reloaded.getLastScreenshotDirectory(), std::optional<QString>("/tmp/shots"));
+        QCOMPARE(reloaded.getBufferMode(), BufferMode::cinema);
 
-        const auto disk = SettingsFixture::onDisk();
+        const auto disk = _settings->onDisk();
         QVERIFY(disk["playback_skip_intro_mode"] == "autoSkip");
         QVERIFY(disk["playback_buffer_mode"] == 3);
     }
@@ -104,10 +207,10 @@ private Q_SLOTS:
     void skipModeByExactName() {
         QFETCH(QString, stored);
         QFETCH(SkipMode, expected);
-        ZirvConfig::instance().setString(QStringLiteral("playback_skip_intro_mode"), stored);
-        ZirvConfig::instance().setString(QStringLiteral("playback_skip_credits_mode"), stored);
-        QCOMPARE(Store::getSkipIntroMode(), expected);
-        QCOMPARE(Store::getSkipCreditsMode(), expected);
+        config().setString(QStringLiteral("playback_skip_intro_mode"), stored);
+        config().setString(QStringLiteral("playback_skip_credits_mode"), stored);
+        QCOMPARE(store().getSkipIntroMode(), expected);
+        QCOMPARE(store().getSkipCreditsMode(), expected);
     }
 
     void bufferModeIsClamped_data() {
@@ -121,8 +224,8 @@ private Q_SLOTS:
     void bufferModeIsClamped() {
         QFETCH(qint64, stored);
         QFETCH(BufferMode, expected);
-        ZirvConfig::instance().setInt(QStringLiteral("playback_buffer_mode"), stored);
-        QCOMPARE(Store::getBufferMode(), expected);
+        config().setInt(QStringLiteral("playback_buffer_mode"), stored);
+        QCOMPARE(store().getBufferMode(), expected);
     }
 
     void bufferConfigTable_data() {
@@ -171,22 +274,22 @@ private Q_SLOTS:
     void setVolumeStepClamps() {
         QFETCH(qint64, value);
         QFETCH(qint64, stored);
-        Store::setVolumeStep(value);
-        QCOMPARE(ZirvConfig::instance().getInt(QStringLiteral("playback_volume_step")), stored);
+        store().setVolumeStep(value);
+        QCOMPARE(config().getInt(QStringLiteral("playback_volume_step")), stored);
     }
 
     void storedVolumeStepIsReturnedUnclamped() {
-        ZirvConfig::instance().setInt(QStringLiteral("playback_volume_step"), 40);
-        QCOMPARE(Store::getVolumeStep(), 40);
+        config().setInt(QStringLiteral("playback_volume_step"), 40);
+        QCOMPARE(store().getVolumeStep(), 40);
     }
 
     void legacyVolumeStepMigrates() {
-        ZirvConfig::instance().setInt(QStringLiteral("shortcut_volume_step"), 50);
-        QCOMPARE(Store::getVolumeStep(), 20);
-        const auto disk = SettingsFixture::onDisk();
+        config().setInt(QStringLiteral("shortcut_volume_step"), 50);
+        QCOMPARE(store().getVolumeStep(), 20);
+        const auto disk = _settings->onDisk();
         QVERIFY(disk["playback_volume_step"] == 20);
         QVERIFY(!disk.contains("shortcut_volume_step"));
-        QCOMPARE(Store::getVolumeStep(), 20);
+        QCOMPARE(store().getVolumeStep(), 20);
     }
 
     void legacySeekDurationMigrates_data() {
@@ -206,10 +309,10 @@ private Q_SLOTS:
         QFETCH(qint64, legacy);
         QFETCH(QString, back);
         QFETCH(QString, forward);
-        ZirvConfig::instance().setInt(QStringLiteral("shortcut_seek_duration"), legacy);
-        QCOMPARE(Store::getSkipBackLength(), back);
-        QCOMPARE(Store::getSkipForwardLength(), forward);
-        const auto disk = SettingsFixture::onDisk();
+        config().setInt(QStringLiteral("shortcut_seek_duration"), legacy);
+        QCOMPARE(store().getSkipBackLength(), back);
+        QCOMPARE(store().getSkipForwardLength(), forward);
+        const auto disk = _settings->onDisk();
         QCOMPARE(QString::fromStdString(disk["playback_skip_back_length"].get<std::string>()),
                  back);
         QCOMPARE(QString::fromStdString(disk["playback_skip_forward_length"].get<std::string>()),
@@ -218,12 +321,11 @@ private Q_SLOTS:
     }
 
     void seekMigrationKeepsALengthAlreadyStored() {
-        ZirvConfig::instance().setString(QStringLiteral("playback_skip_forward_length"),
-                                         QStringLiteral("600"));
-        ZirvConfig::instance().setInt(QStringLiteral("shortcut_seek_duration"), 45);
-        QCOMPARE(Store::getSkipBackLength(), QStringLiteral("30"));
-        QCOMPARE(Store::getSkipForwardLength(), QStringLiteral("600"));
-        QVERIFY(!ZirvConfig::instance().containsKey(QStringLiteral("shortcut_seek_duration")));
+        config().setString(QStringLiteral("playback_skip_forward_length"), QStringLiteral("600"));
+        config().setInt(QStringLiteral("shortcut_seek_duration"), 45);
+        QCOMPARE(store().getSkipBackLength(), QStringLiteral("30"));
+        QCOMPARE(store().getSkipForwardLength(), QStringLiteral("600"));
+        QVERIFY(!config().containsKey(QStringLiteral("shortcut_seek_duration")));
     }
 
     void nearestOptionSkipsNonNumbers() {
@@ -242,10 +344,10 @@ private Q_SLOTS:
     void orientation() {
         QFETCH(QString, stored);
         QFETCH(PlaybackOrientationMode, expected);
-        ZirvConfig::instance().setString(QStringLiteral("playback_orientation_mode"), stored);
+        config().setString(QStringLiteral("playback_orientation_mode"), stored);
         // The current key wins over a legacy one still present.
-        ZirvConfig::instance().setBool(QStringLiteral("playback_default_landscape"), false);
-        QCOMPARE(Store::getOrientationMode(), expected);
+        config().setBool(QStringLiteral("playback_default_landscape"), false);
+        QCOMPARE(store().getOrientationMode(), expected);
     }
 
     void legacyLandscapeFlagMigrates_data() {
@@ -259,9 +361,9 @@ private Q_SLOTS:
         QFETCH(bool, legacy);
         QFETCH(PlaybackOrientationMode, expected);
         QFETCH(QString, stored);
-        ZirvConfig::instance().setBool(QStringLiteral("playback_default_landscape"), legacy);
-        QCOMPARE(Store::getOrientationMode(), expected);
-        const auto disk = SettingsFixture::onDisk();
+        config().setBool(QStringLiteral("playback_default_landscape"), legacy);
+        QCOMPARE(store().getOrientationMode(), expected);
+        const auto disk = _settings->onDisk();
         QCOMPARE(QString::fromStdString(disk["playback_orientation_mode"].get<std::string>()),
                  stored);
         QVERIFY(!disk.contains("playback_default_landscape"));

@@ -1,32 +1,80 @@
+#include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
+#include "core/providers/core_providers.h"
+#include "core/providers/settings_providers.h"
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 
 using Store = SubtitleSettingsStore;
 
-namespace {
-void storeAppearanceText(const QString& text) {
-    ZirvConfig::instance().setString(QStringLiteral("subtitle_appearance_settings"), text);
-}
-}  // namespace
-
 class TestSubtitleSettingsStore : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void init() { SettingsFixture::fresh(); }
 
-    void raisesStateErrorBeforeSettingsAreLoaded() {
-        ZirvConfig::resetForTesting();
-        QVERIFY_THROWS_EXCEPTION(StateError, Store::loadSettings());
+    std::optional<SettingsFixture> _settings;
+    std::optional<SubtitleSettingsStore> _store;
+
+    SubtitleSettingsStore& store() { return *_store; }
+    ZirvConfig& config() { return _settings->config(); }
+    void storeAppearanceText(const QString& text) {
+        config().setString(QStringLiteral("subtitle_appearance_settings"), text);
+    }
+
+private Q_SLOTS:
+    void init() {
+        _store.reset();
+        _settings.emplace();
+        _store.emplace(config());
+    }
+    void cleanup() {
+        _store.reset();
+        _settings.reset();
+    }
+
+    // The store of a scope is over the scope's settings; a scope without
+    // them raises the settings' state error.
+    void theScopeBuildsItOverItsSettings() {
+        ProviderScope without;
+        QVERIFY_THROWS_EXCEPTION(StateError, without.read(subtitleSettingsStoreProvider));
+
+        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
+        SubtitleSettingsStore& scoped = scope.read(subtitleSettingsStoreProvider);
+        QCOMPARE(&scope.read(subtitleSettingsStoreProvider), &scoped);
+        scoped.setSubtitleMode(QStringLiteral("always"));
+        QCOMPARE(config().getString(QStringLiteral("subtitle_mode")), QStringLiteral("always"));
+    }
+
+    // Each property announces a change of its key, whoever writes it.
+    void propertiesFollowTheirKeys() {
+        QSignalSpy language(&store(), &SubtitleSettingsStore::subtitleLanguageChanged);
+        QSignalSpy mode(&store(), &SubtitleSettingsStore::subtitleModeChanged);
+        QSignalSpy appearance(&store(), &SubtitleSettingsStore::appearanceChanged);
+
+        QVERIFY(store().setProperty("subtitleLanguage", QStringLiteral("ja")));
+        QVERIFY(store().setProperty("subtitleLanguage", QStringLiteral("ja")));
+        QCOMPARE(language.count(), 1);
+        config().setString(QStringLiteral("subtitle_mode"), QStringLiteral("always"));
+        QCOMPARE(store().property("subtitleMode").toString(), QStringLiteral("always"));
+        QCOMPARE(mode.count(), 1);
+
+        const auto larger =
+            SubtitleAppearanceSettings().copyWith({.textSize = QStringLiteral("larger")});
+        QVERIFY(store().setProperty("appearance", QVariant::fromValue(larger)));
+        QVERIFY(store().property("appearance").value<SubtitleAppearanceSettings>() == larger);
+        QCOMPARE(appearance.count(), 1);
+        store().resetToDefaults();
+        QCOMPARE(appearance.count(), 2);
+        QCOMPARE(language.count(), 1);
+        QCOMPARE(mode.count(), 1);
     }
 
     void defaults() {
-        QCOMPARE(Store::getSubtitleLanguageSync(), QStringLiteral("auto"));
-        QCOMPARE(Store::getSubtitleLanguage(), QStringLiteral("auto"));
-        QCOMPARE(Store::getSubtitleMode(), QStringLiteral("default"));
-        const SubtitleAppearanceSettings s = Store::loadSettings();
+        QCOMPARE(store().getSubtitleLanguageSync(), QStringLiteral("auto"));
+        QCOMPARE(store().getSubtitleLanguage(), QStringLiteral("auto"));
+        QCOMPARE(store().getSubtitleMode(), QStringLiteral("default"));
+        const SubtitleAppearanceSettings s = store().loadSettings();
         QCOMPARE(s.textSize, QStringLiteral("medium"));
         QCOMPARE(s.textColor, QStringLiteral("#ffffff"));
         QCOMPARE(s.textBackground, QStringLiteral("transparent"));
@@ -38,24 +86,24 @@ private Q_SLOTS:
     }
 
     void languageAndModeRoundTrip() {
-        Store::setSubtitleLanguage(QStringLiteral("zh_TW"));
-        Store::setSubtitleMode(QStringLiteral("onlyforced"));
-        QCOMPARE(Store::getSubtitleLanguageSync(), QStringLiteral("zh_TW"));
-        QCOMPARE(Store::getSubtitleMode(), QStringLiteral("onlyforced"));
+        store().setSubtitleLanguage(QStringLiteral("zh_TW"));
+        store().setSubtitleMode(QStringLiteral("onlyforced"));
+        QCOMPARE(store().getSubtitleLanguageSync(), QStringLiteral("zh_TW"));
+        QCOMPARE(store().getSubtitleMode(), QStringLiteral("onlyforced"));
     }
 
     void partialObjectKeepsOtherDefaults() {
         storeAppearanceText(QStringLiteral("{\"textSize\":\"large\",\"dropShadow\":null}"));
         SubtitleAppearanceSettings expected;
         expected.textSize = QStringLiteral("large");
-        QVERIFY(Store::loadSettings() == expected);
+        QVERIFY(store().loadSettings() == expected);
     }
 
     void numbersAcceptBothKinds() {
         storeAppearanceText(
             QStringLiteral("{\"positionBottom\":7.9,\"borderSize\":1,"
                            "\"textBackgroundOpacity\":0}"));
-        const SubtitleAppearanceSettings s = Store::loadSettings();
+        const SubtitleAppearanceSettings s = store().loadSettings();
         QCOMPARE(s.positionBottom, 7);
         QCOMPARE(s.borderSize, 1.0);
         QCOMPARE(s.textBackgroundOpacity, 0.0);
@@ -71,7 +119,7 @@ private Q_SLOTS:
     void unreadableTextGivesDefaults() {
         QFETCH(QString, stored);
         storeAppearanceText(stored);
-        QVERIFY(Store::loadSettings() == SubtitleAppearanceSettings());
+        QVERIFY(store().loadSettings() == SubtitleAppearanceSettings());
     }
 
     void memberOfAnotherKindKeepsItsDefault() {
@@ -79,7 +127,7 @@ private Q_SLOTS:
             "{\"textSize\":3,\"positionBottom\":\"high\",\"textColor\":\"#ff0000\"}"));
         SubtitleAppearanceSettings expected;
         expected.textColor = QStringLiteral("#ff0000");
-        QVERIFY(Store::loadSettings() == expected);
+        QVERIFY(store().loadSettings() == expected);
     }
 
     void saveThenLoad() {
@@ -89,12 +137,9 @@ private Q_SLOTS:
                                                    .positionBottom = 12,
                                                    .borderSize = 2.0});
         QCOMPARE(s.textColor, QStringLiteral("#ffffff"));
-        Store::saveSettings(s);
-        ZirvConfig::resetForTesting();
-        ZirvConfig::init();
-        QVERIFY(Store::loadSettings() == s);
-        const auto text =
-            SettingsFixture::onDisk()["subtitle_appearance_settings"].get<std::string>();
+        store().saveSettings(s);
+        QVERIFY(SubtitleSettingsStore(_settings->reload()).loadSettings() == s);
+        const auto text = _settings->onDisk()["subtitle_appearance_settings"].get<std::string>();
         QCOMPARE(QString::fromStdString(text),
                  QStringLiteral("{\"textSize\":\"larger\",\"textColor\":\"#ffffff\","
                                 "\"textBackground\":\"transparent\",\"textBackgroundOpacity\":0.5,"
@@ -103,11 +148,11 @@ private Q_SLOTS:
     }
 
     void resetRemovesTheKey() {
-        Store::saveSettings(
+        store().saveSettings(
             SubtitleAppearanceSettings().copyWith({.textSize = QStringLiteral("small")}));
-        Store::resetToDefaults();
-        QVERIFY(!SettingsFixture::onDisk().contains("subtitle_appearance_settings"));
-        QVERIFY(Store::loadSettings() == SubtitleAppearanceSettings());
+        store().resetToDefaults();
+        QVERIFY(!_settings->onDisk().contains("subtitle_appearance_settings"));
+        QVERIFY(store().loadSettings() == SubtitleAppearanceSettings());
     }
 
     void formatBorderSize_data() {

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "core/logging/app_logger.h"
 #include "core/utils/state_error.h"
@@ -32,53 +34,76 @@ class TestZirvConfig : public QObject {
 
     QStringList _roots;
     QString _file;
+    std::unique_ptr<ZirvConfig> _config;
 
-    // A fresh data folder with nothing in it; ZirvConfig not yet loaded.
+    // A fresh data folder with nothing in it; no settings loaded yet.
     void freshFolder() {
-        ZirvConfig::resetForTesting();
+        _config.reset();
         ZirvPaths::resetForTesting();
         ZirvPaths& p = ZirvPaths::init();
         _roots << p.base();
         _file = p.configFile();
     }
-    // A "restart": the same folder, loaded again.
-    ZirvConfig& reload() {
-        ZirvConfig::resetForTesting();
-        return ZirvConfig::init();
+    // The settings file loaded (a start of the program).
+    ZirvConfig& load() {
+        _config = std::make_unique<ZirvConfig>(_file);
+        return *_config;
     }
+    // A "restart": the same folder, loaded again.
+    ZirvConfig& reload() { return load(); }
 
 private Q_SLOTS:
     void init() { freshFolder(); }
     void cleanupTestCase() {
-        ZirvConfig::resetForTesting();
+        _config.reset();
         for (const QString& r : _roots)
             QDir(r).removeRecursively();
     }
 
-    void instanceBeforeInitRaisesTheStateError() {
-        ZirvConfig::resetForTesting();
-        QVERIFY(!ZirvConfig::isInitialized());
-        try {
-            ZirvConfig::instance();
-            QFAIL("no state error");
-        } catch (const StateError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()),
-                     QStringLiteral("ZirvConfig not initialized. Call ZirvConfig.init() first."));
-        }
+    void theDataFolderSettingsNeedThePaths() {
+        const std::unique_ptr<ZirvConfig> own = ZirvConfig::openInDataFolder();
+        QCOMPARE(own->filePath(), _file);
         ZirvPaths::resetForTesting();
-        QVERIFY_THROWS_EXCEPTION(StateError, ZirvConfig::init());
-        QVERIFY(!ZirvConfig::isInitialized());
+        QVERIFY_THROWS_EXCEPTION(StateError, ZirvConfig::openInDataFolder());
     }
 
-    void initLoadsOnceAndReturnsTheSameInstance() {
-        ZirvConfig& a = ZirvConfig::init();
-        QCOMPARE(&ZirvConfig::init(), &a);
-        QCOMPARE(&ZirvConfig::instance(), &a);
-        QCOMPARE(a.filePath(), _file);
+    // The file is read once, at the load: a later change on disk is not seen.
+    void theFileIsReadOnce() {
+        writeAll(_file, "{\"k\":\"before\"}");
+        ZirvConfig& c = load();
+        QCOMPARE(c.filePath(), _file);
+        writeAll(_file, "{\"k\":\"after\"}");
+        QCOMPARE(c.getString("k"), std::optional<QString>("before"));
+        QCOMPARE(reload().getString("k"), std::optional<QString>("after"));
+    }
+
+    // The change signal: once per different value (another type counts), not
+    // for the same value again or the removal of an absent key.
+    void changesAreAnnounced() {
+        ZirvConfig& c = load();
+        QSignalSpy changed(&c, &ZirvConfig::changed);
+        c.setInt("n", 1);
+        c.setInt("n", 1);
+        c.setDouble("n", 1.0);
+        c.setString("s", "a");
+        c.setString("s", "a");
+        c.setStringList("l", {"x"});
+        c.setStringList("l", {"x"});
+        c.setBool("b", true);
+        c.setBool("b", false);
+        c.remove("absent");
+        c.remove("s");
+        QStringList keys;
+        for (const QList<QVariant>& call : std::as_const(changed))
+            keys << call.at(0).toString();
+        QCOMPARE(keys, (QStringList{"n", "n", "s", "l", "b", "b", "s"}));
+        // The file is written for every change all the same.
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"n\": 1.0,\n  \"l\": [\n    \"x\"\n  ],\n"
+                                            "  \"b\": false\n}"));
     }
 
     void noFileEveryGetterIsNoneAndTheFirstChangeCreatesFileAndBackup() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         QVERIFY(!QFileInfo::exists(QFileInfo(_file).path()));  // nothing written yet
         QVERIFY(!c.getString("a"));
         QVERIFY(!c.getInt("a"));
@@ -96,7 +121,7 @@ private Q_SLOTS:
     }
 
     void theFileFormat() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.setString("s", "中文 \"q\"");
         c.setInt("i", -42);
         c.setDouble("d", 1.0);
@@ -119,7 +144,7 @@ private Q_SLOTS:
     }
 
     void aDoubleStaysADoubleAndIntegersAreNotWidened() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.setDouble("playback_speed", 1.0);
         c.setInt("count", 3);
         ZirvConfig& again = reload();
@@ -135,7 +160,7 @@ private Q_SLOTS:
         writeAll(_file,
                  "{\"s\":\"5\",\"b\":\"true\",\"n\":null,\"o\":{\"x\":1},\"mixed\":[\"a\",1],"
                  "\"big\":18446744073709551615,\"neg\":-7,\"f\":2.5e3,\"list\":[\"a\",\"b\"]}");
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         QVERIFY(!c.getInt("s"));
         QVERIFY(!c.getBool("b"));
         QCOMPARE(c.getString("b"), std::optional<QString>("true"));
@@ -156,7 +181,7 @@ private Q_SLOTS:
 
     void insertionOrderIsKept() {
         writeAll(_file, "{\"z\":1,\"a\":2,\"m\":3}");
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         QCOMPARE(c.keys(), (QStringList{"z", "a", "m"}));
         c.setInt("a", 20);  // keeps its place
         c.setInt("b", 4);   // appended
@@ -167,7 +192,7 @@ private Q_SLOTS:
     }
 
     void changesAreLogged() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         LogCapture log;
         c.setString("layout_mode", "tv");
         c.setBool("hide", true);
@@ -186,14 +211,14 @@ private Q_SLOTS:
     }
 
     void removeOfAnAbsentKeyStillRewritesTheFile() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.remove("absent");
         QCOMPARE(readAll(_file), QByteArray("{}"));
         QCOMPARE(readAll(_file + ".bak"), QByteArray("{}"));
     }
 
     void everyChangeIsACompleteWrite() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.setInt("a", 1);
         const QByteArray first = readAll(_file);
         c.setInt("b", 2);
@@ -206,13 +231,13 @@ private Q_SLOTS:
 
     void aStaleTmpFileIsReplaced() {
         writeAll(_file + ".tmp", "half a wri");
-        ZirvConfig::init().setInt("a", 1);
+        load().setInt("a", 1);
         QVERIFY(!QFileInfo::exists(_file + ".tmp"));
         QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1\n}"));
     }
 
     void aFailedWriteIsLoggedAndTheChangeKeptInMemory() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.setInt("a", 1);
         QDir().mkpath(_file + ".tmp");  // a folder where the temporary file should go
         LogCapture log;
@@ -231,7 +256,7 @@ private Q_SLOTS:
     // must not refresh it. A non-empty folder in the settings file's place makes
     // the rename fail for root too.
     void aFailedRenameLeavesTheBackupAsItWas() {
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         c.setInt("a", 1);
         const QByteArray saved = readAll(_file + ".bak");
         QCOMPARE(saved, QByteArray("{\n  \"a\": 1\n}"));
@@ -259,7 +284,7 @@ private Q_SLOTS:
         writeAll(_file, "{\"a\": 1,,");
         writeAll(_file + ".bak", "{\"layout_mode\":\"tv\",\"speed\":1.5}");
         LogCapture log;
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         QCOMPARE(c.getString("layout_mode"), std::optional<QString>("tv"));
         QCOMPARE(c.getDouble("speed"), std::optional<double>(1.5));
         QCOMPARE(readAll(_file), QByteArray("{\n  \"layout_mode\": \"tv\",\n  \"speed\": 1.5\n}"));
@@ -274,7 +299,7 @@ private Q_SLOTS:
     void invalidJsonWithoutABackupGivesEmptySettings() {
         writeAll(_file, "not json");
         LogCapture log;
-        ZirvConfig& c = ZirvConfig::init();
+        ZirvConfig& c = load();
         QVERIFY(c.keys().isEmpty());
         QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
         QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 备份恢复失败，使用空配置")
@@ -289,7 +314,7 @@ private Q_SLOTS:
         writeAll(_file, "{");
         writeAll(_file + ".bak", "{also broken");
         LogCapture log;
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("[error] [Storage] settings.json 备份恢复异常 | ").size(), 1);
         QCOMPARE(log.linesContaining("settings.json 备份恢复失败，使用空配置").size(), 1);
         QCOMPARE(readAll(_file), QByteArray("{"));
@@ -299,14 +324,14 @@ private Q_SLOTS:
         writeAll(_file, "{");
         writeAll(_file + ".bak", "[1]");
         LogCapture log;
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("备份恢复失败，使用空配置").size(), 1);
         QCOMPARE(log.linesContaining("备份恢复异常").size(), 0);
 
         freshFolder();
         writeAll(_file, "{");
         writeAll(_file + ".bak", "");
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QCOMPARE(readAll(_file), QByteArray("{"));
     }
 
@@ -314,7 +339,7 @@ private Q_SLOTS:
         writeAll(_file, "[]");
         writeAll(_file + ".bak", "{\"k\":\"v\"}");
         LogCapture log;
-        QCOMPARE(ZirvConfig::init().getString("k"), std::optional<QString>("v"));
+        QCOMPARE(load().getString("k"), std::optional<QString>("v"));
         QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
         QCOMPARE(log.linesContaining("settings.json 已从 .bak 恢复").size(), 1);
     }
@@ -322,7 +347,7 @@ private Q_SLOTS:
     void invalidUtf8IsHandledLikeInvalidJson() {
         writeAll(_file, QByteArray("{\"k\":\"\xff\xfe\"}"));
         LogCapture log;
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
     }
 
@@ -330,7 +355,7 @@ private Q_SLOTS:
         writeAll(_file, "");
         writeAll(_file + ".bak", "{\"k\":\"v\"}");
         LogCapture log;
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QVERIFY(log.lines().isEmpty());
         QCOMPARE(readAll(_file), QByteArray());
     }
@@ -338,7 +363,7 @@ private Q_SLOTS:
     void anUnreadableFileGivesEmptySettings() {
         QDir().mkpath(_file);  // a folder of that name cannot be read as a file
         LogCapture log;
-        QVERIFY(ZirvConfig::init().keys().isEmpty());
+        QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("[error] [Storage] settings.json 读取失败 | ").size(), 1);
     }
 };

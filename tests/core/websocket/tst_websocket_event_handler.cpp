@@ -59,7 +59,7 @@ class TestWebSocketEventHandler : public QObject {
     int handledFrames = 0;
 
     void connectManager() {
-        QCoro::waitFor(manager->connect("tok", "dev", server->address(), QString()));
+        QCoro::waitFor(manager->open("tok", "dev", server->address(), QString()));
         QTRY_COMPARE(server->openConnections(), 1);
     }
     // Pushes one frame and waits until the manager has published it.
@@ -242,7 +242,7 @@ private Q_SLOTS:
     // A restored sign-in disconnects and connects again; the handler keeps listening.
     void subscriptionsSurviveAReconnection() {
         handler->startListening();
-        QCoro::waitFor(manager->disconnect());
+        QCoro::waitFor(manager->close());
         connectManager();
         push("UserUpdated");
         QCOMPARE(userUpdates, 1);
@@ -257,7 +257,7 @@ private Q_SLOTS:
 
     void elapsedPrefix() {
         clock->advance(4250);
-        QCOMPARE(handler->_t(), QStringLiteral("t=+004250ms"));
+        QCOMPARE(handler->elapsedTag(), QStringLiteral("t=+004250ms"));
     }
 };
 

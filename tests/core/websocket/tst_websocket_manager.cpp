@@ -71,7 +71,7 @@ class TestWebSocketManager : public QObject {
 
     void connectTo(const QString& local, const QString& remote = QString(),
                    std::optional<QString> manual = std::nullopt) {
-        QCoro::waitFor(manager->connect(kToken, kDevice, local, remote, manual));
+        QCoro::waitFor(manager->open(kToken, kDevice, local, remote, manual));
     }
 
 private Q_SLOTS:
@@ -151,7 +151,7 @@ private Q_SLOTS:
         FakeEmbyServer http;
         FakeEmbySocket socket;
         socket.attachTo(http);
-        QCoro::waitFor(manager->connect(kToken, kDevice, http.url(), QString()));
+        QCoro::waitFor(manager->open(kToken, kDevice, http.url(), QString()));
         QCOMPARE(manager->state(), ConnectionState::connected);
         QCOMPARE(socket.handshakes().size(), 1);
         QCOMPARE(socket.handshakes()[0].path(), QStringLiteral("/emby/socket"));
@@ -238,21 +238,21 @@ private Q_SLOTS:
         QCOMPARE(server->handshakes().size(), 3);
         QCOMPARE(manager->state(), ConnectionState::reconnecting);
 
-        const auto list = WebSocketManager::_buildAddressList("r-local", "r-remote", "r-manual");
+        const auto list = WebSocketManager::buildAddressList("r-local", "r-remote", "r-manual");
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0].mode, ConnectionMode::local);
         QCOMPARE(list[1].mode, ConnectionMode::manual);
         QCOMPARE(list[2].url, QStringLiteral("r-remote"));
-        QVERIFY(WebSocketManager::_buildAddressList("", "", QString()).isEmpty());
+        QVERIFY(WebSocketManager::buildAddressList("", "", QString()).isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 QCoro::waitFor(manager->connect(kToken, kDevice, "", "")));
+                                 QCoro::waitFor(manager->open(kToken, kDevice, "", "")));
     }
 
     void silentAddressTimesOutAfterFiveSeconds() {
         FakeEmbySocket remote;
         QVERIFY(remote.listen());
         server->setMode(FakeEmbySocket::Mode::stall);
-        auto pass = manager->connect(kToken, kDevice, server->address(), remote.address());
+        auto pass = manager->open(kToken, kDevice, server->address(), remote.address());
         QTRY_COMPARE(server->handshakes().size(), 1);
         clock.advance(4'999);
         QCoreApplication::processEvents();
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(unknown.data->dump()), QStringLiteral("[1,2]"));
 
         // A restored sign-in disconnects and connects again: the subscription stays.
-        QCoro::waitFor(manager->disconnect());
+        QCoro::waitFor(manager->close());
         QCOMPARE(manager->state(), ConnectionState::disconnected);
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
@@ -329,7 +329,7 @@ private Q_SLOTS:
     void disconnectStartsNoReconnection() {
         connectTo(server->address());
         QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
-        QCoro::waitFor(manager->disconnect());
+        QCoro::waitFor(manager->close());
         QTRY_COMPARE(server->openConnections(), 0);
         QCoreApplication::processEvents();
         QVERIFY(!states.isEmpty());
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(channels.size(), 1);
         QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
         auto seen = std::make_shared<CloseObservation>();
-        auto watching = observeDisconnect(manager->disconnect(), channels[0], seen);
+        auto watching = observeDisconnect(manager->close(), channels[0], seen);
 
         QTRY_VERIFY(seen->done);
         QVERIFY(seen->channelGone || seen->channelState == QAbstractSocket::UnconnectedState);
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QCOMPARE(channels.size(), 1);
         jamTheConnection();
         auto seen = std::make_shared<CloseObservation>();
-        auto watching = observeDisconnect(manager->disconnect(), channels[0], seen);
+        auto watching = observeDisconnect(manager->close(), channels[0], seen);
 
         QTest::qWait(50);
         QVERIFY(!seen->done);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         server->setMode(FakeEmbySocket::Mode::deaf);
         connectTo(server->address());
         jamTheConnection();
-        auto closing = startVoid(manager->disconnect());
+        auto closing = startVoid(manager->close());
         QCoreApplication::processEvents();
         QVERIFY(!closing.isDone());
         manager.reset();
@@ -396,14 +396,27 @@ private Q_SLOTS:
         QVERIFY(!closing.failed());
     }
 
+    // A manager that goes away while a pass waits for its handshake ends that
+    // pass, and nothing of it runs on: no timer is left behind.
+    void destroyingTheManagerEndsAWaitingOpen() {
+        server->setMode(FakeEmbySocket::Mode::stall);
+        auto opening = startVoid(manager->open(kToken, kDevice, server->address(), QString()));
+        QTRY_COMPARE(server->handshakes().size(), 1);
+        QVERIFY(!opening.isDone());
+        manager.reset();
+        QVERIFY(opening.wait());
+        QVERIFY(!opening.failed());
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
     // A connect made while the disconnect still waits owns the state from then on.
     void connectDuringTheCloseKeepsItsState() {
         FakeEmbySocket deaf;
         deaf.setMode(FakeEmbySocket::Mode::deaf);
         QVERIFY(deaf.listen());
-        QCoro::waitFor(manager->connect(kToken, kDevice, deaf.address(), QString()));
+        QCoro::waitFor(manager->open(kToken, kDevice, deaf.address(), QString()));
         jamTheConnection();
-        auto closing = startVoid(manager->disconnect());
+        auto closing = startVoid(manager->close());
         connectTo(server->address());
         QCOMPARE(manager->state(), ConnectionState::connected);
         clock.advance(WebSocketManager::kCloseTimeout.count());
@@ -418,7 +431,7 @@ private Q_SLOTS:
     void replacedConnectionEndIsIgnored() {
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
-        QCoro::waitFor(manager->disconnect());
+        QCoro::waitFor(manager->close());
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
         QTRY_COMPARE(server->closedConnections(), 1);
@@ -431,7 +444,7 @@ private Q_SLOTS:
         FakeEmbySocket live;
         QVERIFY(live.listen());
         server->setMode(FakeEmbySocket::Mode::stall);
-        auto stalled = manager->connect(kToken, kDevice, server->address(), QString());
+        auto stalled = manager->open(kToken, kDevice, server->address(), QString());
         QTRY_COMPARE(server->handshakes().size(), 1);
         connectTo(live.address());
         QCOMPARE(manager->state(), ConnectionState::connected);
