@@ -14,7 +14,7 @@ ApiException statusFailure(const EmbyApiHost& host, const ApiResponse& response)
     // The common mapping, so a 404 or 400 stays a failed request: the kinds
     // endpointNotFound and badRequest speak of signing in (a wrong server
     // address, a wrong password), which a refused favourite toggle is not.
-    return host._handleError(failure);
+    return host.handleError(failure);
 }
 
 QCoro::Task<ApiResponse> send(EmbyApiHost& host, ApiRequest request) {

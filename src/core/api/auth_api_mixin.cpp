@@ -84,7 +84,7 @@ QString statusText(std::optional<int> status) {
 
 // --- sign-in -----------------------------------------------------------------
 
-QString AuthApiMixin::_authRawDetail(int statusCode, const ApiResponse& response) {
+QString AuthApiMixin::authRawDetail(int statusCode, const ApiResponse& response) {
     QString body = response.text();
     if (body.size() > kRawDetailLimit)
         body = body.left(kRawDetailLimit) + QStringLiteral("...");
@@ -120,9 +120,9 @@ QString AuthApiMixin::_authFriendlyMessage(int statusCode, const ApiResponse& re
 
 ApiException AuthApiMixin::_handleAuthError(const HttpFailure& failure) const {
     const std::optional<int> status = failure.statusCode();
-    const QString detail = EmbyApiHost::_buildErrorDetail(failure);
+    const QString detail = EmbyApiHost::buildErrorDetail(failure);
     if (host().inMaintenance || status == 503) {
-        std::optional<QString> serverMessage = EmbyApiHost::_extract503Message(failure.response);
+        std::optional<QString> serverMessage = EmbyApiHost::extract503Message(failure.response);
         // An empty page says nothing the user could read.
         if (serverMessage && serverMessage->trimmed().isEmpty())
             serverMessage.reset();
@@ -189,7 +189,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
     }
     const ApiResponse& response = std::get<ApiResponse>(outcome);
     const int status = response.statusCode;
-    const QString rawDetail = SanitizingOutput::sanitize(_authRawDetail(status, response));
+    const QString rawDetail = SanitizingOutput::sanitize(authRawDetail(status, response));
 
     if (status != 200) {
         throw ApiException(_authFriendlyMessage(status, response),
@@ -258,7 +258,7 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         const ApiResponse& response = std::get<ApiResponse>(outcome);
         if (response.statusCode != 200)
             co_return AuthCheckResult{std::nullopt, response.statusCode};
-        api::ServerUser user = co_await host()._safeMapData(
+        api::ServerUser user = co_await host().safeMapData(
             response, [](json::Object o) { return api::ServerUser::fromJson(o); });
         co_return AuthCheckResult{std::move(user), 200};
     } catch (...) {
@@ -288,7 +288,7 @@ QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
         EmbyApiHost::log().error(QStringLiteral("获取公开系统信息失败"), error);
         throw;
     }
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return api::PublicSystemInfo::fromJson(o); });
 }
 
@@ -322,7 +322,7 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
         EmbyApiHost::log().error(QStringLiteral("获取媒体库计数失败"), error);
         throw;
     }
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return api::ItemCounts::fromJson(o); });
 }
 

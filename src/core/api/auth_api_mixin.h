@@ -49,10 +49,12 @@ public:
     QCoro::Task<> updateDisplayPreferences(nlohmann::ordered_json preferences,
                                            QString preferencesId);
 
+    // "statusCode=<status>, response=<body, at most 500 characters>".
+    static QString authRawDetail(int statusCode, const ApiResponse& response);
+
+private:
     // The sign-in's mapping of a failed request.
     ApiException _handleAuthError(const HttpFailure& failure) const;
     // The sign-in's message for a reply with an unexpected status.
     static QString _authFriendlyMessage(int statusCode, const ApiResponse& response);
-    // "statusCode=<status>, response=<body, at most 500 characters>".
-    static QString _authRawDetail(int statusCode, const ApiResponse& response);
 };

@@ -282,7 +282,7 @@ struct EmbyApiHost::Exchange {
 
 EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
     : _httpClient(std::make_unique<QNetworkAccessManager>()),
-      _baseUrl(_normalizeServerUrl(serverUrl, true)),
+      _baseUrl(normalizeServerUrl(serverUrl, true)),
       _deviceId(options.deviceId.value_or(generateDeviceId())),
       _deviceName(options.deviceName.value_or(QStringLiteral("Windows Device"))),
       _clock(options.clock ? options.clock : &Clock::system()),
@@ -334,7 +334,7 @@ QString EmbyApiHost::generateDeviceId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString EmbyApiHost::_normalizeServerUrl(const QString& url, bool allowEmpty) {
+QString EmbyApiHost::normalizeServerUrl(const QString& url, bool allowEmpty) {
     QString text = url.trimmed();
     if (text.isEmpty()) {
         if (allowEmpty)
@@ -355,7 +355,7 @@ QString EmbyApiHost::_normalizeServerUrl(const QString& url, bool allowEmpty) {
 }
 
 void EmbyApiHost::updateServerUrl(const QString& url) {
-    _baseUrl = _normalizeServerUrl(url, false);
+    _baseUrl = normalizeServerUrl(url, false);
 }
 
 QByteArray EmbyApiHost::authorizationHeader() const {
@@ -395,7 +395,7 @@ QCoro::Task<ApiResponse> EmbyApiHost::send(ApiRequest request) {
         throw ApiException(QStringLiteral("请求被取消"), failure.describe(), std::nullopt,
                            std::nullopt, NetworkErrorType::cancelled);
     }
-    throw _handleError(failure);
+    throw handleError(failure);
 }
 
 QCoro::Task<HttpOutcome> EmbyApiHost::sendRaw(ApiRequest request) {
@@ -480,7 +480,7 @@ QCoro::Task<HttpOutcome> EmbyApiHost::retryOrFail(HttpFailure failure) {
                     requestAddress(failure.url),
                 failure.describe());
     if (status == 503 && onHttpStatus)
-        onHttpStatus(503, _extract503Message(failure.response));
+        onHttpStatus(503, extract503Message(failure.response));
 
     RetryInterceptor::Resend resend =
         [this, weak = std::weak_ptr<bool>(_alive)](ApiRequest again) -> QCoro::Task<HttpOutcome> {
@@ -666,11 +666,11 @@ HttpOutcome EmbyApiHost::outcomeOf(const Exchange& exchange, const ApiRequest& r
     return networkFailure(reply, request, finalUrl, exchange.sawData, exchange.sawSslErrors);
 }
 
-ApiException EmbyApiHost::_handleError(const HttpFailure& failure) const {
+ApiException EmbyApiHost::handleError(const HttpFailure& failure) const {
     const std::optional<int> status = failure.statusCode();
     if (inMaintenance || status == 503) {
-        const std::optional<QString> serverMessage = _extract503Message(failure.response);
-        return ApiException(serverMessage.value_or(kMaintenanceText), _buildErrorDetail(failure),
+        const std::optional<QString> serverMessage = extract503Message(failure.response);
+        return ApiException(serverMessage.value_or(kMaintenanceText), buildErrorDetail(failure),
                             status.value_or(503), serverMessage, NetworkErrorType::maintenance);
     }
     NetworkErrorType type;
@@ -696,10 +696,10 @@ ApiException EmbyApiHost::_handleError(const HttpFailure& failure) const {
         type = NetworkErrorType::requestFailed;
         message = QStringLiteral("请求失败：") + failure.message.value_or(QStringLiteral("null"));
     }
-    return ApiException(message, _buildErrorDetail(failure), status, std::nullopt, type);
+    return ApiException(message, buildErrorDetail(failure), status, std::nullopt, type);
 }
 
-std::optional<QString> EmbyApiHost::_extract503Message(const std::optional<ApiResponse>& response) {
+std::optional<QString> EmbyApiHost::extract503Message(const std::optional<ApiResponse>& response) {
     if (!response)
         return std::nullopt;
     if (!response->isJson())
@@ -716,7 +716,7 @@ std::optional<QString> EmbyApiHost::_extract503Message(const std::optional<ApiRe
     }
 }
 
-QString EmbyApiHost::_buildErrorDetail(const HttpFailure& failure) {
+QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
     QString body = failure.response ? failure.response->text() : QString();
     // One line, whatever the server sent, so a body cannot forge log lines.
     for (QChar& c : body) {

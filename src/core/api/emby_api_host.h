@@ -73,7 +73,7 @@ public:
     // Reads the application's version; keeps the current one when there is none.
     static QCoro::Task<> initAppVersion();
     static QString generateDeviceId();
-    static QString _normalizeServerUrl(const QString& url, bool allowEmpty = false);
+    static QString normalizeServerUrl(const QString& url, bool allowEmpty = false);
 
     // The value of "X-Emby-Authorization" for the client's current fields.
     QByteArray authorizationHeader() const;
@@ -84,14 +84,14 @@ public:
 
     // Sends through the hooks and the retry policy. A reply below 500 (401
     // excepted) is returned whatever its status; every failure is raised as
-    // the ApiException of _handleError.
+    // the ApiException of handleError.
     QCoro::Task<ApiResponse> send(ApiRequest request);
     // The same without the mapping, for callers with a mapping of their own.
     QCoro::Task<HttpOutcome> sendRaw(ApiRequest request);
 
-    ApiException _handleError(const HttpFailure& failure) const;
-    static std::optional<QString> _extract503Message(const std::optional<ApiResponse>& response);
-    static QString _buildErrorDetail(const HttpFailure& failure);
+    ApiException handleError(const HttpFailure& failure) const;
+    static std::optional<QString> extract503Message(const std::optional<ApiResponse>& response);
+    static QString buildErrorDetail(const HttpFailure& failure);
 
     // Reads a reply that should be a JSON object, on a worker thread for
     // large bodies: reader(json::Object) gets the body, or an empty object
@@ -99,7 +99,7 @@ public:
     // (no warning when warnOnOtherType is false). A JsonTypeError of the
     // reader propagates.
     template <typename Reader>
-    QCoro::Task<std::invoke_result_t<Reader&, json::Object>> _safeMapData(
+    QCoro::Task<std::invoke_result_t<Reader&, json::Object>> safeMapData(
         const ApiResponse& response, Reader reader, bool warnOnOtherType = true) const;
     // The same for a list: anything else reads as an empty list (silently).
     template <typename Reader>
@@ -197,7 +197,7 @@ protected:
 // --- template implementations ------------------------------------------------
 
 template <typename Reader>
-QCoro::Task<std::invoke_result_t<Reader&, json::Object>> EmbyApiHost::_safeMapData(
+QCoro::Task<std::invoke_result_t<Reader&, json::Object>> EmbyApiHost::safeMapData(
     const ApiResponse& response, Reader reader, bool warnOnOtherType) const {
     using R = std::invoke_result_t<Reader&, json::Object>;
     struct Read {

@@ -29,7 +29,7 @@ QCoro::Task<QList<api::RemoteImageInfo>> ImageApiMixin::getAvailableRemoteImages
         .add(QStringLiteral("ProviderName"), providerName)
         .add(QStringLiteral("IncludeAllLanguages"), includeAllLanguages);
     const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return reply::records<api::RemoteImageInfo>(o, "Images"); });
 }
 

@@ -108,7 +108,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     fields.add(QStringLiteral("Fields"), itemFields());
     const ApiResponse itemReply = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), fields));
-    const std::optional<QString> type = co_await host()._safeMapData(
+    const std::optional<QString> type = co_await host().safeMapData(
         itemReply, [](json::Object o) { return reply::text(o, "Type"); }, false);
 
     nlohmann::ordered_json info;
@@ -144,7 +144,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), q, cancelToken));
     if (response.statusCode != 404) {
-        co_return co_await host()._safeMapData(
+        co_return co_await host().safeMapData(
             response, [](json::Object o) { return api::PersonDetail::fromJson(o); });
     }
 
@@ -155,7 +155,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
         byIds.add(QStringLiteral("Ids"), personId).add(QStringLiteral("Fields"), kPersonFields);
         const ApiResponse list = co_await host().send(
             ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), byIds, cancelToken));
-        std::optional<api::PersonDetail> found = co_await host()._safeMapData(
+        std::optional<api::PersonDetail> found = co_await host().safeMapData(
             list,
             [](json::Object o) -> std::optional<api::PersonDetail> {
                 const std::optional<json::Array> items = reply::list(o, "Items");
@@ -187,7 +187,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
                             "BackdropImageTags,ImageTags,UserData"))
         .add(QStringLiteral("Recursive"), true);
     const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
 }
 
@@ -217,7 +217,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     filter.sortOrder = QStringLiteral("Ascending");
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Users").id(userId).add(u"/Items"), ItemsApiMixin::itemsQuery(limit, filter)));
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
 }
 

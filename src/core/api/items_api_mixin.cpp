@@ -101,7 +101,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
     ApiQuery query = itemsQuery(limit, filter);
     const ApiResponse response = co_await h.send(ApiRequest::get(
         ApiPath(u"/Users").id(user).add(u"/Items"), std::move(query), filter.cancelToken));
-    co_return co_await h._safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, itemsResultOf);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
@@ -109,7 +109,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     const QString user = h.requireUserId();
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
-    co_return co_await h._safeMapData(
+    co_return co_await h.safeMapData(
         response, [](json::Object o) { return reply::records<api::MediaLibrary>(o, "Items"); },
         false);
 }
@@ -133,7 +133,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
     q.add("MediaTypes", QStringLiteral("Video"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
-    co_return co_await h._safeMapData(response, itemsOf, false);
+    co_return co_await h.safeMapData(response, itemsOf, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
@@ -149,7 +149,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
     q.add("EnableImageTypes", kImageTypes);
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Shows/NextUp"), q));
-    co_return co_await h._safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, itemsResultOf, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
@@ -164,7 +164,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemT
     q.add("EnableImageTypes", kImageTypes);
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
-    co_return co_await h._safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, itemsResultOf, false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<QString> parentId,
@@ -195,7 +195,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken ca
                                    "CommunityRating,RunTimeTicks"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h._safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, itemsResultOf);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
@@ -217,7 +217,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     q.add("EnableImageTypes", QStringLiteral("Primary"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h._safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, itemsResultOf, false);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QString fields,
@@ -228,7 +228,7 @@ QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QStrin
     q.add("Fields", fields);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
-    co_return co_await h._safeMapData(response,
+    co_return co_await h.safeMapData(response,
                                       [](json::Object o) { return api::MediaItem::fromJson(o); });
 }
 
@@ -261,7 +261,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     q.add("Fields", QStringLiteral("ProductionYear"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
-    co_return co_await h._safeMapData(response, itemsOf, false);
+    co_return co_await h.safeMapData(response, itemsOf, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId) {
@@ -276,7 +276,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<Q
                                    "BackdropImageTags,ImageTags,UserData"));
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
-    co_return co_await h._safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, itemsResultOf, false);
 }
 
 QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
@@ -304,7 +304,7 @@ QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken c
     q.add("UserId", user);
     q.add("ParentId", parentId);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h._safeMapData(
+    co_return co_await h.safeMapData(
         response,
         [](json::Object o) {
             QStringList names;
@@ -363,7 +363,7 @@ QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken
     q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h._safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, nonEmptyNames);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getOfficialRatings(CancelToken cancelToken,
@@ -387,7 +387,7 @@ QCoro::Task<QStringList> ItemsApiMixin::_getFilterTagNames(QString path, CancelT
     q.add("IncludeItemTypes", QStringLiteral("Movie"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h._safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, nonEmptyNames);
 }
 
 #define ZIRV_FILTER_TAGS(method, path)                                                \
@@ -420,7 +420,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::folderItems(QString path, CancelTok
     if (fields)
         q.add("Fields", fields->join(u','));
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h._safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, itemsResultOf);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getStudioItems(CancelToken cancelToken,
@@ -449,7 +449,7 @@ QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString
     q.add("Fields", QStringLiteral("BasicSyncInfo"));
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
-    api::ItemsResult season = co_await h._safeMapData(response, itemsResultOf);
+    api::ItemsResult season = co_await h.safeMapData(response, itemsResultOf);
     std::stable_sort(season.items.begin(), season.items.end(),
                      [](const api::MediaItem& a, const api::MediaItem& b) {
                          return a.indexNumber.value_or(0) < b.indexNumber.value_or(0);

@@ -167,7 +167,7 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
 
 EmbyApi& MultiServerSearchService::_getApi(const ServerSearchCredentials& credentials) {
     const ClientKey key{credentials.serverId,
-                        EmbyApiHost::_normalizeServerUrl(credentials.serverUrl, true)};
+                        EmbyApiHost::normalizeServerUrl(credentials.serverUrl, true)};
     std::unique_ptr<EmbyApi>& slot = clients()[key];
     if (!slot) {
         EmbyApiOptions options;

@@ -24,7 +24,7 @@ int defaultImageWidth(const QString& imageType) {
 
 }  // namespace
 
-nlohmann::ordered_json PlaybackApiMixin::_buildDeviceProfile() {
+nlohmann::ordered_json PlaybackApiMixin::deviceProfile() {
     return buildDeviceProfile();
 }
 
@@ -39,13 +39,13 @@ nlohmann::ordered_json PlaybackApiMixin::playbackInfoBody() const {
     body["EnableDirectStream"] = true;
     body["EnableTranscoding"] = false;
     body["DeviceId"] = h.deviceId().toStdString();
-    body["DeviceProfile"] = _buildDeviceProfile();
+    body["DeviceProfile"] = deviceProfile();
     // Microseconds since the epoch, so two requests for the same item never look alike.
     body["_req"] = std::to_string(h.clock().microsecondsSinceEpoch());
     return body;
 }
 
-QString PlaybackApiMixin::_handlePlaybackError(const QString& errorCode) {
+QString PlaybackApiMixin::handlePlaybackError(const QString& errorCode) {
     if (errorCode == u"NotAllowed")
         return QStringLiteral("没有播放权限");
     if (errorCode == u"NoCompatibleStream")
@@ -62,10 +62,10 @@ QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(QString itemId,
         "POST", ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo"), playbackInfoBody());
     request.cancel = cancel;
     const ApiResponse response = co_await h.send(std::move(request));
-    api::PlaybackInfo info = co_await h._safeMapData(
+    api::PlaybackInfo info = co_await h.safeMapData(
         response, [](json::Object o) { return api::PlaybackInfo::fromJson(o); });
     if (info.errorCode)
-        throw std::runtime_error(_handlePlaybackError(*info.errorCode).toStdString());
+        throw std::runtime_error(handlePlaybackError(*info.errorCode).toStdString());
     co_return info;
 }
 

@@ -16,7 +16,7 @@
 class PlaybackApiMixin : public EmbyApiMixin {
 public:
     // POST /Items/{id}/PlaybackInfo. Throws std::runtime_error with the text of
-    // _handlePlaybackError when the reply carries an error code, ApiException
+    // handlePlaybackError when the reply carries an error code, ApiException
     // for transport and HTTP failures.
     QCoro::Task<api::PlaybackInfo> getPlaybackInfo(QString itemId, CancelToken cancel = {});
 
@@ -34,9 +34,9 @@ public:
     QString getSubtitleStreamUrl(const QString& itemId, const QString& mediaSourceId,
                                  int streamIndex, const QString& format) const;
 
-    static nlohmann::ordered_json _buildDeviceProfile();
+    static nlohmann::ordered_json deviceProfile();
     // The body of a playback-information request, keys in the order the server logs them.
     nlohmann::ordered_json playbackInfoBody() const;
     // The message of the plain exception raised for a reply's error code.
-    static QString _handlePlaybackError(const QString& errorCode);
+    static QString handlePlaybackError(const QString& errorCode);
 };

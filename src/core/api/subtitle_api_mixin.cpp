@@ -23,6 +23,6 @@ QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QStrin
         ApiRequest::make(
             "POST", ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(subtitleId),
             q));
-    co_return co_await host()._safeMapData(
+    co_return co_await host().safeMapData(
         response, [](json::Object o) { return int(JsonRead::i(o, "NewIndex").value_or(-1)); });
 }

@@ -136,7 +136,7 @@ private Q_SLOTS:
         if (status)
             response = reply(status, body, contentType);
         const ApiException e =
-            api._handleError(failureOf(kind, response, QStringLiteral("client says")));
+            api.handleError(failureOf(kind, response, QStringLiteral("client says")));
         QCOMPARE(e.type(), type);
         QCOMPARE(e.message(), message);
         QCOMPARE(e.statusCode(), mappedStatus ? std::optional<int>(mappedStatus) : std::nullopt);
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     void aFailureWithoutMessageSaysNull() {
         EmbyApi api(QStringLiteral("h"));
-        const ApiException e = api._handleError(failureOf(HttpFailureKind::other));
+        const ApiException e = api.handleError(failureOf(HttpFailureKind::other));
         QCOMPARE(e.message(), QStringLiteral("请求失败：null"));
         QCOMPARE(e.detail(), QStringLiteral("HttpFailure(type=other, statusCode=null, "
                                             "message=null, response=)"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         const HttpFailure f =
             failureOf(HttpFailureKind::badResponse, reply(502, body.toUtf8(), "text/plain"),
                       QStringLiteral("The server replied with status 502."));
-        const QString detail = EmbyApiHost::_buildErrorDetail(f);
+        const QString detail = EmbyApiHost::buildErrorDetail(f);
         QVERIFY2(!detail.contains("media.example.com"), qPrintable(detail));
         QVERIFY(!detail.contains("abc123"));
         QVERIFY(
@@ -171,19 +171,19 @@ private Q_SLOTS:
         // The cut is at 500 characters of the body, before masking.
         const HttpFailure plain =
             failureOf(HttpFailureKind::badResponse, reply(500, QByteArray(600, 'y'), "text/plain"));
-        const QString cut = EmbyApiHost::_buildErrorDetail(plain);
+        const QString cut = EmbyApiHost::buildErrorDetail(plain);
         QCOMPARE(cut, QStringLiteral("HttpFailure(type=badResponse, statusCode=500, message=null, "
                                      "response=") +
                           QString(500, QLatin1Char('y')) + QStringLiteral("...)"));
         const HttpFailure exact =
             failureOf(HttpFailureKind::badResponse, reply(500, QByteArray(500, 'y'), "text/plain"));
-        QVERIFY(EmbyApiHost::_buildErrorDetail(exact).endsWith(QString(500, 'y') + ")"));
+        QVERIFY(EmbyApiHost::buildErrorDetail(exact).endsWith(QString(500, 'y') + ")"));
     }
 
     void theDetailIsOneLine() {
         const HttpFailure f = failureOf(HttpFailureKind::badResponse,
                                         reply(500, "line one\r\nline two", "text/plain"));
-        QCOMPARE(EmbyApiHost::_buildErrorDetail(f),
+        QCOMPARE(EmbyApiHost::buildErrorDetail(f),
                  QStringLiteral("HttpFailure(type=badResponse, statusCode=500, message=null, "
                                 "response=line one  line two)"));
     }
@@ -191,7 +191,7 @@ private Q_SLOTS:
     void aJsonBodyShowsAsItsText() {
         const HttpFailure f = failureOf(HttpFailureKind::badResponse,
                                         reply(500, R"({"a":[1,2]})", "application/json"));
-        QVERIFY(EmbyApiHost::_buildErrorDetail(f).endsWith(R"(response={"a":[1,2]}))"));
+        QVERIFY(EmbyApiHost::buildErrorDetail(f).endsWith(R"(response={"a":[1,2]}))"));
     }
 
     void extracts503Messages_data() {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         std::optional<ApiResponse> r;
         if (hasReply)
             r = reply(503, body, contentType);
-        QCOMPARE(EmbyApiHost::_extract503Message(r),
+        QCOMPARE(EmbyApiHost::extract503Message(r),
                  expected.isNull() ? std::nullopt : std::optional<QString>(expected));
     }
 

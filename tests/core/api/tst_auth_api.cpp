@@ -244,11 +244,11 @@ private Q_SLOTS:
         ApiResponse response;
         response.statusCode = 418;
         response.body = QByteArray(600, 'x');
-        const QString detail = AuthApiMixin::_authRawDetail(418, response);
+        const QString detail = AuthApiMixin::authRawDetail(418, response);
         QCOMPARE(detail, QStringLiteral("statusCode=418, response=") + QString(500, 'x') +
                              QStringLiteral("..."));
         response.body.clear();
-        QCOMPARE(AuthApiMixin::_authRawDetail(204, response),
+        QCOMPARE(AuthApiMixin::authRawDetail(204, response),
                  QStringLiteral("statusCode=204, response="));
     }
 

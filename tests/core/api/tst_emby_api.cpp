@@ -126,13 +126,13 @@ private Q_SLOTS:
     void normalisesTheServerAddress() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
-        QCOMPARE(EmbyApiHost::_normalizeServerUrl(input), expected);
+        QCOMPARE(EmbyApiHost::normalizeServerUrl(input), expected);
         auto api = client(input);
         QCOMPARE(api->baseUrl(), expected);
     }
 
     void blankAddresses() {
-        QCOMPARE(EmbyApiHost::_normalizeServerUrl(QStringLiteral("  "), true), QString());
+        QCOMPARE(EmbyApiHost::normalizeServerUrl(QStringLiteral("  "), true), QString());
         auto api = client(QStringLiteral(" "));
         QCOMPARE(api->baseUrl(), QString());
         api->updateServerUrl(QStringLiteral("host:1"));
@@ -248,12 +248,12 @@ private Q_SLOTS:
         auto readName = [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); };
         LogCapture log;
         QCOMPARE(settle(api->readList(text, countItems)).value(), 0);
-        QCOMPARE(settle(api->_safeMapData(text, readName)).value(), QString());
+        QCOMPARE(settle(api->safeMapData(text, readName)).value(), QString());
         QCOMPARE(log.linesContaining("Unexpected response type").size(), 1);
         QVERIFY(log.lines().last().endsWith("Unexpected response type: expected Map, got String"));
 
         const ApiResponse object = settle(api->send(ApiRequest::get("/Object"))).value();
-        QCOMPARE(settle(api->_safeMapData(object, readName)).value(), QStringLiteral("n"));
+        QCOMPARE(settle(api->safeMapData(object, readName)).value(), QStringLiteral("n"));
         QCOMPARE(settle(api->readList(object, countItems)).value(), 0);
         QCOMPARE(log.linesContaining("Unexpected response type").size(), 1);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         _server->on("GET", "/emby/Object").reply(200, {{"Name", 3}});
         auto api = client();
         const ApiResponse object = settle(api->send(ApiRequest::get("/Object"))).value();
-        auto pending = settle(api->_safeMapData(
+        auto pending = settle(api->safeMapData(
             object, [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); }));
         QVERIFY(pending.error<JsonTypeError>());
     }

@@ -79,7 +79,7 @@ void TstPlaybackApi::deviceProfileIsFixed() {
       {"Format":"dvdsub","Method":"Embed"},{"Format":"vobsub","Method":"Embed"},{"Format":"dvbsub","Method":"Embed"},
       {"Format":"webvtt","Method":"External"},{"Format":"webvtt","Method":"Embed"},
       {"Format":"ttml","Method":"External"},{"Format":"ttml","Method":"Embed"}]})");
-    QCOMPARE(PlaybackApiMixin::_buildDeviceProfile().dump(), expected.dump());
+    QCOMPARE(PlaybackApiMixin::deviceProfile().dump(), expected.dump());
     settle(_api->getPlaybackInfo(QStringLiteral("1")));
     QCOMPARE(_server->requests().first().jsonBody()["DeviceProfile"].dump(), expected.dump());
 }
@@ -161,7 +161,7 @@ void TstPlaybackApi::errorCodes() {
     QVERIFY(info.failed());
     QVERIFY(!info.error<ApiException>());
     QCOMPARE(info.errorText(), message);
-    QCOMPARE(PlaybackApiMixin::_handlePlaybackError(code), message);
+    QCOMPARE(PlaybackApiMixin::handlePlaybackError(code), message);
 }
 
 void TstPlaybackApi::nonObjectReplyGivesEmptyInformation() {
