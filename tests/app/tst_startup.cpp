@@ -9,6 +9,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "support/test_main.h"
 
 // Runs the real executable headless, with the switch that ends it right after
 // start-up, and looks at what it left in its data folder.
@@ -96,7 +97,8 @@ private Q_SLOTS:
         const QString config = appData.path() + "/zirv/config";
         QVERIFY(QDir().mkpath(config));
         const QByteArray good =
-            "{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.0,\n  \"cache_format_version\": 4\n}";
+            "{\n  \"layout_mode\": \"tv\",\n  \"playback_speed\": 1.0,\n  "
+            "\"cache_format_version\": 4\n}";
         QFile f(config + "/settings.json");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(good);
@@ -202,5 +204,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+ZIRV_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data_protector.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -266,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataProtector)
+ZIRV_TEST_MAIN(TestDataProtector)
 #include "tst_data_protector.moc"

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <clocale>
 
+#include "support/test_main.h"
+
 // Stack proof: libmpv plays a clip made by ffmpeg right here (test pattern,
 // sine tone, one embedded subtitle track) with no video or audio output.
 class TestMpvStack : public QObject {
@@ -144,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMpvStack)
+ZIRV_TEST_MAIN(TestMpvStack)
 #include "tst_mpv_stack.moc"

@@ -6,10 +6,11 @@
 // The ApiException a request ended with; waits for it when it is still running.
 // Anything else is reported, and an exception with the text "(none)" comes back,
 // so the test's comparisons fail with a readable value.
-inline ApiException failure(PendingTask<bool>& pending) {
+template <typename T>
+ApiException failure(PendingTask<T>& pending) {
     if (!pending.isDone())
         pending.wait();
-    auto e = pending.error<ApiException>();
+    auto e = pending.template error<ApiException>();
     if (!e) {
         qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
         return ApiException(QStringLiteral("(none)"));

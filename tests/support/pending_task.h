@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include <QCoro/QCoroTask>
@@ -41,6 +43,12 @@ public:
     }
     bool failed() const { return bool(_state->error); }
     const T& value() const { return *_state->value; }
+    // The value, moved out; the task's exception thrown on when it failed.
+    T take() {
+        if (_state->error)
+            std::rethrow_exception(_state->error);
+        return std::move(*_state->value);
+    }
 
     // The exception the task ended with, when it is an E.
     template <typename E>
@@ -94,4 +102,26 @@ PendingTask<T> settle(QCoro::Task<T> task, int timeoutMs = 10000) {
     PendingTask<T> pending(std::move(task));
     pending.wait(timeoutMs);
     return pending;
+}
+
+// PendingTask needs a value; a task of nothing settles as true.
+inline QCoro::Task<bool> finishedTask(QCoro::Task<> task) {
+    co_await std::move(task);
+    co_return true;
+}
+
+// What a test awaits where it only wants the result: waits for the task and
+// gives its value, or throws on the task's exception, so the test function
+// fails at once. A task still running after `timeoutMs` throws too.
+template <typename T>
+T resultOf(QCoro::Task<T> task, int timeoutMs = 10000) {
+    PendingTask<T> pending(std::move(task));
+    if (!pending.wait(timeoutMs))
+        throw std::runtime_error("the awaited task did not end within " +
+                                 std::to_string(timeoutMs) + " ms");
+    return pending.take();
+}
+
+inline void resultOf(QCoro::Task<> task, int timeoutMs = 10000) {
+    resultOf(finishedTask(std::move(task)), timeoutMs);
 }

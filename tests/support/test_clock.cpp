@@ -6,7 +6,7 @@
 
 class TestClock::TestTimer final : public Timer {
 public:
-    explicit TestTimer(TestClock& clock) : _clock(clock) {}
+    TestTimer(TestClock& clock, quint64 order) : _clock(clock), _order(order) {}
     void start(std::chrono::milliseconds interval) override {
         _interval = interval.count();
         _due = _clock._elapsed + _interval;
@@ -16,6 +16,7 @@ public:
     bool isActive() const override { return _active; }
 
     qint64 due() const { return _due; }
+    quint64 order() const { return _order; }
     void fire() {
         if (isSingleShot()) {
             _active = false;
@@ -27,13 +28,19 @@ public:
 
 private:
     TestClock& _clock;
+    quint64 _order;
     qint64 _interval = 0;
     qint64 _due = 0;
     bool _active = false;
 };
 
+TestClock::TestClock(Sleeps sleeps, QDateTime start)
+    : _sleepMode(sleeps), _start(std::move(start)) {}
+
 std::unique_ptr<Timer> TestClock::createTimer() {
-    auto timer = std::make_unique<TestTimer>(*this);
+    // Across clocks, so a clock assigned over another keeps the order of their timers.
+    static quint64 created = 0;
+    auto timer = std::make_unique<TestTimer>(*this, ++created);
     _timers.removeAll(nullptr);
     _timers.append(timer.get());
     return timer;
@@ -41,6 +48,10 @@ std::unique_ptr<Timer> TestClock::createTimer() {
 
 QCoro::Task<> TestClock::sleep(std::chrono::milliseconds delay, std::stop_token stop) {
     _sleeps.append(delay.count());
+    if (_sleepMode == Sleeps::WaitForTime) {
+        co_await Clock::sleep(delay, std::move(stop));
+        co_return;
+    }
     if (!stop.stop_requested())
         _elapsed += delay.count();
     QTimer turn;
@@ -49,17 +60,26 @@ QCoro::Task<> TestClock::sleep(std::chrono::milliseconds delay, std::stop_token 
     co_await turn;
 }
 
-bool TestClock::fireNextTimer() {
-    TestTimer* next = nullptr;
+TestClock::TestTimer* TestClock::earliest() const {
+    TestTimer* first = nullptr;
     for (const QPointer<TestTimer>& t : _timers) {
-        if (t && t->isActive() && (!next || t->due() < next->due()))
-            next = t;
+        if (t && t->isActive() &&
+            (!first || t->due() < first->due() ||
+             (t->due() == first->due() && t->order() < first->order())))
+            first = t;
     }
-    if (!next)
-        return false;
-    _elapsed = std::max(_elapsed, next->due());
-    next->fire();
-    return true;
+    return first;
+}
+
+void TestClock::fire(TestTimer* timer) {
+    _elapsed = std::max(_elapsed, timer->due());
+    timer->fire();
+    _timers.removeAll(nullptr);
+}
+
+qint64 TestClock::nextDue() const {
+    const TestTimer* timer = earliest();
+    return timer ? timer->due() : -1;
 }
 
 int TestClock::activeTimers() const {
@@ -69,4 +89,22 @@ int TestClock::activeTimers() const {
             ++n;
     }
     return n;
+}
+
+void TestClock::advance(qint64 ms) {
+    const qint64 target = _elapsed + ms;
+    while (TestTimer* timer = earliest()) {
+        if (timer->due() > target)
+            break;
+        fire(timer);
+    }
+    _elapsed = target;
+}
+
+bool TestClock::advanceToNextTimer() {
+    TestTimer* timer = earliest();
+    if (!timer)
+        return false;
+    fire(timer);
+    return true;
 }

@@ -2,13 +2,12 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/localize_error.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_fixture.h"
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(HttpFailureKind)
 Q_DECLARE_METATYPE(NetworkErrorType)
@@ -55,7 +54,6 @@ class TestApiErrors : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { ZirvPaths::init().ensureDirs(); }
 
     void mapsFailures_data() {
         QTest::addColumn<bool>("inMaintenance");
@@ -265,11 +263,10 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(int, status);
         QFETCH(QString, shown);
-        FakeEmbyServer server;
+        ApiFixture fixture;
+        FakeEmbyServer& server = fixture.server;
         server.on("POST", route).replyText(status, QStringLiteral("refused"));
-        TestClock clock;
-        ScriptedRandom random;
-        auto api = makeTestClient<EmbyApi>(server.url(), &clock, &random);
+        auto api = fixture.client<EmbyApi>();
         auto done = settleVoid(send(*api, request));
         const auto e = done.error<ApiException>();
         QVERIFY2(e, qPrintable(done.errorText()));
@@ -306,5 +303,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiErrors)
+ZIRV_TEST_MAIN(TestApiErrors, zirv_test::Setup::Paths)
 #include "tst_api_errors.moc"

@@ -3,15 +3,15 @@
 
 #include "core/api/auth_api_mixin.h"
 #include "core/api/session_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -40,13 +40,11 @@ QString closedServerUrl() {
 class TestAuthApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<Api> client(const QString& url = QString()) {
-        return makeTestClient<Api>(url.isNull() ? _server->url() : url, _clock, _random, false,
-                                   QStringLiteral("dev-1"));
+        return _fixture->client<Api>(
+            {.signedIn = false, .deviceId = QStringLiteral("dev-1"), .url = url});
     }
     std::unique_ptr<Api> signedIn() {
         auto api = client();
@@ -55,35 +53,13 @@ class TestAuthApi : public QObject {
         return api;
     }
 
-    template <typename T>
-    static ApiException failure(PendingTask<T>& pending) {
-        if (!pending.isDone())
-            pending.wait();
-        auto e = pending.template error<ApiException>();
-        if (!e) {
-            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
-            return ApiException(QStringLiteral("(none)"));
-        }
-        return *e;
-    }
-
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installSignIn(*_server);
-        fake_routes::installUserSettings(*_server);
+        _fixture.emplace();
+        fake_routes::installSignIn(_fixture->server);
+        fake_routes::installUserSettings(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void signInSetsTokenAndUser() {
         auto api = client();
@@ -96,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(api->userId, QStringLiteral("user-1"));
 
         const RecordedRequest r =
-            *_server->lastRequest(QStringLiteral("/emby/Users/authenticatebyname"));
+            *_fixture->server.lastRequest(QStringLiteral("/emby/Users/authenticatebyname"));
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/authenticatebyname"));
         QCOMPARE(r.rawQuery, QByteArray("appName=Zirv"));
@@ -183,7 +159,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(int, status);
         QFETCH(QString, detailStart);
-        _server->on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).reply(reply);
+        _fixture->server.on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).reply(reply);
         auto api = client();
         api->accessToken = QStringLiteral("old-token");
         api->userId = QStringLiteral("old-user");
@@ -203,15 +179,15 @@ private Q_SLOTS:
     }
 
     void signInTimesOut() {
-        _server->on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).hang();
+        _fixture->server.on("POST", QStringLiteral("/emby/Users/AuthenticateByName")).hang();
         auto api = client();
         LogCapture log;
         PendingTask<api::AuthResult> pending(
             api->authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
         for (int send = 1; send <= 4; ++send) {
-            QTRY_COMPARE(_server->requestCount(), send);
-            QTRY_VERIFY(_clock->activeTimers() == 1);
-            QVERIFY(_clock->fireNextTimer());
+            QTRY_COMPARE(_fixture->server.requestCount(), send);
+            QTRY_VERIFY(_fixture->clock.activeTimers() == 1);
+            QVERIFY(_fixture->clock.advanceToNextTimer());
         }
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::timeout);
@@ -237,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(e.message(), QStringLiteral("服务器维护中"));
         QCOMPARE(e.statusCode(), std::optional<int>(503));
         QVERIFY(!e.serverMessage());
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
     }
 
     void rawDetailIsCut() {
@@ -283,7 +259,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, requests);
         if (reply.status != 200 || !reply.body.isEmpty() || reply.drop)
-            _server->on("GET", QStringLiteral("/emby/Users/{userId}")).reply(reply);
+            _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}")).reply(reply);
         auto api = withToken ? signedIn() : client();
         if (!withToken)
             api->userId = QStringLiteral("user-1");
@@ -296,19 +272,20 @@ private Q_SLOTS:
         QCOMPARE(pending.value().statusCode,
                  status < 0 ? std::nullopt : std::optional<int>(status));
         if (requests >= 0)
-            QCOMPARE(_server->requestCount(), requests);
+            QCOMPARE(_fixture->server.requestCount(), requests);
         else
-            QVERIFY(_server->requestCount() > 1);
+            QVERIFY(_fixture->server.requestCount() > 1);
         if (requests)
-            QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-1"));
+            QCOMPARE(_fixture->server.requests().first().rawPath, QByteArray("/emby/Users/user-1"));
     }
 
     // The app-wide client's wiring turns a 503 into maintenance mode; the
     // token check's 503 is its answer and leaves the mode alone.
     void tokenCheckLeavesMaintenanceModeAlone() {
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}"))
             .reply(emby_replies::maintenance(QStringLiteral("升级中")));
-        _server->on("GET", QStringLiteral("/emby/Items")).reply(200, ordered_json::object());
+        _fixture->server.on("GET", QStringLiteral("/emby/Items"))
+            .reply(200, ordered_json::object());
         auto api = signedIn();
         int calls = 0;
         api->onHttpStatus = [&api, &calls](int status, const std::optional<QString>&) {
@@ -321,12 +298,12 @@ private Q_SLOTS:
         QVERIFY(!pending.value().authUser);
         QVERIFY(!api->inMaintenance);
         QCOMPARE(calls, 0);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
 
         ApiRequest next;
         next.path = QStringLiteral("/Items");
         QVERIFY(!settle(api->send(next)).failed());
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 
     // The server reads the header's values percent-decoded, so a name in any
@@ -335,9 +312,9 @@ private Q_SLOTS:
         EmbyApiOptions options;
         options.deviceId = QStringLiteral("dev-zh");
         options.deviceName = QStringLiteral("客厅 – PC");
-        options.clock = _clock;
-        options.random = _random;
-        EmbyApiWith<AuthApiMixin, SessionApiMixin> api(_server->url(), options);
+        options.clock = &_fixture->clock;
+        options.random = &_fixture->random;
+        EmbyApiWith<AuthApiMixin, SessionApiMixin> api(_fixture->server.url(), options);
         auto signIn = settle(api.authenticate(QStringLiteral("alice"), QStringLiteral("secret")));
         QVERIFY2(!signIn.failed(), qPrintable(signIn.errorText()));
 
@@ -348,24 +325,24 @@ private Q_SLOTS:
         QCOMPARE(mine.deviceName, QStringLiteral("客厅 – PC"));
         QCOMPARE(mine.deviceId, QStringLiteral("dev-zh"));
         QCOMPARE(mine.client, QStringLiteral("Zirv"));
-        QCOMPARE(_server->sessions().first().userId, QStringLiteral("user-1"));
-        QCOMPARE(_server->sessions().first().applicationVersion, EmbyApiHost::appVersion());
+        QCOMPARE(_fixture->server.sessions().first().userId, QStringLiteral("user-1"));
+        QCOMPARE(_fixture->server.sessions().first().applicationVersion, EmbyApiHost::appVersion());
     }
 
     void tokenCheckOfAnotherUser() {
         auto api = signedIn();
         auto pending = settle(api->checkAuth(QStringLiteral("user-2")));
         QCOMPARE(pending.value().statusCode, std::optional<int>(404));
-        QCOMPARE(_server->requests().first().rawPath, QByteArray("/emby/Users/user-2"));
+        QCOMPARE(_fixture->server.requests().first().rawPath, QByteArray("/emby/Users/user-2"));
     }
 
     void logoutClearsTheSignIn() {
         auto api = signedIn();
         auto pending = settleVoid(api->logout());
         QVERIFY(!pending.failed());
-        QCOMPARE(_server->requestsTo(QStringLiteral("/emby/Sessions/Logout")).size(), 1);
-        QCOMPARE(_server->requests().first().method, QByteArray("POST"));
-        QVERIFY(_server->requests().first().body.isEmpty());
+        QCOMPARE(_fixture->server.requestsTo(QStringLiteral("/emby/Sessions/Logout")).size(), 1);
+        QCOMPARE(_fixture->server.requests().first().method, QByteArray("POST"));
+        QVERIFY(_fixture->server.requests().first().body.isEmpty());
         QVERIFY(!api->accessToken);
         QVERIFY(!api->userId);
     }
@@ -384,7 +361,7 @@ private Q_SLOTS:
         auto api = client();
         api->userId = QStringLiteral("user-1");
         settleVoid(api->logout());
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
         QCOMPARE(api->userId, QStringLiteral("user-1"));
     }
 
@@ -400,18 +377,18 @@ private Q_SLOTS:
         QCOMPARE(users.value().size(), 1);
         QCOMPARE(users.value().first().name, QStringLiteral("alice"));
         QVERIFY(users.value().first().hasPassword);
-        for (const RecordedRequest& r : _server->requests()) {
+        for (const RecordedRequest& r : _fixture->server.requests()) {
             QCOMPARE(r.method, QByteArray("GET"));
             QVERIFY(!r.header("X-Emby-Authorization")->contains("Token="));
         }
 
         QCOMPARE(api->getPublicUserImageUrl(QStringLiteral("user-1")),
-                 _server->url() +
+                 _fixture->server.url() +
                      QStringLiteral("/Users/user-1/Images/Primary?maxWidth=200&quality=90"));
     }
 
     void publicUsersOfOtherShapes() {
-        _server->on("GET", QStringLiteral("/emby/Users/Public"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/Public"))
             .reply(200, ordered_json::array({nullptr, {{"Name", "bob"}}}));
         auto api = client();
         auto users = settle(api->getPublicUsers());
@@ -419,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(users.value().at(0).name, QString());
         QCOMPARE(users.value().at(1).name, QStringLiteral("bob"));
 
-        _server->on("GET", QStringLiteral("/emby/Users/Public")).reply(200, {{"Items", 1}});
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/Public")).reply(200, {{"Items", 1}});
         QVERIFY(settle(api->getPublicUsers()).value().isEmpty());
     }
 
@@ -435,7 +412,7 @@ private Q_SLOTS:
     }
 
     void itemCounts() {
-        _server->on("GET", QStringLiteral("/emby/Items/Counts"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Items/Counts"))
             .reply(
                 200,
                 {{"MovieCount", 3}, {"SeriesCount", 2}, {"EpisodeCount", 40}, {"ItemCount", 45}});
@@ -443,7 +420,7 @@ private Q_SLOTS:
         auto counts = settle(api->getItemCounts());
         QVERIFY2(!counts.failed(), qPrintable(counts.errorText()));
         QCOMPARE(counts.value().episodeCount, 40);
-        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1"));
+        QCOMPARE(_fixture->server.requests().first().rawQuery, QByteArray("UserId=user-1"));
     }
 
     void userSettingsNeedAUser() {
@@ -456,7 +433,7 @@ private Q_SLOTS:
             settleVoid(api->updateDisplayPreferences(ordered_json::object(), QStringLiteral("p")))
                 .errorText(),
             QStringLiteral("User not authenticated"));
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
     }
 
     void userConfiguration() {
@@ -465,20 +442,21 @@ private Q_SLOTS:
         QVERIFY2(!config.failed(), qPrintable(config.errorText()));
         QCOMPARE(config.value().value("SubtitleMode", std::string()), std::string("Smart"));
 
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}")).reply(200, {{"Id", "user-1"}});
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}"))
+            .reply(200, {{"Id", "user-1"}});
         QCOMPARE_JSON(settle(api->getUserConfiguration()).value(), ordered_json::object());
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}"))
             .replyText(404, QStringLiteral("gone"));
         QCOMPARE_JSON(settle(api->getUserConfiguration()).value(), ordered_json::object());
 
         ordered_json changed = config.value();
         changed["SubtitleMode"] = "Always";
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
             .reply(FakeReply::empty(204));
         auto saved = settleVoid(api->updateUserConfiguration(changed));
         QVERIFY2(!saved.failed(), qPrintable(saved.errorText()));
         const RecordedRequest r =
-            *_server->lastRequest(QStringLiteral("/emby/Users/user-1/Configuration"));
+            *_fixture->server.lastRequest(QStringLiteral("/emby/Users/user-1/Configuration"));
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE_JSON(r.jsonBody(), changed);
     }
@@ -487,22 +465,24 @@ private Q_SLOTS:
         const ordered_json prefs = {{"Id", "user-1"},
                                     {"CustomPrefs", {{"homeSections", "resume,latest"}}},
                                     {"SortBy", "SortName"}};
-        _server->on("GET", QStringLiteral("/emby/DisplayPreferences/{id}")).reply(200, prefs);
-        _server->on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(200, prefs);
+        _fixture->server.on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
             .reply(FakeReply::empty(204));
         auto api = signedIn();
         auto read = settle(api->getDisplayPreferences(QStringLiteral("user-1")));
         QCOMPARE_JSON(read.value(), prefs);
-        QCOMPARE(_server->requests().first().rawQuery, QByteArray("UserId=user-1&Client=emby"));
+        QCOMPARE(_fixture->server.requests().first().rawQuery,
+                 QByteArray("UserId=user-1&Client=emby"));
 
         auto saved = settleVoid(api->updateDisplayPreferences(prefs, QStringLiteral("user-1")));
         QVERIFY2(!saved.failed(), qPrintable(saved.errorText()));
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/DisplayPreferences/user-1"));
         QCOMPARE(r.rawQuery, QByteArray("UserId=user-1"));
         QCOMPARE(r.body, QByteArray::fromStdString(prefs.dump()));
 
-        _server->on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
             .replyText(200, QStringLiteral("x"));
         QCOMPARE_JSON(settle(api->getDisplayPreferences(QStringLiteral("user-1"))).value(),
                       ordered_json::object());
@@ -520,9 +500,9 @@ private Q_SLOTS:
     void refusedSettingsSaveRaises() {
         QFETCH(int, status);
         QFETCH(int, kind);
-        _server->on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
+        _fixture->server.on("POST", QStringLiteral("/emby/DisplayPreferences/{id}"))
             .replyText(status, QStringLiteral("refused"));
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Users/{userId}/Configuration"))
             .replyText(status, QStringLiteral("refused"));
         auto api = signedIn();
         auto prefs = settleVoid(
@@ -534,5 +514,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthApi)
+ZIRV_TEST_MAIN(TestAuthApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_auth_api.moc"

@@ -4,30 +4,27 @@
 #include <stdexcept>
 
 #include "core/api/emby_api.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
 class TestEmbyApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<EmbyApi> client(const QString& url = QString()) {
-        EmbyApiOptions options;
-        options.deviceId = QStringLiteral("dev-1");
-        options.deviceName = QStringLiteral("Test PC");
-        options.clock = _clock;
-        options.random = _random;
-        return std::make_unique<EmbyApi>(url.isNull() ? _server->url() : url, options);
+        return _fixture->client<EmbyApi>({.signedIn = false,
+                                          .deviceId = QStringLiteral("dev-1"),
+                                          .deviceName = QStringLiteral("Test PC"),
+                                          .url = url});
     }
 
     // The app-wide client's wiring: a 503 turns maintenance mode on.
@@ -39,18 +36,6 @@ class TestEmbyApi : public QObject {
             message = m;
             api.inMaintenance = true;
         };
-    }
-
-    template <typename T>
-    static ApiException failure(PendingTask<T>& pending) {
-        if (!pending.isDone())
-            pending.wait();
-        auto e = pending.template error<ApiException>();
-        if (!e) {
-            qWarning("expected an ApiException, got: %s", qPrintable(pending.errorText()));
-            return ApiException(QStringLiteral("(none)"));
-        }
-        return *e;
     }
 
     std::unique_ptr<EmbyApi> signedInClient() {
@@ -86,20 +71,8 @@ class TestEmbyApi : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
-    void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-    }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void init() { _fixture.emplace(); }
+    void cleanup() { _fixture.reset(); }
 
     void normalisesTheServerAddress_data() {
         QTest::addColumn<QString>("input");
@@ -157,7 +130,8 @@ private Q_SLOTS:
     }
 
     void authorisationHeaderBeforeAndAfterSignIn() {
-        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
+        _fixture->server.on("GET", "/emby/System/Info")
+            .reply(200, emby_replies::publicSystemInfo());
         auto api = client();
         const QByteArray version = EmbyApiHost::appVersion().toUtf8();
         QVERIFY(settle(api->send(ApiRequest::get("/System/Info"))).isDone());
@@ -165,7 +139,7 @@ private Q_SLOTS:
         api->accessToken = QStringLiteral("tok");
         QVERIFY(settle(api->send(ApiRequest::get("/System/Info"))).isDone());
 
-        const QList<RecordedRequest> seen = _server->requests();
+        const QList<RecordedRequest> seen = _fixture->server.requests();
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].header("X-Emby-Authorization").value(),
                  "Emby Client=\"Zirv\", Device=\"Test PC\", DeviceId=\"dev-1\", Version=\"" +
@@ -203,7 +177,7 @@ private Q_SLOTS:
     }
 
     void queryAndBodyAsSent() {
-        _server->on("POST", "/emby/Items/{itemId}/Refresh").reply(FakeReply::empty(204));
+        _fixture->server.on("POST", "/emby/Items/{itemId}/Refresh").reply(FakeReply::empty(204));
         auto api = client();
         ApiRequest r = ApiRequest::withBody("POST", "/Items/abc/Refresh", R"({"Name":"x"})");
         r.query.add("Recursive", true)
@@ -213,7 +187,7 @@ private Q_SLOTS:
             .add("Term", QStringLiteral("a&b=c d"))
             .keep("Bare", std::optional<QString>());
         QVERIFY(!settle(api->send(r)).failed());
-        const auto seen = _server->lastRequest("/emby/Items/abc/Refresh");
+        const auto seen = _fixture->server.lastRequest("/emby/Items/abc/Refresh");
         QVERIFY(seen);
         QCOMPARE(seen->params.value("itemId"), QStringLiteral("abc"));
         QCOMPARE(seen->rawQuery,
@@ -230,18 +204,18 @@ private Q_SLOTS:
     }
     void repliesBelow500AreReplies() {
         QFETCH(int, status);
-        _server->on("GET", "/emby/Items").replyText(status, QStringLiteral("whatever"));
+        _fixture->server.on("GET", "/emby/Items").replyText(status, QStringLiteral("whatever"));
         auto api = client();
         auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, status);
-        QCOMPARE(_server->requestCount(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
     }
 
     void aTextReplyReadsAsAnEmptyResult() {
-        _server->on("GET", "/emby/Items").replyText(404, QStringLiteral("Not here"));
-        _server->on("GET", "/emby/Object").reply(200, {{"Name", "n"}});
+        _fixture->server.on("GET", "/emby/Items").replyText(404, QStringLiteral("Not here"));
+        _fixture->server.on("GET", "/emby/Object").reply(200, {{"Name", "n"}});
         auto api = client();
         const ApiResponse text = settle(api->send(ApiRequest::get("/Items"))).value();
         auto countItems = [](json::Array a) { return int(a.size()); };
@@ -259,18 +233,18 @@ private Q_SLOTS:
     }
 
     void aReplyOfTheWrongShapeFailsToRead() {
-        _server->on("GET", "/emby/Object").reply(200, {{"Name", 3}});
+        _fixture->server.on("GET", "/emby/Object").reply(200, {{"Name", 3}});
         auto api = client();
         const ApiResponse object = settle(api->send(ApiRequest::get("/Object"))).value();
-        auto pending = settle(api->safeMapData(
-            object, [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); }));
+        auto pending = settle(
+            api->safeMapData(object, [](json::Object o) { return JsonRead::sOrEmpty(o, "Name"); }));
         QVERIFY(pending.error<JsonTypeError>());
     }
 
     void maintenanceFrom503() {
-        _server->on("GET", "/emby/Items")
+        _fixture->server.on("GET", "/emby/Items")
             .reply(emby_replies::maintenance(QStringLiteral("升级中")));
-        _server->on("GET", "/emby/Other").reply(200, ordered_json::object());
+        _fixture->server.on("GET", "/emby/Other").reply(200, ordered_json::object());
         auto api = client();
         int calls = 0;
         std::optional<QString> message;
@@ -285,8 +259,8 @@ private Q_SLOTS:
         QCOMPARE(e.serverMessage(), QStringLiteral("升级中"));
         QCOMPARE(calls, 1);
         QCOMPARE(message, QStringLiteral("升级中"));
-        QCOMPARE(_server->requestCount(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
         QCOMPARE(log.linesContaining("请求不可重试: /Items (503)").size(), 1);
 
         auto next = settle(api->send(ApiRequest::get("/Other")));
@@ -295,27 +269,28 @@ private Q_SLOTS:
         QCOMPARE(refused.statusCode(), 503);
         QCOMPARE(refused.message(), QStringLiteral("服务器维护中"));
         QVERIFY(!refused.serverMessage());
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
         QCOMPARE(log.linesContaining("请求不可重试: /Other (cancel)").size(), 1);
 
         // Leaving the mode (the home page's refresh) lets requests through again.
         api->inMaintenance = false;
         QVERIFY(!settle(api->send(ApiRequest::get("/Other"))).failed());
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 
     void aClientWithoutTheHookRetriesA503() {
-        _server->on("GET", "/emby/Items").reply(emby_replies::maintenance(QStringLiteral("m")));
+        _fixture->server.on("GET", "/emby/Items")
+            .reply(emby_replies::maintenance(QStringLiteral("m")));
         auto api = client();
         const ApiException e = failure(*std::make_unique<PendingTask<ApiResponse>>(
             settle(api->send(ApiRequest::get("/Items")))));
         QCOMPARE(e.kind(), NetworkErrorType::maintenance);
-        QCOMPARE(_server->requestCount(), 4);
+        QCOMPARE(_fixture->server.requestCount(), 4);
         QVERIFY(!api->inMaintenance);
     }
 
     void aRequestAllowedDuringMaintenanceEndsTheMode() {
-        _server->on("POST", "/emby/Sessions/Playing/Stopped")
+        _fixture->server.on("POST", "/emby/Sessions/Playing/Stopped")
             .sequence({emby_replies::maintenance(QStringLiteral("m")), FakeReply::empty(204)});
         auto api = client();
         int calls = 0, left = 0;
@@ -329,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(
             failure(*std::make_unique<PendingTask<ApiResponse>>(settle(api->send(stop)))).kind(),
             NetworkErrorType::maintenance);
-        QCOMPARE(_server->requestCount(), 1);  // sent, and not retried
+        QCOMPARE(_fixture->server.requestCount(), 1);  // sent, and not retried
         QVERIFY(api->inMaintenance);
         QCOMPARE(left, 0);
 
@@ -340,7 +315,7 @@ private Q_SLOTS:
     }
 
     void unauthorisedIsNotRetried() {
-        _server->on("GET", "/emby/Users/{userId}").reply(emby_replies::unauthorized());
+        _fixture->server.on("GET", "/emby/Users/{userId}").reply(emby_replies::unauthorized());
         auto api = client();
         LogCapture log;
         auto pending = settle(api->send(ApiRequest::get("/Users/u1")));
@@ -348,13 +323,13 @@ private Q_SLOTS:
         QCOMPARE(e.kind(), NetworkErrorType::invalidCredentials);
         QCOMPARE(e.message(), QStringLiteral("认证失败：用户名或密码错误"));
         QCOMPARE(e.statusCode(), 401);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
         QVERIFY(log.linesContaining("[error]").isEmpty());
         QVERIFY(log.linesContaining("重试").isEmpty());
     }
 
     void badGatewayTwiceThenSuccess() {
-        _server->on("GET", "/emby/Items")
+        _fixture->server.on("GET", "/emby/Items")
             .sequence({FakeReply::empty(502), FakeReply::empty(502),
                        FakeReply::json(200, {{"Items", ordered_json::array()}})});
         auto api = client();
@@ -362,8 +337,8 @@ private Q_SLOTS:
         auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
-        QCOMPARE(_server->requestCount(), 3);
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000, 2000}));
+        QCOMPARE(_fixture->server.requestCount(), 3);
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1000, 2000}));
         const QStringList lines = log.linesContaining("重试");
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].endsWith("[warning] [Emby] 请求失败，1/3 次重试: /Items，延迟 1000ms"));
@@ -375,8 +350,9 @@ private Q_SLOTS:
     }
 
     void badGatewayForever() {
-        _server->on("GET", "/emby/Items").reply(FakeReply::html(502, "<html>bad gateway</html>"));
-        *_random = ScriptedRandom({0.5, 0.0, 0.99});
+        _fixture->server.on("GET", "/emby/Items")
+            .reply(FakeReply::html(502, "<html>bad gateway</html>"));
+        _fixture->random = ScriptedRandom({0.5, 0.0, 0.99});
         auto api = client();
         LogCapture log;
         auto pending = settle(api->send(ApiRequest::get("/Items")));
@@ -386,8 +362,8 @@ private Q_SLOTS:
         QCOMPARE(e.message(),
                  QStringLiteral("请求失败：The server replied with status 502 (Bad Gateway)."));
         QVERIFY(e.detail().contains("response=<html>bad gateway</html>)"));
-        QCOMPARE(_server->requestCount(), 4);
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1150, 2000, 5188}));
+        QCOMPARE(_fixture->server.requestCount(), 4);
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1150, 2000, 5188}));
         const QStringList lines = log.linesContaining("重试");
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].endsWith("请求失败，1/3 次重试: /Items，延迟 1150ms"));
@@ -409,34 +385,35 @@ private Q_SLOTS:
         QCOMPARE(e.kind(), NetworkErrorType::networkUnavailable);
         QCOMPARE(e.message(), QStringLiteral("无法连接服务器"));
         QVERIFY(!e.statusCode());
-        QVERIFY(_clock->sleeps().isEmpty());
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
         QCOMPARE(log.linesContaining("请求不可重试: /Items (connectionError)").size(), 1);
     }
 
     void aReceiveTimeoutIsRetried() {
-        _server->on("GET", "/emby/Items").sequence({FakeReply::hanging(), FakeReply::empty(204)});
+        _fixture->server.on("GET", "/emby/Items")
+            .sequence({FakeReply::hanging(), FakeReply::empty(204)});
         auto api = client();
         PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
-        QTRY_COMPARE(_server->requestCount(), 1);
-        QTRY_VERIFY(_clock->activeTimers() == 1);  // the wait for the reply
-        QVERIFY(_clock->fireNextTimer());
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
+        QTRY_VERIFY(_fixture->clock.activeTimers() == 1);  // the wait for the reply
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         QVERIFY(pending.wait());
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
-        QCOMPARE(_server->requestCount(), 2);
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(_fixture->server.requestCount(), 2);
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1000}));
     }
 
     void aConnectTimeoutIsRetried() {
-        _server->on("GET", "/emby/Items").reply(FakeReply::empty(204));
+        _fixture->server.on("GET", "/emby/Items").reply(FakeReply::empty(204));
         auto api = client();
         LogCapture log;
         PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         // Before the event loop runs, only the connect timer is waiting.
-        QCOMPARE(_clock->activeTimers(), 1);
-        QVERIFY(_clock->fireNextTimer());
+        QCOMPARE(_fixture->clock.activeTimers(), 1);
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         QVERIFY(pending.wait());
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1000}));
         QCOMPARE(log.linesContaining("HttpFailure [connectTimeout]: The connection took longer "
                                      "than 10000 ms and was aborted.")
                      .size(),
@@ -444,13 +421,13 @@ private Q_SLOTS:
     }
 
     void timeoutsThatNeverEnd() {
-        _server->on("GET", "/emby/Items").hang();
+        _fixture->server.on("GET", "/emby/Items").hang();
         auto api = client();
         PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
         for (int send = 1; send <= 4; ++send) {
-            QTRY_COMPARE(_server->requestCount(), send);
-            QTRY_VERIFY(_clock->activeTimers() == 1);
-            QVERIFY(_clock->fireNextTimer());
+            QTRY_COMPARE(_fixture->server.requestCount(), send);
+            QTRY_VERIFY(_fixture->clock.activeTimers() == 1);
+            QVERIFY(_fixture->clock.advanceToNextTimer());
         }
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::timeout);
@@ -459,32 +436,32 @@ private Q_SLOTS:
     }
 
     void aCancelIsACancel() {
-        _server->on("GET", "/emby/Items").hang();
+        _fixture->server.on("GET", "/emby/Items").hang();
         auto api = client();
         CancelSource cancel;
         ApiRequest r = ApiRequest::get("/Items");
         r.cancel = cancel.get_token();
         LogCapture log;
         PendingTask<ApiResponse> pending(api->send(r));
-        QTRY_COMPARE(_server->requestCount(), 1);
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
         cancel.request_stop();
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::cancelled);
         QCOMPARE(e.message(), QStringLiteral("请求被取消"));
-        QCOMPARE(_server->requestCount(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
         QCOMPARE(log.linesContaining("请求不可重试: /Items (cancel)").size(), 1);
 
         // An already cancelled token sends nothing.
         const ApiException again =
             failure(*std::make_unique<PendingTask<ApiResponse>>(settle(api->send(r))));
         QCOMPARE(again.kind(), NetworkErrorType::cancelled);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     void aCancelDuringTheBackOffEndsTheRequest() {
         CancelSource cancel;
-        _server->on("GET", "/emby/Items").handle([&cancel](const RecordedRequest&) {
+        _fixture->server.on("GET", "/emby/Items").handle([&cancel](const RecordedRequest&) {
             cancel.request_stop();
             return FakeReply::empty(502);
         });
@@ -493,18 +470,18 @@ private Q_SLOTS:
         r.cancel = cancel.get_token();
         auto pending = settle(api->send(r));
         QCOMPARE(failure(pending).kind(), NetworkErrorType::cancelled);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     void aBrokenOffReplyIsRetried() {
-        _server->on("GET", "/emby/Items")
+        _fixture->server.on("GET", "/emby/Items")
             .sequence({FakeReply::cutOffReply(), FakeReply::empty(204)});
         auto api = client();
         auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 204);
-        QCOMPARE(_clock->sleeps().size(), 1);
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->clock.sleeps().size(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 
     // The server read the command and closed the connection without a word.
@@ -521,9 +498,10 @@ private Q_SLOTS:
         QFETCH(QString, which);
         QFETCH(QString, path);
         QFETCH(bool, keptAlive);
-        _server->setKeepAlive(keptAlive);
-        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
-        _server->on("POST", path).drop();
+        _fixture->server.setKeepAlive(keptAlive);
+        _fixture->server.on("GET", "/emby/System/Info")
+            .reply(200, emby_replies::publicSystemInfo());
+        _fixture->server.on("POST", path).drop();
         auto api = signedInClient();
         if (keptAlive) {
             // Leaves an open connection behind, which the next request would reuse.
@@ -532,8 +510,8 @@ private Q_SLOTS:
 
         auto done = settleVoid(command(*api, which));
         const ApiException e = failure(done);
-        QCOMPARE(_server->requestsTo(path).size(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestsTo(path).size(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
         QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
         QVERIFY(!e.statusCode());
         QVERIFY2(e.message().contains("The connection closed before the server answered"),
@@ -541,15 +519,17 @@ private Q_SLOTS:
     }
 
     void aCommandGoesOverAConnectionOfItsOwn() {
-        _server->setKeepAlive(true);
-        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
-        _server->on("POST", "/emby/Sessions/tv/Playing/NextTrack").reply(FakeReply::empty(204));
+        _fixture->server.setKeepAlive(true);
+        _fixture->server.on("GET", "/emby/System/Info")
+            .reply(200, emby_replies::publicSystemInfo());
+        _fixture->server.on("POST", "/emby/Sessions/tv/Playing/NextTrack")
+            .reply(FakeReply::empty(204));
         auto api = signedInClient();
         QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
         QVERIFY(!settle(api->send(ApiRequest::get("/System/Info"))).failed());
         auto done = settleVoid(command(*api, QStringLiteral("NextTrack")));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
-        const QList<RecordedRequest> seen = _server->requests();
+        const QList<RecordedRequest> seen = _fixture->server.requests();
         QCOMPARE(seen.size(), 3);
         QCOMPARE(seen[1].connection, seen[0].connection);  // ordinary requests share one
         QVERIFY(seen[2].connection != seen[0].connection);
@@ -562,13 +542,15 @@ private Q_SLOTS:
     }
     void aDroppedGetIsRetriedByThePolicy() {
         QFETCH(bool, keptAlive);
-        _server->setKeepAlive(keptAlive);
-        _server->on("GET", "/emby/System/Info").reply(200, emby_replies::publicSystemInfo());
+        _fixture->server.setKeepAlive(keptAlive);
+        _fixture->server.on("GET", "/emby/System/Info")
+            .reply(200, emby_replies::publicSystemInfo());
         // Dropped until the client's own retry comes (the network stack may
         // send it again before that).
-        _server->on("GET", "/emby/Items").handle([this](const RecordedRequest&) {
-            return _clock->sleeps().isEmpty() ? FakeReply::dropped()
-                                              : FakeReply::json(200, ordered_json::object());
+        _fixture->server.on("GET", "/emby/Items").handle([this](const RecordedRequest&) {
+            return _fixture->clock.sleeps().isEmpty()
+                       ? FakeReply::dropped()
+                       : FakeReply::json(200, ordered_json::object());
         });
         auto api = client();
         if (keptAlive)
@@ -577,7 +559,7 @@ private Q_SLOTS:
         auto pending = settle(api->send(ApiRequest::get("/Items")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1000}));
         QCOMPARE(log.linesContaining("请求失败，1/3 次重试: /Items").size(), 1);
         QCOMPARE(log.linesContaining("重试成功: /Items").size(), 1);
     }
@@ -585,16 +567,17 @@ private Q_SLOTS:
     // A connect time-out ends the request before it is sent, so even a
     // command is tried again.
     void aCommandIsRetriedAfterAConnectTimeout() {
-        _server->on("POST", "/emby/Sessions/tv/Playing/NextTrack").reply(FakeReply::empty(204));
+        _fixture->server.on("POST", "/emby/Sessions/tv/Playing/NextTrack")
+            .reply(FakeReply::empty(204));
         auto api = signedInClient();
         PendingTask<bool> pending = startVoid(command(*api, QStringLiteral("NextTrack")));
         // Before the event loop runs, only the connect timer is waiting.
-        QCOMPARE(_clock->activeTimers(), 1);
-        QVERIFY(_clock->fireNextTimer());
+        QCOMPARE(_fixture->clock.activeTimers(), 1);
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         QVERIFY(pending.wait());
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
-        QCOMPARE(_server->requestsTo("/emby/Sessions/tv/Playing/NextTrack").size(), 1);
-        QCOMPARE(_clock->sleeps(), (QList<qint64>{1000}));
+        QCOMPARE(_fixture->server.requestsTo("/emby/Sessions/tv/Playing/NextTrack").size(), 1);
+        QCOMPARE(_fixture->clock.sleeps(), (QList<qint64>{1000}));
     }
 
     // Once a command has gone out, a time-out says nothing about whether the
@@ -610,30 +593,30 @@ private Q_SLOTS:
         QFETCH(QString, which);
         QFETCH(QString, path);
         QFETCH(bool, serverReads);
-        _server->setStalled(!serverReads);
-        _server->on("POST", path).hang();
+        _fixture->server.setStalled(!serverReads);
+        _fixture->server.on("POST", path).hang();
         auto api = signedInClient();
         PendingTask<bool> pending = startVoid(command(*api, which));
         if (serverReads) {
-            QTRY_COMPARE(_server->requestCount(), 1);
+            QTRY_COMPARE(_fixture->server.requestCount(), 1);
         } else {
             // The whole request, body included, lies unread at the server.
-            QTRY_VERIFY(_server->heldBytes().contains("\r\n\r\n{") &&
-                        _server->heldBytes().endsWith('}'));
+            QTRY_VERIFY(_fixture->server.heldBytes().contains("\r\n\r\n{") &&
+                        _fixture->server.heldBytes().endsWith('}'));
         }
-        QTRY_COMPARE(_clock->activeTimers(), 1);  // the wait for the reply
-        QVERIFY(_clock->fireNextTimer());
+        QTRY_COMPARE(_fixture->clock.activeTimers(), 1);  // the wait for the reply
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::timeout);
         QVERIFY2(e.detail().startsWith("HttpFailure(type=receiveTimeout"), qPrintable(e.detail()));
-        QVERIFY(_clock->sleeps().isEmpty());
-        QCOMPARE(_server->connectionCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
+        QCOMPARE(_fixture->server.connectionCount(), 1);
     }
 
     void aPostRedirectIsSentAgainWithItsBody() {
-        _server->on("POST", "/emby/Sessions/Playing")
-            .redirect(302, _server->origin() + "/emby/v2/Sessions/Playing");
-        _server->on("POST", "/emby/v2/Sessions/Playing").reply(FakeReply::empty(204));
+        _fixture->server.on("POST", "/emby/Sessions/Playing")
+            .redirect(302, _fixture->server.origin() + "/emby/v2/Sessions/Playing");
+        _fixture->server.on("POST", "/emby/v2/Sessions/Playing").reply(FakeReply::empty(204));
         auto api = client();
         LogCapture log;
         ApiRequest r = ApiRequest::withBody("POST", "/Sessions/Playing", R"({"ItemId":"1"})");
@@ -641,7 +624,7 @@ private Q_SLOTS:
         auto pending = settle(api->send(r));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 204);
-        const auto resent = _server->lastRequest("/emby/v2/Sessions/Playing");
+        const auto resent = _fixture->server.lastRequest("/emby/v2/Sessions/Playing");
         QVERIFY(resent);
         QCOMPARE(resent->method, QByteArray("POST"));
         QCOMPARE(resent->body, QByteArray(R"({"ItemId":"1"})"));
@@ -651,32 +634,33 @@ private Q_SLOTS:
     }
 
     void aRelativeRedirectResolvesAgainstTheRequest() {
-        _server->on("POST", "/emby/Old").redirect(301, "/emby/New");
-        _server->on("POST", "/emby/New").reply(FakeReply::empty(204));
+        _fixture->server.on("POST", "/emby/Old").redirect(301, "/emby/New");
+        _fixture->server.on("POST", "/emby/New").reply(FakeReply::empty(204));
         auto api = client();
         QCOMPARE(settle(api->send(ApiRequest::withBody("POST", "/Old", "{}"))).value().statusCode,
                  204);
-        QVERIFY(_server->lastRequest("/emby/New"));
+        QVERIFY(_fixture->server.lastRequest("/emby/New"));
     }
 
     void endlessPostRedirectsEndInAFailure() {
-        _server->on("POST", "/emby/Loop").redirect(302, "/emby/Loop");
+        _fixture->server.on("POST", "/emby/Loop").redirect(302, "/emby/Loop");
         auto api = client();
         auto pending = settle(api->send(ApiRequest::withBody("POST", "/Loop", "{}")));
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
         QVERIFY(e.message().contains("Too many redirects"));
-        QCOMPARE(_server->requestCount(), 6);
+        QCOMPARE(_fixture->server.requestCount(), 6);
     }
 
     void aGetRedirectIsFollowedByTheNetworkStack() {
-        _server->on("GET", "/emby/Old").redirect(302, _server->origin() + "/emby/New");
-        _server->on("GET", "/emby/New").reply(200, {{"Ok", true}});
+        _fixture->server.on("GET", "/emby/Old")
+            .redirect(302, _fixture->server.origin() + "/emby/New");
+        _fixture->server.on("GET", "/emby/New").reply(200, {{"Ok", true}});
         auto api = client();
         auto pending = settle(api->send(ApiRequest::get("/Old")));
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
         QCOMPARE(pending.value().statusCode, 200);
-        const auto followed = _server->lastRequest("/emby/New");
+        const auto followed = _fixture->server.lastRequest("/emby/New");
         QVERIFY(followed);
         QVERIFY(followed->header("X-Emby-Authorization"));
     }
@@ -690,7 +674,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, method);
         FakeEmbyServer elsewhere;
         elsewhere.on(method, "/emby/Items").reply(200, ordered_json::object());
-        _server->on(method, "/emby/Items").redirect(302, elsewhere.url() + "/Items");
+        _fixture->server.on(method, "/emby/Items").redirect(302, elsewhere.url() + "/Items");
         auto api = client();
         api->accessToken = QStringLiteral("secret-token");
         ApiRequest r = ApiRequest::get("/Items");
@@ -704,7 +688,7 @@ private Q_SLOTS:
                      QStringLiteral("请求失败：Redirect to another origin refused: ")),
                  qPrintable(e.message()));
         QCOMPARE(elsewhere.requestCount(), 0);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     // Same port, other host: another origin all the same.
@@ -715,9 +699,10 @@ private Q_SLOTS:
     }
     void aRedirectToAnotherHostOnTheSamePortIsRefused() {
         QFETCH(QByteArray, method);
-        const QString elsewhere = QStringLiteral("http://localhost:%1").arg(_server->port());
-        _server->on(method, "/emby/Items").redirect(302, elsewhere + "/emby/Moved");
-        _server->on(method, "/emby/Moved").reply(200, ordered_json::object());
+        const QString elsewhere =
+            QStringLiteral("http://localhost:%1").arg(_fixture->server.port());
+        _fixture->server.on(method, "/emby/Items").redirect(302, elsewhere + "/emby/Moved");
+        _fixture->server.on(method, "/emby/Moved").reply(200, ordered_json::object());
         auto api = signedInClient();
         ApiRequest r = ApiRequest::get("/Items");
         r.method = method;
@@ -728,8 +713,8 @@ private Q_SLOTS:
         QCOMPARE(e.kind(), NetworkErrorType::requestFailed);
         QCOMPARE(e.message(),
                  QStringLiteral("请求失败：Redirect to another origin refused: ") + elsewhere);
-        QCOMPARE(_server->requestCount(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
     }
 
     void aUserIsNeeded() {
@@ -749,15 +734,15 @@ private Q_SLOTS:
     }
 
     void destroyingTheClientEndsItsRequests() {
-        _server->on("GET", "/emby/Items").hang();
+        _fixture->server.on("GET", "/emby/Items").hang();
         auto api = client();
         PendingTask<ApiResponse> pending(api->send(ApiRequest::get("/Items")));
-        QTRY_COMPARE(_server->requestCount(), 1);
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
         api.reset();
         QVERIFY(pending.wait());
         QCOMPARE(failure(pending).kind(), NetworkErrorType::cancelled);
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmbyApi)
+ZIRV_TEST_MAIN(TestEmbyApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_emby_api.moc"

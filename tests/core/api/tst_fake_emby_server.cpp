@@ -6,6 +6,7 @@
 #include <QWebSocketServer>
 
 #include "support/fake_emby_server.h"
+#include "support/test_main.h"
 
 // The fake server's own scripting, which the client's tests rely on.
 class TestFakeEmbyServer : public QObject {
@@ -81,5 +82,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFakeEmbyServer)
+ZIRV_TEST_MAIN(TestFakeEmbyServer)
 #include "tst_fake_emby_server.moc"

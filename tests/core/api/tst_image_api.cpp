@@ -2,16 +2,15 @@
 
 #include "core/api/image_api_mixin.h"
 #include "core/api/subtitle_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
 #include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 using Api = EmbyApiWith<ImageApiMixin, SubtitleApiMixin>;
@@ -27,30 +26,16 @@ const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 class TestImageApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
-    std::unique_ptr<Api> client() {
-        return makeTestClient<Api>(_server->url(), _clock, _random, false);
-    }
+    std::unique_ptr<Api> client() { return _fixture->client<Api>({.signedIn = false}); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installImagesAndSubtitles(*_server);
+        _fixture.emplace();
+        fake_routes::installImagesAndSubtitles(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void imageLists() {
         auto api = client();
@@ -58,7 +43,8 @@ private Q_SLOTS:
         QVERIFY2(!images.failed(), qPrintable(images.errorText()));
         QCOMPARE(images.value().size(), 2);
         QCOMPARE(images.value().at(1).imageIndex, std::optional<int64_t>(0));
-        QCOMPARE(_server->requests().last().rawPath, QByteArray("/emby/Items/movie-1/Images"));
+        QCOMPARE(_fixture->server.requests().last().rawPath,
+                 QByteArray("/emby/Items/movie-1/Images"));
 
         auto providers = settle(api->getRemoteImageProviders(QStringLiteral("movie-1")));
         QCOMPARE(providers.value().size(), 2);
@@ -69,18 +55,18 @@ private Q_SLOTS:
         QVERIFY2(!remote.failed(), qPrintable(remote.errorText()));
         QCOMPARE(remote.value().size(), 1);
         QCOMPARE(remote.value().first().url, QStringLiteral("https://image.example/a.jpg"));
-        QCOMPARE(_server->requests().last().query(),
+        QCOMPARE(_fixture->server.requests().last().query(),
                  (Query{{"Type", QStringLiteral("Primary")},
                         {"IncludeAllLanguages", QStringLiteral("false")}}));
 
         settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"), QStringLiteral("Logo"),
                                              true, QStringLiteral("FanArt")));
-        QCOMPARE(_server->requests().last().query(),
+        QCOMPARE(_fixture->server.requests().last().query(),
                  (Query{{"Type", QStringLiteral("Logo")},
                         {"ProviderName", QStringLiteral("FanArt")},
                         {"IncludeAllLanguages", QStringLiteral("true")}}));
 
-        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/RemoteImages"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Items/{itemId}/RemoteImages"))
             .reply(200, {{"TotalRecordCount", 0}});
         QVERIFY(settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"),
                                                      QStringLiteral("Primary"), false))
@@ -96,7 +82,7 @@ private Q_SLOTS:
                                 QStringLiteral("TheMovieDb"),
                                 QStringLiteral("https://image.example/a.jpg?x=1&y=2")))
                      .failed());
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/RemoteImages/Download"));
         QCOMPARE(r.query(),
                  (Query{{"Type", QStringLiteral("Primary")},
@@ -110,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(!settleVoid(api->uploadItemImage(QStringLiteral("movie-1"),
                                                  QStringLiteral("Backdrop"), kPng))
                      .failed());
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Backdrop"));
         QCOMPARE(r.body, kPng.toBase64());
@@ -123,7 +109,7 @@ private Q_SLOTS:
                      api->uploadItemImageFromUrl(QStringLiteral("movie-1"), QStringLiteral("Logo"),
                                                  QStringLiteral("https://image.example/logo.png")))
                      .failed());
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         // Without an index the address replaces the first image of the type.
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Logo/0/Url"));
         QCOMPARE(r.queryValue(QStringLiteral("Url")),
@@ -135,13 +121,13 @@ private Q_SLOTS:
                                 QStringLiteral("movie-1"), QStringLiteral("Backdrop"),
                                 QStringLiteral("https://image.example/bd.jpg"), 2))
                      .failed());
-        QCOMPARE(_server->requests().last().rawPath,
+        QCOMPARE(_fixture->server.requests().last().rawPath,
                  QByteArray("/emby/Items/movie-1/Images/Backdrop/2/Url"));
 
         QVERIFY(!settleVoid(
                      api->deleteItemImage(QStringLiteral("movie-1"), QStringLiteral("Backdrop"), 2))
                      .failed());
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("DELETE"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Images/Backdrop/2"));
         QCOMPARE(log.linesContaining(QStringLiteral("项目图像已删除: movie-1 (Backdrop/2)")).size(),
@@ -157,16 +143,17 @@ private Q_SLOTS:
     void refusedImageEditsRaise() {
         QFETCH(int, status);
         QFETCH(int, kind);
-        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteImages/Download"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteImages/Download"))
             .replyText(status, QStringLiteral("x"));
-        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}"))
             .replyText(status, QStringLiteral("x"));
-        _server->on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}/Url"))
+        _fixture->server
+            .on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}/Url"))
             .replyText(status, QStringLiteral("x"));
-        _server->on("DELETE", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}"))
+        _fixture->server.on("DELETE", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}"))
             .replyText(status, QStringLiteral("x"));
-        _server
-            ->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
+        _fixture->server
+            .on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
             .replyText(status, QStringLiteral("x"));
         auto api = client();
         LogCapture log;
@@ -194,18 +181,18 @@ private Q_SLOTS:
         QVERIFY2(!found.failed(), qPrintable(found.errorText()));
         QCOMPARE(found.value().size(), 1);
         QVERIFY(found.value().first().isHashMatch);
-        QCOMPARE(_server->requests().last().rawPath,
+        QCOMPARE(_fixture->server.requests().last().rawPath,
                  QByteArray("/emby/Items/movie-1/RemoteSearch/Subtitles/chi"));
-        QVERIFY(_server->requests().last().rawQuery.isEmpty());
+        QVERIFY(_fixture->server.requests().last().rawQuery.isEmpty());
 
         settle(api->searchRemoteSubtitles(QStringLiteral("movie-1"), QStringLiteral("all"),
                                           QStringLiteral("src-1")));
-        QCOMPARE(_server->requests().last().rawQuery, QByteArray("MediaSourceId=src-1"));
+        QCOMPARE(_fixture->server.requests().last().rawQuery, QByteArray("MediaSourceId=src-1"));
 
         auto index = settle(api->downloadRemoteSubtitle(
             QStringLiteral("movie-1"), QStringLiteral("src-1"), QStringLiteral("os-123")));
         QCOMPARE(index.value(), 3);
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/RemoteSearch/Subtitles/os-123"));
         QCOMPARE(r.rawQuery, QByteArray("MediaSourceId=src-1"));
@@ -226,8 +213,8 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         QFETCH(int, index);
         QFETCH(bool, fails);
-        _server
-            ->on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
+        _fixture->server
+            .on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteSearch/Subtitles/{subtitleId}"))
             .reply(reply);
         auto api = client();
         auto result = settle(api->downloadRemoteSubtitle(
@@ -238,5 +225,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestImageApi)
+ZIRV_TEST_MAIN(TestImageApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_image_api.moc"

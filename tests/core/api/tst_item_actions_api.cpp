@@ -2,16 +2,15 @@
 #include <QTimeZone>
 
 #include "core/api/item_actions_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
 #include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -27,13 +26,10 @@ Q_DECLARE_METATYPE(FakeReply)
 class TestItemActionsApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<Api> client(bool withUser = true) {
-        return makeTestClient<Api>(_server->url(), _clock, _random, withUser,
-                                   QStringLiteral("dev-1"));
+        return _fixture->client<Api>({.signedIn = withUser, .deviceId = QStringLiteral("dev-1")});
     }
 
     static api::RemoteSearchResult matrixHit() {
@@ -47,21 +43,11 @@ class TestItemActionsApi : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installItemActions(*_server);
+        _fixture.emplace();
+        fake_routes::installItemActions(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void marks_data() {
         QTest::addColumn<bool>("favorite");
@@ -86,8 +72,8 @@ private Q_SLOTS:
         const QString id = QStringLiteral("movie-1");
         auto done = settleVoid(favorite ? api->toggleFavorite(id, on) : api->markPlayed(id, on));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
-        QCOMPARE(_server->requestCount(), 1);
-        const RecordedRequest r = _server->requests().first();
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        const RecordedRequest r = _fixture->server.requests().first();
         QCOMPARE(r.method, method);
         QCOMPARE(r.rawPath, path);
         QVERIFY(r.rawQuery.isEmpty());
@@ -108,15 +94,15 @@ private Q_SLOTS:
         QFETCH(int, kind);
         for (const char* route : {"/emby/Users/{userId}/PlayedItems/{itemId}",
                                   "/emby/Users/{userId}/FavoriteItems/{itemId}"}) {
-            _server->on("POST", QString::fromLatin1(route))
+            _fixture->server.on("POST", QString::fromLatin1(route))
                 .replyText(status, QStringLiteral("refused"));
-            _server->on("DELETE", QString::fromLatin1(route))
+            _fixture->server.on("DELETE", QString::fromLatin1(route))
                 .replyText(status, QStringLiteral("refused"));
         }
         for (const char* route :
              {"/emby/Items/{itemId}", "/emby/Items/{itemId}/Refresh",
               "/emby/Items/RemoteSearch/Apply/{itemId}", "/emby/Library/Refresh"}) {
-            _server->on("POST", QString::fromLatin1(route))
+            _fixture->server.on("POST", QString::fromLatin1(route))
                 .replyText(status, QStringLiteral("refused"));
         }
         auto api = client();
@@ -146,14 +132,14 @@ private Q_SLOTS:
                                       {"Genres", ordered_json::array({"Action"})}};
         auto done = settleVoid(api->updateItemMetadata(QStringLiteral("movie-1"), changes));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
 
-        const RecordedRequest read = _server->requests().at(0);
+        const RecordedRequest read = _fixture->server.requests().at(0);
         QCOMPARE(read.method, QByteArray("GET"));
         QCOMPARE(read.rawPath, QByteArray("/emby/Users/user-1/Items/movie-1"));
         QCOMPARE(read.queryValue(QStringLiteral("Fields")), ItemActionsApiMixin::itemFields());
 
-        const RecordedRequest save = _server->requests().at(1);
+        const RecordedRequest save = _fixture->server.requests().at(1);
         QCOMPARE(save.method, QByteArray("POST"));
         QCOMPARE(save.rawPath, QByteArray("/emby/Items/movie-1"));
         ordered_json expected = fake_routes::movieItem();
@@ -175,7 +161,7 @@ private Q_SLOTS:
     void metadataEditWithoutTheItemPostsNothing() {
         QFETCH(int, status);
         QFETCH(QString, error);
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
             .replyText(status, QStringLiteral("Item not found"));
         auto api = client();
         auto done = settleVoid(api->updateItemMetadata(QStringLiteral("movie-1"), {{"Name", "X"}}));
@@ -185,14 +171,14 @@ private Q_SLOTS:
             QCOMPARE(done.error<ApiException>()->message(), error);
         else
             QCOMPARE(done.errorText(), error);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     void refreshAndIdentify() {
         auto api = client(false);
         LogCapture log;
         QVERIFY(!settleVoid(api->refreshMetadata(QStringLiteral("movie-1"), true, false)).failed());
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Refresh"));
         QCOMPARE(r.query(), (Query{{"Recursive", QStringLiteral("true")},
                                    {"ImageRefreshMode", QStringLiteral("FullRefresh")},
@@ -204,7 +190,7 @@ private Q_SLOTS:
 
         QVERIFY(!settleVoid(api->applyIdentification(QStringLiteral("movie-1"), matrixHit(), true))
                      .failed());
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/RemoteSearch/Apply/movie-1"));
         QCOMPARE(r.rawQuery, QByteArray("ReplaceAllImages=true"));
         QCOMPARE_JSON(r.jsonBody(), matrixHit().toJson());
@@ -212,7 +198,7 @@ private Q_SLOTS:
             log.linesContaining(QStringLiteral("识别结果已应用: movie-1 -> The Matrix")).size(), 1);
 
         QVERIFY(!settleVoid(api->refreshLibrary()).failed());
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Library/Refresh"));
         QCOMPARE(r.body, QByteArray("{}"));
         QCOMPARE(log.linesContaining(QStringLiteral("Library scan initiated")).size(), 1);
@@ -251,12 +237,13 @@ private Q_SLOTS:
             item.erase("Type");
         else
             item["Type"] = type.toStdString();
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}")).reply(200, item);
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .reply(200, item);
         auto api = client();
         auto hits =
             settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("Matrix")));
         QVERIFY2(!hits.failed(), qPrintable(hits.errorText()));
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, path);
         QCOMPARE(r.body, QByteArray(R"({"ItemId":"movie-1","SearchInfo":{"Name":"Matrix"}})"));
         QCOMPARE(hits.value().size(), 1);
@@ -267,10 +254,10 @@ private Q_SLOTS:
         auto api = client();
         settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("Matrix"), 1999,
                                          QStringLiteral("en"), QStringLiteral("US")));
-        QCOMPARE(_server->requests().last().body,
+        QCOMPARE(_fixture->server.requests().last().body,
                  QByteArray(R"({"ItemId":"movie-1","SearchInfo":{"Name":"Matrix","Year":1999,)"
                             R"("MetadataLanguage":"en","MetadataCountryCode":"US"}})"));
-        _server->on("POST", QStringLiteral("/emby/Items/RemoteSearch/Movie"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Items/RemoteSearch/Movie"))
             .reply(200, {{"Items", 1}});
         QVERIFY(settle(api->searchRemoteMetadata(QStringLiteral("movie-1"), QStringLiteral("M")))
                     .value()
@@ -290,23 +277,23 @@ private Q_SLOTS:
                  QStringLiteral("User not authenticated"));
         QCOMPARE(settle(api->getPerson(QStringLiteral("p-1"))).errorText(),
                  QStringLiteral("User not authenticated"));
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
     }
 
     void personFallsBackToIds() {
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
             .replyText(404, QStringLiteral("no"));
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
             .reply(200, {{"Items", ordered_json::array()}});
         auto api = client();
         auto person = settle(api->getPerson(QStringLiteral("p-1")));
         QVERIFY2(!person.failed(), qPrintable(person.errorText()));
         QCOMPARE(person.value().id, QStringLiteral("p-1"));
         QCOMPARE(person.value().name, QString());
-        QCOMPARE(_server->requests().last().queryValue(QStringLiteral("Ids")),
+        QCOMPARE(_fixture->server.requests().last().queryValue(QStringLiteral("Ids")),
                  QStringLiteral("p-1"));
 
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
             .reply(200,
                    {{"Items", ordered_json::array({{{"Id", "p-1"}, {"Name", "Keanu Reeves"}}})}});
         QCOMPARE(settle(api->getPerson(QStringLiteral("p-1"))).value().name,
@@ -328,7 +315,7 @@ private Q_SLOTS:
         QFETCH(bool, userData);
         QFETCH(QString, timeKey);
         QFETCH(QString, fields);
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
             .reply(200, {{"Items", ordered_json::array({fake_routes::movieItem()})}});
         auto api = client();
         // 14:30 at UTC+2 is 12:30 UTC.
@@ -338,7 +325,7 @@ private Q_SLOTS:
                                       : api->getItemsChangedSince(local));
         QVERIFY2(!result.failed(), qPrintable(result.errorText()));
         QCOMPARE(result.value().items.size(), 1);
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1/Items"));
         // A stable order, so the reconciliation can read a long window page by page.
         QCOMPARE(r.query(), (Query{{"SortBy", QStringLiteral("DateCreated,SortName")},
@@ -363,15 +350,15 @@ private Q_SLOTS:
     }
     void personFallbackNeverFails() {
         QFETCH(FakeReply, reply);
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
             .replyText(404, QStringLiteral("no"));
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}/Items")).reply(reply);
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items")).reply(reply);
         auto api = client();
         auto person = settle(api->getPerson(QStringLiteral("p-1")));
         QVERIFY2(!person.failed(), qPrintable(person.errorText()));
         QCOMPARE(person.value().id, QStringLiteral("p-1"));
         QCOMPARE(person.value().name, QString());
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 
     void ancestors_data() {
@@ -388,18 +375,18 @@ private Q_SLOTS:
     void ancestors() {
         QFETCH(FakeReply, reply);
         QFETCH(int, count);
-        _server->on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors")).reply(reply);
+        _fixture->server.on("GET", QStringLiteral("/emby/Items/{itemId}/Ancestors")).reply(reply);
         auto api = client();
         auto list = settle(api->getItemAncestors(QStringLiteral("movie-1")));
         QVERIFY2(!list.failed(), qPrintable(list.errorText()));
         QCOMPARE(list.value().size(), count);
         // The user travels in the query of the one ancestors route the server has.
-        QCOMPARE(_server->requestCount(), 1);
-        const RecordedRequest r = _server->requests().first();
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        const RecordedRequest r = _fixture->server.requests().first();
         QCOMPARE(r.rawPath, QByteArray("/emby/Items/movie-1/Ancestors"));
         QCOMPARE(r.rawQuery, QByteArray("UserId=user-1"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestItemActionsApi)
+ZIRV_TEST_MAIN(TestItemActionsApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_item_actions_api.moc"

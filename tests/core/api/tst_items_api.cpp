@@ -5,6 +5,7 @@
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
 #include "support/pending_task.h"
+#include "support/test_main.h"
 
 using Api = EmbyApiWith<ItemsApiMixin>;
 
@@ -429,5 +430,5 @@ void TstItemsApi::wronglyTypedReplyFails() {
     QVERIFY(result.error<JsonTypeError>());
 }
 
-QTEST_GUILESS_MAIN(TstItemsApi)
+ZIRV_TEST_MAIN(TstItemsApi)
 #include "tst_items_api.moc"

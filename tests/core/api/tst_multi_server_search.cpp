@@ -4,13 +4,11 @@
 
 #include "core/api/multi_server_image_helper.h"
 #include "core/api/multi_server_search_service.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/manual_clock.h"
 #include "support/pending_task.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -56,7 +54,7 @@ QString downServerAddress() {
 class TestMultiServerSearch : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> _limitClock;
+    std::unique_ptr<TestClock> _limitClock;
     std::unique_ptr<TestClock> _clientClock;
 
     using Search = PendingTask<QList<ServerSearchResult>>;
@@ -66,12 +64,8 @@ class TestMultiServerSearch : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _limitClock = std::make_unique<ManualClock>();
+        _limitClock = std::make_unique<TestClock>();
         _clientClock = std::make_unique<TestClock>();
         MultiServerSearchService::setClocksForTesting(_limitClock.get(), _clientClock.get());
     }
@@ -325,5 +319,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMultiServerSearch)
+ZIRV_TEST_MAIN(TestMultiServerSearch, zirv_test::Setup::PathsAndLogger)
 #include "tst_multi_server_search.moc"

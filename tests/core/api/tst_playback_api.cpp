@@ -5,8 +5,9 @@
 #include "core/api/playback_api_mixin.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
-#include "support/manual_clock.h"
 #include "support/pending_task.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using Api = EmbyApiWith<PlaybackApiMixin>;
 using Json = nlohmann::ordered_json;
@@ -34,14 +35,14 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<FakeEmbyServer> _server;
-    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<TestClock> _clock;
     std::unique_ptr<Api> _api;
 };
 
 void TstPlaybackApi::init() {
     _server = std::make_unique<FakeEmbyServer>();
     fake_items::installPlayback(*_server);
-    _clock = std::make_unique<ManualClock>();
+    _clock = std::make_unique<TestClock>(TestClock::Sleeps::WaitForTime);
     _api = std::make_unique<Api>(
         _server->url(), EmbyApiOptions{.deviceId = QStringLiteral("d1"), .clock = _clock.get()});
     _api->userId = QStringLiteral("u1");
@@ -98,7 +99,7 @@ void TstPlaybackApi::consecutiveRequestsDifferOnlyInReq() {
 
 void TstPlaybackApi::reqIsTheClocksMicroseconds() {
     // A reading with microseconds that the clock's millisecond time cannot show.
-    struct FineClock : ManualClock {
+    struct FineClock : TestClock {
         qint64 microsecondsSinceEpoch() const override { return 1767268800123456; }
     };
     FineClock clock;
@@ -295,5 +296,5 @@ void TstPlaybackApi::subtitleUrl() {
              _server->url() + QStringLiteral("/Videos/1/m%2Fs/Subtitles/0/Stream.srt"));
 }
 
-QTEST_GUILESS_MAIN(TstPlaybackApi)
+ZIRV_TEST_MAIN(TstPlaybackApi)
 #include "tst_playback_api.moc"

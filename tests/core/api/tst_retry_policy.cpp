@@ -2,10 +2,10 @@
 
 #include "core/api/retry_policy.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(HttpFailureKind)
 
@@ -33,10 +33,6 @@ class TestRetryPolicy : public QObject {
     TestClock _clock;
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
 
     void decides_data() {
         QTest::addColumn<HttpFailureKind>("kind");
@@ -212,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRetryPolicy)
+ZIRV_TEST_MAIN(TestRetryPolicy, zirv_test::Setup::PathsAndLogger)
 #include "tst_retry_policy.moc"

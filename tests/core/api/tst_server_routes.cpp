@@ -9,14 +9,15 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/multi_server_image_helper.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 // Every route the client sends or builds, and every route the fake server
 // plays, is one the Emby server describes in its API description. The
@@ -209,18 +210,14 @@ class TestServerRoutes : public QObject {
     Q_OBJECT
 
     RouteBook _book;
-    std::unique_ptr<TestClock> _clock;
-    std::unique_ptr<ScriptedRandom> _random;
+    std::optional<ApiFixture> _fixture;
 
 private Q_SLOTS:
     void initTestCase() {
         _book = extract();
         QVERIFY2(_book.size() > 400, "tests/support/emby_routes.txt is missing or short");
     }
-    void init() {
-        _clock = std::make_unique<TestClock>();
-        _random = std::make_unique<ScriptedRandom>();
-    }
+    void init() { _fixture.emplace(); }
 
     void extractMatchesTheDescription() {
         QFile file(descriptionFile());
@@ -261,7 +258,7 @@ private Q_SLOTS:
     }
 
     void theFakeServesOnlyDescribedRoutes() {
-        FakeEmbyServer server;
+        FakeEmbyServer& server = _fixture->server;
         installEverything(server);
         QStringList unknown;
         for (const auto& [method, pattern] : server.routes()) {
@@ -542,12 +539,12 @@ private Q_SLOTS:
         QFETCH(Setup, setup);
         QFETCH(Call, call);
         QFETCH(QStringList, expected);
-        FakeEmbyServer server;
+        FakeEmbyServer& server = _fixture->server;
         installEverything(server);
         const auto installed = server.routes();
         if (setup)
             setup(server);
-        auto api = makeTestClient<EmbyApi>(server.url(), _clock.get(), _random.get(), false);
+        auto api = _fixture->client<EmbyApi>({.signedIn = false});
         api->accessToken = QStringLiteral("token-1");
         api->userId = kUser;
 
@@ -615,5 +612,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerRoutes)
+ZIRV_TEST_MAIN(TestServerRoutes)
 #include "tst_server_routes.moc"

@@ -4,16 +4,15 @@
 
 #include "core/api/playback_report_api_mixin.h"
 #include "core/api/session_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -48,13 +47,11 @@ QStringList keysOf(const ordered_json& body) {
 class TestSessionApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<Api> client(const QString& url = QString(), bool withUser = true) {
-        return makeTestClient<Api>(url.isNull() ? _server->url() : url, _clock, _random, withUser,
-                                   QStringLiteral("dev-1"));
+        return _fixture->client<Api>(
+            {.signedIn = withUser, .deviceId = QStringLiteral("dev-1"), .url = url});
     }
 
     // Each command the player page sends, started on a client.
@@ -69,28 +66,19 @@ class TestSessionApi : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installSessions(*_server);
+        _fixture.emplace();
+        fake_routes::installSessions(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void startReportWithDefaults() {
         auto api = client();
         auto done = settleVoid(api->reportPlaybackStart(QStringLiteral("item-1"),
                                                         QStringLiteral("src-1"), std::nullopt));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
-        const RecordedRequest r = *_server->lastRequest(QStringLiteral("/emby/Sessions/Playing"));
+        const RecordedRequest r =
+            *_fixture->server.lastRequest(QStringLiteral("/emby/Sessions/Playing"));
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         ordered_json body = r.jsonBody();
@@ -118,7 +106,7 @@ private Q_SLOTS:
                                             QStringLiteral("play-1"),
                                             {2, QStringLiteral("Transcode"), 1200}));
         QCOMPARE(
-            _server->requests().last().body,
+            _fixture->server.requests().last().body,
             QByteArray(
                 R"({"ItemId":"item-1","MediaSourceId":"src-1","AudioStreamIndex":2,)"
                 R"("SubtitleStreamIndex":null,"PositionTicks":1200,"IsPaused":false,)"
@@ -131,14 +119,14 @@ private Q_SLOTS:
                                                500, true, QStringLiteral("DirectStream"),
                                                std::nullopt));
         QCOMPARE(
-            _server->requests().last().body,
+            _fixture->server.requests().last().body,
             QByteArray(
                 R"({"ItemId":"item-1","MediaSourceId":"src-1","PositionTicks":500,)"
                 R"("IsPaused":true,"IsMuted":false,"PlayMethod":"DirectStream","PlaySessionId":null})"));
         settleVoid(api->reportPlaybackProgress(QStringLiteral("item-1"), QStringLiteral("src-1"),
                                                600, false, QStringLiteral("DirectPlay"),
                                                QStringLiteral("play-1"), 1, 3));
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Sessions/Playing/Progress"));
         QCOMPARE(keysOf(r.jsonBody()).mid(6),
                  QStringList({"PlaySessionId", "AudioStreamIndex", "SubtitleStreamIndex"}));
@@ -149,12 +137,13 @@ private Q_SLOTS:
         auto api = client();
         settleVoid(api->reportPlaybackStopped(QStringLiteral("item-1"), QStringLiteral("src-1"),
                                               std::nullopt, 700));
-        QCOMPARE(_server->requests().last().body,
+        QCOMPARE(_fixture->server.requests().last().body,
                  QByteArray(R"({"ItemId":"item-1","MediaSourceId":"src-1","PositionTicks":700})"));
         settleVoid(api->reportPlaybackStopped(QStringLiteral("item-1"), QStringLiteral("src-1"),
                                               QStringLiteral("play-1"), 0));
-        QCOMPARE(_server->requests().last().rawPath, QByteArray("/emby/Sessions/Playing/Stopped"));
-        QCOMPARE(keysOf(_server->requests().last().jsonBody()).last(),
+        QCOMPARE(_fixture->server.requests().last().rawPath,
+                 QByteArray("/emby/Sessions/Playing/Stopped"));
+        QCOMPARE(keysOf(_fixture->server.requests().last().jsonBody()).last(),
                  QStringLiteral("PlaySessionId"));
     }
 
@@ -163,16 +152,17 @@ private Q_SLOTS:
     void onlyTheStopReportGoesOutDuringMaintenance() {
         auto api = client();
         api->inMaintenance = true;
-        PendingTask<bool> progress = settleVoid(api->reportPlaybackProgress(
-            QStringLiteral("item-1"), QStringLiteral("src-1"), 500, false,
-            QStringLiteral("DirectPlay"), std::nullopt));
+        PendingTask<bool> progress = settleVoid(
+            api->reportPlaybackProgress(QStringLiteral("item-1"), QStringLiteral("src-1"), 500,
+                                        false, QStringLiteral("DirectPlay"), std::nullopt));
         QCOMPARE(failure(progress).kind(), NetworkErrorType::maintenance);
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
 
         PendingTask<bool> stop = settleVoid(api->reportPlaybackStopped(
             QStringLiteral("item-1"), QStringLiteral("src-1"), std::nullopt, 700));
         QVERIFY2(!stop.failed(), qPrintable(stop.errorText()));
-        QCOMPARE(_server->requests().last().rawPath, QByteArray("/emby/Sessions/Playing/Stopped"));
+        QCOMPARE(_fixture->server.requests().last().rawPath,
+                 QByteArray("/emby/Sessions/Playing/Stopped"));
         QVERIFY(!api->inMaintenance);
     }
 
@@ -192,11 +182,11 @@ private Q_SLOTS:
         };
         for (const PendingTask<bool>& t : tasks)
             QCOMPARE(t.errorText(), QStringLiteral("User not authenticated"));
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
 
         QVERIFY(!settleVoid(api->reportCapabilities()).failed());
         QCOMPARE(settle(api->getSessions()).value().size(), 2);
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 
     // The player counts failed reports; a refused one must count.
@@ -215,7 +205,7 @@ private Q_SLOTS:
               "/emby/Sessions/Playing/Stopped", "/emby/Sessions/{sessionId}/Playing",
               "/emby/Sessions/{sessionId}/Playing/{command}",
               "/emby/Sessions/{sessionId}/Command"}) {
-            _server->on("POST", QString::fromLatin1(path))
+            _fixture->server.on("POST", QString::fromLatin1(path))
                 .replyText(status, QStringLiteral("refused"));
         }
         auto api = client();
@@ -236,7 +226,7 @@ private Q_SLOTS:
             QCOMPARE(int(e.kind()), kind);
             QCOMPARE(e.statusCode(), std::optional<int>(status));
         }
-        QCOMPARE(_server->requestCount(), 6);
+        QCOMPARE(_fixture->server.requestCount(), 6);
     }
 
     void capabilities_data() {
@@ -251,12 +241,12 @@ private Q_SLOTS:
     void capabilities() {
         QFETCH(FakeReply, reply);
         QFETCH(QString, line);
-        _server->on("POST", QStringLiteral("/emby/Sessions/Capabilities")).reply(reply);
+        _fixture->server.on("POST", QStringLiteral("/emby/Sessions/Capabilities")).reply(reply);
         auto api = client();
         LogCapture log;
         QVERIFY(!settleVoid(api->reportCapabilities()).failed());
         QCOMPARE(log.linesContaining(line).size(), 1);
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("POST"));
         QVERIFY(r.body.isEmpty());
         QCOMPARE(r.query(), (Query{{"PlayableMediaTypes", QStringLiteral("Audio,Video")},
@@ -282,13 +272,14 @@ private Q_SLOTS:
         QCOMPARE(tv.id, QStringLiteral("session-tv"));
         QCOMPARE(tv.playState->positionTicks, std::optional<int64_t>(600000000));
         QCOMPARE(tv.nowPlayingItem->seriesName, QStringLiteral("Show"));
-        QVERIFY(_server->requests().last().rawQuery.isEmpty());
+        QVERIFY(_fixture->server.requests().last().rawQuery.isEmpty());
 
-        _server->on("GET", QStringLiteral("/emby/Sessions"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Sessions"))
             .reply(200, ordered_json::array({nullptr}));
         QCOMPARE(settle(api->getSessions()).value(),
                  QList<api::SessionSessionInfo>{api::SessionSessionInfo()});
-        _server->on("GET", QStringLiteral("/emby/Sessions")).replyText(404, QStringLiteral("gone"));
+        _fixture->server.on("GET", QStringLiteral("/emby/Sessions"))
+            .replyText(404, QStringLiteral("gone"));
         QVERIFY(settle(api->getSessions()).value().isEmpty());
     }
 
@@ -298,7 +289,7 @@ private Q_SLOTS:
         auto done = settleVoid(api->sendPlayCommand(
             QStringLiteral("session-tv"), {QStringLiteral("ep-1"), QStringLiteral("ep-2")}, 0));
         QVERIFY2(!done.failed(), qPrintable(done.errorText()));
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Sessions/session-tv/Playing"));
         QCOMPARE(r.query(), (Query{{"ItemIds", QStringLiteral("ep-1")},
                                    {"ItemIds", QStringLiteral("ep-2")},
@@ -314,7 +305,7 @@ private Q_SLOTS:
 
         settleVoid(
             api->sendPlayCommand(QStringLiteral("session-tv"), {QStringLiteral("ep-1")}, 1200));
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.queryValue(QStringLiteral("StartPositionTicks")), QStringLiteral("1200"));
         QCOMPARE_JSON(r.jsonBody()["StartPositionTicks"], ordered_json(1200));
     }
@@ -323,7 +314,7 @@ private Q_SLOTS:
         auto api = client();
         settleVoid(
             api->sendPlaystateCommand(QStringLiteral("session-tv"), QStringLiteral("Seek"), 5000));
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Sessions/session-tv/Playing/Seek"));
         QCOMPARE(
             r.body,
@@ -331,7 +322,7 @@ private Q_SLOTS:
                 R"({"Command":"Seek","SeekPositionTicks":5000,"ControllingUserId":"user-1"})"));
 
         settleVoid(command(*api, QStringLiteral("general")));
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Sessions/session-tv/Command"));
         QCOMPARE(r.body, QByteArray(R"({"Name":"SetVolume","Arguments":{"Volume":"40"}})"));
     }
@@ -352,35 +343,35 @@ private Q_SLOTS:
     void commandsAreNotRepeatedAfterATimeout() {
         QFETCH(QString, which);
         QFETCH(QString, path);
-        _server->on("POST", path).sequence({FakeReply::hanging(), FakeReply::empty(204)});
+        _fixture->server.on("POST", path).sequence({FakeReply::hanging(), FakeReply::empty(204)});
         auto api = client();
         PendingTask<bool> pending = startVoid(command(*api, which));
-        QTRY_COMPARE(_server->requestCount(), 1);
-        QTRY_VERIFY(_clock->activeTimers() == 1);
-        QVERIFY(_clock->fireNextTimer());
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
+        QTRY_VERIFY(_fixture->clock.activeTimers() == 1);
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         const ApiException e = failure(pending);
         QCOMPARE(e.kind(), NetworkErrorType::timeout);
         QTest::qWait(50);
-        QCOMPARE(_server->requestCount(), 1);
-        QVERIFY(_clock->sleeps().isEmpty());
+        QCOMPARE(_fixture->server.requestCount(), 1);
+        QVERIFY(_fixture->clock.sleeps().isEmpty());
     }
 
     // Reports stay on the common retry path.
     void aReportIsRetriedAfterATimeout() {
-        _server->on("POST", QStringLiteral("/emby/Sessions/Playing/Progress"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Sessions/Playing/Progress"))
             .sequence({FakeReply::hanging(), FakeReply::empty(204)});
         auto api = client();
         PendingTask<bool> pending = startVoid(
             api->reportPlaybackProgress(QStringLiteral("i"), QStringLiteral("s"), 0, false,
                                         QStringLiteral("DirectPlay"), std::nullopt));
-        QTRY_COMPARE(_server->requestCount(), 1);
-        QTRY_VERIFY(_clock->activeTimers() == 1);
-        QVERIFY(_clock->fireNextTimer());
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
+        QTRY_VERIFY(_fixture->clock.activeTimers() == 1);
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         QVERIFY(pending.wait());
         QVERIFY2(!pending.failed(), qPrintable(pending.errorText()));
-        QCOMPARE(_server->requestCount(), 2);
+        QCOMPARE(_fixture->server.requestCount(), 2);
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionApi)
+ZIRV_TEST_MAIN(TestSessionApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_session_api.moc"

@@ -1,13 +1,12 @@
 #include <QTest>
 
 #include "core/api/tv_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 using Api = EmbyApiWith<TvApiMixin>;
@@ -16,30 +15,18 @@ using Query = QList<std::pair<QString, std::optional<QString>>>;
 class TestTvApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<Api> client(bool withUser = true) {
-        return makeTestClient<Api>(_server->url(), _clock, _random, withUser);
+        return _fixture->client<Api>({.signedIn = withUser});
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installTv(*_server);
+        _fixture.emplace();
+        fake_routes::installTv(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void seasonsAndEpisodes() {
         auto api = client();
@@ -47,7 +34,7 @@ private Q_SLOTS:
         QVERIFY2(!seasons.failed(), qPrintable(seasons.errorText()));
         QCOMPARE(seasons.value().size(), 2);
         QCOMPARE(seasons.value().at(1).id, QStringLiteral("season-2"));
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Shows/series-1/Seasons"));
         QCOMPARE(
             r.query(),
@@ -58,7 +45,7 @@ private Q_SLOTS:
         QVERIFY2(!episodes.failed(), qPrintable(episodes.errorText()));
         QCOMPARE(episodes.value().size(), 3);
         QCOMPARE(episodes.value().at(2).name, QStringLiteral("Return"));
-        r = _server->requests().last();
+        r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Shows/series-1/Episodes"));
         QCOMPARE(
             r.query(),
@@ -68,9 +55,9 @@ private Q_SLOTS:
     }
 
     void otherShapes() {
-        _server->on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
             .reply(200, {{"Items", ordered_json::array({nullptr, {{"Name", "B"}}})}});
-        _server->on("GET", QStringLiteral("/emby/Shows/{seriesId}/Seasons"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Seasons"))
             .reply(200, {{"TotalRecordCount", 0}});
         auto api = client();
         auto episodes = settle(api->getEpisodes(QStringLiteral("series-1")));
@@ -78,7 +65,7 @@ private Q_SLOTS:
         QCOMPARE(episodes.value().at(0), api::Episode::fromJson(JsonRead::emptyObject()));
         QCOMPARE(episodes.value().at(1).name, QStringLiteral("B"));
         QVERIFY(settle(api->getSeasons(QStringLiteral("series-1"))).value().isEmpty());
-        _server->on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
             .replyText(404, QStringLiteral("gone"));
         QVERIFY(settle(api->getEpisodes(QStringLiteral("series-1"))).value().isEmpty());
     }
@@ -89,21 +76,21 @@ private Q_SLOTS:
                  QStringLiteral("User not authenticated"));
         QCOMPARE(settle(api->getEpisodes(QStringLiteral("s"))).errorText(),
                  QStringLiteral("User not authenticated"));
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
     }
 
     void cancelledEpisodes() {
-        _server->on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes")).hang();
+        _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes")).hang();
         auto api = client();
         CancelSource cancel;
         PendingTask<QList<api::Episode>> pending(
             api->getEpisodes(QStringLiteral("series-1"), cancel.get_token()));
-        QTRY_COMPARE(_server->requestCount(), 1);
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
         cancel.request_stop();
         QVERIFY(pending.wait());
         QCOMPARE(pending.error<ApiException>()->kind(), NetworkErrorType::cancelled);
     }
 };
 
-QTEST_GUILESS_MAIN(TestTvApi)
+ZIRV_TEST_MAIN(TestTvApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_tv_api.moc"

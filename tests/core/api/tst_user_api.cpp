@@ -1,16 +1,15 @@
 #include <QTest>
 
 #include "core/api/user_api_mixin.h"
-#include "core/logging/app_logger.h"
-#include "core/utils/zirv_paths.h"
+#include "support/api_failure.h"
+#include "support/api_fixture.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/api_failure.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -23,36 +22,24 @@ using Api = EmbyApiWith<UserApiMixin>;
 class TestUserApi : public QObject {
     Q_OBJECT
 
-    FakeEmbyServer* _server = nullptr;
-    TestClock* _clock = nullptr;
-    ScriptedRandom* _random = nullptr;
+    std::optional<ApiFixture> _fixture;
 
     std::unique_ptr<Api> client(bool withUser = true) {
-        return makeTestClient<Api>(_server->url(), _clock, _random, withUser);
+        return _fixture->client<Api>({.signedIn = withUser});
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() {
-        _server = new FakeEmbyServer(this);
-        _clock = new TestClock;
-        _random = new ScriptedRandom({0.0});
-        fake_routes::installSignIn(*_server);
-        fake_routes::installUserSettings(*_server);
+        _fixture.emplace();
+        fake_routes::installSignIn(_fixture->server);
+        fake_routes::installUserSettings(_fixture->server);
     }
-    void cleanup() {
-        delete _server;
-        delete _clock;
-        delete _random;
-    }
+    void cleanup() { _fixture.reset(); }
 
     void avatarAddress() {
         auto api = client();
         QCOMPARE(api->getUserImageUrl(),
-                 _server->url() +
+                 _fixture->server.url() +
                      QStringLiteral(
                          "/Users/user-1/Images/Primary?maxWidth=200&quality=90&api_key=token-1"));
         api->accessToken.reset();
@@ -66,7 +53,7 @@ private Q_SLOTS:
         auto api = client();
         LogCapture log;
         QVERIFY(!settleVoid(api->uploadUserImage(png, QStringLiteral("image/png"))).failed());
-        RecordedRequest r = _server->requests().last();
+        RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1/Images/Primary"));
         QCOMPARE(r.body, QByteArray("iVBORw0KGgo="));
@@ -74,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(log.linesContaining(QStringLiteral("用户头像已上传: user-1")).size(), 1);
 
         QVERIFY(!settleVoid(api->deleteUserImage()).failed());
-        QCOMPARE(_server->requests().last().method, QByteArray("DELETE"));
+        QCOMPARE(_fixture->server.requests().last().method, QByteArray("DELETE"));
         QCOMPARE(log.linesContaining(QStringLiteral("用户头像已删除: user-1")).size(), 1);
     }
 
@@ -84,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(
             !settleVoid(api->updateUserPassword(QStringLiteral("old-pw"), QStringLiteral("new-pw")))
                  .failed());
-        const RecordedRequest r = _server->requests().last();
+        const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1/Password"));
         QCOMPARE(r.body, QByteArray(R"({"CurrentPw":"old-pw","NewPw":"new-pw"})"));
         QCOMPARE(log.linesContaining(QStringLiteral("密码已更新: user-1")).size(), 1);
@@ -95,25 +82,25 @@ private Q_SLOTS:
     // After a time-out the server may already hold the new password; a
     // repeat with the old one would be refused and the change shown as failed.
     void passwordIsNotRepeatedAfterATimeout() {
-        _server->on("POST", QStringLiteral("/emby/Users/{userId}/Password"))
+        _fixture->server.on("POST", QStringLiteral("/emby/Users/{userId}/Password"))
             .sequence({FakeReply::hanging(), FakeReply::empty(204)});
         auto api = client();
         PendingTask<bool> pending =
             startVoid(api->updateUserPassword(QStringLiteral("a"), QStringLiteral("b")));
-        QTRY_COMPARE(_server->requestCount(), 1);
-        QTRY_VERIFY(_clock->activeTimers() == 1);
-        QVERIFY(_clock->fireNextTimer());
+        QTRY_COMPARE(_fixture->server.requestCount(), 1);
+        QTRY_VERIFY(_fixture->clock.activeTimers() == 1);
+        QVERIFY(_fixture->clock.advanceToNextTimer());
         QCOMPARE(failure(pending).kind(), NetworkErrorType::timeout);
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     void nameChangeKeepsTheRestOfTheUser() {
         auto api = client();
         LogCapture log;
         QVERIFY(!settleVoid(api->updateUserName(QStringLiteral("Alice B."))).failed());
-        QCOMPARE(_server->requestCount(), 2);
-        QCOMPARE(_server->requests().at(0).method, QByteArray("GET"));
-        const RecordedRequest r = _server->requests().at(1);
+        QCOMPARE(_fixture->server.requestCount(), 2);
+        QCOMPARE(_fixture->server.requests().at(0).method, QByteArray("GET"));
+        const RecordedRequest r = _fixture->server.requests().at(1);
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.rawPath, QByteArray("/emby/Users/user-1"));
         ordered_json expected = fake_routes::userDto(FakeAccount());
@@ -124,21 +111,22 @@ private Q_SLOTS:
     }
 
     void nameChangeWithoutUserObject() {
-        _server->on("GET", QStringLiteral("/emby/Users/{userId}"))
+        _fixture->server.on("GET", QStringLiteral("/emby/Users/{userId}"))
             .replyText(200, QStringLiteral("<html>"));
         auto api = client();
         auto done = settleVoid(api->updateUserName(QStringLiteral("X")));
         QCOMPARE(done.errorText(), QStringLiteral("获取用户信息失败"));
         QVERIFY(!done.error<ApiException>());
-        QCOMPARE(_server->requestCount(), 1);
+        QCOMPARE(_fixture->server.requestCount(), 1);
     }
 
     void refusedChangesRaise() {
         for (const char* path : {"/emby/Users/{userId}/Images/Primary",
                                  "/emby/Users/{userId}/Password", "/emby/Users/{userId}"}) {
-            _server->on("POST", QString::fromLatin1(path)).replyText(403, QStringLiteral("no"));
+            _fixture->server.on("POST", QString::fromLatin1(path))
+                .replyText(403, QStringLiteral("no"));
         }
-        _server->on("DELETE", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
+        _fixture->server.on("DELETE", QStringLiteral("/emby/Users/{userId}/Images/Primary"))
             .replyText(403, QStringLiteral("no"));
         auto api = client();
         LogCapture log;
@@ -164,9 +152,9 @@ private Q_SLOTS:
                  QStringLiteral("User not authenticated"));
         QCOMPARE(settleVoid(api->updateUserName(QStringLiteral("X"))).errorText(),
                  QStringLiteral("User not authenticated"));
-        QCOMPARE(_server->requestCount(), 0);
+        QCOMPARE(_fixture->server.requestCount(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserApi)
+ZIRV_TEST_MAIN(TestUserApi, zirv_test::Setup::PathsAndLogger)
 #include "tst_user_api.moc"

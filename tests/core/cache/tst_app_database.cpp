@@ -11,6 +11,7 @@
 #include "core/cache/database_startup.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
+#include "support/test_main.h"
 
 // A database whose file is a fresh path in a temporary folder.
 class AppDatabaseTest : public QObject {
@@ -423,5 +424,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AppDatabaseTest)
+ZIRV_TEST_MAIN(AppDatabaseTest)
 #include "tst_app_database.moc"

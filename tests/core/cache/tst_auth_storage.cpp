@@ -12,7 +12,9 @@
 #include "core/utils/zirv_paths.h"
 #include "platform/data_protector.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -38,12 +40,12 @@ class TestAuthStorage : public QObject {
 
     AuthStorage& start(std::shared_ptr<DataProtector> protector = nullptr) {
         AuthStorage::resetForTesting();
-        return *QCoro::waitFor(
+        return *resultOf(
             AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
     }
 
     QString rowValue(const QString& key) {
-        for (const auto& row : QCoro::waitFor(_db->getAllAuthData())) {
+        for (const auto& row : resultOf(_db->getAllAuthData())) {
             if (row.key == key) {
                 return row.value;
             }
@@ -101,9 +103,9 @@ private Q_SLOTS:
     void secretIsSealedInTheFile() {
         QFETCH(QString, key);
         AuthStorage& storage = start();
-        QCoro::waitFor(storage.setString(key, kToken));
-        QCoro::waitFor(storage.setString(QStringLiteral("server_auth_s1_user_id"),
-                                         QStringLiteral("plain-user-id")));
+        resultOf(storage.setString(key, kToken));
+        resultOf(storage.setString(QStringLiteral("server_auth_s1_user_id"),
+                                   QStringLiteral("plain-user-id")));
         QCOMPARE(storage.getString(key), std::optional<QString>(kToken));
         QVERIFY(DataProtector::isProtected(rowValue(key)));
         QCOMPARE(rowValue(QStringLiteral("server_auth_s1_user_id")),
@@ -118,8 +120,8 @@ private Q_SLOTS:
     }
 
     void plainSecretInTableIsSealedOnLoad() {
-        QCoro::waitFor(_db->setAuthData(kTokenKey, kToken));
-        QCoro::waitFor(_db->setAuthData(QStringLiteral("active_server_id"), QStringLiteral("s1")));
+        resultOf(_db->setAuthData(kTokenKey, kToken));
+        resultOf(_db->setAuthData(QStringLiteral("active_server_id"), QStringLiteral("s1")));
         QVERIFY(rawDatabase().contains(kToken.toUtf8()));
 
         AuthStorage& storage = start();
@@ -133,9 +135,9 @@ private Q_SLOTS:
     }
 
     void valueOfAnotherKeyIsAbsent() {
-        QCoro::waitFor(start().setString(kTokenKey, kToken));
-        QCoro::waitFor(AuthStorage::instance().setString(QStringLiteral("server_auth_s1_user_id"),
-                                                         QStringLiteral("u1")));
+        resultOf(start().setString(kTokenKey, kToken));
+        resultOf(AuthStorage::instance().setString(QStringLiteral("server_auth_s1_user_id"),
+                                                   QStringLiteral("u1")));
         auto other = std::make_shared<DataProtector>(
             _dir->filePath(QStringLiteral("other/data_protection.key")));
         other->protect(QStringLiteral("make the other key"));
@@ -153,14 +155,13 @@ private Q_SLOTS:
 
     void writesReachTheTable() {
         AuthStorage& storage = start();
-        QCoro::waitFor(storage.setBool(QStringLiteral("server_auth_s1_is_admin"), true));
-        QCoro::waitFor(
-            storage.setStringList(QStringLiteral("server_configs"),
-                                  {QStringLiteral("{\"id\":\"a\"}"), QStringLiteral("b")}));
+        resultOf(storage.setBool(QStringLiteral("server_auth_s1_is_admin"), true));
+        resultOf(storage.setStringList(QStringLiteral("server_configs"),
+                                       {QStringLiteral("{\"id\":\"a\"}"), QStringLiteral("b")}));
         QCOMPARE(rowValue(QStringLiteral("server_auth_s1_is_admin")), QStringLiteral("true"));
         QCOMPARE(rowValue(QStringLiteral("server_configs")),
                  QStringLiteral("[\"{\\\"id\\\":\\\"a\\\"}\",\"b\"]"));
-        QCoro::waitFor(storage.remove(QStringLiteral("server_auth_s1_is_admin")));
+        resultOf(storage.remove(QStringLiteral("server_auth_s1_is_admin")));
         QCOMPARE(storage.getBool(QStringLiteral("server_auth_s1_is_admin")), std::nullopt);
 
         AuthStorage& again = start();
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         AuthStorage& storage = start();
-        QCoro::waitFor(storage.setString(QStringLiteral("flag"), stored));
+        resultOf(storage.setString(QStringLiteral("flag"), stored));
         const auto value = storage.getBool(QStringLiteral("flag"));
         QCOMPARE(value.has_value() ? int(*value) : -1, expected);
     }
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(bool, present);
         AuthStorage& storage = start();
-        QCoro::waitFor(storage.setString(QStringLiteral("list"), stored));
+        resultOf(storage.setString(QStringLiteral("list"), stored));
         const auto value = storage.getStringList(QStringLiteral("list"));
         QCOMPARE(value.has_value(), present);
         if (present) {
@@ -289,9 +290,9 @@ private Q_SLOTS:
         QCOMPARE(storage.getString(QStringLiteral("active_server_id")), std::nullopt);
         QCOMPARE(logs.linesContaining(QStringLiteral("认证数据迁移失败（非致命）")).size(),
                  logsFailure ? 1 : 0);
-        QVERIFY(QCoro::waitFor(_db->getAllAuthData()).isEmpty());
+        QVERIFY(resultOf(_db->getAllAuthData()).isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthStorage)
+ZIRV_TEST_MAIN(TestAuthStorage)
 #include "tst_auth_storage.moc"

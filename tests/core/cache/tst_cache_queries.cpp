@@ -7,6 +7,7 @@
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
 #include "core/domain/episode.h"
+#include "support/test_main.h"
 
 using namespace std::chrono_literals;
 
@@ -374,5 +375,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CacheQueriesTest)
+ZIRV_TEST_MAIN(CacheQueriesTest)
 #include "tst_cache_queries.moc"

@@ -6,8 +6,8 @@
 #include "core/providers/database_providers.h"
 #include "core/providers/reconciliation_providers.h"
 #include "core/utils/zirv_config.h"
-#include "core/utils/zirv_paths.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 class DatabaseProvidersTest : public QObject {
     Q_OBJECT
@@ -18,7 +18,6 @@ class DatabaseProvidersTest : public QObject {
     ProviderOverride settings() { return zirvConfigProvider.overrideWith(_settings.shared()); }
 
 private Q_SLOTS:
-    void initTestCase() { ZirvPaths::init().ensureDirs(); }
 
     void startUpOverridesAreShared() {
         auto context = std::make_shared<cache::SourceContext>();
@@ -75,5 +74,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseProvidersTest)
+ZIRV_TEST_MAIN(DatabaseProvidersTest, zirv_test::Setup::Paths)
 #include "tst_database_providers.moc"

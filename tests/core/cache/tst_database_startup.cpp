@@ -10,6 +10,7 @@
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 // Start-up against the test-mode data folder's own database file.
 class DatabaseStartupTest : public QObject {
@@ -201,5 +202,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseStartupTest)
+ZIRV_TEST_MAIN(DatabaseStartupTest)
 #include "tst_database_startup.moc"

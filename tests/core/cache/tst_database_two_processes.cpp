@@ -6,6 +6,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "support/test_main.h"
 
 // The same executable started again plays the other process: with ZIRV_DB_CHILD
 // set to "write" or "read" it works on the file in ZIRV_DB_FILE and exits.
@@ -90,6 +91,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
+    zirv_test::prepareEnvironment();
     QCoreApplication app(argc, argv);
     const QByteArray role = qgetenv("ZIRV_DB_CHILD");
     if (!role.isEmpty())

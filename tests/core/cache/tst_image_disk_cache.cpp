@@ -11,8 +11,10 @@
 #include "core/cache/app_image_cache_manager.h"
 #include "core/cache/size_limited_cache_manager.h"
 #include "core/utils/state_error.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settings_fixture.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ QCoro::Task<std::optional<QString>> failureOfTask(QCoro::Task<ImageFileResult> t
 }
 
 std::optional<QString> failureOf(QCoro::Task<ImageFileResult> task) {
-    return QCoro::waitFor(failureOfTask(std::move(task)));
+    return resultOf(failureOfTask(std::move(task)));
 }
 
 QCoro::Task<> waitUntilFinished(QFuture<void> future) {
@@ -83,7 +85,7 @@ class TestImageDiskCache : public QObject {
 
     std::unique_ptr<QTemporaryDir> _dir;
     std::shared_ptr<FakeDownloader> _downloader;
-    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<TestClock> _clock;
 
     QString folder() const { return _dir->filePath(QStringLiteral("cache")); }
 
@@ -107,7 +109,7 @@ private Q_SLOTS:
     void init() {
         _dir = std::make_unique<QTemporaryDir>();
         _downloader = std::make_shared<FakeDownloader>();
-        _clock = std::make_unique<ManualClock>();
+        _clock = std::make_unique<TestClock>(TestClock::Sleeps::WaitForTime);
     }
 
     void keysCarryNoCredentials_data() {
@@ -139,7 +141,7 @@ private Q_SLOTS:
         auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
         QList<qint64> progress;
         const ImageFileResult first =
-            QCoro::waitFor(cache->getFile(imageUrl(1), [&](qint64 received, std::optional<qint64>) {
+            resultOf(cache->getFile(imageUrl(1), [&](qint64 received, std::optional<qint64>) {
                 progress.append(received);
             }));
         QVERIFY(!first.fromCache);
@@ -148,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(first.filePath).absolutePath(), QDir(folder()).absolutePath());
         // Another user's token for the same image hits the same entry.
         const QString otherToken = QString(imageUrl(1)).replace("SECRET", "OTHER");
-        const ImageFileResult second = QCoro::waitFor(cache->getFile(otherToken));
+        const ImageFileResult second = resultOf(cache->getFile(otherToken));
         QVERIFY(second.fromCache);
         QCOMPARE(second.filePath, first.filePath);
         QCOMPARE(_downloader->urls.size(), 1);
@@ -159,7 +161,7 @@ private Q_SLOTS:
     void indexIsWrittenLaterAndHoldsNoToken() {
         auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
         for (int i = 0; i < 3; ++i) {
-            QCoro::waitFor(cache->getFile(imageUrl(i)));
+            resultOf(cache->getFile(imageUrl(i)));
         }
         // Writes are coalesced: nothing yet, then one write when the delay passes.
         QVERIFY(!QFile::exists(cache->indexFilePath()));
@@ -177,7 +179,7 @@ private Q_SLOTS:
         config.clock = _clock.get();
         ImageDiskCache reopened(config);
         QCOMPARE(reopened.entryCount(), 3);
-        QVERIFY(QCoro::waitFor(reopened.getFile(imageUrl(2))).fromCache);
+        QVERIFY(resultOf(reopened.getFile(imageUrl(2))).fromCache);
     }
 
     void unusualKeysSurviveTheIndex() {
@@ -212,7 +214,7 @@ private Q_SLOTS:
         writeFile(QDir(folder()).filePath("emby_image_cache.json"), "{not json");
         auto cache = makeManager(1000);
         QCOMPARE(cache->entryCount(), 0);
-        QVERIFY(!QCoro::waitFor(cache->getFile(imageUrl(1))).fromCache);
+        QVERIFY(!resultOf(cache->getFile(imageUrl(1))).fromCache);
     }
 
     void failedDownloadStoresNothing() {
@@ -230,14 +232,14 @@ private Q_SLOTS:
         // 30 images of 1000 bytes within 30 seconds: only the first schedules an
         // enforcement, and then nothing is over the limit yet.
         for (int i = 0; i < 30; ++i) {
-            QCoro::waitFor(cache->getFile(imageUrl(i)));
+            resultOf(cache->getFile(imageUrl(i)));
             _clock->advance(900);
         }
         QTRY_COMPARE(cache->enforcementCount(), 1);
         QCOMPARE(indexTotal(*cache), 30'000);
         // The next image after the interval enforces the limit.
         _clock->advance(5'000);
-        QCoro::waitFor(cache->getFile(imageUrl(30)));
+        resultOf(cache->getFile(imageUrl(30)));
         QTRY_COMPARE(cache->enforcementCount(), 2);
         QVERIFY(indexTotal(*cache) <= 9'000);
         QCOMPARE(cache->entryCount(), 9);
@@ -267,7 +269,7 @@ private Q_SLOTS:
             const qint64 length = i == 99 ? total - each * 99 : each;
             seed(*cache, QStringLiteral("https://h/%1.jpg").arg(i), length, 1000 + i);
         }
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->triggerEnforce());
         if (!evicts) {
             QCOMPARE(cache->entryCount(), 100);
             return;
@@ -285,7 +287,7 @@ private Q_SLOTS:
         seed(*cache, "https://h/a.jpg", 200, 1);
         seed(*cache, "https://h/b.jpg", 200, 2);
         seed(*cache, "https://h/c.jpg", 200, 3);
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->triggerEnforce());
         QCOMPARE(cache->entryCount(), 1);
         QVERIFY(cache->entry("https://h/untouched.jpg").has_value());
     }
@@ -297,16 +299,16 @@ private Q_SLOTS:
             seed(*cache, QStringLiteral("https://h/%1.jpg").arg(i), 1'000'000'000, i);
         }
         writeFile(QDir(folder()).filePath("stray.bin"));
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->triggerEnforce());
         QCOMPARE(cache->entryCount(), 5);
         QVERIFY(QFile::exists(QDir(folder()).filePath("stray.bin")));
     }
 
     void twoImagesTenSecondsApartEnforceOnce() {
         auto cache = makeManager(1'000'000);
-        QCoro::waitFor(cache->getFile(imageUrl(1)));
+        resultOf(cache->getFile(imageUrl(1)));
         _clock->advance(10'000);
-        QCoro::waitFor(cache->getFile(imageUrl(2)));
+        resultOf(cache->getFile(imageUrl(2)));
         QTRY_COMPARE(cache->enforcementCount(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(cache->enforcementCount(), 1);
@@ -324,14 +326,14 @@ private Q_SLOTS:
         QCoro::Task<> forced = cache->triggerEnforce();
         QVERIFY(cache->isEnforcing());
         // ... while images are served and another clean-up is forced.
-        QCoro::waitFor(cache->getFile(imageUrl(1)));
-        QCoro::waitFor(cache->getFile(imageUrl(2)));
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->getFile(imageUrl(1)));
+        resultOf(cache->getFile(imageUrl(2)));
+        resultOf(cache->triggerEnforce());
         QVERIFY(cache->isEnforcing());
         QCOMPARE(cache->enforcementCount(), 0);
         QVERIFY(QFile::exists(QDir(folder()).filePath("stray.bin")));
         scanGate.finish();
-        QCoro::waitFor(forced);
+        resultOf(std::move(forced));
         QTRY_COMPARE(cache->enforcementCount(), 2);
         QTRY_VERIFY(!cache->isEnforcing());
         QCoreApplication::processEvents();
@@ -341,7 +343,7 @@ private Q_SLOTS:
 
     void orphansGoOnlyWhenForced() {
         auto cache = makeManager(1'000'000);
-        QCoro::waitFor(cache->getFile(imageUrl(1)));  // schedules an enforcement
+        resultOf(cache->getFile(imageUrl(1)));  // schedules an enforcement
         writeFile(QDir(folder()).filePath("stray.jpg"));
         QDir(folder()).mkpath("sub");
         writeFile(QDir(folder()).filePath("sub/inner.jpg"));
@@ -349,11 +351,11 @@ private Q_SLOTS:
         QTRY_COMPARE(cache->enforcementCount(), 1);
         QVERIFY(QFile::exists(QDir(folder()).filePath("stray.jpg")));
 
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->triggerEnforce());
         QVERIFY(!QFile::exists(QDir(folder()).filePath("stray.jpg")));
         QVERIFY(QFile::exists(cache->indexFilePath()));
         QVERIFY(QFile::exists(QDir(folder()).filePath("sub/inner.jpg")));
-        QVERIFY(QCoro::waitFor(cache->getFile(imageUrl(1))).fromCache);
+        QVERIFY(resultOf(cache->getFile(imageUrl(1))).fromCache);
     }
 
     void evictionNeverDeletesOutsideTheFolder() {
@@ -364,11 +366,11 @@ private Q_SLOTS:
                   R"([{"key":"https://h/evil.jpg","relativePath":"../outside.txt","length":5000,)"
                   R"("touched":1,"validTill":99999999999999}])");
         auto cache = makeManager(1000);
-        QCoro::waitFor(cache->triggerEnforce());
+        resultOf(cache->triggerEnforce());
         QVERIFY(QFile::exists(outside));
         QCOMPARE(cache->entryCount(), 0);
         // Nor is it served from there.
-        QVERIFY(!QCoro::waitFor(cache->getFile("https://h/evil.jpg")).fromCache);
+        QVERIFY(!resultOf(cache->getFile("https://h/evil.jpg")).fromCache);
     }
 
     void limitFromTheSetting_data() {
@@ -394,32 +396,32 @@ private Q_SLOTS:
         options.downloader = _downloader;
         options.clock = _clock.get();
         AppImageCacheManager images(settings.config(), options);
-        QCoro::waitFor(images.clearCache());
+        resultOf(images.clearCache());
 
         auto first = images.manager();
         QCOMPARE(first->maxBytes(), 524'288'000);
         QCOMPARE(images.manager(), first);
-        QCoro::waitFor(first->getFile(imageUrl(1)));
+        resultOf(first->getFile(imageUrl(1)));
         first->flush();
         const qint64 indexSize = QFileInfo(first->indexFilePath()).size();
-        QCOMPARE(QCoro::waitFor(images.getCacheSizeBytes()), 1000 + indexSize);
+        QCOMPARE(resultOf(images.getCacheSizeBytes()), 1000 + indexSize);
 
         // A new limit builds a new manager and cleans orphans at once.
         writeFile(QDir(cacheDir).filePath("stray.bin"));
         settings.config().setInt(QStringLiteral("image_cache_max_mb"), 2);
-        QCoro::waitFor(images.applyLimit());
+        resultOf(images.applyLimit());
         auto second = images.manager();
         QVERIFY(second != first);
         QCOMPARE(second->maxBytes(), 2 * 1'048'576);
         QVERIFY(!QFile::exists(QDir(cacheDir).filePath("stray.bin")));
-        QVERIFY(QCoro::waitFor(second->getFile(imageUrl(1))).fromCache);
+        QVERIFY(resultOf(second->getFile(imageUrl(1))).fromCache);
 
-        QCoro::waitFor(images.clearCache());
+        resultOf(images.clearCache());
         QVERIFY(!QDir(cacheDir).exists());
-        QCOMPARE(QCoro::waitFor(images.getCacheSizeBytes()), 0);
+        QCOMPARE(resultOf(images.getCacheSizeBytes()), 0);
         auto third = images.manager();
         QVERIFY(third != second);
-        QVERIFY(!QCoro::waitFor(third->getFile(imageUrl(1))).fromCache);
+        QVERIFY(!resultOf(third->getFile(imageUrl(1))).fromCache);
         QVERIFY(QDir(cacheDir).exists());
     }
 
@@ -441,10 +443,10 @@ private Q_SLOTS:
         ready = true;
         // Still marked: no new attempt.
         QVERIFY_THROWS_EXCEPTION(StateError, images.manager());
-        QCoro::waitFor(images.applyLimit());
+        resultOf(images.applyLimit());
         QVERIFY(images.manager() != nullptr);
     }
 };
 
-QTEST_GUILESS_MAIN(TestImageDiskCache)
+ZIRV_TEST_MAIN(TestImageDiskCache)
 #include "tst_image_disk_cache.moc"

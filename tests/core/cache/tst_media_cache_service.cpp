@@ -11,9 +11,11 @@
 #include "core/websocket/websocket_event_handler.h"
 #include "core/websocket/websocket_manager.h"
 #include "support/fake_emby_socket.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 namespace {
 struct NoReconciliation : websocket::ReconnectReconciler {
@@ -33,13 +35,12 @@ class TestMediaCacheService : public QObject {
     std::unique_ptr<MediaCacheService> service;
 
     void cacheItem(const char* id, const char* serverId) {
-        QCoro::waitFor(db->cacheMediaItem(QString::fromLatin1(id),
-                                          QStringLiteral(R"({"Id":"%1","Name":"n"})").arg(id), "n",
-                                          QString::fromLatin1(serverId), "movie"));
+        resultOf(db->cacheMediaItem(QString::fromLatin1(id),
+                                    QStringLiteral(R"({"Id":"%1","Name":"n"})").arg(id), "n",
+                                    QString::fromLatin1(serverId), "movie"));
     }
 
 private Q_SLOTS:
-    void initTestCase() { ZirvPaths::init().ensureDirs(); }
     void init() {
         settings.emplace();
         dir = std::make_unique<QTemporaryDir>();
@@ -57,10 +58,10 @@ private Q_SLOTS:
         cacheItem("a", "s1");
         cacheItem("a", "s2");
         cacheItem("b", "s1");
-        QCoro::waitFor(service->invalidateMediaItem("a"));
-        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "s1")));
-        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "s2")));
-        QVERIFY(QCoro::waitFor(db->getMediaItem("b", "s1")));
+        resultOf(service->invalidateMediaItem("a"));
+        QVERIFY(!resultOf(db->getMediaItem("a", "s1")));
+        QVERIFY(!resultOf(db->getMediaItem("a", "s2")));
+        QVERIFY(resultOf(db->getMediaItem("b", "s1")));
     }
 
     void markStaleKeysCarryTheActiveServer() {
@@ -71,16 +72,16 @@ private Q_SLOTS:
         service->markStale("a");
         QCOMPARE(service->staleKeys(),
                  (QSet<QString>{"media_item_default_a", "media_item_srv9_a"}));
-        QCOMPARE(QCoro::waitFor(db->getMediaItem("a", "default"))->jsonData,
+        QCOMPARE(resultOf(db->getMediaItem("a", "default"))->jsonData,
                  QStringLiteral(R"({"Id":"a","Name":"n"})"));
     }
 
     void updateUserDataMergesIntoTheCachedJson() {
         cacheItem("a", "default");
-        QCoro::waitFor(service->updateUserData(
+        resultOf(service->updateUserData(
             "a", ordered_json{{"Played", true}, {"PlaybackPositionTicks", 1200}}));
-        const auto json = ordered_json::parse(
-            QCoro::waitFor(db->getMediaItem("a", "default"))->jsonData.toStdString());
+        const auto json =
+            ordered_json::parse(resultOf(db->getMediaItem("a", "default"))->jsonData.toStdString());
         QCOMPARE(json["UserData"]["Played"].get<bool>(), true);
         QCOMPARE(json["UserData"]["PlaybackPositionTicks"].get<int>(), 1200);
         QCOMPARE(json["Name"].get<std::string>(), std::string("n"));
@@ -91,17 +92,17 @@ private Q_SLOTS:
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile::remove(path + suffix);
         }
-        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 0);
+        QCOMPARE(resultOf(service->getDatabaseFileSize()), 0);
         auto write = [](const QString& file, int bytes) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(bytes, 'x'));
         };
         write(path, 4096);
-        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 4096);
+        QCOMPARE(resultOf(service->getDatabaseFileSize()), 4096);
         write(path + "-wal", 100);
         write(path + "-shm", 32);
-        QCOMPARE(QCoro::waitFor(service->getDatabaseFileSize()), 4228);
+        QCOMPARE(resultOf(service->getDatabaseFileSize()), 4228);
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile::remove(path + suffix);
         }
@@ -109,12 +110,12 @@ private Q_SLOTS:
 
     void clearAllKeepsAccountsAndForgetsColours() {
         cacheItem("a", "default");
-        QCoro::waitFor(db->setAuthData("active_server_id", "s1"));
+        resultOf(db->setAuthData("active_server_id", "s1"));
         settings->config().setString("dominant_colors", "{}");
         settings->config().setString("device_id", "d");
-        QCoro::waitFor(service->clearAllCache());
-        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
-        QCOMPARE(QCoro::waitFor(db->getAllAuthData()).size(), 1);
+        resultOf(service->clearAllCache());
+        QVERIFY(!resultOf(db->getMediaItem("a", "default")));
+        QCOMPARE(resultOf(db->getAllAuthData()).size(), 1);
         QVERIFY(!settings->config().containsKey("dominant_colors"));
         QVERIFY(settings->config().containsKey("device_id"));
     }
@@ -129,7 +130,7 @@ private Q_SLOTS:
         service.reset();
         QVERIFY(clearing.wait());
         QVERIFY2(!clearing.failed(), qPrintable(clearing.errorText()));
-        QVERIFY(!QCoro::waitFor(db->getMediaItem("a", "default")));
+        QVERIFY(!resultOf(db->getMediaItem("a", "default")));
         QVERIFY(settings->config().containsKey("dominant_colors"));
     }
 
@@ -139,8 +140,8 @@ private Q_SLOTS:
         cacheItem("kept", "default");
         cacheItem("gone", "default");
         cacheItem("gone", "other");
-        ManualClock clock;
-        FixedRandom random;
+        TestClock clock;
+        ScriptedRandom random;
         FakeEmbySocket server;
         QVERIFY(server.listen());
         websocket::WebSocketManager manager(clock, random);
@@ -150,23 +151,22 @@ private Q_SLOTS:
         int removedCalls = 0;
         handler.onItemsRemoved = [&](const QStringList&) { ++removedCalls; };
         handler.startListening();
-        QCoro::waitFor(manager.open("tok", "dev", server.address(), QString()));
+        resultOf(manager.open("tok", "dev", server.address(), QString()));
         QTRY_COMPARE(server.openConnections(), 1);
 
         server.push("UserDataChanged",
                     R"({"UserDataList":[{"ItemId":"kept","Played":true,"IsFavorite":true}]})");
         server.push("LibraryChanged", R"({"ItemsRemoved":["gone"]})");
-        QTRY_VERIFY(!QCoro::waitFor(db->getMediaItem("gone", "other")));
-        QVERIFY(!QCoro::waitFor(db->getMediaItem("gone", "default")));
-        QTRY_VERIFY(
-            QCoro::waitFor(db->getMediaItem("kept", "default"))->jsonData.contains("Played"));
+        QTRY_VERIFY(!resultOf(db->getMediaItem("gone", "other")));
+        QVERIFY(!resultOf(db->getMediaItem("gone", "default")));
+        QTRY_VERIFY(resultOf(db->getMediaItem("kept", "default"))->jsonData.contains("Played"));
         const auto json = ordered_json::parse(
-            QCoro::waitFor(db->getMediaItem("kept", "default"))->jsonData.toStdString());
+            resultOf(db->getMediaItem("kept", "default"))->jsonData.toStdString());
         QCOMPARE(json["UserData"]["Played"].get<bool>(), true);
         QCOMPARE(json["UserData"]["IsFavorite"].get<bool>(), true);
         QCOMPARE(removedCalls, 1);
     }
 };
 
-QTEST_GUILESS_MAIN(TestMediaCacheService)
+ZIRV_TEST_MAIN(TestMediaCacheService, zirv_test::Setup::Paths)
 #include "tst_media_cache_service.moc"

@@ -10,9 +10,11 @@
 #include "core/media_server/media_server_changed_items.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using nlohmann::ordered_json;
 
@@ -86,7 +88,7 @@ public:
     }
 };
 
-ZirvDateTime at(const ManualClock& clock, int seconds) {
+ZirvDateTime at(const TestClock& clock, int seconds) {
     return ZirvDateTime::fromQDateTime(clock.now()).toUtc().addSecs(seconds);
 }
 
@@ -97,9 +99,9 @@ class TestReconciliationService : public QObject {
 
     std::optional<SettingsFixture> settings;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<TestClock> clock;
     // The client's own time-outs never fire: the test moves only the service's clock.
-    std::unique_ptr<ManualClock> apiClock;
+    std::unique_ptr<TestClock> apiClock;
     std::unique_ptr<FakeEmbyServer> server;
     std::shared_ptr<EmbyApi> api;
     std::shared_ptr<cache::SourceContext> context;
@@ -125,22 +127,22 @@ class TestReconciliationService : public QObject {
     void seedRows() {
         for (const char* key : {"hero_items_x", "resume_items_limit=12", "latest_items_lib1",
                                 "lib_lib1_0", "items_q", "favorite_items_movies", "next_up"}) {
-            QCoro::waitFor(db->cacheApiResponse(QStringLiteral("[]"), QString::fromLatin1(key)));
+            resultOf(db->cacheApiResponse(QStringLiteral("[]"), QString::fromLatin1(key)));
         }
     }
     bool hasRow(const char* key) {
-        return QCoro::waitFor(db->getApiCache(QString::fromLatin1(key))).has_value();
+        return resultOf(db->getApiCache(QString::fromLatin1(key))).has_value();
     }
     std::optional<cache::MediaItem> cached(const QString& id, const QString& serverId = "srv1") {
-        return QCoro::waitFor(db->getMediaItem(id, serverId));
+        return resultOf(db->getMediaItem(id, serverId));
     }
 
 private Q_SLOTS:
     void init() {
         settings.emplace();
         dir = std::make_unique<QTemporaryDir>();
-        clock = std::make_unique<ManualClock>();
-        apiClock = std::make_unique<ManualClock>();
+        clock = std::make_unique<TestClock>();
+        apiClock = std::make_unique<TestClock>(TestClock::Sleeps::WaitForTime);
         server = std::make_unique<FakeEmbyServer>();
         library = ServerLibrary();
         server->on("GET", kItemsRoute).handle([this](const RecordedRequest& r) {
@@ -168,7 +170,7 @@ private Q_SLOTS:
     }
 
     void firstPassAsksNothingAndStoresBothStamps() {
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QCOMPARE(server->requestCount(), 0);
         const QString now = ReconciliationService::stampText(at(*clock, 0));
         QCOMPARE(now, QStringLiteral("2026-01-01T12:00:00.000Z"));
@@ -177,7 +179,7 @@ private Q_SLOTS:
 
         // The next pass asks from the stamp less 60 s.
         clock->advance(300'000);
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         const auto first = server->requests().first();
         QCOMPARE(first.queryValue("MinDateLastSaved"),
                  std::optional<QString>("2026-01-01T11:59:00.000Z"));
@@ -221,12 +223,12 @@ private Q_SLOTS:
         const ZirvDateTime since = at(*clock, -60);
         auto paged = userData ? mediaServer->getChangedUserData(since, 1000, 250)
                               : mediaServer->getChangedItems(since, 1000, 250);
-        const QList<domain::MediaItem> page = QCoro::waitFor(paged);
+        const QList<domain::MediaItem> page = resultOf(std::move(paged));
         QCOMPARE(page.size(), 1);
         QCOMPARE(page[0].unplayedCount, std::optional<int64_t>(4));
         auto first =
             userData ? mediaServer->getChangedUserData(since) : mediaServer->getChangedItems(since);
-        QCoro::waitFor(first);
+        resultOf(std::move(first));
 
         const auto requests = server->requestsTo("/emby/Users/user1/Items");
         QCOMPARE(requests.size(), 2);
@@ -269,8 +271,8 @@ private Q_SLOTS:
             // Pairs saved at the same second: the name keeps their order stable.
             const QString id = QStringLiteral("i%1").arg(i, 2, 10, QLatin1Char('0'));
             library.items << changed(id, at(*clock, -200 + i / 2));
-            QCoro::waitFor(db->cacheMediaItem(id, QStringLiteral(R"({"Id":"%1"})").arg(id), id,
-                                              "srv1", "movie"));
+            resultOf(db->cacheMediaItem(id, QStringLiteral(R"({"Id":"%1"})").arg(id), id, "srv1",
+                                        "movie"));
         }
         const char* listing = userData ? "userData" : "items";
         QStringList stampsAfterEachPass;
@@ -279,10 +281,9 @@ private Q_SLOTS:
             if (pass == 1) {
                 // Saved between two passes: it sorts after everything listed so far.
                 library.items << changed("late", at(*clock, -1));
-                QCoro::waitFor(
-                    db->cacheMediaItem("late", R"({"Id":"late"})", "late", "srv1", "movie"));
+                resultOf(db->cacheMediaItem("late", R"({"Id":"late"})", "late", "srv1", "movie"));
             }
-            QCoro::waitFor(service->reconcile());
+            resultOf(service->reconcile());
             stampsAfterEachPass << stamp(stampKey);
         }
         QCOMPARE(stampsAfterEachPass,
@@ -318,13 +319,13 @@ private Q_SLOTS:
         const QString startStamp = stamp(ReconciliationService::itemStampKey("srv1"));
         library.items << ServerItem{"a", at(*clock, -100)} << ServerItem{"bad", at(*clock, -90)}
                       << ServerItem{"c", at(*clock, -80)};
-        QCoro::waitFor(db->customStatement(QStringLiteral(
+        resultOf(db->customStatement(QStringLiteral(
             "CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
             "BEGIN SELECT RAISE(ABORT, 'no room for bad'); END")));
         QStringList stamps;
         for (int pass = 1; pass <= ReconciliationService::kWriteAttemptsBeforeSkipping; ++pass) {
             clock->advance(300'000);
-            QCoro::waitFor(service->reconcile());
+            resultOf(service->reconcile());
             stamps << stamp(ReconciliationService::itemStampKey("srv1"));
         }
         QCOMPARE(ReconciliationService::kWriteAttemptsBeforeSkipping, 3);
@@ -340,7 +341,7 @@ private Q_SLOTS:
         // The pass after the one that gave up asks from the new stamp.
         clock->advance(300'000);
         server->clearRequests();
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QCOMPARE(server->requests().first().queryValue("MinDateLastSaved"),
                  std::optional<QString>("2026-01-01T12:14:00.000Z"));
         QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 3);
@@ -355,10 +356,10 @@ private Q_SLOTS:
         seedRows();
         library.items << ServerItem{"a", at(*clock, -100)} << ServerItem{"bad", at(*clock, -90)}
                       << ServerItem{"c", at(*clock, -80)};
-        QCoro::waitFor(db->customStatement(QStringLiteral(
+        resultOf(db->customStatement(QStringLiteral(
             "CREATE TRIGGER refuse_bad BEFORE INSERT ON media_items WHEN NEW.id = 'bad' "
             "BEGIN SELECT RAISE(ABORT, 'no room for bad'); END")));
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), startStamp);
         QVERIFY(cached("a"));
         QVERIFY(cached("c"));
@@ -367,10 +368,10 @@ private Q_SLOTS:
         QCOMPARE(logs.linesContaining(QStringLiteral("增量对账缓存写入失败: bad - ")).size(), 1);
         QVERIFY(!logs.linesContaining(QStringLiteral("增量对账完成: 已缓存 2 项")).isEmpty());
 
-        QCoro::waitFor(db->customStatement(QStringLiteral("DROP TRIGGER refuse_bad")));
+        resultOf(db->customStatement(QStringLiteral("DROP TRIGGER refuse_bad")));
         clock->advance(300'000);
         server->clearRequests();
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         const auto next = server->requests().first();
         QCOMPARE(next.queryValue("MinDateLastSaved"),
                  std::optional<QString>("2026-01-01T11:54:00.000Z"));
@@ -390,7 +391,7 @@ private Q_SLOTS:
         library.items << ServerItem{"old", at(*clock, -3600)};
         seedRows();
         clock->advance(1000);
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
 
         const auto pages = server->requestsTo("/emby/Users/user1/Items");
         QStringList starts;
@@ -422,14 +423,14 @@ private Q_SLOTS:
             clock->advance(120'000);
             library.items << ServerItem{"late", at(*clock, -90)};
         };
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QVERIFY(cached("a"));
         QVERIFY(!cached("late"));
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
                  QStringLiteral("2026-01-01T12:00:00.000Z"));
 
         clock->advance(300'000);
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QVERIFY(cached("late"));
     }
 
@@ -454,13 +455,13 @@ private Q_SLOTS:
 
     void eachServerKeepsItsOwnStamp() {
         setStamps("srv1", at(*clock, -300));
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         const QString first = stamp(ReconciliationService::itemStampKey("srv1"));
 
         context->init(QStringLiteral("srv2"));
         clock->advance(60'000);
         server->clearRequests();
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QCOMPARE(server->requestCount(), 0);  // a server never reconciled starts afresh
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), first);
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv2")),
@@ -476,7 +477,7 @@ private Q_SLOTS:
         server->on("GET", kItemsRoute).handle([](const RecordedRequest&) {
             return FakeReply::rawJson(200, R"({"Items":[{"Id":5}]})");
         });
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QVERIFY(!logs.linesContaining(QStringLiteral("增量对账媒体项失败")).isEmpty());
         QVERIFY(!logs.linesContaining(QStringLiteral("增量对账用户数据失败")).isEmpty());
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")), before);
@@ -488,13 +489,13 @@ private Q_SLOTS:
     void userDataPatchesCachedItems() {
         setStamps("srv1", at(*clock, -300));
         for (const char* id : {"p", "q"}) {
-            QCoro::waitFor(db->cacheMediaItem(
-                id, QStringLiteral(R"({"Id":"%1","Name":"x"})").arg(id), "x", "srv1", "movie"));
+            resultOf(db->cacheMediaItem(id, QStringLiteral(R"({"Id":"%1","Name":"x"})").arg(id),
+                                        "x", "srv1", "movie"));
         }
         seedRows();
         library.items << ServerItem{"p", at(*clock, -3600), at(*clock, -10), true, true}
                       << ServerItem{"q", at(*clock, -3600), at(*clock, -10), false, false};
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
 
         const auto p = ordered_json::parse(cached("p")->jsonData.toStdString());
         QCOMPARE(p["UserData"]["Played"].get<bool>(), true);
@@ -507,7 +508,7 @@ private Q_SLOTS:
         // No changed user data: the stamp stays where it was.
         library.items.clear();
         clock->advance(300'000);
-        QCoro::waitFor(service->reconcile());
+        resultOf(service->reconcile());
         QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
                  QStringLiteral("2026-01-01T12:00:00.000Z"));
         QCOMPARE(stamp(ReconciliationService::itemStampKey("srv1")),
@@ -524,7 +525,7 @@ private Q_SLOTS:
         clock->advance(300'000);  // first tick starts a pass
         QTRY_COMPARE(server->requestCount(), 1);
         clock->advance(300'000);  // a tick while it runs
-        QCoro::waitFor(service->reconcileAfterReconnect());
+        resultOf(service->reconcileAfterReconnect());
         QTRY_VERIFY(!service->isRunning());
         QCOMPARE(server->requestCount(), 2);  // one item page and one user-data page
         service->stopPeriodic();
@@ -532,5 +533,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReconciliationService)
+ZIRV_TEST_MAIN(TestReconciliationService)
 #include "tst_reconciliation_service.moc"

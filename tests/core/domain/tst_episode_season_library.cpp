@@ -5,6 +5,7 @@
 #include "core/domain/media_library.h"
 #include "core/domain/season.h"
 #include "core/domain/system_info.h"
+#include "support/test_main.h"
 
 using domain::Episode;
 using domain::MediaLibrary;
@@ -156,5 +157,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(EpisodeSeasonLibraryTest)
+ZIRV_TEST_MAIN(EpisodeSeasonLibraryTest)
 #include "tst_episode_season_library.moc"

@@ -9,6 +9,7 @@ using domain::MediaType;
 using nlohmann::ordered_json;
 
 #include "media_item_samples.h"
+#include "support/test_main.h"
 
 using samples::fullItem;
 using samples::read;
@@ -288,5 +289,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MediaItemTest)
+ZIRV_TEST_MAIN(MediaItemTest)
 #include "tst_media_item.moc"

@@ -3,6 +3,7 @@
 #include "core/domain/domain_json.h"
 #include "core/domain/media_item.h"
 #include "core/domain/playback_info.h"
+#include "support/test_main.h"
 
 using domain::MediaSource;
 using domain::MediaStream;
@@ -135,5 +136,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PlaybackInfoTest)
+ZIRV_TEST_MAIN(PlaybackInfoTest)
 #include "tst_playback_info.moc"

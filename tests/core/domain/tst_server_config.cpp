@@ -2,6 +2,7 @@
 
 #include "core/domain/server_auth_info.h"
 #include "core/domain/server_config.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(domain::ConnectionMode)
 Q_DECLARE_METATYPE(ZirvDateTime)
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerConfig)
+ZIRV_TEST_MAIN(TestServerConfig)
 #include "tst_server_config.moc"

@@ -8,6 +8,7 @@
 #include "core/logging/module_printer.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -283,8 +284,9 @@ private Q_SLOTS:
             qputenv("TZ", zone);
         const QString text = readAll(file);
         QVERIFY2(text.endsWith("[General] now\n"), qPrintable(text));
-        const QDateTime logged = QDateTime::fromString(text.right(text.size() - text.lastIndexOf(u'\n', -2) - 1).left(23),
-                                                       QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        const QDateTime logged = QDateTime::fromString(
+            text.right(text.size() - text.lastIndexOf(u'\n', -2) - 1).left(23),
+            QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         QVERIFY(logged.isValid());
         QVERIFY2(std::abs(logged.msecsTo(QDateTime(system.date(), system.time()))) < 5000,
                  qPrintable(text));
@@ -309,5 +311,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAppLogger)
+ZIRV_TEST_MAIN(TestAppLogger)
 #include "tst_app_logger.moc"

@@ -7,6 +7,7 @@
 #include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRotatingFileOutput)
+ZIRV_TEST_MAIN(TestRotatingFileOutput)
 #include "tst_rotating_file_output.moc"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/logging/sanitizing_output.h"
+#include "support/test_main.h"
 
 // The sanitiser's table: its six masking steps, and the stricter masking
 // for authorisation headers, Token fields, AccessToken/Pw members and Bearer tokens.
@@ -214,5 +215,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSanitizingOutput)
+ZIRV_TEST_MAIN(TestSanitizingOutput)
 #include "tst_sanitizing_output.moc"

@@ -5,6 +5,7 @@
 #include "core/media_server/emby_library_mapper.h"
 #include "core/media_server/emby_season_mapper.h"
 #include "core/media_server/emby_subtitle_mapper.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(domain::MediaType)
 
@@ -323,5 +324,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmbyMappers)
+ZIRV_TEST_MAIN(TestEmbyMappers)
 #include "tst_emby_mappers.moc"

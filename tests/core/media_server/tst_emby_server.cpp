@@ -7,6 +7,7 @@
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
 #include "support/pending_task.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -384,5 +385,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmbyServer)
+ZIRV_TEST_MAIN(TestEmbyServer)
 #include "tst_emby_server.moc"

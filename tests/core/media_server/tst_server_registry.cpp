@@ -7,6 +7,7 @@
 #include "core/providers/media_server_providers.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(before->servers().isEmpty());
         QCOMPARE(mediaServer(), defaultFacade());  // not active yet
 
-        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        resultOf(registry().setActiveServer(QStringLiteral("a")));
         const auto afterActive = registry().state();
         QVERIFY(afterActive != afterAdd);
         QCOMPARE(afterAdd->activeServerId(), std::nullopt);
@@ -84,7 +85,7 @@ private Q_SLOTS:
     void unknownIdFailsAndKeepsTheActiveServer() {
         const auto s = facade();
         registry().addServer(QStringLiteral("a"), s);
-        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        resultOf(registry().setActiveServer(QStringLiteral("a")));
         QCOMPARE(mediaServer(), s);
         const auto before = registry().state();
 
@@ -104,7 +105,7 @@ private Q_SLOTS:
         const auto t = facade();
         registry().addServer(QStringLiteral("a"), s);
         registry().addServer(QStringLiteral("b"), facade());
-        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        resultOf(registry().setActiveServer(QStringLiteral("a")));
         QCOMPARE(mediaServer(), s);
         const auto published = registry().state();
 
@@ -129,12 +130,12 @@ private Q_SLOTS:
         // With an active server a new default facade leaves it in place.
         const auto s = facade();
         registry().addServer(QStringLiteral("a"), s);
-        QCoro::waitFor(registry().setActiveServer(QStringLiteral("a")));
+        resultOf(registry().setActiveServer(QStringLiteral("a")));
         QCOMPARE(mediaServer(), s);
         _scope->invalidate(embyApiProvider);
         QCOMPARE(mediaServer(), s);
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerRegistry)
+ZIRV_TEST_MAIN(TestServerRegistry)
 #include "tst_server_registry.moc"

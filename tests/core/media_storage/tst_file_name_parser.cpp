@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/media_storage/scraper/file_name_parser.h"
+#include "support/test_main.h"
 
 using Type = domain::MediaType;
 
@@ -82,5 +83,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileNameParser)
+ZIRV_TEST_MAIN(TestFileNameParser)
 #include "tst_file_name_parser.moc"

@@ -3,15 +3,14 @@
 #include <QUuid>
 #include <optional>
 
-#include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/state_error.h"
-#include "core/utils/zirv_paths.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -42,10 +41,6 @@ class TestCoreProviders : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ZirvPaths::init().ensureDirs();
-        AppLogger::init();
-    }
     void init() { _settings.emplace(); }
     void cleanup() { _settings.reset(); }
 
@@ -180,5 +175,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreProviders)
+ZIRV_TEST_MAIN(TestCoreProviders, zirv_test::Setup::PathsAndLogger)
 #include "tst_core_providers.moc"

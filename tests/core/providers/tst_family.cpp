@@ -6,9 +6,10 @@
 #include "core/api/emby_api.h"
 #include "core/providers/provider_scope.h"
 #include "scripted_builds.h"
+#include "support/api_fixture.h"
 #include "support/fake_emby_server.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -174,11 +175,10 @@ private Q_SLOTS:
     // Disposal stops the member's request through the token of its build,
     // and the cancelled request is not reported.
     void disposalCancelsTheMembersRequest() {
-        FakeEmbyServer server;
+        ApiFixture fixture;
+        FakeEmbyServer& server = fixture.server;
         server.on("GET", "/emby/Items/{id}").hang();
-        TestClock clock;
-        ScriptedRandom random;
-        auto api = makeTestClient<EmbyApi>(server.url(), &clock, &random);
+        auto api = fixture.client<EmbyApi>();
         client = api.get();
         QStringList failed;
         ProviderScope scope({}, [&](const QString& name, std::exception_ptr) { failed << name; });
@@ -220,5 +220,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFamily)
+ZIRV_TEST_MAIN(TestFamily)
 #include "tst_family.moc"

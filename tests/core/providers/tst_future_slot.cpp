@@ -7,9 +7,10 @@
 #include "core/providers/future_slot.h"
 #include "core/providers/provider_scope.h"
 #include "scripted_builds.h"
+#include "support/api_fixture.h"
 #include "support/fake_emby_server.h"
-#include "support/test_client.h"
 #include "support/test_clock.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -191,11 +192,10 @@ private Q_SLOTS:
     }
     void aCancellationIsSilent() {
         QFETCH(QString, how);
-        FakeEmbyServer server;
+        ApiFixture fixture;
+        FakeEmbyServer& server = fixture.server;
         server.on("GET", "/emby/Items/slow").hang();
-        TestClock clock;
-        ScriptedRandom random;
-        auto api = makeTestClient<EmbyApi>(server.url(), &clock, &random);
+        auto api = fixture.client<EmbyApi>();
         CancelSource page;
         SlowRequests requests;
         requests.api = api.get();
@@ -267,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFutureSlot)
+ZIRV_TEST_MAIN(TestFutureSlot)
 #include "tst_future_slot.moc"

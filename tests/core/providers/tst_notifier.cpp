@@ -12,9 +12,10 @@
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
-#include "support/manual_clock.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 struct CounterState {
     Q_GADGET
@@ -41,8 +42,8 @@ struct NoSessions : PlayOnDeviceSessions {
 
 // What the notifiers of one row are built over.
 struct Parts {
-    ManualClock clock;
-    FixedRandom random;
+    TestClock clock;
+    ScriptedRandom random;
     websocket::WebSocketManager manager{clock, random};
     websocket::RemoteCommandBus bus;
     NoSessions sessions;
@@ -169,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotifier)
+ZIRV_TEST_MAIN(TestNotifier)
 #include "tst_notifier.moc"

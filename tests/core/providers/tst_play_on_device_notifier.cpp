@@ -6,8 +6,10 @@
 #include "core/providers/play_on_device_notifier.h"
 #include "core/websocket/remote_command_bus.h"
 #include "support/fake_emby_socket.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -65,8 +67,8 @@ Q_DECLARE_METATYPE(api::PlayerStateInfo)
 class TestPlayOnDeviceNotifier : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> clock;
-    FixedRandom random;
+    std::unique_ptr<TestClock> clock;
+    ScriptedRandom random;
     std::unique_ptr<FakeEmbySocket> server;
     std::unique_ptr<WebSocketManager> manager;
     std::unique_ptr<RemoteCommandBus> bus;
@@ -75,7 +77,7 @@ class TestPlayOnDeviceNotifier : public QObject {
     int frames = 0;
 
     void connectManager() {
-        QCoro::waitFor(manager->open("tok", "dev", server->address(), QString()));
+        resultOf(manager->open("tok", "dev", server->address(), QString()));
         QTRY_COMPARE(server->openConnections(), 1);
     }
     void push(const QString& type, const QString& data) {
@@ -91,7 +93,7 @@ class TestPlayOnDeviceNotifier : public QObject {
 
 private Q_SLOTS:
     void init() {
-        clock = std::make_unique<ManualClock>();
+        clock = std::make_unique<TestClock>();
         server = std::make_unique<FakeEmbySocket>();
         QVERIFY(server->listen());
         manager = std::make_unique<WebSocketManager>(*clock, random);
@@ -193,19 +195,19 @@ private Q_SLOTS:
 
     void loadSessionsKeepsEverySession() {
         client->sessions = {session("a"), session("b", "Emby Web"), session("c", "Zirv")};
-        QCoro::waitFor(notifier->loadSessions());
+        resultOf(notifier->loadSessions());
         QCOMPARE(notifier->state().availableSessions.size(), 3);
         QVERIFY(!notifier->state().isLoadingDevices);
 
         client->fail = true;
-        QCoro::waitFor(notifier->loadSessions());
+        resultOf(notifier->loadSessions());
         QCOMPARE(notifier->state().availableSessions.size(), 3);
         QVERIFY(!notifier->state().isLoadingDevices);
 
         client->token = false;
         const int fetches = client->fetches;
         QSignalSpy changed(notifier.get(), &PlayOnDeviceNotifier::stateChanged);
-        QCoro::waitFor(notifier->loadSessions());
+        resultOf(notifier->loadSessions());
         QCOMPARE(client->fetches, fetches);
         QCOMPARE(changed.size(), 2);  // loading set, then cleared
         QCOMPARE(notifier->state().availableSessions.size(), 3);
@@ -223,10 +225,10 @@ private Q_SLOTS:
         bus->emitPlaystateCommand({"Stop", std::nullopt});
         QCoreApplication::processEvents();
         QCOMPARE(notifier->state().remotePlayState, std::optional(playState(10, false, true, 40)));
-        QCoro::waitFor(notifier->loadSessions());
+        resultOf(notifier->loadSessions());
         QCOMPARE(client->fetches, 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlayOnDeviceNotifier)
+ZIRV_TEST_MAIN(TestPlayOnDeviceNotifier)
 #include "tst_play_on_device_notifier.moc"

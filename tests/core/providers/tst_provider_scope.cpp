@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/providers/provider_scope.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -123,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProviderScope)
+ZIRV_TEST_MAIN(TestProviderScope)
 #include "tst_provider_scope.moc"

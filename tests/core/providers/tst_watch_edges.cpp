@@ -5,6 +5,7 @@
 
 #include "core/providers/provider_scope.h"
 #include "scripted_builds.h"
+#include "support/test_main.h"
 
 struct CounterState {
     Q_GADGET
@@ -249,5 +250,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWatchEdges)
+ZIRV_TEST_MAIN(TestWatchEdges)
 #include "tst_watch_edges.moc"

@@ -13,9 +13,11 @@
 #include "core/websocket/websocket_manager.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -62,8 +64,8 @@ class TestWebSocketProviders : public QObject {
 private Q_SLOTS:
     // Each scope has its own manager and bus, on its clock, and they go with it.
     void managerAndBusBelongToTheScope() {
-        ManualClock clock;
-        FixedRandom random;
+        TestClock clock;
+        ScriptedRandom random;
         FakeEmbySocket server;
         QVERIFY(server.listen());
         QPointer<WebSocketManager> manager;
@@ -91,8 +93,8 @@ private Q_SLOTS:
     }
 
     void connectionStateIsRepublishedWithItsPredecessor() {
-        ManualClock clock;
-        FixedRandom random;
+        TestClock clock;
+        ScriptedRandom random;
         FakeEmbySocket server;
         QVERIFY(server.listen());
         auto manager = std::make_shared<WebSocketManager>(clock, random);
@@ -103,7 +105,7 @@ private Q_SLOTS:
         connect(&notifier, &ConnectionStateNotifier::changed, this, [&](auto previous, auto next) {
             changes.append({previous, next});
         });
-        QCoro::waitFor(manager->open("tok", "dev", server.address(), QString()));
+        resultOf(manager->open("tok", "dev", server.address(), QString()));
         QCOMPARE(notifier.value(), std::optional(ConnectionState::connected));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(changes[0].first, std::nullopt);
@@ -113,8 +115,8 @@ private Q_SLOTS:
     // The notifier of the provider reports the capabilities of the app's client
     // when the WebSocket of the same server connects.
     void playOnDeviceReportsCapabilitiesOnConnection() {
-        ManualClock clock;
-        FixedRandom random;
+        TestClock clock;
+        ScriptedRandom random;
         FakeEmbyServer http;
         FakeEmbySocket socket;
         socket.attachTo(http);
@@ -127,15 +129,15 @@ private Q_SLOTS:
             {webSocketManagerProvider.overrideWith(manager), embyApiProvider.overrideWith(api)});
         auto& notifier = scope.read(playOnDeviceProvider);
         QCOMPARE(notifier.state(), PlayOnDeviceState{});
-        QCoro::waitFor(manager->open("tok", "dev", http.url(), QString()));
+        resultOf(manager->open("tok", "dev", http.url(), QString()));
         QTRY_COMPARE(http.requestsTo("/emby/Sessions/Capabilities").size(), 1);
     }
 
     void handlerCallbacksDriveTheAppState() {
         SettingsFixture settings;
         QTemporaryDir dir;
-        ManualClock clock;
-        FixedRandom random;
+        TestClock clock;
+        ScriptedRandom random;
         FakeEmbySocket server;
         QVERIFY(server.listen());
         WebSocketManager manager(clock, random);
@@ -156,7 +158,7 @@ private Q_SLOTS:
             WebSocketEventHandlerProvider provider(manager, cache, reconciliation, clock, actions,
                                                    bus);
             QVERIFY(reconciliation.isPeriodic());
-            QCoro::waitFor(manager.open("tok", "dev", server.address(), QString()));
+            resultOf(manager.open("tok", "dev", server.address(), QString()));
             QTRY_COMPARE(server.openConnections(), 1);
             provider.handler().startListening();
 
@@ -178,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebSocketProviders)
+ZIRV_TEST_MAIN(TestWebSocketProviders)
 #include "tst_websocket_providers.moc"

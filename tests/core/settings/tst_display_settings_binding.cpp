@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -8,6 +9,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -84,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDisplaySettingsBinding)
+ZIRV_TEST_GUI_MAIN(TestDisplaySettingsBinding)
 #include "tst_display_settings_binding.moc"

@@ -7,6 +7,7 @@
 #include "core/settings/display_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 class TestDisplaySettingsStore : public QObject {
     Q_OBJECT
@@ -221,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDisplaySettingsStore)
+ZIRV_TEST_MAIN(TestDisplaySettingsStore)
 #include "tst_display_settings_store.moc"

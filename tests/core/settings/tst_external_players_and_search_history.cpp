@@ -9,6 +9,7 @@
 #include "core/utils/state_error.h"
 #include "support/log_capture.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -188,5 +189,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExternalPlayersAndSearchHistory)
+ZIRV_TEST_MAIN(TestExternalPlayersAndSearchHistory)
 #include "tst_external_players_and_search_history.moc"

@@ -7,6 +7,7 @@
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(SkipMode)
 Q_DECLARE_METATYPE(BufferMode)
@@ -370,5 +371,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlaybackSettingsStore)
+ZIRV_TEST_MAIN(TestPlaybackSettingsStore)
 #include "tst_playback_settings_store.moc"

@@ -7,6 +7,7 @@
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
+#include "support/test_main.h"
 
 using Store = SubtitleSettingsStore;
 
@@ -172,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSubtitleSettingsStore)
+ZIRV_TEST_MAIN(TestSubtitleSettingsStore)
 #include "tst_subtitle_settings_store.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/utils/date_time.h"
+#include "support/test_main.h"
 
 // The zone is pinned so local-time rows do not depend on the machine.
 class DateTimeTest : public QObject {
@@ -118,12 +119,12 @@ private Q_SLOTS:
         QTest::newRow("before autumn") << QByteArray("Europe/Berlin") << qint64(1729990799) << 7200;
         QTest::newRow("at autumn") << QByteArray("Europe/Berlin") << qint64(1729990800) << 3600;
         // Newfoundland changes at 02:00 local, 05:30 UTC: not on a whole UTC hour.
-        QTest::newRow("St Johns before") << QByteArray("America/St_Johns") << qint64(1710048599)
-                                         << -12600;
-        QTest::newRow("St Johns after") << QByteArray("America/St_Johns") << qint64(1710048600)
-                                        << -9000;
-        QTest::newRow("Amsterdam 1930") << QByteArray("Europe/Amsterdam") << qint64(-1262304000)
-                                        << 1172;
+        QTest::newRow("St Johns before")
+            << QByteArray("America/St_Johns") << qint64(1710048599) << -12600;
+        QTest::newRow("St Johns after")
+            << QByteArray("America/St_Johns") << qint64(1710048600) << -9000;
+        QTest::newRow("Amsterdam 1930")
+            << QByteArray("Europe/Amsterdam") << qint64(-1262304000) << 1172;
         QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo") << qint64(1711846800) << 32400;
     }
     void localOffsets() {
@@ -153,5 +154,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DateTimeTest)
+ZIRV_TEST_MAIN(DateTimeTest)
 #include "tst_date_time.moc"

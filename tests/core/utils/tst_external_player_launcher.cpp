@@ -6,6 +6,8 @@
 
 #include "core/utils/external_player_launcher.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ class TestExternalPlayerLauncher : public QObject {
     Started run(std::shared_ptr<FakeSource> source, ExternalPlayer player,
                 std::optional<QString> mediaSourceId = std::nullopt, bool startFails = false) {
         Started started;
-        QCoro::waitFor(ExternalPlayerLauncher::launch(
+        resultOf(ExternalPlayerLauncher::launch(
             source, QStringLiteral("item1"), mediaSourceId, std::move(player),
             [&](const QString& program, const QStringList& args) {
                 started.program = program;
@@ -166,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExternalPlayerLauncher)
+ZIRV_TEST_MAIN(TestExternalPlayerLauncher)
 #include "tst_external_player_launcher.moc"

@@ -4,6 +4,7 @@
 #include "core/domain/media_item.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/formatters.h"
+#include "support/test_main.h"
 
 using namespace std::chrono_literals;
 
@@ -219,5 +220,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFormatters)
+ZIRV_TEST_MAIN(TestFormatters)
 #include "tst_formatters.moc"

@@ -3,6 +3,7 @@
 
 #include "core/utils/json_read.h"
 #include "support/pending_task.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -267,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonRead)
+ZIRV_TEST_MAIN(TestJsonRead)
 #include "tst_json_read.moc"

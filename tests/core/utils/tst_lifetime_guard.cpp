@@ -7,6 +7,7 @@
 
 #include "core/utils/lifetime_guard.h"
 #include "support/settle_void.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -168,5 +169,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLifetimeGuard)
+ZIRV_TEST_MAIN(TestLifetimeGuard)
 #include "tst_lifetime_guard.moc"

@@ -3,6 +3,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/localize_error.h"
+#include "support/test_main.h"
 
 Q_DECLARE_METATYPE(std::optional<NetworkErrorType>)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -107,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalizeError)
+ZIRV_TEST_MAIN(TestLocalizeError)
 #include "tst_localize_error.moc"

@@ -10,6 +10,7 @@
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -368,5 +369,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZirvConfig)
+ZIRV_TEST_MAIN(TestZirvConfig)
 #include "tst_zirv_config.moc"

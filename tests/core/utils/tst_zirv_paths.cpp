@@ -10,6 +10,7 @@
 #include "platform/data_folder.h"
 #include "platform/executable.h"
 #include "support/log_capture.h"
+#include "support/test_main.h"
 
 // Sets or removes environment variables for one test and puts them back afterwards.
 class EnvGuard {
@@ -218,5 +219,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestZirvPaths)
+ZIRV_TEST_MAIN(TestZirvPaths)
 #include "tst_zirv_paths.moc"

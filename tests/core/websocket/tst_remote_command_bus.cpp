@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/websocket/remote_command_bus.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -133,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteCommandBus)
+ZIRV_TEST_MAIN(TestRemoteCommandBus)
 #include "tst_remote_command_bus.moc"

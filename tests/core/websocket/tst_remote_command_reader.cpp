@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/websocket/remote_command_reader.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -68,8 +69,9 @@ private Q_SLOTS:
         QTest::newRow("start position 2^64-1")
             << int(SessionMessageType::play)
             << R"({"ItemIds":["a"],"StartPositionTicks":18446744073709551615})";
-        QTest::newRow("seek 2^63") << int(SessionMessageType::playstate)
-                                   << R"({"Command":"Seek","SeekPositionTicks":9223372036854775808})";
+        QTest::newRow("seek 2^63")
+            << int(SessionMessageType::playstate)
+            << R"({"Command":"Seek","SeekPositionTicks":9223372036854775808})";
     }
     void wrongValueTypesEndTheMessage() {
         QFETCH(int, type);
@@ -116,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRemoteCommandReader)
+ZIRV_TEST_MAIN(TestRemoteCommandReader)
 #include "tst_remote_command_reader.moc"

@@ -8,7 +8,9 @@
 #include "core/websocket/websocket_event_handler.h"
 #include "core/websocket/websocket_manager.h"
 #include "support/fake_emby_socket.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -43,8 +45,8 @@ struct CountingReconciler : ReconnectReconciler {
 class TestWebSocketEventHandler : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ManualClock> clock;
-    FixedRandom random{0.0};
+    std::unique_ptr<TestClock> clock;
+    ScriptedRandom random{0.0};
     std::unique_ptr<FakeEmbySocket> server;
     std::unique_ptr<WebSocketManager> manager;
     std::unique_ptr<RecordingCache> cache;
@@ -59,7 +61,7 @@ class TestWebSocketEventHandler : public QObject {
     int handledFrames = 0;
 
     void connectManager() {
-        QCoro::waitFor(manager->open("tok", "dev", server->address(), QString()));
+        resultOf(manager->open("tok", "dev", server->address(), QString()));
         QTRY_COMPARE(server->openConnections(), 1);
     }
     // Pushes one frame and waits until the manager has published it.
@@ -71,7 +73,7 @@ class TestWebSocketEventHandler : public QObject {
 
 private Q_SLOTS:
     void init() {
-        clock = std::make_unique<ManualClock>();
+        clock = std::make_unique<TestClock>();
         server = std::make_unique<FakeEmbySocket>();
         QVERIFY(server->listen());
         manager = std::make_unique<WebSocketManager>(*clock, random);
@@ -242,7 +244,7 @@ private Q_SLOTS:
     // A restored sign-in disconnects and connects again; the handler keeps listening.
     void subscriptionsSurviveAReconnection() {
         handler->startListening();
-        QCoro::waitFor(manager->close());
+        resultOf(manager->close());
         connectManager();
         push("UserUpdated");
         QCOMPARE(userUpdates, 1);
@@ -261,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebSocketEventHandler)
+ZIRV_TEST_MAIN(TestWebSocketEventHandler)
 #include "tst_websocket_event_handler.moc"

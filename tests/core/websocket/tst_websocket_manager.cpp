@@ -8,8 +8,10 @@
 #include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
 #include "support/log_capture.h"
-#include "support/manual_clock.h"
+#include "support/pending_task.h"
 #include "support/settle_void.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
 
 using namespace websocket;
 
@@ -24,7 +26,7 @@ const QString kDevice = QStringLiteral("device-1");
 struct StateLog {
     QList<ConnectionState> states;
     QList<qint64> connectingAt;
-    StateLog(WebSocketManager& manager, const ManualClock& clock, QObject* context) {
+    StateLog(WebSocketManager& manager, const TestClock& clock, QObject* context) {
         QObject::connect(&manager, &WebSocketManager::connectionState, context,
                          [this, &clock](ConnectionState state) {
                              states << state;
@@ -57,8 +59,8 @@ QCoro::Task<> observeDisconnect(QCoro::Task<> disconnecting, QPointer<QWebSocket
 class TestWebSocketManager : public QObject {
     Q_OBJECT
 
-    ManualClock clock;
-    FixedRandom random{0.5};  // 500 ms of jitter on every reconnection
+    TestClock clock;
+    ScriptedRandom random{0.5};  // 500 ms of jitter on every reconnection
     std::unique_ptr<FakeEmbySocket> server;
     std::unique_ptr<WebSocketManager> manager;
 
@@ -71,13 +73,13 @@ class TestWebSocketManager : public QObject {
 
     void connectTo(const QString& local, const QString& remote = QString(),
                    std::optional<QString> manual = std::nullopt) {
-        QCoro::waitFor(manager->open(kToken, kDevice, local, remote, manual));
+        resultOf(manager->open(kToken, kDevice, local, remote, manual));
     }
 
 private Q_SLOTS:
     void init() {
-        clock = ManualClock();
-        random.value = 0.5;
+        clock = TestClock();
+        random.setValue(0.5);
         server = std::make_unique<FakeEmbySocket>();
         QVERIFY(server->listen());
         manager = std::make_unique<WebSocketManager>(clock, random);
@@ -151,7 +153,7 @@ private Q_SLOTS:
         FakeEmbyServer http;
         FakeEmbySocket socket;
         socket.attachTo(http);
-        QCoro::waitFor(manager->open(kToken, kDevice, http.url(), QString()));
+        resultOf(manager->open(kToken, kDevice, http.url(), QString()));
         QCOMPARE(manager->state(), ConnectionState::connected);
         QCOMPARE(socket.handshakes().size(), 1);
         QCOMPARE(socket.handshakes()[0].path(), QStringLiteral("/emby/socket"));
@@ -204,12 +206,12 @@ private Q_SLOTS:
         connectTo(server->address());
         const auto waitFor = [this] { return clock.nextDue() - clock.elapsedMs(); };
         const auto failAndSchedule = [this](double nextJitter) {
-            random.value = nextJitter;
+            random.setValue(nextJitter);
             QVERIFY(clock.advanceToNextTimer());
             QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
         };
 
-        random.value = 0.25;
+        random.setValue(0.25);
         server->stop();
         QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
         QCOMPARE(waitFor(), 1250);
@@ -222,7 +224,7 @@ private Q_SLOTS:
         QTRY_COMPARE(manager->state(), ConnectionState::connected);
         QCOMPARE(states.connectingAt, (QList<qint64>{0, 1250, 3750, 8500}));
 
-        random.value = 0.125;
+        random.setValue(0.125);
         server->stop();
         QTRY_COMPARE(manager->state(), ConnectionState::reconnecting);
         QCOMPARE(waitFor(), 1125);  // the first step again, not 8 s
@@ -245,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(list[2].url, QStringLiteral("r-remote"));
         QVERIFY(WebSocketManager::buildAddressList("", "", QString()).isEmpty());
         QVERIFY_THROWS_EXCEPTION(std::logic_error,
-                                 QCoro::waitFor(manager->open(kToken, kDevice, "", "")));
+                                 resultOf(manager->open(kToken, kDevice, "", "")));
     }
 
     void silentAddressTimesOutAfterFiveSeconds() {
@@ -258,7 +260,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(remote.handshakes().size(), 0);
         clock.advance(1);
-        QCoro::waitFor(std::move(pass));
+        resultOf(std::move(pass));
         QCOMPARE(remote.handshakes().size(), 1);
         QCOMPARE(manager->state(), ConnectionState::connected);
     }
@@ -303,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(unknown.data->dump()), QStringLiteral("[1,2]"));
 
         // A restored sign-in disconnects and connects again: the subscription stays.
-        QCoro::waitFor(manager->close());
+        resultOf(manager->close());
         QCOMPARE(manager->state(), ConnectionState::disconnected);
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
@@ -329,7 +331,7 @@ private Q_SLOTS:
     void disconnectStartsNoReconnection() {
         connectTo(server->address());
         QSignalSpy states(manager.get(), &WebSocketManager::connectionState);
-        QCoro::waitFor(manager->close());
+        resultOf(manager->close());
         QTRY_COMPARE(server->openConnections(), 0);
         QCoreApplication::processEvents();
         QVERIFY(!states.isEmpty());
@@ -414,7 +416,7 @@ private Q_SLOTS:
         FakeEmbySocket deaf;
         deaf.setMode(FakeEmbySocket::Mode::deaf);
         QVERIFY(deaf.listen());
-        QCoro::waitFor(manager->open(kToken, kDevice, deaf.address(), QString()));
+        resultOf(manager->open(kToken, kDevice, deaf.address(), QString()));
         jamTheConnection();
         auto closing = startVoid(manager->close());
         connectTo(server->address());
@@ -431,7 +433,7 @@ private Q_SLOTS:
     void replacedConnectionEndIsIgnored() {
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
-        QCoro::waitFor(manager->close());
+        resultOf(manager->close());
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);
         QTRY_COMPARE(server->closedConnections(), 1);
@@ -448,7 +450,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server->handshakes().size(), 1);
         connectTo(live.address());
         QCOMPARE(manager->state(), ConnectionState::connected);
-        QCoro::waitFor(std::move(stalled));
+        resultOf(std::move(stalled));
         clock.advance(10'000);
         QCoreApplication::processEvents();
         QCOMPARE(manager->state(), ConnectionState::connected);
@@ -456,5 +458,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebSocketManager)
+ZIRV_TEST_MAIN(TestWebSocketManager)
 #include "tst_websocket_manager.moc"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/websocket/websocket_message.h"
+#include "support/test_main.h"
 
 using websocket::Json;
 using websocket::SessionMessageType;
@@ -117,5 +118,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWebSocketMessage)
+ZIRV_TEST_MAIN(TestWebSocketMessage)
 #include "tst_websocket_message.moc"

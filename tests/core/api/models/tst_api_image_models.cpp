@@ -5,6 +5,7 @@
 #include "core/api/models/remote_search_result.h"
 #include "core/api/models/remote_subtitle_info.h"
 #include "support/json_doc.h"
+#include "support/test_main.h"
 
 using namespace api;
 
@@ -195,5 +196,5 @@ void TstApiImageModels::wronglyTypedKeysFail() {
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, readIt());
 }
 
-QTEST_GUILESS_MAIN(TstApiImageModels)
+ZIRV_TEST_MAIN(TstApiImageModels)
 #include "tst_api_image_models.moc"

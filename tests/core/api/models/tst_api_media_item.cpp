@@ -4,6 +4,7 @@
 #include "core/domain/media_item.h"
 #include "support/item_fixtures.h"
 #include "support/json_doc.h"
+#include "support/test_main.h"
 
 using api::ItemsResult;
 using api::MediaItem;
@@ -391,5 +392,5 @@ void TstApiMediaItem::toDomainSourceAgreesWithTheDomainReader() {
     QVERIFY(api::toDomainSource(bare) == domain::MediaSource::fromJson(written.object()));
 }
 
-QTEST_GUILESS_MAIN(TstApiMediaItem)
+ZIRV_TEST_MAIN(TstApiMediaItem)
 #include "tst_api_media_item.moc"

@@ -3,6 +3,7 @@
 #include "core/api/models/playback_models.h"
 #include "support/json_doc.h"
 #include "support/log_capture.h"
+#include "support/test_main.h"
 
 using api::MediaSource;
 using api::MediaStream;
@@ -240,5 +241,5 @@ void TstApiPlaybackModels::droppedRecordsAreLogged() {
     QVERIFY(streams[0].contains(QStringLiteral("Width")));
 }
 
-QTEST_GUILESS_MAIN(TstApiPlaybackModels)
+ZIRV_TEST_MAIN(TstApiPlaybackModels)
 #include "tst_api_playback_models.moc"

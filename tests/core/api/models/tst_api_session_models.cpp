@@ -4,6 +4,7 @@
 #include "core/api/models/media_item_public_info.h"
 #include "core/api/models/session_models.h"
 #include "support/json_doc.h"
+#include "support/test_main.h"
 
 using namespace api;
 
@@ -171,5 +172,5 @@ void TstApiSessionModels::controlBodies() {
              QByteArray(R"({"Name":"SetVolume","Arguments":{"Volume":"35"}})"));
 }
 
-QTEST_GUILESS_MAIN(TstApiSessionModels)
+ZIRV_TEST_MAIN(TstApiSessionModels)
 #include "tst_api_session_models.moc"

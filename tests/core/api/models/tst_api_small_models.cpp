@@ -6,6 +6,7 @@
 #include "core/api/models/media_item_season_episode.h"
 #include "core/domain/media_library.h"
 #include "support/json_doc.h"
+#include "support/test_main.h"
 
 using namespace api;
 
@@ -257,5 +258,5 @@ void TstApiSmallModels::itemCounts() {
     QCOMPARE(ItemCounts::fromJson(empty.object()), ItemCounts{});
 }
 
-QTEST_GUILESS_MAIN(TstApiSmallModels)
+ZIRV_TEST_MAIN(TstApiSmallModels)
 #include "tst_api_small_models.moc"
