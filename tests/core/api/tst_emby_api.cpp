@@ -72,7 +72,6 @@ class TestEmbyApi : public QObject {
 
 private Q_SLOTS:
     void init() { _fixture.emplace(); }
-    void cleanup() { _fixture.reset(); }
 
     void normalisesTheServerAddress_data() {
         QTest::addColumn<QString>("input");

@@ -35,7 +35,6 @@ private Q_SLOTS:
         _fixture.emplace();
         fake_routes::installImagesAndSubtitles(_fixture->server);
     }
-    void cleanup() { _fixture.reset(); }
 
     void imageLists() {
         auto api = client();

@@ -47,7 +47,6 @@ private Q_SLOTS:
         _fixture.emplace();
         fake_routes::installItemActions(_fixture->server);
     }
-    void cleanup() { _fixture.reset(); }
 
     void marks_data() {
         QTest::addColumn<bool>("favorite");

@@ -70,7 +70,6 @@ private Q_SLOTS:
         _fixture.emplace();
         fake_routes::installSessions(_fixture->server);
     }
-    void cleanup() { _fixture.reset(); }
 
     void startReportWithDefaults() {
         auto api = client();

@@ -26,7 +26,6 @@ private Q_SLOTS:
         _fixture.emplace();
         fake_routes::installTv(_fixture->server);
     }
-    void cleanup() { _fixture.reset(); }
 
     void seasonsAndEpisodes() {
         auto api = client();

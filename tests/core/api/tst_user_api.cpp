@@ -34,7 +34,6 @@ private Q_SLOTS:
         fake_routes::installSignIn(_fixture->server);
         fake_routes::installUserSettings(_fixture->server);
     }
-    void cleanup() { _fixture.reset(); }
 
     void avatarAddress() {
         auto api = client();

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,9 +126,15 @@ private Q_SLOTS:
     void aServiceDroppedDuringTheClearIsLeftAlone() {
         cacheItem("a", "default");
         settings->config().setString("dominant_colors", "{}");
+        // The database's one worker is held, so the clearing cannot end before
+        // the service goes (a worker that is quick enough ends it at once).
+        QSemaphore held;
+        auto holding = startVoid(db->run([&held](cache::Connection&) { held.acquire(); }));
         auto clearing = startVoid(service->clearAllCache());
         QVERIFY(!clearing.isDone());
         service.reset();
+        held.release();
+        QVERIFY(holding.wait());
         QVERIFY(clearing.wait());
         QVERIFY2(!clearing.failed(), qPrintable(clearing.errorText()));
         QVERIFY(!resultOf(db->getMediaItem("a", "default")));
