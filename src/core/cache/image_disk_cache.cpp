@@ -45,12 +45,64 @@ QString extensionOf(const QString& key) {
     return QLatin1Char('.') + suffix;
 }
 
-std::optional<qint64> optionalInt(simdjson::dom::object o, const char* key) {
+// The members of an index entry, each its first occurrence, found in one pass
+// over the object instead of one search per member.
+struct EntryMembers {
+    std::optional<simdjson::dom::element> key, relativePath, length, touched, validTill;
+
+    explicit EntryMembers(simdjson::dom::object o) {
+        for (const simdjson::dom::key_value_pair member : o) {
+            std::optional<simdjson::dom::element>* slot = member.key == "key" ? &key
+                                                          : member.key == "relativePath"
+                                                              ? &relativePath
+                                                          : member.key == "length"    ? &length
+                                                          : member.key == "touched"   ? &touched
+                                                          : member.key == "validTill" ? &validTill
+                                                                                      : nullptr;
+            if (slot && !*slot) {
+                *slot = member.value;
+            }
+        }
+    }
+};
+
+bool optionalText(const std::optional<simdjson::dom::element>& e, std::string_view& text) {
+    return e && e->get_string().get(text) == simdjson::SUCCESS;
+}
+
+std::optional<qint64> optionalInt(const std::optional<simdjson::dom::element>& e) {
     int64_t value = 0;
-    if (o[key].get_int64().get(value) != simdjson::SUCCESS) {
+    if (!e || e->get_int64().get(value) != simdjson::SUCCESS) {
         return std::nullopt;
     }
     return value;
+}
+
+// Whether a stored key may still carry a credential, so it must go through
+// imageCacheKey again: every credential parameter name holds "key" or "token"
+// in some case, and user info ends at an "@". Looked for in the key's UTF-8
+// bytes, with no text made; a key with anything beyond ASCII is searched as
+// text instead, since caseless matching reaches past ASCII there.
+bool mayCarryCredential(std::string_view utf8, const QString& text) {
+    unsigned char high = 0;
+    for (const char c : utf8)
+        high |= static_cast<unsigned char>(c);
+    if (high >= 0x80) {
+        return text.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
+               text.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+               text.contains(QLatin1Char('@'));
+    }
+    if (utf8.find('@') != std::string_view::npos)
+        return true;
+    // Setting bit 5 lower-cases an ASCII letter; of all bytes only the upper
+    // and lower case of a letter become that lower-case letter.
+    thread_local std::string folded;
+    folded.resize(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i)
+        folded[i] = char(utf8[i] | 0x20);
+    const std::string_view lower(folded);
+    return lower.find("key") != std::string_view::npos ||
+           lower.find("token") != std::string_view::npos;
 }
 
 void appendJsonString(QByteArray& out, const QString& text) {
@@ -201,11 +253,16 @@ void ImageDiskCache::load() {
         AppLogger::emby().warning(QStringLiteral("图片缓存索引读取失败"), file.errorString());
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Read straight into a buffer with the parser's padding, so the parser
+    // reads it in place instead of copying the whole index first.
+    const qint64 size = file.size();
+    QByteArray bytes(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING), Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), size);
     simdjson::dom::parser parser;
     simdjson::dom::array items;
-    if (parser.parse(bytes.constData(), size_t(bytes.size())).get_array().get(items) !=
-        simdjson::SUCCESS) {
+    if (parser.parse(bytes.constData(), size_t(std::max<qint64>(read, 0)), false)
+            .get_array()
+            .get(items) != simdjson::SUCCESS) {
         // The files stay; the next forced clean-up removes those nobody knows.
         AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
         return;
@@ -214,26 +271,28 @@ void ImageDiskCache::load() {
     _index.reserve(qsizetype(items.size()));
     for (simdjson::dom::element item : items) {
         simdjson::dom::object o;
+        if (item.get_object().get(o) != simdjson::SUCCESS) {
+            continue;
+        }
+        const EntryMembers members(o);
         std::string_view key;
         std::string_view path;
-        if (item.get_object().get(o) != simdjson::SUCCESS ||
-            o["key"].get_string().get(key) != simdjson::SUCCESS ||
-            o["relativePath"].get_string().get(path) != simdjson::SUCCESS) {
+        if (!optionalText(members.key, key) || !optionalText(members.relativePath, path)) {
             continue;
         }
         ImageCacheEntry e;
         const QString storedKey = QString::fromUtf8(key.data(), qsizetype(key.size()));
         // An index written before keys were cleaned must not keep a token.
-        // (Every credential parameter name holds "key" or "token".)
-        const bool suspicious = storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
-                                storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
-                                storedKey.contains(QLatin1Char('@'));
-        e.key = suspicious ? imageCacheKey(storedKey) : storedKey;
-        cleaned = cleaned || e.key != storedKey;
+        if (mayCarryCredential(key, storedKey)) {
+            e.key = imageCacheKey(storedKey);
+            cleaned = cleaned || e.key != storedKey;
+        } else {
+            e.key = storedKey;
+        }
         e.relativePath = QString::fromUtf8(path.data(), qsizetype(path.size()));
-        e.length = optionalInt(o, "length");
-        e.touchedMs = optionalInt(o, "touched");
-        e.validTillMs = optionalInt(o, "validTill").value_or(0);
+        e.length = optionalInt(members.length);
+        e.touchedMs = optionalInt(members.touched);
+        e.validTillMs = optionalInt(members.validTill).value_or(0);
         _index.insert(e.key, std::move(e));
     }
     if (cleaned) {
