@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QStringEncoder>
+
 namespace cache {
 
 namespace {
@@ -177,10 +179,12 @@ QString TableInfo::createSql() const {
 }
 
 void validateInsert(const TableInfo& table, const ColumnValues& values) {
+    std::vector<bool> present(table.columns.size());
     for (const auto& [name, value] : values) {
         const ColumnInfo* c = table.column(name);
         if (!c)
             throw ValidationError(columnError(name, "no such column"));
+        present[size_t(c - table.columns.data())] = true;
         if (std::holds_alternative<std::monostate>(value)) {
             if (!c->nullable)
                 throw ValidationError(columnError(name, "must not be null"));
@@ -191,15 +195,9 @@ void validateInsert(const TableInfo& table, const ColumnValues& values) {
             throw ValidationError(columnError(name, "value of the wrong type"));
         }
     }
-    for (const auto& c : table.columns) {
-        if (c.nullable || c.defaultSql)
-            continue;
-        bool present = false;
-        for (const auto& v : values) {
-            if (std::string_view(v.first) == c.name)
-                present = true;
-        }
-        if (!present)
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnInfo& c = table.columns[i];
+        if (!c.nullable && !c.defaultSql && !present[i])
             throw ValidationError(columnError(c.name, "is required"));
     }
 }
@@ -376,6 +374,25 @@ ColumnValues AuthData::write(const AuthDataData& r) const {
     return {{"key", r.key}, {"value", r.value}};
 }
 
+namespace {
+
+void bindValue(SQLite::Statement& stmt, int index, const SqlValue& v,
+               std::vector<std::string>& texts) {
+    if (const auto* i = std::get_if<int64_t>(&v)) {
+        stmt.bind(index, static_cast<int64_t>(*i));
+    } else if (const auto* s = std::get_if<QString>(&v)) {
+        // Encoded once, straight into the text SQLite reads in place.
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        std::string& text = texts.emplace_back(utf8.requiredSpace(s->size()), '\0');
+        text.resize(size_t(utf8.appendToBuffer(text.data(), *s) - text.data()));
+        stmt.bindNoCopy(index, text);
+    } else {
+        stmt.bind(index);
+    }
+}
+
+}  // namespace
+
 void bindValues(SQLite::Statement& stmt, const std::vector<SqlValue>& values, int first) {
     int index = first;
     for (const auto& v : values) {
@@ -388,6 +405,15 @@ void bindValues(SQLite::Statement& stmt, const std::vector<SqlValue>& values, in
         }
         ++index;
     }
+}
+
+void bindValues(SQLite::Statement& stmt, const ColumnValues& values,
+                std::vector<std::string>& texts, int first) {
+    texts.clear();
+    texts.reserve(values.size());
+    int index = first;
+    for (const auto& v : values)
+        bindValue(stmt, index++, v.second, texts);
 }
 
 std::string upsertSql(const TableInfo& table, const ColumnValues& values) {
