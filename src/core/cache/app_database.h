@@ -60,8 +60,9 @@ private:
 
 // The one handle on the cache database file. Statements run one at a time on a
 // worker thread with its own SQLite connection, opened (and created or upgraded)
-// by the first statement; callers await the results. A file of a newer version
-// is refused: every statement fails and the file stays as it is.
+// by the first statement; callers await the results. The screens' reads run on a
+// second worker with a read-only connection of its own (see read()). A file of a
+// newer version is refused: every statement fails and the file stays as it is.
 class AppDatabase : public AppDatabaseQueries {
 public:
     static constexpr int schemaVersion = 9;

@@ -476,6 +476,19 @@ private Q_SLOTS:
         QCOMPARE(auth.size(), 2);
     }
 
+    // The reading connection, idle between reads, does not keep the compaction
+    // from running, and reads the emptied file afterwards.
+    void clearAllAfterReads() {
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("S"), s("movie")));
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
+        QCOMPARE(wait(db().getMediaItems({"i"}, s("S"))).size(), 1);
+        QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);
+        wait(db().clearAllCache());
+        QVERIFY(wait(db().getMediaItems({"i"}, s("S"))).isEmpty());
+        QVERIFY(wait(db().getSeasonsBySeries(s("sr"))).isEmpty());
+        QCOMPARE(rows("media_items"), 0);
+    }
+
     void authData() {
         wait(db().setAuthData(s("k"), s("v1")));
         wait(db().setAuthData(s("k"), s("v2")));
