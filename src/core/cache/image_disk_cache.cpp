@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QUuid>
+#include <cstring>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -84,24 +85,36 @@ std::optional<qint64> optionalInt(const std::optional<simdjson::dom::element>& e
 // bytes, with no text made; a key with anything beyond ASCII is searched as
 // text instead, since caseless matching reaches past ASCII there.
 bool mayCarryCredential(std::string_view utf8, const QString& text) {
-    unsigned char high = 0;
-    for (const char c : utf8)
-        high |= static_cast<unsigned char>(c);
-    if (high >= 0x80) {
+    // Setting bit 5 lower-cases an ASCII letter; of all bytes only the upper
+    // and lower case of a letter become that lower-case letter. Done eight
+    // bytes at a time, with the test for bytes beyond ASCII on the way.
+    constexpr uint64_t kBit5 = 0x2020202020202020;
+    thread_local std::string folded;
+    const size_t n = utf8.size();
+    folded.resize(n);
+    const char* in = utf8.data();
+    char* out = folded.data();
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, in + i, 8);
+        seen |= word;
+        word |= kBit5;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < n; ++i) {
+        seen |= static_cast<unsigned char>(in[i]);
+        out[i] = char(in[i] | 0x20);
+    }
+    if (seen & 0x8080808080808080) {
         return text.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
                text.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
                text.contains(QLatin1Char('@'));
     }
-    if (utf8.find('@') != std::string_view::npos)
-        return true;
-    // Setting bit 5 lower-cases an ASCII letter; of all bytes only the upper
-    // and lower case of a letter become that lower-case letter.
-    thread_local std::string folded;
-    folded.resize(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i)
-        folded[i] = char(utf8[i] | 0x20);
     const std::string_view lower(folded);
-    return lower.find("key") != std::string_view::npos ||
+    return utf8.find('@') != std::string_view::npos ||
+           lower.find("key") != std::string_view::npos ||
            lower.find("token") != std::string_view::npos;
 }
 
