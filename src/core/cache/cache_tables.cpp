@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QStringEncoder>
+#include <bitset>
 
 namespace cache {
 
@@ -121,6 +122,7 @@ ZirvDateTime dateOf(SQLite::Statement& row, const char* name) {
 
 // Write helpers: only present fields become values.
 struct Writer {
+    Writer() { values.reserve(12); }  // the widest table has 11 columns
     ColumnValues values;
     void text(const char* n, const Field<QString>& f) {
         if (f)
@@ -179,12 +181,12 @@ QString TableInfo::createSql() const {
 }
 
 void validateInsert(const TableInfo& table, const ColumnValues& values) {
-    std::vector<bool> present(table.columns.size());
+    std::bitset<64> present;  // the widest table has 11 columns
     for (const auto& [name, value] : values) {
         const ColumnInfo* c = table.column(name);
         if (!c)
             throw ValidationError(columnError(name, "no such column"));
-        present[size_t(c - table.columns.data())] = true;
+        present.set(size_t(c - table.columns.data()));  // throws beyond 64 columns
         if (std::holds_alternative<std::monostate>(value)) {
             if (!c->nullable)
                 throw ValidationError(columnError(name, "must not be null"));
@@ -197,7 +199,7 @@ void validateInsert(const TableInfo& table, const ColumnValues& values) {
     }
     for (size_t i = 0; i < table.columns.size(); ++i) {
         const ColumnInfo& c = table.columns[i];
-        if (!c.nullable && !c.defaultSql && !present[i])
+        if (!c.nullable && !c.defaultSql && !present.test(i))
             throw ValidationError(columnError(c.name, "is required"));
     }
 }

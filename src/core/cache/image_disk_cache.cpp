@@ -82,8 +82,8 @@ std::optional<qint64> optionalInt(const std::optional<simdjson::dom::element>& e
 // Whether a stored key may still carry a credential, so it must go through
 // imageCacheKey again: every credential parameter name holds "key" or "token"
 // in some case, and user info ends at an "@". Looked for in the key's UTF-8
-// bytes, with no text made; a key with anything beyond ASCII is searched as
-// text instead, since caseless matching reaches past ASCII there.
+// bytes; a key with anything beyond ASCII is searched as text instead, since
+// caseless matching reaches past ASCII there.
 bool mayCarryCredential(std::string_view utf8, const QString& text) {
     // Setting bit 5 lower-cases an ASCII letter; of all bytes only the upper
     // and lower case of a letter become that lower-case letter. Done eight
