@@ -302,6 +302,41 @@ private Q_SLOTS:
                      {"https://h/a.jpg", path, optional(length), optional(touched), validTill}));
     }
 
+    // An index with a fault anywhere is not read at all, also when the fault sits in
+    // a member no entry uses; sound members of any kind are passed over.
+    void indexWithAFaultAnywhereIsRefused_data() {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<int>("entries");
+        const QByteArray entry = "{\"key\":\"https://h/a.jpg\",\"relativePath\":\"a.jpg\"";
+        const QByteArray nested1000 = QByteArray(1000, '[') + QByteArray(1000, ']');
+        const QByteArray nested1100 = QByteArray(1100, '[') + QByteArray(1100, ']');
+        QTest::newRow("sound extra members")
+            << "[" + entry + ",\"x\":[1,-2.5e3,\"t\",{\"y\":[true,false,null]}]}, 7, \"s\"]" << 1;
+        QTest::newRow("bad literal in an extra member")
+            << "[" + entry + ",\"x\":[1,{\"y\":[fals]}]}]" << 0;
+        QTest::newRow("bad number in an extra member") << "[" + entry + ",\"x\":01}]" << 0;
+        QTest::newRow("bad escape in an extra member") << "[" + entry + ",\"x\":\"\\q\"}]" << 0;
+        QTest::newRow("integer beyond 64 bits")
+            << "[" + entry + ",\"x\":18446744073709551616}]" << 0;
+        QTest::newRow("bad element after the entry") << "[" + entry + "}, nul]" << 0;
+        QTest::newRow("text after the list") << "[" + entry + "}] x" << 0;
+        QTest::newRow("white space after the list") << "[" + entry + "}]\n  " << 1;
+        QTest::newRow("missing comma") << "[" + entry + "} " + entry + "}]" << 0;
+        QTest::newRow("trailing comma") << "[" + entry + "},]" << 0;
+        QTest::newRow("nested 1,000 deep") << "[" + entry + ",\"x\":" + nested1000 + "}]" << 1;
+        QTest::newRow("nested 1,100 deep") << "[" + entry + ",\"x\":" + nested1100 + "}]" << 0;
+        QTest::newRow("not a list") << entry + "}" << 0;
+        QTest::newRow("empty file") << QByteArray() << 0;
+    }
+    void indexWithAFaultAnywhereIsRefused() {
+        QFETCH(QByteArray, index);
+        QFETCH(int, entries);
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"), index);
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QCOMPARE(cache->entryCount(), entries);
+    }
+
     void unreadableIndexStartsEmpty() {
         QDir().mkpath(folder());
         writeFile(QDir(folder()).filePath("emby_image_cache.json"), "{not json");
