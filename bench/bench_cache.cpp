@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -135,6 +136,14 @@ QList<AppDatabaseQueries::MediaItemInput> itemInputs(const QStringList& json, in
     return items;
 }
 
+// CPU time of all the process's threads, in milliseconds: the worker's share of
+// a write, which waiting for a busy machine's cores does not inflate.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The write alone: 1,000 items in one call, into a fresh file.
 void BM_CacheWriteItems(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -143,16 +152,20 @@ void BM_CacheWriteItems(benchmark::State& state) {
         json << itemJson(i);
     const auto items = itemInputs(json, 0, count);
     QTemporaryDir dir;
+    double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = freshDatabase(dir);
         state.ResumeTiming();
+        const double cpuBefore = processCpuMs();
         cache::blockingWait(db->cacheMediaItems(items));
+        cpuMs += processCpuMs() - cpuBefore;
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    state.counters["process_cpu_ms"] = cpuMs / double(state.iterations());
 }
 
 // A series' episodes written one by one, as the episode list stores them.
