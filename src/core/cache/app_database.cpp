@@ -44,6 +44,25 @@ int Connection::execute(const std::string& sql, const std::vector<SqlValue>& val
     return changed;
 }
 
+SQLite::Statement& Connection::prepareUpsert(const TableInfo& table, const ColumnValues& values) {
+    std::string key = table.name;
+    for (const auto& value : values) {
+        key += ',';
+        key += value.first;
+    }
+    auto it = _upserts.find(key);
+    if (it == _upserts.end())
+        return *_upserts.emplace(std::move(key), &prepare(upsertSql(table, values))).first->second;
+    it->second->tryReset();
+    it->second->clearBindings();
+    return *it->second;
+}
+
+void Connection::resetStatements() {
+    for (auto& [sql, stmt] : _statements)
+        stmt->tryReset();
+}
+
 }  // namespace cache
 
 namespace {
@@ -142,13 +161,17 @@ AppDatabase::AppDatabase(std::shared_ptr<cache::SourceContext> sourceContext,
     // One thread that never retires: the connection stays with the thread that opened it.
     _pool.setMaxThreadCount(1);
     _pool.setExpiryTimeout(-1);
+    _readPool.setMaxThreadCount(1);
+    _readPool.setExpiryTimeout(-1);
 }
 
 AppDatabase::~AppDatabase() {
     _lifetime.end();
+    _readPool.waitForDone();
     _pool.waitForDone();
     // The awaits still on their way find the database gone: its last lines are written here.
     _flushLog();
+    _readConnection.reset();
     _connection.reset();
 }
 
@@ -278,6 +301,7 @@ cache::Connection& AppDatabase::_openConnection() {
             _migrate(*db);
             registerInstantFunction(*db);
             _connection = std::make_unique<cache::Connection>(std::move(db));
+            _opened.store(true, std::memory_order_release);
             return *_connection;
         } catch (const SQLite::Exception& e) {
             if ((e.getErrorCode() & 0xff) != SQLITE_BUSY ||
@@ -290,6 +314,19 @@ cache::Connection& AppDatabase::_openConnection() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+cache::Connection& AppDatabase::_openReadConnection() {
+    if (_readConnection)
+        return *_readConnection;
+    // The first worker opened the file (and switched it to write-ahead logging)
+    // before any read was sent here, so the path is known and the schema current.
+    const QString path = filePath();
+    auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY,
+                                                 kBusyTimeoutMs);
+    registerInstantFunction(*db);
+    _readConnection = std::make_unique<cache::Connection>(std::move(db));
+    return *_readConnection;
 }
 
 void AppDatabase::_refuseNewerFile(int version) {

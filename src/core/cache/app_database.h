@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <map>
@@ -43,18 +44,26 @@ public:
     SQLite::Statement& prepare(const std::string& sql);
     // Runs a statement that returns no rows, with its values bound; gives the changed rows.
     int execute(const std::string& sql, const std::vector<SqlValue>& values = {});
+    // The kept upsert of `table` over the columns of `values` (their names, in order),
+    // reset and without bindings: its text is built once per set of columns.
+    SQLite::Statement& prepareUpsert(const TableInfo& table, const ColumnValues& values);
+    // Resets every kept statement. A statement left stepped keeps its read
+    // transaction open, and with it an old snapshot of the file.
+    void resetStatements();
 
 private:
     std::unique_ptr<SQLite::Database> _db;
     std::map<std::string, std::unique_ptr<SQLite::Statement>> _statements;
+    std::map<std::string, SQLite::Statement*> _upserts;  // into _statements
 };
 
 }  // namespace cache
 
 // The one handle on the cache database file. Statements run one at a time on a
 // worker thread with its own SQLite connection, opened (and created or upgraded)
-// by the first statement; callers await the results. A file of a newer version
-// is refused: every statement fails and the file stays as it is.
+// by the first statement; callers await the results. The screens' reads run on a
+// second worker with a read-only connection of its own (see read()). A file of a
+// newer version is refused: every statement fails and the file stays as it is.
 class AppDatabase : public AppDatabaseQueries {
 public:
     static constexpr int schemaVersion = 9;
@@ -77,6 +86,13 @@ public:
     // Errors of the opening and of `work` are raised to the awaiting caller.
     template <typename F>
     auto run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
+    // The same for work that only reads, on a second worker with a connection of
+    // its own that cannot write: with write-ahead logging it sees the last
+    // committed state while a long write runs on the first worker, so a screen's
+    // read does not queue behind that write. Until the file has been opened (and
+    // created or upgraded) by the first worker, the work runs there.
+    template <typename F>
+    auto read(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
 
     // Any SQL text without values, such as the start-up probe "SELECT 1".
     QCoro::Task<void> customStatement(QString sql);
@@ -125,6 +141,8 @@ private:
 
     // On the worker: opens the connection once (creation or upgrade included).
     cache::Connection& _openConnection();
+    // On the reading worker: opens its read-only connection once.
+    cache::Connection& _openReadConnection();
     // A file whose version is above schemaVersion: logged once and refused, so that
     // no statement of this build (no upgrade, creation or clean-up) touches it.
     void _refuseNewerFile(int version);
@@ -138,6 +156,10 @@ private:
     TimeSource _clock;
     QThreadPool _pool;
     std::unique_ptr<cache::Connection> _connection;  // worker only
+    // Set once the worker has the file open at the current version.
+    std::atomic<bool> _opened{false};
+    QThreadPool _readPool;
+    std::unique_ptr<cache::Connection> _readConnection;  // reading worker only
     std::optional<std::string> _refusedNewerFile;    // worker only
     mutable std::mutex _logMutex;
     QList<std::pair<LogLevel, QString>> _pendingLog;
@@ -173,6 +195,27 @@ auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Conn
             return o;
         }));
     }
+}
+
+template <typename F>
+auto AppDatabase::read(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>> {
+    using T = std::invoke_result_t<F, cache::Connection&>;
+    static_assert(!std::is_void_v<T>, "a read gives what it read");
+    if (!_opened.load(std::memory_order_acquire))
+        return run(std::move(work));
+    return _await<T>(QtConcurrent::run(&_readPool, [this, work = std::move(work)]() mutable {
+        Outcome<T> o;
+        cache::Connection* c = nullptr;
+        try {
+            c = &_openReadConnection();
+            o.value.emplace(work(*c));
+        } catch (...) {
+            o.error = std::current_exception();
+        }
+        if (c)
+            c->resetStatements();
+        return o;
+    }));
 }
 
 template <typename T>

@@ -3,11 +3,15 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
+#include <QHash>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "core/cache/app_database.h"
 #include "core/logging/app_logger.h"
+#include "core/utils/json_read.h"
 
 using cache::Connection;
 using cache::SqlValue;
@@ -28,13 +32,125 @@ bool isExpired(const ZirvDateTime& expiresAt, const ZirvDateTime& now) {
     return expiresAt.isBefore(now);
 }
 
+// Upserts write records of one table. Records over the same columns, as the
+// rows of one batch are, share the kept statement, looked up once.
+class Upserter {
+public:
+    Upserter(Connection& c, const cache::TableInfo& table) : _c(c), _table(table) {}
+
+    void operator()(const cache::ColumnValues& values) {
+        cache::validateInsert(_table, values);
+        if (!_stmt || !sameColumns(values)) {
+            _stmt = &_c.prepareUpsert(_table, values);
+            _columns.clear();
+            for (const auto& v : values)
+                _columns.push_back(v.first);
+        }
+        // The statement points into the texts: it lets go of them before they change.
+        struct Release {
+            SQLite::Statement& stmt;
+            ~Release() {
+                stmt.tryReset();
+                stmt.clearBindings();
+            }
+        } release{*_stmt};
+        cache::bindValues(*_stmt, values, _texts);
+        _stmt->exec();
+    }
+
+private:
+    bool sameColumns(const cache::ColumnValues& values) const {
+        if (values.size() != _columns.size())
+            return false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i].first != _columns[i] && std::strcmp(values[i].first, _columns[i]) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    Connection& _c;
+    const cache::TableInfo& _table;
+    SQLite::Statement* _stmt = nullptr;
+    std::vector<const char*> _columns;
+    std::vector<std::string> _texts;
+};
+
 void upsert(Connection& c, const cache::TableInfo& table, const cache::ColumnValues& values) {
-    cache::validateInsert(table, values);
-    std::vector<SqlValue> bound;
-    bound.reserve(values.size());
-    for (const auto& v : values)
-        bound.push_back(v.second);
-    c.execute(cache::upsertSql(table, values), bound);
+    Upserter(c, table)(values);
+}
+
+// A read that deletes what it finds expired. It runs first on the reading
+// connection, which cannot write: `work(c, false)` gives nothing when it met an
+// expired entry. Then the whole read runs again on the writing worker, where
+// `work(c, true)` reads afresh and deletes in the same job, so an entry written
+// again in between is not lost. Expired entries are rare; a screen's usual read
+// never waits for the writing worker.
+template <typename T, typename Work>
+QCoro::Task<T> readOrSettle(AppDatabase& db, Work work) {
+    auto quick = db.read([work](Connection& c) { return work(c, false); });
+    std::optional<T> found = co_await quick;
+    if (found)
+        co_return std::move(*found);
+    auto settled = db.run([work](Connection& c) { return *work(c, true); });
+    co_return co_await settled;
+}
+
+// The rows of `ids` (no id twice) in their order; nothing when an expired row
+// was met and `mayWrite` is false, else the expired rows are deleted.
+std::optional<QList<cache::MediaItem>> readItemRow(AppDatabase& db, Connection& c,
+                                                   const QStringList& ids, const QString& serverId,
+                                                   const ZirvDateTime& now, bool mayWrite) {
+    // Chunks of at most 512 ids, far under SQLite's limit of bound values. A chunk's
+    // list is padded with NULLs (which match nothing) to a power of two, so that a
+    // few kept statements serve rows of every length.
+    const int limit = sqlite3_limit(c.db().getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) - 1;
+    int chunk = 512;
+    while (chunk > limit)
+        chunk /= 2;
+    const std::string server = serverId.toStdString();
+    QHash<QString, cache::MediaItem> found;
+    found.reserve(ids.size());
+    QStringList expired;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        const int count = int(std::min<qsizetype>(chunk, ids.size() - from));
+        int width = 1;
+        while (width < count)
+            width *= 2;
+        std::string sql =
+            "SELECT * FROM media_items WHERE server_id = ? AND source_type = 'emby' AND id IN (?";
+        for (int i = 1; i < width; ++i)
+            sql += ", ?";
+        sql += ')';
+        auto& stmt = c.prepare(sql);
+        stmt.bind(1, server);
+        for (int i = 0; i < count; ++i)
+            stmt.bind(i + 2, ids[from + i].toStdString());
+        while (stmt.executeStep()) {
+            cache::MediaItem row = db.mediaItems.read(stmt);
+            if (isExpired(row.expiresAt, now)) {
+                if (!mayWrite)
+                    return std::nullopt;
+                expired << row.id;
+            } else {
+                const QString id = row.id;
+                found.insert(id, std::move(row));
+            }
+        }
+        stmt.reset();
+    }
+    for (const QString& id : std::as_const(expired)) {
+        db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + id);
+        c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {id, serverId});
+    }
+    QList<cache::MediaItem> rows;
+    rows.reserve(found.size());
+    for (const QString& id : ids) {
+        auto it = found.find(id);
+        if (it != found.end())
+            rows.append(std::move(*it));
+    }
+    return rows;
 }
 
 template <typename Row, typename Table>
@@ -46,31 +162,32 @@ QList<Row> readAll(SQLite::Statement& stmt, const Table& table) {
     return rows;
 }
 
-cache::MediaItemsCompanion itemCompanion(const AppDatabaseQueries::MediaItemInput& in,
-                                         const ZirvDateTime& cachedAt,
-                                         const ZirvDateTime& expiresAt) {
+// The item's own fields; the stamps are added by the caller.
+cache::MediaItemsCompanion itemCompanion(const AppDatabaseQueries::MediaItemInput& in) {
     return cache::MediaItemsCompanion{.id = in.itemId,
                                       .serverId = in.serverId,
                                       .sourceType = kEmby,
                                       .name = in.name,
                                       .type = in.type,
-                                      .jsonData = in.json,
-                                      .cachedAt = cachedAt,
-                                      .expiresAt = expiresAt};
+                                      .jsonData = in.json};
 }
 
 // The episode's season as the cached JSON gives it; the same rule the upgrade
-// uses to fill the column of older rows: an integer "ParentIndexNumber" or none.
+// uses to fill the column of older rows: an integer "ParentIndexNumber" (the
+// last one, should the key repeat) or none. Read without building a document.
 std::optional<int64_t> seasonNumberOf(const QString& episodeJson) {
-    const auto parsed = nlohmann::json::parse(episodeJson.toStdString(), nullptr, false);
-    if (!parsed.is_object())
+    thread_local simdjson::dom::parser parser;
+    const QByteArray utf8 = episodeJson.toUtf8();
+    simdjson::dom::object object;
+    if (parser.parse(utf8.constData(), size_t(utf8.size())).get_object().get(object) !=
+        simdjson::SUCCESS)
         return std::nullopt;
-    const auto it = parsed.find("ParentIndexNumber");
-    if (it == parsed.end() || !it->is_number_integer())
-        return std::nullopt;
-    if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT64_MAX))
-        return std::nullopt;
-    return it->get<int64_t>();
+    std::optional<int64_t> season;
+    for (const auto field : object) {
+        if (field.key == "ParentIndexNumber")
+            season = JsonRead::lenientInteger(field.value);
+    }
+    return season;
 }
 
 }  // namespace
@@ -103,20 +220,24 @@ QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(
     AppDatabase& db = self();
     const std::string cacheKey = prefixedKey(key).toStdString();
     const ZirvDateTime now = db.now();
-    return db.run([&db, cacheKey, now](Connection& c) -> std::optional<cache::ApiCacheData> {
-        auto& stmt = c.prepare("SELECT * FROM api_cache WHERE cache_key = ?");
-        stmt.bind(1, cacheKey);
-        if (!stmt.executeStep())
-            return std::nullopt;
-        auto row = db.apiCache.read(stmt);
-        stmt.reset();
-        if (isExpired(row.expiresAt, now)) {
-            c.execute("DELETE FROM api_cache WHERE cache_key = ?",
-                      {QString::fromStdString(cacheKey)});
-            return std::nullopt;
-        }
-        return row;
-    });
+    using Result = std::optional<cache::ApiCacheData>;
+    return readOrSettle<Result>(
+        db, [&db, cacheKey, now](Connection& c, bool mayWrite) -> std::optional<Result> {
+            auto& stmt = c.prepare("SELECT * FROM api_cache WHERE cache_key = ?");
+            stmt.bind(1, cacheKey);
+            if (!stmt.executeStep())
+                return Result();
+            auto row = db.apiCache.read(stmt);
+            stmt.reset();
+            if (isExpired(row.expiresAt, now)) {
+                if (!mayWrite)
+                    return std::nullopt;
+                c.execute("DELETE FROM api_cache WHERE cache_key = ?",
+                          {QString::fromStdString(cacheKey)});
+                return Result();
+            }
+            return Result(std::move(row));
+        });
 }
 
 QCoro::Task<void> AppDatabaseQueries::deleteApiCache(QString key) {
@@ -136,23 +257,30 @@ QCoro::Task<void> AppDatabaseQueries::deleteApiCacheByPrefix(QString prefix) {
 QCoro::Task<void> AppDatabaseQueries::cacheMediaItem(QString itemId, QString json, QString name,
                                                      QString serverId, QString type) {
     AppDatabase& db = self();
-    const auto row = itemCompanion({itemId, json, name, serverId, type}, db.now(),
-                                   db.now().addSecs(kRowLifetime.count()));
+    auto row = itemCompanion({itemId, json, name, serverId, type});
+    row.cachedAt = db.now();
+    row.expiresAt = db.now().addSecs(kRowLifetime.count());
     return db.run(
         [&db, row](Connection& c) { upsert(c, db.mediaItems.info(), db.mediaItems.write(row)); });
 }
 
 QCoro::Task<void> AppDatabaseQueries::cacheMediaItems(QList<MediaItemInput> items) {
     AppDatabase& db = self();
-    std::vector<cache::MediaItemsCompanion> rows;
-    rows.reserve(size_t(items.size()));
-    for (const auto& in : items) {
-        rows.push_back(itemCompanion(in, db.now(), db.now().addSecs(kRowLifetime.count())));
-    }
-    return db.run([&db, rows = std::move(rows)](Connection& c) {
+    // The rows commit together, so they carry the stamps of one moment.
+    const ZirvDateTime cachedAt = db.now();
+    const ZirvDateTime expiresAt = db.now().addSecs(kRowLifetime.count());
+    return db.run([&db, items = std::move(items), cachedAt, expiresAt](Connection& c) {
+        // The stamps' texts are made once and follow each item's fields, in the
+        // columns' order of a whole record.
+        const cache::ColumnValues stamps =
+            db.mediaItems.write({.cachedAt = cachedAt, .expiresAt = expiresAt});
         SQLite::Transaction tx(c.db(), SQLite::TransactionBehavior::IMMEDIATE);
-        for (const auto& row : rows)
-            upsert(c, db.mediaItems.info(), db.mediaItems.write(row));
+        Upserter upsertItem(c, db.mediaItems.info());
+        for (const auto& in : items) {
+            cache::ColumnValues values = db.mediaItems.write(itemCompanion(in));
+            values.insert(values.end(), stamps.begin(), stamps.end());
+            upsertItem(values);
+        }
         tx.commit();
     });
 }
@@ -161,22 +289,39 @@ QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QS
                                                                               QString serverId) {
     AppDatabase& db = self();
     const ZirvDateTime now = db.now();
-    return db.run([&db, itemId, serverId, now](Connection& c) -> std::optional<cache::MediaItem> {
-        auto& stmt = c.prepare(
-            "SELECT * FROM media_items WHERE id = ? AND server_id = ? AND source_type = 'emby'");
-        stmt.bind(1, itemId.toStdString());
-        stmt.bind(2, serverId.toStdString());
-        if (!stmt.executeStep())
-            return std::nullopt;
-        auto row = db.mediaItems.read(stmt);
-        stmt.reset();
-        if (isExpired(row.expiresAt, now)) {
-            db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
-            c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {itemId, serverId});
-            return std::nullopt;
-        }
-        return row;
-    });
+    using Result = std::optional<cache::MediaItem>;
+    return readOrSettle<Result>(
+        db, [&db, itemId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
+            auto& stmt = c.prepare(
+                "SELECT * FROM media_items WHERE id = ? AND server_id = ? AND source_type = "
+                "'emby'");
+            stmt.bind(1, itemId.toStdString());
+            stmt.bind(2, serverId.toStdString());
+            if (!stmt.executeStep())
+                return Result();
+            auto row = db.mediaItems.read(stmt);
+            stmt.reset();
+            if (isExpired(row.expiresAt, now)) {
+                if (!mayWrite)
+                    return std::nullopt;
+                db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
+                c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?",
+                          {itemId, serverId});
+                return Result();
+            }
+            return Result(std::move(row));
+        });
+}
+
+QCoro::Task<QList<cache::MediaItem>> AppDatabaseQueries::getMediaItems(QStringList itemIds,
+                                                                       QString serverId) {
+    AppDatabase& db = self();
+    const ZirvDateTime now = db.now();
+    itemIds.removeDuplicates();
+    return readOrSettle<QList<cache::MediaItem>>(
+        db, [&db, itemIds, serverId, now](Connection& c, bool mayWrite) {
+            return readItemRow(db, c, itemIds, serverId, now, mayWrite);
+        });
 }
 
 QCoro::Task<void> AppDatabaseQueries::deleteMediaItem(QString itemId, QString serverId) {
@@ -194,48 +339,55 @@ QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
                                                    std::optional<int64_t> indexNumber, QString json,
                                                    QString name, QString seriesId) {
     AppDatabase& db = self();
-    const cache::EpisodesCompanion row{.id = episodeId,
-                                       .serverId = db.sourceContext()->effectiveServerId(),
-                                       .sourceType = kEmby,
-                                       .seriesId = seriesId,
-                                       .seasonId = std::optional<QString>(),
-                                       .indexNumber = indexNumber,
-                                       .name = name,
-                                       .jsonData = json,
-                                       .cachedAt = db.now(),
-                                       .expiresAt = db.now().addSecs(kRowLifetime.count()),
-                                       .parentIndexNumber = seasonNumberOf(json)};
-    return db.run(
-        [&db, row](Connection& c) { upsert(c, db.episodes.info(), db.episodes.write(row)); });
+    cache::EpisodesCompanion row{.id = episodeId,
+                                 .serverId = db.sourceContext()->effectiveServerId(),
+                                 .sourceType = kEmby,
+                                 .seriesId = seriesId,
+                                 .seasonId = std::optional<QString>(),
+                                 .indexNumber = indexNumber,
+                                 .name = name,
+                                 .jsonData = json,
+                                 .cachedAt = db.now(),
+                                 .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run([&db, row](Connection& c) mutable {
+        // Found on the worker: the JSON need not be read on the caller's thread.
+        row.parentIndexNumber.emplace(seasonNumberOf(*row.jsonData));
+        upsert(c, db.episodes.info(), db.episodes.write(row));
+    });
 }
 
 QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QString seriesId) {
     AppDatabase& db = self();
     const QString serverId = db.sourceContext()->effectiveServerId();
     const ZirvDateTime now = db.now();
-    return db.run([&db, seriesId, serverId, now](Connection& c) {
-        auto& stmt = c.prepare(
-            "SELECT * FROM episodes WHERE series_id = ? AND server_id = ? "
-            "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
-        stmt.bind(1, seriesId.toStdString());
-        stmt.bind(2, serverId.toStdString());
-        QList<cache::Episode> fresh;
-        nlohmann::json expiredIds = nlohmann::json::array();
-        while (stmt.executeStep()) {
-            cache::Episode row = db.episodes.read(stmt);
-            if (isExpired(row.expiresAt, now))
-                expiredIds.push_back(row.id.toStdString());
-            else
-                fresh.append(std::move(row));
-        }
-        stmt.reset();
-        if (!expiredIds.empty()) {
-            // By id alone: an expired episode goes from every server's scope at once.
-            c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
-                      {QString::fromStdString(expiredIds.dump())});
-        }
-        return fresh;
-    });
+    using Result = QList<cache::Episode>;
+    return readOrSettle<Result>(
+        db, [&db, seriesId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
+            auto& stmt = c.prepare(
+                "SELECT * FROM episodes WHERE series_id = ? AND server_id = ? "
+                "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
+            stmt.bind(1, seriesId.toStdString());
+            stmt.bind(2, serverId.toStdString());
+            Result fresh;
+            nlohmann::json expiredIds = nlohmann::json::array();
+            while (stmt.executeStep()) {
+                cache::Episode row = db.episodes.read(stmt);
+                if (isExpired(row.expiresAt, now)) {
+                    if (!mayWrite)
+                        return std::nullopt;
+                    expiredIds.push_back(row.id.toStdString());
+                } else {
+                    fresh.append(std::move(row));
+                }
+            }
+            stmt.reset();
+            if (!expiredIds.empty()) {
+                // By id alone: an expired episode goes from every server's scope at once.
+                c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
+                          {QString::fromStdString(expiredIds.dump())});
+            }
+            return fresh;
+        });
 }
 
 QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
@@ -258,7 +410,7 @@ QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
 QCoro::Task<QList<cache::Season>> AppDatabaseQueries::getSeasonsBySeries(QString seriesId) {
     AppDatabase& db = self();
     const QString serverId = db.sourceContext()->effectiveServerId();
-    return db.run([&db, seriesId, serverId](Connection& c) {
+    return db.read([&db, seriesId, serverId](Connection& c) {
         auto& stmt = c.prepare(
             "SELECT * FROM seasons WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
             "ORDER BY index_number ASC");

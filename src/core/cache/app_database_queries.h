@@ -45,6 +45,10 @@ public:
     };
     QCoro::Task<void> cacheMediaItems(QList<MediaItemInput> items);
     QCoro::Task<std::optional<cache::MediaItem>> getMediaItem(QString itemId, QString serverId);
+    // A row of items in one query (a query per few hundred ids): the rows found, in
+    // the order of `itemIds`; an id asked for twice gives one row. Missing and
+    // expired items are left out, and expired ones deleted, as getMediaItem does.
+    QCoro::Task<QList<cache::MediaItem>> getMediaItems(QStringList itemIds, QString serverId);
     QCoro::Task<void> deleteMediaItem(QString itemId, QString serverId);
     // Every server's row of the item.
     QCoro::Task<void> deleteMediaItemById(QString itemId);

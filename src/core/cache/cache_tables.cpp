@@ -3,6 +3,9 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QStringEncoder>
+#include <bitset>
+
 namespace cache {
 
 namespace {
@@ -119,6 +122,7 @@ ZirvDateTime dateOf(SQLite::Statement& row, const char* name) {
 
 // Write helpers: only present fields become values.
 struct Writer {
+    Writer() { values.reserve(12); }  // the widest table has 11 columns
     ColumnValues values;
     void text(const char* n, const Field<QString>& f) {
         if (f)
@@ -177,10 +181,12 @@ QString TableInfo::createSql() const {
 }
 
 void validateInsert(const TableInfo& table, const ColumnValues& values) {
+    std::bitset<64> present;  // the widest table has 11 columns
     for (const auto& [name, value] : values) {
         const ColumnInfo* c = table.column(name);
         if (!c)
             throw ValidationError(columnError(name, "no such column"));
+        present.set(size_t(c - table.columns.data()));  // throws beyond 64 columns
         if (std::holds_alternative<std::monostate>(value)) {
             if (!c->nullable)
                 throw ValidationError(columnError(name, "must not be null"));
@@ -191,15 +197,9 @@ void validateInsert(const TableInfo& table, const ColumnValues& values) {
             throw ValidationError(columnError(name, "value of the wrong type"));
         }
     }
-    for (const auto& c : table.columns) {
-        if (c.nullable || c.defaultSql)
-            continue;
-        bool present = false;
-        for (const auto& v : values) {
-            if (std::string_view(v.first) == c.name)
-                present = true;
-        }
-        if (!present)
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnInfo& c = table.columns[i];
+        if (!c.nullable && !c.defaultSql && !present.test(i))
             throw ValidationError(columnError(c.name, "is required"));
     }
 }
@@ -376,6 +376,25 @@ ColumnValues AuthData::write(const AuthDataData& r) const {
     return {{"key", r.key}, {"value", r.value}};
 }
 
+namespace {
+
+void bindValue(SQLite::Statement& stmt, int index, const SqlValue& v,
+               std::vector<std::string>& texts) {
+    if (const auto* i = std::get_if<int64_t>(&v)) {
+        stmt.bind(index, static_cast<int64_t>(*i));
+    } else if (const auto* s = std::get_if<QString>(&v)) {
+        // Encoded once, straight into the text SQLite reads in place.
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        std::string& text = texts.emplace_back(utf8.requiredSpace(s->size()), '\0');
+        text.resize(size_t(utf8.appendToBuffer(text.data(), *s) - text.data()));
+        stmt.bindNoCopy(index, text);
+    } else {
+        stmt.bind(index);
+    }
+}
+
+}  // namespace
+
 void bindValues(SQLite::Statement& stmt, const std::vector<SqlValue>& values, int first) {
     int index = first;
     for (const auto& v : values) {
@@ -388,6 +407,15 @@ void bindValues(SQLite::Statement& stmt, const std::vector<SqlValue>& values, in
         }
         ++index;
     }
+}
+
+void bindValues(SQLite::Statement& stmt, const ColumnValues& values,
+                std::vector<std::string>& texts, int first) {
+    texts.clear();
+    texts.reserve(values.size());
+    int index = first;
+    for (const auto& v : values)
+        bindValue(stmt, index++, v.second, texts);
 }
 
 std::string upsertSql(const TableInfo& table, const ColumnValues& values) {

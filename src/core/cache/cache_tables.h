@@ -260,6 +260,10 @@ std::vector<const TableInfo*> cacheTables();
 
 // Binds values in order, starting at parameter 1.
 void bindValues(SQLite::Statement& stmt, const std::vector<SqlValue>& values, int first = 1);
+// The same for a write record's values, each text bound in place from its UTF-8
+// form kept in `texts`: they must stay untouched until the statement has run.
+void bindValues(SQLite::Statement& stmt, const ColumnValues& values,
+                std::vector<std::string>& texts, int first = 1);
 // "INSERT ... ON CONFLICT (key) DO UPDATE SET ..." over the given columns.
 std::string upsertSql(const TableInfo& table, const ColumnValues& values);
 

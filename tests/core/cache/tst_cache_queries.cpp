@@ -1,12 +1,15 @@
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <future>
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
 #include "core/domain/episode.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 using namespace std::chrono_literals;
@@ -30,6 +33,20 @@ class CacheQueriesTest : public QObject {
         return raw.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt();
     }
     QString s(const char* t) { return QString::fromUtf8(t); }
+    static QStringList idsOf(const QList<cache::MediaItem>& items) {
+        QStringList ids;
+        for (const auto& item : items)
+            ids << item.id;
+        return ids;
+    }
+    // A media item row as another process (or a job of the worker) writes it.
+    std::string insertItemSql(const char* id) const {
+        return std::string(
+                   "INSERT INTO media_items (id, server_id, name, type, json_data, "
+                   "cached_at, expires_at) VALUES ('") +
+               id + "', 'S', 'n', 'movie', '{}', '" + _now.toSqlText().toStdString() + "', '" +
+               _now.addSecs(604800).toSqlText().toStdString() + "')";
+    }
 
 private Q_SLOTS:
     void init() {
@@ -132,6 +149,132 @@ private Q_SLOTS:
         QCOMPARE(rows("media_items"), 0);
     }
 
+    void rowOfItemsInOneRead_data() {
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("in the asked order")
+            << QStringList{"c", "a", "b"} << QStringList{"c", "a", "b"};
+        QTest::newRow("missing ones left out")
+            << QStringList{"zz", "b", "yy", "a"} << QStringList{"b", "a"};
+        QTest::newRow("asked twice, given once")
+            << QStringList{"b", "a", "b"} << QStringList{"b", "a"};
+        QTest::newRow("another server's item") << QStringList{"x", "a"} << QStringList{"a"};
+        QTest::newRow("nothing asked") << QStringList{} << QStringList{};
+    }
+    void rowOfItemsInOneRead() {
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, found);
+        for (const char* id : {"a", "b", "c"})
+            wait(db().cacheMediaItem(s(id), s("{}"), s(id), s("S"), s("movie")));
+        wait(db().cacheMediaItem(s("x"), s("{}"), s("x"), s("T"), s("movie")));
+        const auto row = wait(db().getMediaItems(asked, s("S")));
+        QCOMPARE(idsOf(row), found);
+        for (const auto& item : row) {
+            QCOMPARE(item.name, item.id);
+            QCOMPARE(item.serverId, s("S"));
+        }
+    }
+
+    // More ids than one statement takes, with gaps: every chunk is read and the
+    // order of the whole list kept.
+    void longRowIsReadInChunks() {
+        QList<AppDatabaseQueries::MediaItemInput> items;
+        for (int i = 0; i < 1300; ++i) {
+            if (i % 13 != 0)
+                items.append({QString::number(i), s("{}"), s("n"), s("S"), s("movie")});
+        }
+        wait(db().cacheMediaItems(items));
+        QStringList asked, expected;
+        for (int i = 1299; i >= 0; --i) {
+            asked << QString::number(i);
+            if (i % 13 != 0)
+                expected << QString::number(i);
+        }
+        QCOMPARE(idsOf(wait(db().getMediaItems(asked, s("S")))), expected);
+    }
+
+    void expiredItemsOfARowAreDeleted() {
+        wait(db().cacheMediaItem(s("old"), s("{}"), s("A"), s("S"), s("movie")));
+        _now = _now.addSecs(100);
+        wait(db().cacheMediaItem(s("new"), s("{}"), s("B"), s("S"), s("movie")));
+        _now = _now.addSecs(604800 - 50);
+        QCOMPARE(idsOf(wait(db().getMediaItems({"old", "new"}, s("S")))), QStringList{"new"});
+        QCOMPARE(rows("media_items"), 1);
+    }
+
+    // The screens' reads go on while a write holds the database's worker: they see
+    // what was committed before, not the write under way, and are not queued behind it.
+    void readsDoNotWaitForAWrite() {
+        wait(db().cacheMediaItem(s("a"), s("{}"), s("A"), s("S"), s("movie")));
+        wait(db().cacheEpisode(s("e"), 1, s("{}"), s("E"), s("sr")));
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S1"), s("sr")));
+        wait(db().cacheApiResponse(s("[1]"), s("home")));
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        // Whatever happens below, the worker is let go before the database closes.
+        struct Release {
+            std::promise<void>& promise;
+            bool done = false;
+            void now() {
+                if (!std::exchange(done, true))
+                    promise.set_value();
+            }
+            ~Release() { now(); }
+        } releaseWrite{release};
+        PendingTask<int> write(db().run([this, released](cache::Connection& c) {
+            SQLite::Transaction tx(c.db(), SQLite::TransactionBehavior::IMMEDIATE);
+            c.execute(insertItemSql("b"));
+            released.wait();
+            tx.commit();
+            return 0;
+        }));
+
+        PendingTask<QList<cache::MediaItem>> row(db().getMediaItems({"a", "b"}, s("S")));
+        QVERIFY(row.wait());
+        QCOMPARE(idsOf(row.value()), QStringList{"a"});
+        const auto item = settle(db().getMediaItem(s("a"), s("S")));
+        QVERIFY(item.isDone());
+        QVERIFY(item.value());
+        const auto episodes = settle(db().getEpisodesBySeries(s("sr")));
+        QVERIFY(episodes.isDone());
+        QCOMPARE(episodes.value().size(), 1);
+        const auto seasons = settle(db().getSeasonsBySeries(s("sr")));
+        QVERIFY(seasons.isDone());
+        QCOMPARE(seasons.value().size(), 1);
+        const auto api = settle(db().getApiCache(s("home")));
+        QVERIFY(api.isDone());
+        QCOMPARE(api.value()->jsonData, s("[1]"));
+        QVERIFY(!write.isDone());
+
+        releaseWrite.now();
+        QVERIFY(write.wait());
+        QCOMPARE(idsOf(wait(db().getMediaItems({"a", "b"}, s("S")))), (QStringList{"a", "b"}));
+    }
+
+    // A read that failed half-way must not leave its connection on an old view of
+    // the file: what another process commits afterwards is seen by the next read.
+    void readAfterAFailedReadSeesNewRows() {
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S1"), s("sr")));
+        QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);
+        SQLite::Database other(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("CREATE TABLE t AS SELECT * FROM seasons");
+        other.exec("DROP TABLE seasons");
+        other.exec("CREATE TABLE seasons AS SELECT * FROM t");
+        other.exec("INSERT INTO seasons SELECT * FROM t");
+        other.exec("UPDATE seasons SET name = NULL WHERE rowid = 2");
+        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().getSeasonsBySeries(s("sr"))));
+        other.exec(insertItemSql("late"));
+        QVERIFY(wait(db().getMediaItem(s("late"), s("S"))));
+        QCOMPARE(idsOf(wait(db().getMediaItems({"late"}, s("S")))), QStringList{"late"});
+    }
+
+    // A read may be the first statement of the process: it opens (and creates) the file.
+    void firstStatementMayBeARead() {
+        QVERIFY(wait(db().getMediaItems({"a"}, s("S"))).isEmpty());
+        QVERIFY(db().openingLog().contains(s("数据库创建成功")));
+        QCOMPARE(wait(db().selectInteger(s("PRAGMA user_version"))), int64_t(9));
+    }
+
     void deleteItemByIdOrByServer() {
         for (const char* server : {"S1", "S2"}) {
             wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s(server), s("movie")));
@@ -211,6 +354,15 @@ private Q_SLOTS:
         QTest::newRow("null") << R"({"ParentIndexNumber":null})" << -1;
         QTest::newRow("text") << R"({"ParentIndexNumber":"3"})" << -1;
         QTest::newRow("not JSON") << "not json" << -1;
+        QTest::newRow("whole-valued double") << R"({"ParentIndexNumber":3.0})" << -1;
+        QTest::newRow("beyond 64 bits signed")
+            << R"({"ParentIndexNumber":9223372036854775808})" << -1;
+        QTest::newRow("repeated key, last wins")
+            << R"({"ParentIndexNumber":1,"ParentIndexNumber":4})" << 4;
+        QTest::newRow("nested only") << R"({"Series":{"ParentIndexNumber":2}})" << -1;
+        QTest::newRow("array") << R"([{"ParentIndexNumber":2}])" << -1;
+        QTest::newRow("non-ASCII beside it")
+            << QString::fromUtf8(R"({"Name":"第二季 – Ünïcode","ParentIndexNumber":2})") << 2;
     }
     void seasonOfAnEpisodeComesFromItsJson() {
         QFETCH(QString, json);
@@ -323,6 +475,19 @@ private Q_SLOTS:
         }
         const auto auth = wait(db().getAllAuthData());
         QCOMPARE(auth.size(), 2);
+    }
+
+    // The reading connection, idle between reads, does not keep the compaction
+    // from running, and reads the emptied file afterwards.
+    void clearAllAfterReads() {
+        wait(db().cacheMediaItem(s("i"), s("{}"), s("A"), s("S"), s("movie")));
+        wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
+        QCOMPARE(wait(db().getMediaItems({"i"}, s("S"))).size(), 1);
+        QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);
+        wait(db().clearAllCache());
+        QVERIFY(wait(db().getMediaItems({"i"}, s("S"))).isEmpty());
+        QVERIFY(wait(db().getSeasonsBySeries(s("sr"))).isEmpty());
+        QCOMPARE(rows("media_items"), 0);
     }
 
     void authData() {

@@ -209,6 +209,136 @@ private Q_SLOTS:
         QVERIFY(!readAll(cache->indexFilePath()).contains("SECRET"));
     }
 
+    // Keys that may hold a credential are cleaned on load and the index rewritten;
+    // every other key is taken as it stands and the file left alone.
+    void keysOfAnOldIndexAreCheckedOnLoad_data() {
+        QTest::addColumn<QString>("jsonKey");  // as the file spells it
+        QTest::addColumn<QString>("key");      // what that spelling means
+        QTest::addColumn<bool>("cleaned");
+        const QString plain = QStringLiteral("https://h/Items/1/Images/Primary?tag=a&maxWidth=400");
+        QTest::newRow("nothing to clean") << plain << plain << false;
+        QTest::newRow("upper-case name") << "https://h/a.jpg?tag=1&API_KEY=SECRET"
+                                         << "https://h/a.jpg?tag=1&API_KEY=SECRET" << true;
+        QTest::newRow("token in mixed case") << "https://h/a.jpg?tag=1&X-Emby-ToKeN=SECRET"
+                                             << "https://h/a.jpg?tag=1&X-Emby-ToKeN=SECRET" << true;
+        QTest::newRow("user info") << "https://u:SECRET@h/a.jpg"
+                                   << "https://u:SECRET@h/a.jpg" << true;
+        QTest::newRow("user info behind a JSON escape") << "https://u:SECRET\\u0040h/a.jpg"
+                                                        << "https://u:SECRET@h/a.jpg" << true;
+        QTest::newRow("'key' in the path only") << "https://h/monkey.jpg"
+                                                << "https://h/monkey.jpg" << false;
+        QTest::newRow("beyond ASCII") << QString::fromUtf8("https://h/图片.jpg?tag=1")
+                                      << QString::fromUtf8("https://h/图片.jpg?tag=1") << false;
+        QTest::newRow("beyond ASCII, with a credential")
+            << QString::fromUtf8("https://h/图片.jpg?tag=1&api_key=SECRET")
+            << QString::fromUtf8("https://h/图片.jpg?tag=1&api_key=SECRET") << true;
+    }
+    void keysOfAnOldIndexAreCheckedOnLoad() {
+        QFETCH(QString, jsonKey);
+        QFETCH(QString, key);
+        QFETCH(bool, cleaned);
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("a.jpg"));
+        const QString indexPath = QDir(folder()).filePath("emby_image_cache.json");
+        const QByteArray index = "[{\"key\":\"" + jsonKey.toUtf8() +
+                                 "\",\"relativePath\":\"a.jpg\",\"length\":4,\"touched\":1,"
+                                 "\"validTill\":99999999999999}]";
+        writeFile(indexPath, index);
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        const QString expected = cleaned ? imageCacheKey(key) : key;
+        QCOMPARE(cache->entryCount(), 1);
+        QCOMPARE(cache->entries().first().key, expected);
+        QVERIFY(!expected.contains("SECRET"));
+        QCOMPARE(readAll(indexPath) != index, cleaned);
+    }
+
+    // Each member is read from its first occurrence; one of another type reads as absent,
+    // and an entry without a text key and file name is dropped.
+    void entryMembersOfTheIndex_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("length");   // -1: absent
+        QTest::addColumn<qint64>("touched");  // -1: absent
+        QTest::addColumn<qint64>("validTill");
+        QTest::newRow("in another order")
+            << QByteArray(
+                   "{\"validTill\":9,\"touched\":7,\"length\":5,\"relativePath\":"
+                   "\"a.jpg\",\"key\":\"https://h/a.jpg\"}")
+            << true << "a.jpg" << qint64(5) << qint64(7) << qint64(9);
+        QTest::newRow("repeated members, the first counts")
+            << QByteArray(
+                   "{\"key\":\"https://h/a.jpg\",\"key\":\"https://h/b.jpg\","
+                   "\"relativePath\":\"a.jpg\",\"relativePath\":\"b.jpg\","
+                   "\"length\":5,\"length\":6}")
+            << true << "a.jpg" << qint64(5) << qint64(-1) << qint64(0);
+        QTest::newRow("numbers of other kinds")
+            << QByteArray(
+                   "{\"key\":\"https://h/a.jpg\",\"relativePath\":\"a.jpg\","
+                   "\"length\":4.5,\"touched\":null,\"validTill\":\"9\"}")
+            << true << "a.jpg" << qint64(-1) << qint64(-1) << qint64(0);
+        QTest::newRow("first key not a text")
+            << QByteArray(
+                   "{\"key\":3,\"key\":\"https://h/a.jpg\",\"relativePath\":"
+                   "\"a.jpg\"}")
+            << false << "" << qint64(-1) << qint64(-1) << qint64(0);
+        QTest::newRow("no file name") << QByteArray("{\"key\":\"https://h/a.jpg\",\"length\":5}")
+                                      << false << "" << qint64(-1) << qint64(-1) << qint64(0);
+    }
+    void entryMembersOfTheIndex() {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, kept);
+        QFETCH(QString, path);
+        QFETCH(qint64, length);
+        QFETCH(qint64, touched);
+        QFETCH(qint64, validTill);
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"), "[" + entry + "]");
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QCOMPARE(cache->entryCount(), kept ? 1 : 0);
+        if (!kept)
+            return;
+        auto optional = [](qint64 v) { return v < 0 ? std::nullopt : std::optional<qint64>(v); };
+        QCOMPARE(cache->entry("https://h/a.jpg"),
+                 std::optional<ImageCacheEntry>(
+                     {"https://h/a.jpg", path, optional(length), optional(touched), validTill}));
+    }
+
+    // An index with a fault anywhere is not read at all, also when the fault sits in
+    // a member no entry uses; sound members of any kind are passed over.
+    void indexWithAFaultAnywhereIsRefused_data() {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<int>("entries");
+        const QByteArray entry = "{\"key\":\"https://h/a.jpg\",\"relativePath\":\"a.jpg\"";
+        const QByteArray nested1000 = QByteArray(1000, '[') + QByteArray(1000, ']');
+        const QByteArray nested1100 = QByteArray(1100, '[') + QByteArray(1100, ']');
+        QTest::newRow("sound extra members")
+            << "[" + entry + ",\"x\":[1,-2.5e3,\"t\",{\"y\":[true,false,null]}]}, 7, \"s\"]" << 1;
+        QTest::newRow("bad literal in an extra member")
+            << "[" + entry + ",\"x\":[1,{\"y\":[fals]}]}]" << 0;
+        QTest::newRow("bad number in an extra member") << "[" + entry + ",\"x\":01}]" << 0;
+        QTest::newRow("bad escape in an extra member") << "[" + entry + ",\"x\":\"\\q\"}]" << 0;
+        QTest::newRow("integer beyond 64 bits")
+            << "[" + entry + ",\"x\":18446744073709551616}]" << 0;
+        QTest::newRow("bad element after the entry") << "[" + entry + "}, nul]" << 0;
+        QTest::newRow("text after the list") << "[" + entry + "}] x" << 0;
+        QTest::newRow("white space after the list") << "[" + entry + "}]\n  " << 1;
+        QTest::newRow("missing comma") << "[" + entry + "} " + entry + "}]" << 0;
+        QTest::newRow("trailing comma") << "[" + entry + "},]" << 0;
+        QTest::newRow("nested 1,000 deep") << "[" + entry + ",\"x\":" + nested1000 + "}]" << 1;
+        QTest::newRow("nested 1,100 deep") << "[" + entry + ",\"x\":" + nested1100 + "}]" << 0;
+        QTest::newRow("not a list") << entry + "}" << 0;
+        QTest::newRow("empty file") << QByteArray() << 0;
+    }
+    void indexWithAFaultAnywhereIsRefused() {
+        QFETCH(QByteArray, index);
+        QFETCH(int, entries);
+        QDir().mkpath(folder());
+        writeFile(QDir(folder()).filePath("emby_image_cache.json"), index);
+        auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QCOMPARE(cache->entryCount(), entries);
+    }
+
     void unreadableIndexStartsEmpty() {
         QDir().mkpath(folder());
         writeFile(QDir(folder()).filePath("emby_image_cache.json"), "{not json");
