@@ -1,5 +1,7 @@
 #include "core/utils/json_read.h"
 
+#include <cstring>
+
 namespace {
 
 // Empty containers to hand out for the *OrEmpty reads; parsed once per thread so a
@@ -58,13 +60,31 @@ bool isIntegerKind(json::Element e) {
 }  // namespace
 
 std::optional<QString> JsonRead::s(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return text(present(o, key), key);
+}
+
+std::optional<QString> JsonRead::text(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_string())
         wrongType(key, "string", *e);
     std::string_view v = e->get_string();
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+std::optional<QString> JsonRead::pooledText(std::optional<json::Element> e,
+                                            std::string_view key) {
+    if (!e || e->is_null())
+        return std::nullopt;
+    if (!e->is_string())
+        wrongType(key, "string", *e);
+    return json::pooledText(std::string_view(e->get_string()));
+}
+
+std::optional<int64_t> JsonRead::integer(std::optional<json::Element> e, std::string_view key) {
+    if (!e)
+        return std::nullopt;
+    return integer(*e, key);
 }
 
 QString JsonRead::sOrEmpty(json::Object o, std::string_view key) {
@@ -107,8 +127,11 @@ int64_t JsonRead::iOrZero(json::Object o, std::string_view key) {
 }
 
 std::optional<bool> JsonRead::b(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return boolean(present(o, key), key);
+}
+
+std::optional<bool> JsonRead::boolean(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_bool())
         wrongType(key, "bool", *e);
@@ -120,8 +143,12 @@ bool JsonRead::bFalse(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return number(present(o, key), key);
+}
+
+std::optional<json::Number> JsonRead::number(std::optional<json::Element> e,
+                                             std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     // is_double() holds for every number, so the stored kind decides.
     if (e->type() == simdjson::dom::element_type::DOUBLE)
@@ -135,8 +162,12 @@ std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Object> JsonRead::m(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return object(present(o, key), key);
+}
+
+std::optional<json::Object> JsonRead::object(std::optional<json::Element> e,
+                                             std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_object())
         wrongType(key, "object", *e);
@@ -150,8 +181,11 @@ json::Object JsonRead::mOrEmpty(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Array> JsonRead::l(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return array(present(o, key), key);
+}
+
+std::optional<json::Array> JsonRead::array(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_array())
         wrongType(key, "array", *e);
@@ -197,3 +231,127 @@ QByteArray JsonRead::toJson(json::Element e) {
     const std::string text = simdjson::minify(e);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
+
+namespace json {
+
+namespace {
+
+thread_local TextPool* activePool = nullptr;
+
+QString fromUtf8(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+uint64_t load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+uint32_t load4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The texts are short, so the hash reads at most four words (overlapping at
+// the ends) instead of looping over bytes.
+uint64_t bytesHash(const char* p, size_t n) {
+    uint64_t a;
+    uint64_t b;
+    if (n >= 16) {
+        a = load8(p) ^ load8(p + n - 16);
+        b = load8(p + 8) ^ load8(p + n - 8);
+    } else if (n >= 8) {
+        a = load8(p);
+        b = load8(p + n - 8);
+    } else if (n >= 4) {
+        a = load4(p);
+        b = load4(p + n - 4);
+    } else if (n > 0) {
+        a = uint8_t(p[0]) | (uint64_t(uint8_t(p[n / 2])) << 8) | (uint64_t(uint8_t(p[n - 1])) << 16);
+        b = 0;
+    } else {
+        a = b = 0;
+    }
+    uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * (b ^ 0xC4CEB9FE1A85EC53ull ^ n);
+    return h ^ (h >> 29);
+}
+
+// Equal texts of n bytes, n at most 32, in word compares (the pool's own copy
+// is padded to 32 bytes).
+bool sameBytes(const char* kept, const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        if (load8(kept + i) != load8(p + i))
+            return false;
+    }
+    for (; i < n; ++i) {
+        if (kept[i] != p[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString TextPool::text(std::string_view utf8) {
+    if (utf8.size() > kMaxBytes)
+        return fromUtf8(utf8);
+    if (_entries.empty())
+        _entries.resize(64);
+    const uint64_t h = bytesHash(utf8.data(), utf8.size());
+    const size_t mask = _entries.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        Entry& e = _entries[i];
+        if (!e.used) {
+            // Full: new texts are no longer kept, the kept ones still serve.
+            if (_used >= kMaxEntries)
+                return fromUtf8(utf8);
+            e.used = true;
+            e.hash = h;
+            e.size = uint8_t(utf8.size());
+            std::memcpy(e.bytes, utf8.data(), utf8.size());
+            e.text = fromUtf8(utf8);
+            QString out = e.text;
+            if (++_used * 2 > _entries.size())
+                grow();
+            return out;
+        }
+        if (e.hash == h && e.size == utf8.size() &&
+            sameBytes(e.bytes, utf8.data(), utf8.size()))
+            return e.text;
+    }
+}
+
+void TextPool::grow() {
+    std::vector<Entry> old(_entries.size() * 2);
+    old.swap(_entries);
+    const size_t mask = _entries.size() - 1;
+    for (Entry& e : old) {
+        if (!e.used)
+            continue;
+        size_t i = e.hash & mask;
+        while (_entries[i].used)
+            i = (i + 1) & mask;
+        _entries[i] = std::move(e);
+    }
+}
+
+TextPoolScope::TextPoolScope() : _outermost(activePool == nullptr) {
+    if (_outermost)
+        activePool = &_pool;
+}
+
+TextPoolScope::~TextPoolScope() {
+    if (_outermost)
+        activePool = nullptr;
+}
+
+QString pooledText(std::string_view utf8) {
+    if (activePool)
+        return activePool->text(utf8);
+    return fromUtf8(utf8);
+}
+
+}  // namespace json

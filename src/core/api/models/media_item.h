@@ -85,6 +85,8 @@ struct MediaItem {
     // Throws JsonTypeError when a strictly typed key holds another JSON type; a
     // media source that cannot be read fails the item.
     static MediaItem fromJson(json::Object o);
+    // The same reading into a default MediaItem in place, for the list readers.
+    static void read(json::Object o, MediaItem& into);
     // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
     nlohmann::ordered_json toJson() const;
     // The item tagged with a saved server, for hits of the multi-server search.
@@ -117,5 +119,7 @@ nlohmann::ordered_json studioObjects(const QStringList& studios);
 // The domain source the domain reader makes of this source's written form.
 domain::MediaSource toDomainSource(const MediaSource& source);
 domain::MediaStream toDomainStream(const MediaStream& stream);
+// The same, taking the stream's texts instead of sharing them.
+domain::MediaStream toDomainStream(MediaStream&& stream);
 
 }  // namespace api
