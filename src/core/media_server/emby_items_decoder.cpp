@@ -2,6 +2,7 @@
 
 #include "core/api/models/media_item.h"
 #include "core/api/models/model_json.h"
+#include "core/domain/playback_info.h"
 #include "core/media_server/emby_item_mapper.h"
 
 namespace {
@@ -12,8 +13,16 @@ QList<domain::MediaItem> mapEach(json::Array list) {
     QList<domain::MediaItem> out;
     out.reserve(qsizetype(list.size()));
     for (json::Element e : list) {
-        out.append(EmbyItemMapper::toDomain(
-            api::MediaItem::fromJson(api::model_json::objectOrEmpty(e))));
+        const json::Object o = api::model_json::objectOrEmpty(e);
+        api::MediaItem item;
+        std::optional<QList<domain::MediaSource>> sources;
+        if (api::readItemWithDomainSources(o, item, sources)) {
+            // The sources never existed as API models; the mapper maps the rest.
+            out.append(EmbyItemMapper::toDomain(std::move(item)));
+            out.back().mediaSources = std::move(sources);
+        } else {
+            out.append(EmbyItemMapper::toDomain(api::MediaItem::fromJson(o)));
+        }
     }
     return out;
 }

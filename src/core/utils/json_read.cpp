@@ -1,6 +1,7 @@
 #include "core/utils/json_read.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -227,6 +228,53 @@ QString JsonRead::typeName(json::Element e) {
     return QStringLiteral("Null");
 }
 
+namespace {
+
+// Bodies up to this size leave their parser in the cache as it is; a parser
+// grown beyond it by a larger body is kept for the next large body only.
+constexpr size_t kSmallBody = 8 * 1024 * 1024;
+constexpr size_t kKeptParsers = 2;
+
+std::mutex& parsersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::unique_ptr<simdjson::dom::parser>>& keptParsers() {
+    static std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+    return parsers;
+}
+
+}  // namespace
+
+JsonRead::ParsedBody::ParsedBody(const QByteArray& body) : _size(size_t(body.size())) {
+    {
+        const std::lock_guard lock(parsersMutex());
+        auto& kept = keptParsers();
+        if (!kept.empty()) {
+            _parser = std::move(kept.back());
+            kept.pop_back();
+        }
+    }
+    if (!_parser)
+        _parser = std::make_unique<simdjson::dom::parser>();
+    // The parser copies the body into its own padded buffer, which it keeps.
+    if (auto error = _parser->parse(body.constData(), _size, true).get(_root)) {
+        throw JsonParseError(std::string("invalid JSON: ") + simdjson::error_message(error));
+    }
+}
+
+JsonRead::ParsedBody::~ParsedBody() {
+    // A large parser that served a small body shrinks before it is kept.
+    if (_size <= kSmallBody && _parser->capacity() > kSmallBody) {
+        _parser = std::make_unique<simdjson::dom::parser>();
+    }
+    const std::lock_guard lock(parsersMutex());
+    auto& kept = keptParsers();
+    if (kept.size() < kKeptParsers)
+        kept.push_back(std::move(_parser));
+}
+
 QByteArray JsonRead::toJson(json::Element e) {
     const std::string text = simdjson::minify(e);
     return QByteArray(text.data(), qsizetype(text.size()));
@@ -234,94 +282,38 @@ QByteArray JsonRead::toJson(json::Element e) {
 
 namespace json {
 
-namespace {
-
+namespace detail {
 thread_local TextPool* activePool = nullptr;
+}
+
+namespace {
 
 QString fromUtf8(std::string_view v) {
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
-uint64_t load8(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-uint32_t load4(const char* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-// The texts are short, so the hash reads at most four words (overlapping at
-// the ends) instead of looping over bytes.
-uint64_t bytesHash(const char* p, size_t n) {
-    uint64_t a;
-    uint64_t b;
-    if (n >= 16) {
-        a = load8(p) ^ load8(p + n - 16);
-        b = load8(p + 8) ^ load8(p + n - 8);
-    } else if (n >= 8) {
-        a = load8(p);
-        b = load8(p + n - 8);
-    } else if (n >= 4) {
-        a = load4(p);
-        b = load4(p + n - 4);
-    } else if (n > 0) {
-        a = uint8_t(p[0]) | (uint64_t(uint8_t(p[n / 2])) << 8) | (uint64_t(uint8_t(p[n - 1])) << 16);
-        b = 0;
-    } else {
-        a = b = 0;
-    }
-    uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * (b ^ 0xC4CEB9FE1A85EC53ull ^ n);
-    return h ^ (h >> 29);
-}
-
-// Equal texts of n bytes, n at most 32, in word compares (the pool's own copy
-// is padded to 32 bytes).
-bool sameBytes(const char* kept, const char* p, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        if (load8(kept + i) != load8(p + i))
-            return false;
-    }
-    for (; i < n; ++i) {
-        if (kept[i] != p[i])
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-QString TextPool::text(std::string_view utf8) {
-    if (utf8.size() > kMaxBytes)
+QString TextPool::added(std::string_view utf8) {
+    if (utf8.size() > kMaxBytes || _used >= kMaxEntries)
         return fromUtf8(utf8);
     if (_entries.empty())
         _entries.resize(64);
-    const uint64_t h = bytesHash(utf8.data(), utf8.size());
+    const uint64_t h = hash(utf8.data(), utf8.size());
     const size_t mask = _entries.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-        Entry& e = _entries[i];
-        if (!e.used) {
-            // Full: new texts are no longer kept, the kept ones still serve.
-            if (_used >= kMaxEntries)
-                return fromUtf8(utf8);
-            e.used = true;
-            e.hash = h;
-            e.size = uint8_t(utf8.size());
-            std::memcpy(e.bytes, utf8.data(), utf8.size());
-            e.text = fromUtf8(utf8);
-            QString out = e.text;
-            if (++_used * 2 > _entries.size())
-                grow();
-            return out;
-        }
-        if (e.hash == h && e.size == utf8.size() &&
-            sameBytes(e.bytes, utf8.data(), utf8.size()))
-            return e.text;
-    }
+    size_t i = h & mask;
+    while (_entries[i].used)
+        i = (i + 1) & mask;
+    Entry& e = _entries[i];
+    e.used = true;
+    e.hash = h;
+    e.size = uint8_t(utf8.size());
+    std::memcpy(e.bytes, utf8.data(), utf8.size());
+    e.text = fromUtf8(utf8);
+    QString out = e.text;
+    if (++_used * 2 > _entries.size())
+        grow();
+    return out;
 }
 
 void TextPool::grow() {
@@ -338,20 +330,14 @@ void TextPool::grow() {
     }
 }
 
-TextPoolScope::TextPoolScope() : _outermost(activePool == nullptr) {
+TextPoolScope::TextPoolScope() : _outermost(detail::activePool == nullptr) {
     if (_outermost)
-        activePool = &_pool;
+        detail::activePool = &_pool;
 }
 
 TextPoolScope::~TextPoolScope() {
     if (_outermost)
-        activePool = nullptr;
-}
-
-QString pooledText(std::string_view utf8) {
-    if (activePool)
-        return activePool->text(utf8);
-    return fromUtf8(utf8);
+        detail::activePool = nullptr;
 }
 
 }  // namespace json

@@ -1,8 +1,15 @@
 #include "core/api/models/media_item.h"
 
+#include "core/api/models/playback_readers.h"
+#include "core/domain/playback_info.h"
+
 namespace api {
 
 using namespace model_json;
+using playback_readers::take;
+using playback_readers::toInteger;
+using playback_readers::toPooled;
+using playback_readers::toText;
 
 namespace {
 
@@ -130,6 +137,251 @@ nlohmann::ordered_json studioObjects(const QStringList& studios) {
     return out;
 }
 
+namespace {
+
+// The one-pass item reader (see playback_readers.h): each member converted as
+// it comes, the members that depend on others settled at the end; false for
+// anything the ordered reader might raise an error for. The media sources go
+// to `sources`: the item's own list, or domain sources for a reader that maps
+// as it reads.
+template <typename Sources>
+bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
+    using Source = typename Sources::value_type::value_type;
+    uint64_t seen = 0;
+    std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
+        position, userData, recursiveCount, totalItemCount, banner, disc;
+    try {
+        for (auto member : o) {
+            const int slot = kItemKeys.slotOf(member.key);
+            if (slot < 0)
+                continue;
+            const uint64_t bit = uint64_t(1) << slot;
+            if (seen & bit)
+                continue;
+            seen |= bit;
+            const json::Element v = member.value;
+            if (v.is_null())
+                continue;
+            bool ok = true;
+            switch (size_t(slot)) {
+                case k("Id"):
+                    ok = take(v, m.id, toText);
+                    break;
+                case k("Name"):
+                    ok = take(v, m.name, toText);
+                    break;
+                case k("Type"):
+                    ok = take(v, m.type, toPooled);
+                    break;
+                case k("Overview"):
+                    ok = take(v, m.overview, toText);
+                    break;
+                case k("RunTimeTicks"):
+                    ok = take(v, m.runTimeTicks, toInteger);
+                    break;
+                case k("ProductionYear"):
+                    ok = take(v, m.productionYear, toInteger);
+                    break;
+                case k("PrimaryImageTag"):
+                    ok = take(v, m.primaryImageTag, toText);
+                    break;
+                case k("ThumbImageTag"):
+                    ok = take(v, m.thumbImageTag, toText);
+                    break;
+                case k("BackdropImageTag"):
+                    ok = take(v, m.backdropImageTag, toText);
+                    break;
+                case k("BackdropImageTags"):
+                    backdrops = v;
+                    break;
+                case k("ImageTags"):
+                    imageTagsValue = v;
+                    break;
+                case k("SeriesId"):
+                    ok = take(v, m.seriesId, toPooled);
+                    break;
+                case k("SeriesName"):
+                    ok = take(v, m.seriesName, toPooled);
+                    break;
+                case k("ParentBackdropImageTags"):
+                    parentBackdrops = v;
+                    break;
+                case k("SeriesBackdropImageTags"):
+                    seriesBackdrops = v;
+                    break;
+                case k("IndexNumber"):
+                    ok = take(v, m.indexNumber, toInteger);
+                    break;
+                case k("ParentIndexNumber"):
+                    ok = take(v, m.parentIndexNumber, toInteger);
+                    break;
+                case k("ParentId"):
+                    ok = take(v, m.parentId, toPooled);
+                    break;
+                case k("Genres"):
+                    m.genres = texts(v);
+                    break;
+                case k("CommunityRating"):
+                    m.communityRating = lenientReal(v);
+                    break;
+                case k("PlaybackPositionTicks"):
+                    position = v;
+                    break;
+                case k("UserData"):
+                    userData = v;
+                    break;
+                case k("People"):
+                    m.people = objectList<People>(v);
+                    break;
+                case k("OfficialRating"):
+                    ok = take(v, m.officialRating, toPooled);
+                    break;
+                case k("Status"):
+                    ok = take(v, m.status, toPooled);
+                    break;
+                case k("RecursiveItemCount"):
+                    recursiveCount = v;
+                    break;
+                case k("TotalItemCount"):
+                    totalItemCount = v;
+                    break;
+                case k("UnplayedItemCount"):
+                    ok = take(v, m.unplayedItemCount, toInteger);
+                    break;
+                case k("MediaSources"):
+                    if (v.is_array()) {
+                        const json::Array list(v.get_array());
+                        QList<Source> out;
+                        out.reserve(qsizetype(list.size()));
+                        for (json::Element element : list) {
+                            out.emplaceBack();
+                            if (!playback_readers::readSource(objectOrEmpty(element), out.back()))
+                                return false;
+                        }
+                        sources = std::move(out);
+                    }
+                    break;
+                case k("Studios"):
+                    m.studios = studioNames(v);
+                    break;
+                case k("ExternalUrls"):
+                    m.externalUrls = objectList<ExternalUrl>(v);
+                    break;
+                case k("Chapters"):
+                    m.chapters = objectList<Chapter>(v);
+                    break;
+                case k("CollectionName"):
+                    ok = take(v, m.collectionName, toPooled);
+                    break;
+                case k("Path"):
+                    ok = take(v, m.path, toText);
+                    break;
+                case k("ParentLogoImageTag"):
+                    ok = take(v, m.parentLogoImageTag, toPooled);
+                    break;
+                case k("ParentLogoItemId"):
+                    ok = take(v, m.parentLogoItemId, toPooled);
+                    break;
+                case k("BannerImageTag"):
+                    banner = v;
+                    break;
+                case k("DiscImageTag"):
+                    disc = v;
+                    break;
+                case k("CriticRating"):
+                    m.criticRating = lenientReal(v);
+                    break;
+                case k("Tags"):
+                    m.tags = texts(v);
+                    break;
+                case k("Taglines"):
+                    m.taglines = texts(v);
+                    break;
+                case k("DateCreated"):
+                    m.dateCreated = lenientDate(v);
+                    break;
+                case k("PremiereDate"):
+                    m.premiereDate = lenientDate(v);
+                    break;
+                case k("ProviderIds"):
+                    if (v.is_object())
+                        m.providerIds = textMap(json::Object(v.get_object()));
+                    break;
+                case k("Etag"):
+                    ok = take(v, m.etag, toText);
+                    break;
+                case k("FileName"):
+                    ok = take(v, m.fileName, toText);
+                    break;
+                case k("Container"):
+                    ok = take(v, m.container, toPooled);
+                    break;
+                case k("Width"):
+                    ok = take(v, m.width, toInteger);
+                    break;
+                case k("Height"):
+                    ok = take(v, m.height, toInteger);
+                    break;
+                case k("Bitrate"):
+                    ok = take(v, m.bitrate, toInteger);
+                    break;
+                case k("Size"):
+                    ok = take(v, m.size, toInteger);
+                    break;
+                case k("VideoCodec"):
+                    ok = take(v, m.videoCodec, toPooled);
+                    break;
+                case k("AudioCodec"):
+                    ok = take(v, m.audioCodec, toPooled);
+                    break;
+                case k("AverageFrameRate"):
+                    m.averageFrameRate = lenientReal(v);
+                    break;
+                default:
+                    break;
+            }
+            if (!ok)
+                return false;
+        }
+        // The members that depend on others, as the ordered reading settles them.
+        const std::optional<json::Object> imageTags = JsonRead::object(imageTagsValue, "ImageTags");
+        if (!m.primaryImageTag)
+            m.primaryImageTag = textIn(imageTags, "Primary");
+        if (!m.thumbImageTag)
+            m.thumbImageTag = textIn(imageTags, "Thumb");
+        if (!m.backdropImageTag)
+            m.backdropImageTag = textIn(imageTags, "Backdrop");
+        if (!m.backdropImageTag)
+            m.backdropImageTag = firstText(backdrops, "BackdropImageTags");
+        m.seriesBackdropImageTag = firstText(parentBackdrops, "ParentBackdropImageTags");
+        if (!m.seriesBackdropImageTag)
+            m.seriesBackdropImageTag = firstText(seriesBackdrops, "SeriesBackdropImageTags");
+        m.userData = mergedUserData(position, userData);
+        m.totalCount = asInteger(recursiveCount, "RecursiveItemCount");
+        if (!m.totalCount)
+            m.totalCount = asInteger(totalItemCount, "TotalItemCount");
+        m.logoImageTag = textIn(imageTags, "Logo");
+        m.logoLightImageTag = textIn(imageTags, "LogoLight");
+        m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
+        m.bannerImageTag = textIn(imageTags, "Banner");
+        if (!m.bannerImageTag)
+            m.bannerImageTag = asText(banner, "BannerImageTag");
+        m.discImageTag = textIn(imageTags, "Disc");
+        if (!m.discImageTag)
+            m.discImageTag = asText(disc, "DiscImageTag");
+    } catch (const JsonTypeError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readItemWithDomainSources(json::Object o, MediaItem& item,
+                               std::optional<QList<domain::MediaSource>>& sources) {
+    return readItemFast(o, item, sources);
+}
+
 QList<MediaItem> mediaItemList(json::Array list) {
     // Items of one reply share their repeated short texts.
     const json::TextPoolScope pool;
@@ -151,6 +403,10 @@ MediaItem MediaItem::fromJson(json::Object o) {
 }
 
 void MediaItem::read(json::Object o, MediaItem& m) {
+    if (readItemFast(o, m, m.mediaSources))
+        return;
+    // Something odd in the item: the ordered reading raises what it always raised.
+    m = MediaItem();
     const json::Members x(o, kItemKeys);
     const std::optional<json::Object> imageTags = JsonRead::object(x[k("ImageTags")], "ImageTags");
     m.id = asText(x[k("Id")], "Id").value_or(QString());

@@ -118,6 +118,12 @@ std::optional<QStringList> studioNames(json::Object o);
 nlohmann::ordered_json studioObjects(const QStringList& studios);
 // The domain source the domain reader makes of this source's written form.
 domain::MediaSource toDomainSource(const MediaSource& source);
+// For readers that map as they read: the item without its media sources, which
+// are read straight into the domain sources EmbyItemMapper makes of them. False
+// (with `item` and `sources` in any state) when the item needs the ordered
+// reading of MediaItem::read, which then raises its error or reads it.
+bool readItemWithDomainSources(json::Object o, MediaItem& item,
+                               std::optional<QList<domain::MediaSource>>& sources);
 domain::MediaStream toDomainStream(const MediaStream& stream);
 // The same, taking the stream's texts instead of sharing them.
 domain::MediaStream toDomainStream(MediaStream&& stream);

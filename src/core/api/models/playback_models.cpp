@@ -1,21 +1,13 @@
 #include "core/api/models/playback_models.h"
 
+#include "core/api/models/playback_readers.h"
+
 #include "core/logging/app_logger.h"
 
 namespace api {
 
 using namespace model_json;
-
-namespace {
-
-// "video", "VIDEO" and "Video" all give "Video".
-QString capitalised(const QString& type) {
-    if (type.isEmpty())
-        return type;
-    return type.left(1).toUpper() + type.mid(1).toLower();
-}
-
-}  // namespace
+using namespace playback_readers;
 
 namespace {
 
@@ -54,55 +46,6 @@ QList<T> guardedList(json::Array list, const QString& warning) {
 
 namespace {
 
-constexpr auto kStreamKeys = json::keyTableWithLowerCamel({"Index",
-                                                           "Type",
-                                                           "Codec",
-                                                           "Language",
-                                                           "DisplayLanguage",
-                                                           "DisplayTitle",
-                                                           "Title",
-                                                           "Path",
-                                                           "IsDefault",
-                                                           "IsInterlaced",
-                                                           "Width",
-                                                           "Height",
-                                                           "Channels",
-                                                           "IsExternal",
-                                                           "IsHearingImpaired",
-                                                           "IsTextSubtitleStream",
-                                                           "SupportsExternalStream",
-                                                           "IsExternalUrl",
-                                                           "MimeType",
-                                                           "SubtitleLocationType",
-                                                           "DeliveryUrl",
-                                                           "DeliveryMethod",
-                                                           "BitRate",
-                                                           "Bitrate",
-                                                           "SampleRate",
-                                                           "IsForced",
-                                                           "AverageFrameRate",
-                                                           "RealFrameRate",
-                                                           "CodecTag",
-                                                           "ChannelLayout",
-                                                           "BitDepth",
-                                                           "Profile",
-                                                           "Level",
-                                                           "PixelFormat",
-                                                           "AspectRatio",
-                                                           "ColorSpace",
-                                                           "ColorTransfer",
-                                                           "ColorPrimaries",
-                                                           "VideoRange",
-                                                           "ExtendedVideoType",
-                                                           "ExtendedVideoSubType",
-                                                           "RefFrames"});
-
-using StreamMembers = json::Members<std::remove_const_t<decltype(kStreamKeys)>>;
-
-consteval size_t st(std::string_view name) {
-    return kStreamKeys.field(name);
-}
-
 // Reads of a stream member: PascalCase first, then lower camel; `Pooled`
 // shares the short texts that repeat in every stream of a list.
 std::optional<QString> text(const StreamMembers& x, size_t field) {
@@ -119,16 +62,6 @@ std::optional<bool> flag(const StreamMembers& x, size_t field) {
 }
 std::optional<double> number(const StreamMembers& x, size_t field) {
     return asReal(x.camel(field), kStreamKeys.key(field));
-}
-
-bool isCapitalised(std::string_view t) {
-    if (t.empty() || !(t[0] >= 'A' && t[0] <= 'Z'))
-        return false;
-    for (size_t i = 1; i < t.size(); ++i) {
-        if (uchar(t[i]) >= 0x80 || (t[i] >= 'A' && t[i] <= 'Z'))
-            return false;
-    }
-    return true;
 }
 
 // "video", "VIDEO" and "Video" all give "Video"; an empty "Type" falls back to
@@ -164,6 +97,10 @@ MediaStream MediaStream::fromJson(json::Object o) {
 }
 
 void MediaStream::read(json::Object o, MediaStream& s) {
+    if (readStream(o, s))
+        return;
+    // Something odd in the stream: the ordered reading raises what it always raised.
+    s = MediaStream();
     const StreamMembers x(o, kStreamKeys);
     s.index = integer(x, st("Index")).value_or(0);
     s.type = normalisedType(x);
@@ -256,32 +193,6 @@ nlohmann::ordered_json MediaStream::toJson() const {
 
 namespace {
 
-constexpr auto kSourceKeys = json::keyTableWithLowerCamel({"Id",
-                                                           "Name",
-                                                           "Path",
-                                                           "Container",
-                                                           "Size",
-                                                           "MediaStreams",
-                                                           "DirectStreamUrl",
-                                                           "IsRemote",
-                                                           "IsStrmOrRemote",
-                                                           "TranscodingUrl",
-                                                           "TranscodingSubProtocol",
-                                                           "Protocol",
-                                                           "SupportsDirectPlay",
-                                                           "SupportsDirectStream",
-                                                           "SupportsTranscoding",
-                                                           "ReadAtNativeFramerate",
-                                                           "RequiredHttpHeaders",
-                                                           "TranscodingContainer",
-                                                           "Bitrate"});
-
-using SourceMembers = json::Members<std::remove_const_t<decltype(kSourceKeys)>>;
-
-consteval size_t so(std::string_view name) {
-    return kSourceKeys.field(name);
-}
-
 std::optional<QString> text(const SourceMembers& x, size_t field) {
     return asText(x.camel(field), kSourceKeys.key(field));
 }
@@ -304,6 +215,11 @@ MediaSource MediaSource::fromJson(json::Object o) {
 }
 
 void MediaSource::read(json::Object o, MediaSource& s) {
+    if (readSource(o, s))
+        return;
+    // Something odd in the source or a stream: the ordered reading raises the
+    // error, or drops the stream with its warning.
+    s = MediaSource();
     const SourceMembers x(o, kSourceKeys);
     s.id = text(x, so("Id")).value_or(QString());
     s.name = text(x, so("Name")).value_or(QString());
