@@ -10,10 +10,6 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
 
-}  // namespace
-
-namespace {
-
 // A member of a stream being converted: taken when the stream is given up, else copied.
 template <bool Take, typename T>
 decltype(auto) pass(T& v) {
