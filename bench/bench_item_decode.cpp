@@ -1,15 +1,30 @@
 // Decoding an item list reply the way the app does: parse, read into the API
-// models, convert to domain items and write the cache's JSON text. The bare
-// parse of the same bytes is the floor the reading stands on.
+// models, map to domain items and write the cache's JSON text. The bare parse
+// of the same bytes is the floor the reading stands on, so the end of the run
+// prints each path as a multiple of it, measured side by side in this run, and
+// the time the UI thread spends when a reply goes through the worker.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/media_server/emby_item_mapper.h"
+#include "core/media_server/emby_items_decoder.h"
 #include "support/fake_items_routes.h"
 
 namespace {
+
+constexpr int kLarge = 10000;
 
 const std::string& reply(int count) {
     static std::map<int, std::string> cache;
@@ -17,6 +32,11 @@ const std::string& reply(int count) {
     if (it == cache.end())
         it = cache.emplace(count, fake_items::movieList(count).dump()).first;
     return it->second;
+}
+
+QByteArray replyBytes(int count) {
+    const std::string& bytes = reply(count);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 void setBytes(benchmark::State& state, const std::string& bytes) {
@@ -38,6 +58,7 @@ void BM_BareParse(benchmark::State& state) {
     setBytes(state, bytes);
 }
 
+// Parse and read into the API models, the models freed in the loop.
 void BM_ParseToApiModels(benchmark::State& state) {
     const std::string& bytes = reply(int(state.range(0)));
     simdjson::dom::parser parser;
@@ -50,27 +71,224 @@ void BM_ParseToApiModels(benchmark::State& state) {
     setBytes(state, bytes);
 }
 
-void BM_ParseToDomainToCacheJson(benchmark::State& state) {
+// Parse and read into the API models, the models freed outside the timing.
+void BM_ReadIntoApiModels(benchmark::State& state) {
     const std::string& bytes = reply(int(state.range(0)));
     simdjson::dom::parser parser;
     simdjson::padded_string padded(bytes);
     for (auto _ : state) {
         simdjson::dom::element root = parser.parse(padded);
-        const api::ItemsResult result = api::ItemsResult::fromJson(json::Object(root.get_object()));
-        QList<domain::MediaItem> items;
-        items.reserve(result.items.size());
-        for (const api::MediaItem& item : result.items)
-            items.append(item.toDomain());
-        const std::string cached = domain::mediaItemsToJson(items).dump();
-        benchmark::DoNotOptimize(cached.data());
+        auto result = std::make_unique<api::ItemsResult>(
+            api::ItemsResult::fromJson(json::Object(root.get_object())));
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
     }
     setBytes(state, bytes);
 }
 
+// From the reply's bytes to domain items: the step the worker runs, as the
+// app calls it (JsonRead::parse with a lent parser, the API models read,
+// mapped and freed item by item). The domain items are what the UI thread
+// receives and keeps, so they are freed outside the timing.
+void BM_BytesToDomain(benchmark::State& state) {
+    const QByteArray body = replyBytes(int(state.range(0)));
+    for (auto _ : state) {
+        auto result = std::make_unique<domain::ItemsResult>(
+            JsonRead::parse(body, [](json::Element root) {
+                return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()));
+            }));
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, reply(int(state.range(0))));
+}
+
+// The domain items written as the cache's JSON text, one text per item as the
+// media-items table stores them.
+void BM_DomainToCacheJson(benchmark::State& state) {
+    const QByteArray body = replyBytes(int(state.range(0)));
+    const domain::ItemsResult result = JsonRead::parse(body, [](json::Element root) {
+        return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()));
+    });
+    for (auto _ : state) {
+        size_t size = 0;
+        for (const domain::MediaItem& item : result.items)
+            size += size_t(item.toJsonText().size());
+        benchmark::DoNotOptimize(size);
+    }
+    setBytes(state, reply(int(state.range(0))));
+}
+
+// The same through the ordered_json tree the text writer replaced.
+void BM_DomainToCacheJsonTree(benchmark::State& state) {
+    const QByteArray body = replyBytes(int(state.range(0)));
+    const domain::ItemsResult result = JsonRead::parse(body, [](json::Element root) {
+        return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()));
+    });
+    for (auto _ : state) {
+        size_t size = 0;
+        for (const domain::MediaItem& item : result.items)
+            size += size_t(QString::fromStdString(item.toJson().dump()).size());
+        benchmark::DoNotOptimize(size);
+    }
+    setBytes(state, reply(int(state.range(0))));
+}
+
 }  // namespace
 
-BENCHMARK(BM_BareParse)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseToApiModels)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseToDomainToCacheJson)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareParse)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseToApiModels)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoApiModels)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesToDomain)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainToCacheJson)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomainToCacheJsonTree)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Keeps the fastest real time of every benchmark run, so the ratios at the end
+// come from this run and a run slowed by another process counts least.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const double ms = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
+            auto [it, fresh] = best.emplace(run.benchmark_name(), ms);
+            if (!fresh)
+                it->second = std::min(it->second, ms);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::optional<double> ms(const std::string& name) const {
+        auto it = best.find(name);
+        return it == best.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+
+private:
+    std::map<std::string, double> best;
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct UiTime {
+    double cpuMs = 0;   // what this thread worked
+    double wallMs = 0;  // from the hand-over to the items in hand
+};
+
+template <typename T>
+QCoro::Task<void> receive(QCoro::Task<T> task, std::optional<T>& out, QEventLoop& loop) {
+    out.emplace(co_await std::move(task));
+    loop.quit();
+}
+
+// Runs `start` (which hands the reply over and gives a task) on this thread's
+// event loop and measures this thread until the domain items are in hand. The
+// items are freed after the measurement: the screens keep them.
+template <typename Start>
+UiTime uiTime(Start start) {
+    using T = typename decltype(start())::value_type;
+    std::optional<T> result;
+    QEventLoop loop;
+    const auto wall0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
+    {
+        auto runner = receive(start(), result, loop);
+        if (!result)
+            loop.exec();
+    }
+    const double cpu1 = threadCpuMs();
+    const auto wall1 = std::chrono::steady_clock::now();
+    if (!result || result->items.size() != kLarge)
+        std::fprintf(stderr, "the reply did not arrive whole\n");
+    // Freed on a worker, as a screen's list would be freed long after.
+    QtConcurrent::run([r = std::move(result)]() mutable { r.reset(); }).waitForFinished();
+    return {cpu1 - cpu0, std::chrono::duration<double, std::milli>(wall1 - wall0).count()};
+}
+
+// The fastest of a few rounds, as for the benchmarks.
+template <typename Start>
+UiTime bestUiTime(Start start) {
+    UiTime best{1e300, 1e300};
+    for (int i = 0; i < 5; ++i) {
+        const UiTime t = uiTime(start);
+        best.cpuMs = std::min(best.cpuMs, t.cpuMs);
+        best.wallMs = std::min(best.wallMs, t.wallMs);
+    }
+    return best;
+}
+
+// The path the app took before the worker step: the models read on the worker,
+// then mapped and freed on the UI thread.
+QCoro::Task<domain::ItemsResult> modelsToTheUiThread(QByteArray body) {
+    auto read = [](json::Element root) {
+        return api::ItemsResult::fromJson(json::Object(root.get_object()));
+    };
+    auto parsed = JsonRead::parseInBackground(std::move(body), read);
+    api::ItemsResult models = co_await std::move(parsed);
+    domain::ItemsResult out;
+    out.items.reserve(models.items.size());
+    for (const api::MediaItem& item : models.items)
+        out.items.append(EmbyItemMapper::toDomain(item));
+    out.totalRecordCount = models.totalRecordCount;
+    co_return out;
+}
+
+void printRatio(const RatioReporter& r, const char* label, const std::string& name,
+                const std::string& floor) {
+    const auto a = r.ms(name);
+    const auto b = r.ms(floor);
+    if (a && b)
+        std::printf("%s: %.2f (%.1f ms / %.1f ms)\n", label, *a / *b, *a, *b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const std::string n = "/" + std::to_string(kLarge);
+    std::printf("\n");
+    printRatio(reporter, "models/bare-parse, 10000 items, read and freed", "BM_ParseToApiModels" + n,
+               "BM_BareParse" + n);
+    printRatio(reporter, "models/bare-parse, 10000 items, read (freed outside the timing)",
+               "BM_ReadIntoApiModels" + n, "BM_BareParse" + n);
+    printRatio(reporter, "domain/bare-parse, 10000 items", "BM_BytesToDomain" + n,
+               "BM_BareParse" + n);
+    printRatio(reporter, "cache JSON text/bare-parse, 10000 items", "BM_DomainToCacheJson" + n,
+               "BM_BareParse" + n);
+    printRatio(reporter, "cache JSON text/tree writer, 10000 items", "BM_DomainToCacheJson" + n,
+               "BM_DomainToCacheJsonTree" + n);
+
+    if (!reporter.ms("BM_BareParse" + n)) {
+        benchmark::Shutdown();
+        return 0;
+    }
+    const QByteArray body = replyBytes(kLarge);
+    // The worker threads exist before anything is measured.
+    QtConcurrent::run([] {}).waitForFinished();
+    const UiTime worker =
+        bestUiTime([&body] { return EmbyItemsDecoder::itemsResultInBackground(body); });
+    const UiTime before = bestUiTime([&body] { return modelsToTheUiThread(body); });
+    std::printf("UI-thread time, 10000-item reply through the worker: %.2f ms (%.0f ms until "
+                "the items are in hand)\n",
+                worker.cpuMs, worker.wallMs);
+    std::printf("UI-thread time, 10000-item reply mapped on the UI thread: %.2f ms (%.0f ms "
+                "until the items are in hand)\n",
+                before.cpuMs, before.wallMs);
+    benchmark::Shutdown();
+    return 0;
+}

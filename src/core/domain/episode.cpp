@@ -1,6 +1,7 @@
 #include "core/domain/episode.h"
 
 #include "core/domain/domain_json.h"
+#include "core/domain/json_text.h"
 
 namespace domain {
 
@@ -68,7 +69,46 @@ ordered_json Episode::toJson() const {
 }
 
 QString Episode::toJsonText() const {
-    return QString::fromStdString(toJson().dump());
+    // The members, their order and their conditions of toJson().
+    JsonTextWriter w(1024);
+    w.beginObject();
+    w.key("Id");
+    w.value(id);
+    w.key("Name");
+    w.value(name);
+    w.key("IndexNumber");
+    w.value(indexNumber);
+    w.key("SeriesId");
+    w.value(seriesId);
+    w.optional("SeriesName", seriesName);
+    w.optional("ParentIndexNumber", parentIndexNumber);
+    w.optional("Overview", overview);
+    if (runtime) {
+        w.key("RunTimeTicks");
+        w.value(*runtime * kTicksPerMinute);
+    }
+    w.optional("PrimaryImageTag", primaryImageTag);
+    if (played || isFavorite || playbackPositionTicks || playedPercentage || lastPlayedDate) {
+        w.key("UserData");
+        w.beginObject();
+        if (played) {
+            w.key("Played");
+            w.value(true);
+        }
+        if (isFavorite) {
+            w.key("IsFavorite");
+            w.value(true);
+        }
+        w.optional("PlaybackPositionTicks", playbackPositionTicks);
+        w.optional("PlayedPercentage", playedPercentage);
+        w.optional("LastPlayedDate", lastPlayedDate);
+        w.endObject();
+    }
+    w.optional("PremiereDate", premiereDate);
+    w.optional("Studios", studios);
+    w.optional("ProductionYear", productionYear);
+    w.endObject();
+    return w.take();
 }
 
 std::optional<DomainUserData> Episode::userData() const {

@@ -1,6 +1,7 @@
 #include "core/domain/media_item.h"
 
 #include "core/domain/domain_json.h"
+#include "core/domain/json_text.h"
 
 namespace domain {
 
@@ -368,8 +369,149 @@ ordered_json MediaItem::toJson() const {
     return j;
 }
 
+void MediaItem::writeJson(JsonTextWriter& w) const {
+    // The members, their order and their conditions of toJson().
+    const bool hasUserData = isPlayed || isFavorite || playbackPositionTicks || playedPercentage ||
+                             unplayedCount || lastPlayedDate;
+    w.beginObject();
+    w.key("Id");
+    w.value(id);
+    w.key("Name");
+    w.value(name);
+    w.key("Type");
+    w.value(mediaTypeServerName(type));
+    w.optional("Overview", overview);
+    // The later "ProductionYear" and "CommunityRating" replace these values in place.
+    if (year) {
+        w.key("ProductionYear");
+        w.value(productionYear ? *productionYear : *year);
+    }
+    w.optional("Genres", genres);
+    w.optional("Studios", studios);
+    if (rating) {
+        w.key("CommunityRating");
+        w.value(communityRating ? *communityRating : *rating);
+    }
+    if (runtime) {
+        w.key("RunTimeTicks");
+        w.value(*runtime * kTicksPerMinute);
+    }
+    w.optional("PrimaryImageTag", imageTag);
+    w.optional("BackdropImageTag", backdropImageTag);
+    w.optional("SeriesId", seriesId);
+    w.optional("SeriesName", seriesName);
+    w.optional("IndexNumber", indexNumber);
+    w.optional("ParentIndexNumber", parentIndexNumber);
+    if (hasUserData) {
+        w.key("UserData");
+        w.beginObject();
+        if (isPlayed) {
+            w.key("Played");
+            w.value(true);
+        }
+        if (isFavorite) {
+            w.key("IsFavorite");
+            w.value(true);
+        }
+        w.optional("PlaybackPositionTicks", playbackPositionTicks);
+        w.optional("PlayedPercentage", playedPercentage);
+        w.optional("UnplayedItemCount", unplayedCount);
+        w.optional("LastPlayedDate", lastPlayedDate);
+        w.endObject();
+    }
+    w.optional("CriticRating", criticRating);
+    if (!rating)
+        w.optional("CommunityRating", communityRating);
+    w.optional("OfficialRating", officialRating);
+    if (!year)
+        w.optional("ProductionYear", productionYear);
+    w.optional("PremiereDate", premiereDate);
+    w.optional("EndDate", endDate);
+    w.optional("Status", status);
+    w.optional("ProviderIds", providerIds);
+    w.optional("Tags", tags);
+    if (people) {
+        w.key("People");
+        w.beginArray();
+        for (const MediaPerson& p : *people) {
+            w.beginObject();
+            w.key("Id");
+            w.value(p.id);
+            w.key("Name");
+            w.value(p.name);
+            w.optional("Type", p.type);
+            w.optional("Role", p.role);
+            w.optional("PrimaryImageTag", p.primaryImageTag);
+            w.endObject();
+        }
+        w.endArray();
+    }
+    if (chapters) {
+        w.key("Chapters");
+        w.beginArray();
+        for (const MediaChapter& c : *chapters) {
+            w.beginObject();
+            w.key("Name");
+            w.value(c.name);
+            if (const char* m = markerName(c.markerType)) {
+                w.key("MarkerType");
+                w.value(QLatin1StringView(m));
+            }
+            w.optional("StartPositionTicks", c.startPositionTicks);
+            w.optional("EndPositionTicks", c.endPositionTicks);
+            w.optional("ImageTag", c.imageTag);
+            w.optional("ImagePath", c.imagePath);
+            w.endObject();
+        }
+        w.endArray();
+    }
+    if (mediaSources) {
+        w.key("MediaSources");
+        w.beginArray();
+        for (const MediaSource& source : *mediaSources)
+            writeMediaSource(w, source);
+        w.endArray();
+    }
+    w.optional("ServerId", serverId);
+    w.optional("Etag", etag);
+    w.optional("ThumbImageTag", thumbImageTag);
+    w.optional("SeriesBackdropImageTag", seriesBackdropImageTag);
+    w.optional("CollectionName", collectionName);
+    w.optional("Path", path);
+    w.optional("ParentId", parentId);
+    w.optional("ServerName", serverName);
+    w.optional("PlayedPercentage", playedPercentage);
+    w.optional("LastPlayedDate", lastPlayedDate);
+    w.optional("LogoImageTag", logoImageTag);
+    w.optional("LogoLightImageTag", logoLightImageTag);
+    w.optional("LogoLightColorImageTag", logoLightColorImageTag);
+    w.optional("ParentLogoImageTag", parentLogoImageTag);
+    w.optional("ParentLogoItemId", parentLogoItemId);
+    w.optional("BannerImageTag", bannerImageTag);
+    w.optional("DiscImageTag", discImageTag);
+    w.optional("Taglines", taglines);
+    w.optional("DateCreated", dateCreated);
+    if (externalUrls) {
+        w.key("ExternalUrls");
+        w.beginArray();
+        for (const MediaExternalUrl& u : *externalUrls) {
+            w.beginObject();
+            w.key("Name");
+            w.value(u.name);
+            w.key("Url");
+            w.value(u.url);
+            w.endObject();
+        }
+        w.endArray();
+    }
+    w.optional("TotalCount", totalCount);
+    w.endObject();
+}
+
 QString MediaItem::toJsonText() const {
-    return QString::fromStdString(toJson().dump());
+    JsonTextWriter w(4096);
+    writeJson(w);
+    return w.take();
 }
 
 std::optional<DomainUserData> MediaItem::userData() const {
@@ -400,6 +542,15 @@ std::optional<QString> MediaItem::logoImageType() const {
 
 ordered_json mediaItemsToJson(const QList<MediaItem>& items) {
     return listJson(items);
+}
+
+QString mediaItemsToJsonText(const QList<MediaItem>& items) {
+    JsonTextWriter w(items.size() * 2048);
+    w.beginArray();
+    for (const MediaItem& item : items)
+        item.writeJson(w);
+    w.endArray();
+    return w.take();
 }
 
 QList<MediaItem> mediaItemsFromJson(json::Array a) {

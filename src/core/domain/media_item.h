@@ -14,6 +14,10 @@
 
 namespace domain {
 
+namespace jsonio {
+class JsonTextWriter;
+}
+
 // The kind of an item; declaration order is part of the type.
 enum class MediaType { movie, series, season, episode, music, video, book, photo, others };
 
@@ -137,7 +141,10 @@ struct MediaItem {
     // The same over JSON text; text that is not a JSON object throws JsonTypeError.
     static MediaItem fromJsonText(std::string_view text);
     nlohmann::ordered_json toJson() const;
+    // The text of toJson().dump(), written straight from the fields (the form
+    // the cache stores).
     QString toJsonText() const;
+    void writeJson(jsonio::JsonTextWriter& w) const;
 
     // None when nothing about the user's play state is known.
     std::optional<DomainUserData> userData() const;
@@ -156,6 +163,8 @@ struct MediaItem {
 
 // A JSON array of written items, and back (elements that are not objects are skipped).
 nlohmann::ordered_json mediaItemsToJson(const QList<MediaItem>& items);
+// The text of mediaItemsToJson(items).dump(), written straight from the items.
+QString mediaItemsToJsonText(const QList<MediaItem>& items);
 QList<MediaItem> mediaItemsFromJson(json::Array a);
 
 }  // namespace domain

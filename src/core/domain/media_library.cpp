@@ -1,6 +1,7 @@
 #include "core/domain/media_library.h"
 
 #include "core/domain/domain_json.h"
+#include "core/domain/json_text.h"
 
 namespace domain {
 
@@ -42,7 +43,28 @@ ordered_json MediaLibrary::toJson() const {
 }
 
 QString MediaLibrary::toJsonText() const {
-    return QString::fromStdString(toJson().dump());
+    // The members, their order and their conditions of toJson().
+    JsonTextWriter w(256);
+    w.beginObject();
+    w.key("Id");
+    w.value(id);
+    w.key("Name");
+    w.value(name);
+    w.key("CollectionType");
+    w.value(collectionType);
+    if (imageTag) {
+        w.key("PrimaryImageTag");
+        w.value(*imageTag);
+        w.key("ImageTags");
+        w.beginObject();
+        w.key("Primary");
+        w.value(*imageTag);
+        w.endObject();
+    }
+    w.optional("ItemCount", itemCount);
+    w.optional("ServerId", serverId);
+    w.endObject();
+    return w.take();
 }
 
 ordered_json mediaLibrariesToJson(const QList<MediaLibrary>& libraries) {

@@ -1,6 +1,7 @@
 #include "core/domain/playback_info.h"
 
 #include "core/domain/domain_json.h"
+#include "core/domain/json_text.h"
 
 namespace domain {
 
@@ -179,6 +180,101 @@ ordered_json MediaSource::toJson() const {
         list.push_back(s.toJson());
     j["Streams"] = std::move(list);
     return j;
+}
+
+void jsonio::writeMediaStream(JsonTextWriter& w, const MediaStream& s) {
+    // The members and their order of MediaStream::toJson.
+    w.beginObject();
+    w.key("Index");
+    w.value(s.index);
+    w.key("Type");
+    w.value(s.type);
+    w.key("Codec");
+    w.value(s.codec);
+    if (s.isDefault) {
+        w.key("IsDefault");
+        w.value(true);
+    }
+    if (s.isForced) {
+        w.key("IsForced");
+        w.value(true);
+    }
+    if (s.isExternal) {
+        w.key("IsExternal");
+        w.value(true);
+    }
+    w.optional("Language", s.language);
+    w.optional("Title", s.title);
+    w.optional("Channels", s.channels);
+    w.optional("SampleRate", s.sampleRate);
+    w.optional("IsHearingImpaired", s.isHearingImpaired);
+    w.optional("IsTextSubtitleStream", s.isTextSubtitleStream);
+    w.optional("SupportsExternalStream", s.supportsExternalStream);
+    w.optional("IsExternalUrl", s.isExternalUrl);
+    w.optional("MimeType", s.mimeType);
+    w.optional("SubtitleLocationType", s.subtitleLocationType);
+    w.optional("DeliveryUrl", s.deliveryUrl);
+    w.optional("Width", s.width);
+    w.optional("Height", s.height);
+    w.optional("AverageFrameRate", s.averageFrameRate);
+    w.optional("RealFrameRate", s.realFrameRate);
+    w.optional("DisplayTitle", s.displayTitle);
+    w.optional("DisplayLanguage", s.displayLanguage);
+    w.optional("Path", s.path);
+    w.optional("DeliveryMethod", s.deliveryMethod);
+    w.optional("Bitrate", s.bitrate);
+    w.optional("IsInterlaced", s.isInterlaced);
+    w.optional("CodecTag", s.codecTag);
+    w.optional("ChannelLayout", s.channelLayout);
+    w.optional("BitDepth", s.bitDepth);
+    w.optional("Profile", s.profile);
+    w.optional("Level", s.level);
+    w.optional("PixelFormat", s.pixelFormat);
+    w.optional("AspectRatio", s.aspectRatio);
+    w.optional("ColorSpace", s.colorSpace);
+    w.optional("ColorTransfer", s.colorTransfer);
+    w.optional("ColorPrimaries", s.colorPrimaries);
+    w.optional("VideoRange", s.videoRange);
+    w.optional("ExtendedVideoType", s.extendedVideoType);
+    w.optional("ExtendedVideoSubType", s.extendedVideoSubType);
+    w.optional("RefFrames", s.refFrames);
+    w.endObject();
+}
+
+void jsonio::writeMediaSource(JsonTextWriter& w, const MediaSource& s) {
+    // The members and their order of MediaSource::toJson.
+    w.beginObject();
+    w.key("Id");
+    w.value(s.id);
+    w.optional("Name", s.name);
+    w.key("Path");
+    w.value(s.path);
+    w.key("Protocol");
+    w.value(s.protocol);
+    w.key("Container");
+    w.value(s.container);
+    w.optional("Size", s.size);
+    w.optional("Bitrate", s.bitrate);
+    w.optional("DirectStreamUrl", s.directStreamUrl);
+    w.optional("TranscodingUrl", s.transcodingUrl);
+    w.optional("SupportsDirectPlay", s.supportsDirectPlay);
+    w.optional("SupportsDirectStream", s.supportsDirectStream);
+    w.optional("SupportsTranscoding", s.supportsTranscoding);
+    w.optional("TranscodingContainer", s.transcodingContainer);
+    w.optional("RequiredHttpHeaders", s.requiredHttpHeaders);
+    w.optional("ReadAtNativeFramerate", s.readAtNativeFramerate);
+    w.optional("IsRemote", s.isRemote);
+    w.optional("IsStrmOrRemote", s.storedStrmOrRemote);
+    w.key("Streams");
+    w.beginArray();
+    if (s.videoStream)
+        writeMediaStream(w, *s.videoStream);
+    for (const MediaStream& stream : s.audioStreams)
+        writeMediaStream(w, stream);
+    for (const MediaStream& stream : s.subtitleStreams)
+        writeMediaStream(w, stream);
+    w.endArray();
+    w.endObject();
 }
 
 QList<MediaStream> MediaSource::streams() const {

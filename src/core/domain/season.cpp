@@ -1,6 +1,7 @@
 #include "core/domain/season.h"
 
 #include "core/domain/domain_json.h"
+#include "core/domain/json_text.h"
 
 namespace domain {
 
@@ -51,7 +52,29 @@ ordered_json Season::toJson() const {
 }
 
 QString Season::toJsonText() const {
-    return QString::fromStdString(toJson().dump());
+    // The members, their order and their conditions of toJson().
+    JsonTextWriter w(512);
+    w.beginObject();
+    w.key("Id");
+    w.value(id);
+    w.key("Name");
+    w.value(name);
+    w.key("IndexNumber");
+    w.value(indexNumber);
+    w.key("SeriesId");
+    if (seriesId)
+        w.value(*seriesId);
+    else
+        w.null();
+    w.optional("SeriesName", seriesName);
+    w.optional("ChildCount", childCount);
+    w.optional("ServerId", serverId);
+    w.optional("Overview", overview);
+    w.optional("PrimaryImageTag", primaryImageTag);
+    w.optional("ProductionYear", productionYear);
+    w.optional("PremiereDate", premiereDate);
+    w.endObject();
+    return w.take();
 }
 
 }  // namespace domain

@@ -1,5 +1,8 @@
 #include "core/media_server/emby_item_mapper.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
@@ -18,27 +21,106 @@ domain::MediaMarkerType markerToDomain(api::MarkerType type) {
     return domain::MediaMarkerType::chapter;
 }
 
-template <typename Out, typename In, typename F>
-std::optional<QList<Out>> mapList(const std::optional<QList<In>>& in, F&& convert) {
+// A member of a record being mapped: taken when the record is given up, else copied.
+template <bool Take, typename T>
+decltype(auto) pass(T& v) {
+    if constexpr (Take)
+        return std::move(v);
+    else
+        return std::as_const(v);
+}
+
+template <bool Take, typename Out, typename List, typename F>
+std::optional<QList<Out>> mapList(List& in, F&& convert) {
     if (!in) {
         return std::nullopt;
     }
     QList<Out> out;
     out.reserve(in->size());
-    for (const In& element : *in) {
+    // A list shared with another holder stays intact: taking from it would copy it first.
+    if constexpr (Take && !std::is_const_v<List>) {
+        if (in->isDetached()) {
+            for (auto& element : *in) {
+                out.append(convert(std::move(element)));
+            }
+            return out;
+        }
+    }
+    for (const auto& element : std::as_const(*in)) {
         out.append(convert(element));
     }
     return out;
 }
 
-}  // namespace
+// Whether the type, in lower case, is `lower`; the stream types are ASCII, so
+// the full lower-casing is left to the rare other text.
+bool lowerIs(const QString& type, QLatin1StringView lower) {
+    for (QChar c : type) {
+        if (c.unicode() >= 0x80) {
+            return type.toLower() == lower;
+        }
+    }
+    return type.compare(lower, Qt::CaseInsensitive) == 0;
+}
 
-domain::MediaItem EmbyItemMapper::toDomain(const api::MediaItem& item) {
+template <bool Take, typename Source>
+domain::MediaSource sourceToDomain(Source& source) {
+    domain::MediaSource d;
+    if (source.mediaStreams) {
+        auto split = [&d](auto&& stream) {
+            const QString& type = stream.type;
+            if (lowerIs(type, QLatin1StringView("video"))) {
+                if (!d.videoStream) {
+                    d.videoStream = api::toDomainStream(std::forward<decltype(stream)>(stream));
+                }
+            } else if (lowerIs(type, QLatin1StringView("audio"))) {
+                d.audioStreams.append(api::toDomainStream(std::forward<decltype(stream)>(stream)));
+            } else if (lowerIs(type, QLatin1StringView("subtitle"))) {
+                d.subtitleStreams.append(
+                    api::toDomainStream(std::forward<decltype(stream)>(stream)));
+            }
+        };
+        bool taken = false;
+        if constexpr (Take && !std::is_const_v<Source>) {
+            if (source.mediaStreams->isDetached()) {
+                for (api::MediaStream& stream : *source.mediaStreams) {
+                    split(std::move(stream));
+                }
+                taken = true;
+            }
+        }
+        if (!taken) {
+            for (const api::MediaStream& stream : std::as_const(*source.mediaStreams)) {
+                split(stream);
+            }
+        }
+    }
+    d.id = pass<Take>(source.id);
+    d.name = pass<Take>(source.name);
+    d.size = source.size;
+    d.bitrate = source.bitrate;
+    d.directStreamUrl = pass<Take>(source.directStreamUrl);
+    d.transcodingUrl = pass<Take>(source.transcodingUrl);
+    d.isRemote = source.isRemote;
+    d.supportsDirectPlay = source.supportsDirectPlay;
+    d.supportsDirectStream = source.supportsDirectStream;
+    d.supportsTranscoding = source.supportsTranscoding;
+    d.transcodingContainer = pass<Take>(source.transcodingContainer);
+    d.requiredHttpHeaders = pass<Take>(source.requiredHttpHeaders);
+    d.readAtNativeFramerate = source.readAtNativeFramerate;
+    d.path = pass<Take>(source.path).value_or(QString());
+    d.protocol = pass<Take>(source.protocol).value_or(QString());
+    d.container = pass<Take>(source.container).value_or(QString());
+    return d;
+}
+
+template <bool Take, typename Item>
+domain::MediaItem itemToDomain(Item& item) {
     domain::MediaItem d;
-    d.id = item.id;
-    d.name = item.name;
     d.type = domain::mediaTypeFromString(item.type);
-    d.overview = item.overview;
+    d.id = pass<Take>(item.id);
+    d.name = pass<Take>(item.name);
+    d.overview = pass<Take>(item.overview);
     d.year = item.productionYear;
     d.productionYear = item.productionYear;
     d.rating = item.communityRating;
@@ -46,36 +128,36 @@ domain::MediaItem EmbyItemMapper::toDomain(const api::MediaItem& item) {
     if (item.runTimeTicks) {
         d.runtime = *item.runTimeTicks / kTicksPerMinute;
     }
-    d.imageTag = item.primaryImageTag;
-    d.backdropImageTag = item.backdropImageTag;
-    d.thumbImageTag = item.thumbImageTag;
-    d.seriesBackdropImageTag = item.seriesBackdropImageTag;
-    d.logoImageTag = item.logoImageTag;
-    d.logoLightImageTag = item.logoLightImageTag;
-    d.logoLightColorImageTag = item.logoLightColorImageTag;
-    d.parentLogoImageTag = item.parentLogoImageTag;
-    d.parentLogoItemId = item.parentLogoItemId;
+    d.imageTag = pass<Take>(item.primaryImageTag);
+    d.backdropImageTag = pass<Take>(item.backdropImageTag);
+    d.thumbImageTag = pass<Take>(item.thumbImageTag);
+    d.seriesBackdropImageTag = pass<Take>(item.seriesBackdropImageTag);
+    d.logoImageTag = pass<Take>(item.logoImageTag);
+    d.logoLightImageTag = pass<Take>(item.logoLightImageTag);
+    d.logoLightColorImageTag = pass<Take>(item.logoLightColorImageTag);
+    d.parentLogoImageTag = pass<Take>(item.parentLogoImageTag);
+    d.parentLogoItemId = pass<Take>(item.parentLogoItemId);
     // Banner, disc and end date are not carried into the domain item.
-    d.seriesId = item.seriesId;
-    d.seriesName = item.seriesName;
+    d.seriesId = pass<Take>(item.seriesId);
+    d.seriesName = pass<Take>(item.seriesName);
     d.indexNumber = item.indexNumber;
     d.parentIndexNumber = item.parentIndexNumber;
-    d.parentId = item.parentId;
-    d.collectionName = item.collectionName;
-    d.path = item.path;
-    d.genres = item.genres;
-    d.studios = item.studios;
-    d.tags = item.tags;
-    d.taglines = item.taglines;
-    d.providerIds = item.providerIds;
+    d.parentId = pass<Take>(item.parentId);
+    d.collectionName = pass<Take>(item.collectionName);
+    d.path = pass<Take>(item.path);
+    d.genres = pass<Take>(item.genres);
+    d.studios = pass<Take>(item.studios);
+    d.tags = pass<Take>(item.tags);
+    d.taglines = pass<Take>(item.taglines);
+    d.providerIds = pass<Take>(item.providerIds);
     d.criticRating = item.criticRating;
-    d.officialRating = item.officialRating;
-    d.status = item.status;
+    d.officialRating = pass<Take>(item.officialRating);
+    d.status = pass<Take>(item.status);
     d.premiereDate = item.premiereDate;
     d.dateCreated = item.dateCreated;
-    d.etag = item.etag;
-    d.serverId = item.serverId;
-    d.serverName = item.serverName;
+    d.etag = pass<Take>(item.etag);
+    d.serverId = pass<Take>(item.serverId);
+    d.serverName = pass<Take>(item.serverName);
     d.totalCount = item.totalCount;
     if (item.userData) {
         d.playbackPositionTicks = item.userData->playbackPositionTicks;
@@ -85,54 +167,39 @@ domain::MediaItem EmbyItemMapper::toDomain(const api::MediaItem& item) {
         d.isFavorite = item.userData->isFavorite.value_or(false);
     }
     d.unplayedCount = item.unplayedItemCount;
-    d.people = mapList<domain::MediaPerson>(item.people, [](const api::People& p) {
-        return domain::MediaPerson{p.id, p.name, p.type, p.role, p.primaryImageTag};
+    d.people = mapList<Take, domain::MediaPerson>(item.people, [](auto&& p) {
+        return domain::MediaPerson{pass<Take>(p.id), pass<Take>(p.name), pass<Take>(p.type),
+                                   pass<Take>(p.role), pass<Take>(p.primaryImageTag)};
     });
-    d.chapters = mapList<domain::MediaChapter>(item.chapters, [](const api::Chapter& c) {
-        return domain::MediaChapter{c.name,     c.startPositionTicks, c.endPositionTicks,
-                                    c.imageTag, c.imagePath,          markerToDomain(c.markerType)};
+    d.chapters = mapList<Take, domain::MediaChapter>(item.chapters, [](auto&& c) {
+        return domain::MediaChapter{pass<Take>(c.name),     c.startPositionTicks,
+                                    c.endPositionTicks,     pass<Take>(c.imageTag),
+                                    pass<Take>(c.imagePath), markerToDomain(c.markerType)};
     });
-    d.mediaSources = mapList<domain::MediaSource>(item.mediaSources, &mediaSourceToDomain);
-    d.externalUrls =
-        mapList<domain::MediaExternalUrl>(item.externalUrls, [](const api::ExternalUrl& u) {
-            return domain::MediaExternalUrl{u.name, u.url};
-        });
+    d.mediaSources = mapList<Take, domain::MediaSource>(
+        item.mediaSources, [](auto&& s) { return sourceToDomain<Take>(s); });
+    d.externalUrls = mapList<Take, domain::MediaExternalUrl>(item.externalUrls, [](auto&& u) {
+        return domain::MediaExternalUrl{pass<Take>(u.name), pass<Take>(u.url)};
+    });
     return d;
 }
 
+}  // namespace
+
+domain::MediaItem EmbyItemMapper::toDomain(const api::MediaItem& item) {
+    return itemToDomain<false>(item);
+}
+
+domain::MediaItem EmbyItemMapper::toDomain(api::MediaItem&& item) {
+    return itemToDomain<true>(item);
+}
+
 domain::MediaSource EmbyItemMapper::mediaSourceToDomain(const api::MediaSource& source) {
-    domain::MediaSource d;
-    if (source.mediaStreams) {
-        for (const api::MediaStream& stream : *source.mediaStreams) {
-            const QString type = stream.type.toLower();
-            if (type == u"video") {
-                if (!d.videoStream) {
-                    d.videoStream = mediaStreamToDomain(stream);
-                }
-            } else if (type == u"audio") {
-                d.audioStreams.append(mediaStreamToDomain(stream));
-            } else if (type == u"subtitle") {
-                d.subtitleStreams.append(mediaStreamToDomain(stream));
-            }
-        }
-    }
-    d.id = source.id;
-    d.name = source.name;
-    d.size = source.size;
-    d.bitrate = source.bitrate;
-    d.directStreamUrl = source.directStreamUrl;
-    d.transcodingUrl = source.transcodingUrl;
-    d.isRemote = source.isRemote;
-    d.supportsDirectPlay = source.supportsDirectPlay;
-    d.supportsDirectStream = source.supportsDirectStream;
-    d.supportsTranscoding = source.supportsTranscoding;
-    d.transcodingContainer = source.transcodingContainer;
-    d.requiredHttpHeaders = source.requiredHttpHeaders;
-    d.readAtNativeFramerate = source.readAtNativeFramerate;
-    d.path = source.path.value_or(QString());
-    d.protocol = source.protocol.value_or(QString());
-    d.container = source.container.value_or(QString());
-    return d;
+    return sourceToDomain<false>(source);
+}
+
+domain::MediaSource EmbyItemMapper::mediaSourceToDomain(api::MediaSource&& source) {
+    return sourceToDomain<true>(source);
 }
 
 domain::MediaStream EmbyItemMapper::mediaStreamToDomain(const api::MediaStream& s) {
@@ -148,4 +215,27 @@ domain::PlaybackInfo EmbyItemMapper::playbackToDomain(const api::PlaybackInfo& i
     d.playSessionId = info.playSessionId;
     d.errorCode = info.errorCode;
     return d;
+}
+
+QList<domain::MediaItem> EmbyItemMapper::listToDomain(QList<api::MediaItem>&& items) {
+    QList<domain::MediaItem> out;
+    out.reserve(items.size());
+    if (!items.isDetached()) {
+        for (const api::MediaItem& item : std::as_const(items)) {
+            out.append(toDomain(item));
+        }
+        return out;
+    }
+    for (api::MediaItem& item : items) {
+        out.append(toDomain(std::move(item)));
+        // What the mapping left (list buffers, moved-from records) goes now,
+        // while it is still in the cache.
+        const api::MediaItem spent = std::move(item);
+    }
+    items.clear();
+    return out;
+}
+
+domain::ItemsResult EmbyItemMapper::itemsResultToDomain(api::ItemsResult&& result) {
+    return domain::ItemsResult{listToDomain(std::move(result.items)), result.totalRecordCount};
 }

@@ -1,5 +1,8 @@
 #include "core/utils/json_read.h"
 
+#include <cstring>
+#include <mutex>
+
 namespace {
 
 // Empty containers to hand out for the *OrEmpty reads; parsed once per thread so a
@@ -59,13 +62,31 @@ std::optional<json::Element> json::present(json::Object o, std::string_view key)
 using json::present;
 
 std::optional<QString> JsonRead::s(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return text(present(o, key), key);
+}
+
+std::optional<QString> JsonRead::text(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_string())
         wrongType(key, "string", *e);
     std::string_view v = e->get_string();
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+std::optional<QString> JsonRead::pooledText(std::optional<json::Element> e,
+                                            std::string_view key) {
+    if (!e || e->is_null())
+        return std::nullopt;
+    if (!e->is_string())
+        wrongType(key, "string", *e);
+    return json::pooledText(std::string_view(e->get_string()));
+}
+
+std::optional<int64_t> JsonRead::integer(std::optional<json::Element> e, std::string_view key) {
+    if (!e)
+        return std::nullopt;
+    return integer(*e, key);
 }
 
 QString JsonRead::sOrEmpty(json::Object o, std::string_view key) {
@@ -108,8 +129,11 @@ int64_t JsonRead::iOrZero(json::Object o, std::string_view key) {
 }
 
 std::optional<bool> JsonRead::b(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return boolean(present(o, key), key);
+}
+
+std::optional<bool> JsonRead::boolean(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_bool())
         wrongType(key, "bool", *e);
@@ -121,8 +145,12 @@ bool JsonRead::bFalse(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return number(present(o, key), key);
+}
+
+std::optional<json::Number> JsonRead::number(std::optional<json::Element> e,
+                                             std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     // is_double() holds for every number, so the stored kind decides.
     if (e->type() == simdjson::dom::element_type::DOUBLE)
@@ -136,8 +164,12 @@ std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Object> JsonRead::m(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return object(present(o, key), key);
+}
+
+std::optional<json::Object> JsonRead::object(std::optional<json::Element> e,
+                                             std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_object())
         wrongType(key, "object", *e);
@@ -151,8 +183,11 @@ json::Object JsonRead::mOrEmpty(json::Object o, std::string_view key) {
 }
 
 std::optional<json::Array> JsonRead::l(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return array(present(o, key), key);
+}
+
+std::optional<json::Array> JsonRead::array(std::optional<json::Element> e, std::string_view key) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_array())
         wrongType(key, "array", *e);
@@ -194,7 +229,116 @@ QString JsonRead::typeName(json::Element e) {
     return QStringLiteral("Null");
 }
 
+namespace {
+
+// Bodies up to this size leave their parser in the cache as it is; a parser
+// grown beyond it by a larger body is kept for the next large body only.
+constexpr size_t kSmallBody = 8 * 1024 * 1024;
+constexpr size_t kKeptParsers = 2;
+
+std::mutex& parsersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::unique_ptr<simdjson::dom::parser>>& keptParsers() {
+    static std::vector<std::unique_ptr<simdjson::dom::parser>> parsers;
+    return parsers;
+}
+
+}  // namespace
+
+JsonRead::ParsedBody::ParsedBody(const QByteArray& body) : _size(size_t(body.size())) {
+    {
+        const std::lock_guard lock(parsersMutex());
+        auto& kept = keptParsers();
+        if (!kept.empty()) {
+            _parser = std::move(kept.back());
+            kept.pop_back();
+        }
+    }
+    if (!_parser)
+        _parser = std::make_unique<simdjson::dom::parser>();
+    // The parser copies the body into its own padded buffer, which it keeps.
+    if (auto error = _parser->parse(body.constData(), _size, true).get(_root)) {
+        throw JsonParseError(std::string("invalid JSON: ") + simdjson::error_message(error));
+    }
+}
+
+JsonRead::ParsedBody::~ParsedBody() {
+    // A large parser that served a small body shrinks before it is kept.
+    if (_size <= kSmallBody && _parser->capacity() > kSmallBody) {
+        _parser = std::make_unique<simdjson::dom::parser>();
+    }
+    const std::lock_guard lock(parsersMutex());
+    auto& kept = keptParsers();
+    if (kept.size() < kKeptParsers)
+        kept.push_back(std::move(_parser));
+}
+
 QByteArray JsonRead::toJson(json::Element e) {
     const std::string text = simdjson::minify(e);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
+
+namespace json {
+
+namespace detail {
+thread_local TextPool* activePool = nullptr;
+}
+
+namespace {
+
+QString fromUtf8(std::string_view v) {
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+}  // namespace
+
+QString TextPool::added(std::string_view utf8) {
+    if (utf8.size() > kMaxBytes || _used >= kMaxEntries)
+        return fromUtf8(utf8);
+    if (_entries.empty())
+        _entries.resize(64);
+    const uint64_t h = hash(utf8.data(), utf8.size());
+    const size_t mask = _entries.size() - 1;
+    size_t i = h & mask;
+    while (_entries[i].used)
+        i = (i + 1) & mask;
+    Entry& e = _entries[i];
+    e.used = true;
+    e.hash = h;
+    e.size = uint8_t(utf8.size());
+    std::memcpy(e.bytes, utf8.data(), utf8.size());
+    e.text = fromUtf8(utf8);
+    QString out = e.text;
+    if (++_used * 2 > _entries.size())
+        grow();
+    return out;
+}
+
+void TextPool::grow() {
+    std::vector<Entry> old(_entries.size() * 2);
+    old.swap(_entries);
+    const size_t mask = _entries.size() - 1;
+    for (Entry& e : old) {
+        if (!e.used)
+            continue;
+        size_t i = e.hash & mask;
+        while (_entries[i].used)
+            i = (i + 1) & mask;
+        _entries[i] = std::move(e);
+    }
+}
+
+TextPoolScope::TextPoolScope() : _outermost(detail::activePool == nullptr) {
+    if (_outermost)
+        detail::activePool = &_pool;
+}
+
+TextPoolScope::~TextPoolScope() {
+    if (_outermost)
+        detail::activePool = nullptr;
+}
+
+}  // namespace json

@@ -322,6 +322,32 @@ private Q_SLOTS:
         QVERIFY(d.isForced);
         QVERIFY(!d.isHearingImpaired);
     }
+
+    // Mapping an item that is given up takes its texts and lists and gives the
+    // same domain item; lists another holder shares stay intact.
+    void takingAnItemMapsAsCopyingIt() {
+        for (const char* text : {kJson0, kJson1}) {
+            api::MediaItem a = item(text);
+            a.mediaSources = QList<api::MediaSource>{readApi<api::MediaSource>(kJson2)};
+            const domain::MediaItem copied = EmbyItemMapper::toDomain(a);
+            api::MediaItem given = a;
+            given.people = a.people ? std::optional(QList<api::People>(a.people->cbegin(),
+                                                                       a.people->cend()))
+                                    : std::nullopt;  // unshared
+            QVERIFY(EmbyItemMapper::toDomain(std::move(given)) == copied);
+            api::MediaItem sharing = a;  // its lists share a's
+            QVERIFY(EmbyItemMapper::toDomain(std::move(sharing)) == copied);
+            QVERIFY(EmbyItemMapper::toDomain(a) == copied);
+
+            QList<api::MediaItem> list{a, a};
+            const QList<api::MediaItem> shared = list;
+            QCOMPARE(EmbyItemMapper::listToDomain(std::move(list)),
+                     (QList<domain::MediaItem>{copied, copied}));
+            QVERIFY(shared.at(1) == a);
+            QVERIFY(EmbyItemMapper::mediaSourceToDomain(api::MediaSource(a.mediaSources->at(0))) ==
+                    EmbyItemMapper::mediaSourceToDomain(a.mediaSources->at(0)));
+        }
+    }
 };
 
 ZIRV_TEST_MAIN(TestEmbyMappers)

@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/utils/json_read.h"
 #include "support/pending_task.h"
@@ -257,6 +258,144 @@ private Q_SLOTS:
         auto broken = settle(JsonRead::parseInBackground(body.left(body.size() - 1),
                                                          [](json::Element) { return 0; }));
         QVERIFY(broken.error<JsonParseError>());
+    }
+
+    // A record's members found in one pass over the object: the first of a
+    // name counts, a null counts as missing, names the record does not read are
+    // passed over, and lower camel twins have slots of their own.
+    void membersInOnePass_data() {
+        QTest::addColumn<QByteArray>("doc");
+        QTest::addColumn<QString>("read");  // "Name" (PascalCase), "name" (the twin) or "camel Name"
+        QTest::addColumn<QString>("expected");
+        const QList<std::tuple<const char*, const char*, const char*>> rows{
+            {"{\"Id\":\"a\",\"Id\":\"b\"}", "Id", "String a"},
+            {"{\"Id\":null,\"Id\":\"b\"}", "Id", "none"},
+            {"{\"id\":\"l\",\"Id\":\"p\"}", "camel Id", "String p"},
+            {"{\"id\":\"l\",\"Id\":\"p\"}", "id", "String l"},
+            {"{\"Id\":null,\"id\":\"l\"}", "camel Id", "String l"},
+            {"{\"Other\":1,\"IsExternalUrl\":true,\"IsExternal\":false}", "IsExternal",
+             "bool false"},
+            {"{\"Other\":1,\"IsExternalUrl\":true,\"IsExternal\":false}", "IsExternalUrl",
+             "bool true"},
+            {"{\"isdefault\":true,\"ISDEFAULT\":true}", "camel IsDefault", "none"},
+            {"{\"\":1,\"I\":2,\"ANameMuchLongerThanAnyNameOfTheTableIsNoKey\":3,\"Index\":4}",
+             "Index", "int 4"},
+            {"{\"Width\":{\"Width\":1},\"Title\":[1]}", "Title", "List 1"},
+            {"{}", "camel Title", "none"},
+        };
+        for (const auto& [doc, read, expected] : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(read, doc)))
+                << QByteArray(doc) << QString(read) << QString(expected);
+        }
+    }
+    void membersInOnePass() {
+        QFETCH(QByteArray, doc);
+        QFETCH(QString, read);
+        QFETCH(QString, expected);
+        static constexpr auto keys = json::keyTableWithLowerCamel(
+            {"Id", "Name", "IsDefault", "IsForced", "IsExternal", "IsExternalUrl", "Index", "Width",
+             "Title", "Type", "Tags"});
+        const QString got = readKey(doc, [&](json::Object o) -> QString {
+            const json::Members x(o, keys);
+            std::optional<json::Element> e;
+            const QString name = read.startsWith(u"camel ") ? read.mid(6) : read;
+            for (size_t f = 0; f < keys.kFields; ++f) {
+                const QString key = QString::fromLatin1(keys.key(f).data(), qsizetype(keys.key(f).size()));
+                if (read.startsWith(u"camel ") && key == name)
+                    e = x.camel(f);
+                else if (key == name)
+                    e = x[f];
+                else if (key.at(0).toLower() + key.mid(1) == name)
+                    e = x.lower(f);
+            }
+            if (!e)
+                return QStringLiteral("none");
+            QString value = JsonRead::typeName(*e) + u' ';
+            if (e->is_string())
+                return value + QString::fromUtf8(std::string(std::string_view(e->get_string())));
+            if (e->is_array())
+                return value + QString::number(json::Array(*e).size());
+            return value + QString::fromUtf8(JsonRead::toJson(*e));
+        });
+        QCOMPARE(got, expected);
+    }
+
+    void keyTablesFindEveryNameAndNothingElse() {
+        static constexpr auto keys = json::keyTableWithLowerCamel({"Id", "Name", "Path", "Type"});
+        QCOMPARE(keys.slotOf("Id"), 0);
+        QCOMPARE(keys.slotOf("Type"), 3);
+        QCOMPARE(keys.slotOf("id"), 4);
+        QCOMPARE(keys.slotOf("type"), 7);
+        for (const char* other : {"", "I", "ID", "iD", "Ids", "Typ", "Types", "Pathx", "name "})
+            QCOMPARE(keys.slotOf(other), -1);
+        static constexpr auto plain = json::keyTable({"Id", "Name"});
+        QCOMPARE(plain.slotOf("id"), -1);
+        QCOMPARE(plain.key(1), std::string_view("Name"));
+    }
+
+    // Within a pool's scope a repeated short text is one shared string; outside
+    // of one every text is a copy of its own.
+    void textPoolSharesRepeatedTexts() {
+        QString first;
+        QString inner;
+        {
+            const json::TextPoolScope scope;
+            first = json::pooledText("hevc");
+            QVERIFY(json::pooledText("hevc").constData() == first.constData());
+            {
+                const json::TextPoolScope nested;
+                inner = json::pooledText("hevc");
+            }
+            QVERIFY(inner.constData() == first.constData());
+            const std::string longText(40, 'x');
+            QCOMPARE(json::pooledText(longText), QString(40, u'x'));
+            // More texts than the pool keeps: each still reads right.
+            for (int i = 0; i < 10000; ++i)
+                QCOMPARE(json::pooledText(std::to_string(i)), QString::number(i));
+            QVERIFY(json::pooledText("hevc").constData() == first.constData());
+            QCOMPARE(json::pooledText("Grüße 日本"), QStringLiteral("Grüße 日本"));
+            QCOMPARE(json::pooledText(""), QString());
+        }
+        QCOMPARE(first, QStringLiteral("hevc"));
+        QVERIFY(json::pooledText("hevc").constData() != first.constData());
+    }
+
+    // Parsers are lent from a cache and go back after each body: large and
+    // small bodies, broken ones and bodies parsed at the same time on several
+    // threads all read right.
+    void parsersLentForEachBodyReadRight() {
+        auto list = [](int count) -> QByteArray {
+            QByteArray body = "{\"Items\":[";
+            for (int i = 0; i < count; ++i) {
+                if (i)
+                    body += ',';
+                body += "{\"Id\":\"" + QByteArray::number(i) + "\",\"Name\":\"item name here\"}";
+            }
+            return body + "]}";
+        };
+        auto lastId = [](const QByteArray& body) {
+            return JsonRead::parse(body, [](json::Element root) {
+                const json::Array items = JsonRead::lOrEmpty(json::Object(root), "Items");
+                return items.size() ? JsonRead::sOrEmpty(json::Object(items.at(items.size() - 1)), "Id")
+                                    : QString();
+            });
+        };
+        const QByteArray large = list(300000);
+        QVERIFY(large.size() > 8 * 1024 * 1024);
+        const QByteArray small = list(3);
+        for (const QByteArray* body : {&large, &small, &large, &small, &small}) {
+            QCOMPARE(lastId(*body), body == &large ? QStringLiteral("299999") : QStringLiteral("2"));
+            try {
+                lastId(body->left(body->size() - 2));
+                QFAIL("a broken body parsed");
+            } catch (const JsonParseError&) {
+            }
+        }
+        QList<QFuture<QString>> runs;
+        for (int i = 0; i < 8; ++i)
+            runs << QtConcurrent::run([&, i] { return lastId(i % 2 ? large : list(i + 1)); });
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(runs[i].result(), i % 2 ? QStringLiteral("299999") : QString::number(i));
     }
 
     void smallBodiesAreReadAtOnce() {

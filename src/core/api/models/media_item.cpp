@@ -1,28 +1,37 @@
 #include "core/api/models/media_item.h"
 
+#include "core/api/models/playback_readers.h"
+#include "core/domain/playback_info.h"
+
 namespace api {
 
 using namespace model_json;
+using playback_readers::take;
+using playback_readers::toInteger;
+using playback_readers::toPooled;
+using playback_readers::toText;
 
 namespace {
 
 template <typename T>
-std::optional<QList<T>> objectList(json::Object o, std::string_view key) {
-    auto list = lenientList(o, key);
+std::optional<QList<T>> objectList(const std::optional<json::Element>& e) {
+    auto list = lenientList(e);
     if (!list)
         return std::nullopt;
     QList<T> out;
     out.reserve(qsizetype(list->size()));
-    for (json::Element e : *list)
-        out.append(T::fromJson(objectOrEmpty(e)));
+    for (json::Element element : *list) {
+        out.emplaceBack();
+        T::read(objectOrEmpty(element), out.back());
+    }
     return out;
 }
 
-std::optional<QStringList> texts(json::Object o, std::string_view key) {
-    auto list = lenientList(o, key);
+std::optional<QStringList> texts(const std::optional<json::Element>& e) {
+    auto list = lenientList(e);
     if (!list)
         return std::nullopt;
-    return textList(*list);
+    return textList(*list, true);
 }
 
 template <typename T>
@@ -35,25 +44,90 @@ void putList(nlohmann::ordered_json& j, const char* key, const std::optional<QLi
     j[key] = std::move(out);
 }
 
-}  // namespace
-
-std::optional<QStringList> studioNames(json::Object o) {
-    auto list = lenientList(o, "Studios");
+std::optional<QStringList> studioNames(const std::optional<json::Element>& e) {
+    auto list = lenientList(e);
     if (!list)
         return std::nullopt;
     QStringList out;
-    for (json::Element e : *list) {
+    out.reserve(qsizetype(list->size()));
+    for (json::Element element : *list) {
         QString name;
-        if (e.is_string()) {
-            name = textForm(e);
-        } else if (e.is_object()) {
-            if (auto n = present(json::Object(e.get_object()), "Name"))
-                name = textForm(*n);
+        if (element.is_string()) {
+            name = pooledTextForm(element);
+        } else if (element.is_object()) {
+            if (auto n = present(json::Object(element.get_object()), "Name"))
+                name = pooledTextForm(*n);
         }
         if (!name.isEmpty())
             out.append(name);
     }
     return out;
+}
+
+// Every member an item is read from.
+constexpr auto kItemKeys = json::keyTable({"Id",
+                                           "Name",
+                                           "Type",
+                                           "Overview",
+                                           "RunTimeTicks",
+                                           "ProductionYear",
+                                           "PrimaryImageTag",
+                                           "ThumbImageTag",
+                                           "BackdropImageTag",
+                                           "BackdropImageTags",
+                                           "ImageTags",
+                                           "SeriesId",
+                                           "SeriesName",
+                                           "ParentBackdropImageTags",
+                                           "SeriesBackdropImageTags",
+                                           "IndexNumber",
+                                           "ParentIndexNumber",
+                                           "ParentId",
+                                           "Genres",
+                                           "CommunityRating",
+                                           "PlaybackPositionTicks",
+                                           "UserData",
+                                           "People",
+                                           "OfficialRating",
+                                           "Status",
+                                           "RecursiveItemCount",
+                                           "TotalItemCount",
+                                           "UnplayedItemCount",
+                                           "MediaSources",
+                                           "Studios",
+                                           "ExternalUrls",
+                                           "Chapters",
+                                           "CollectionName",
+                                           "Path",
+                                           "ParentLogoImageTag",
+                                           "ParentLogoItemId",
+                                           "BannerImageTag",
+                                           "DiscImageTag",
+                                           "CriticRating",
+                                           "Tags",
+                                           "Taglines",
+                                           "DateCreated",
+                                           "PremiereDate",
+                                           "ProviderIds",
+                                           "Etag",
+                                           "FileName",
+                                           "Container",
+                                           "Width",
+                                           "Height",
+                                           "Bitrate",
+                                           "Size",
+                                           "VideoCodec",
+                                           "AudioCodec",
+                                           "AverageFrameRate"});
+
+consteval size_t k(std::string_view name) {
+    return kItemKeys.field(name);
+}
+
+}  // namespace
+
+std::optional<QStringList> studioNames(json::Object o) {
+    return studioNames(present(o, "Studios"));
 }
 
 nlohmann::ordered_json studioObjects(const QStringList& studios) {
@@ -63,88 +137,349 @@ nlohmann::ordered_json studioObjects(const QStringList& studios) {
     return out;
 }
 
+namespace {
+
+// The one-pass item reader (see playback_readers.h): each member converted as
+// it comes, the members that depend on others settled at the end; false for
+// anything the ordered reader might raise an error for. The media sources go
+// to `sources`: the item's own list, or domain sources for a reader that maps
+// as it reads.
+template <typename Sources>
+bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
+    using Source = typename Sources::value_type::value_type;
+    uint64_t seen = 0;
+    std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
+        position, userData, recursiveCount, totalItemCount, banner, disc;
+    try {
+        for (auto member : o) {
+            const int slot = kItemKeys.slotOf(member.key);
+            if (slot < 0)
+                continue;
+            const uint64_t bit = uint64_t(1) << slot;
+            if (seen & bit)
+                continue;
+            seen |= bit;
+            const json::Element v = member.value;
+            if (v.is_null())
+                continue;
+            bool ok = true;
+            switch (size_t(slot)) {
+                case k("Id"):
+                    ok = take(v, m.id, toText);
+                    break;
+                case k("Name"):
+                    ok = take(v, m.name, toText);
+                    break;
+                case k("Type"):
+                    ok = take(v, m.type, toPooled);
+                    break;
+                case k("Overview"):
+                    ok = take(v, m.overview, toText);
+                    break;
+                case k("RunTimeTicks"):
+                    ok = take(v, m.runTimeTicks, toInteger);
+                    break;
+                case k("ProductionYear"):
+                    ok = take(v, m.productionYear, toInteger);
+                    break;
+                case k("PrimaryImageTag"):
+                    ok = take(v, m.primaryImageTag, toText);
+                    break;
+                case k("ThumbImageTag"):
+                    ok = take(v, m.thumbImageTag, toText);
+                    break;
+                case k("BackdropImageTag"):
+                    ok = take(v, m.backdropImageTag, toText);
+                    break;
+                case k("BackdropImageTags"):
+                    backdrops = v;
+                    break;
+                case k("ImageTags"):
+                    imageTagsValue = v;
+                    break;
+                case k("SeriesId"):
+                    ok = take(v, m.seriesId, toPooled);
+                    break;
+                case k("SeriesName"):
+                    ok = take(v, m.seriesName, toPooled);
+                    break;
+                case k("ParentBackdropImageTags"):
+                    parentBackdrops = v;
+                    break;
+                case k("SeriesBackdropImageTags"):
+                    seriesBackdrops = v;
+                    break;
+                case k("IndexNumber"):
+                    ok = take(v, m.indexNumber, toInteger);
+                    break;
+                case k("ParentIndexNumber"):
+                    ok = take(v, m.parentIndexNumber, toInteger);
+                    break;
+                case k("ParentId"):
+                    ok = take(v, m.parentId, toPooled);
+                    break;
+                case k("Genres"):
+                    m.genres = texts(v);
+                    break;
+                case k("CommunityRating"):
+                    m.communityRating = lenientReal(v);
+                    break;
+                case k("PlaybackPositionTicks"):
+                    position = v;
+                    break;
+                case k("UserData"):
+                    userData = v;
+                    break;
+                case k("People"):
+                    m.people = objectList<People>(v);
+                    break;
+                case k("OfficialRating"):
+                    ok = take(v, m.officialRating, toPooled);
+                    break;
+                case k("Status"):
+                    ok = take(v, m.status, toPooled);
+                    break;
+                case k("RecursiveItemCount"):
+                    recursiveCount = v;
+                    break;
+                case k("TotalItemCount"):
+                    totalItemCount = v;
+                    break;
+                case k("UnplayedItemCount"):
+                    ok = take(v, m.unplayedItemCount, toInteger);
+                    break;
+                case k("MediaSources"):
+                    if (v.is_array()) {
+                        const json::Array list(v.get_array());
+                        QList<Source> out;
+                        out.reserve(qsizetype(list.size()));
+                        for (json::Element element : list) {
+                            out.emplaceBack();
+                            if (!playback_readers::readSource(objectOrEmpty(element), out.back()))
+                                return false;
+                        }
+                        sources = std::move(out);
+                    }
+                    break;
+                case k("Studios"):
+                    m.studios = studioNames(v);
+                    break;
+                case k("ExternalUrls"):
+                    m.externalUrls = objectList<ExternalUrl>(v);
+                    break;
+                case k("Chapters"):
+                    m.chapters = objectList<Chapter>(v);
+                    break;
+                case k("CollectionName"):
+                    ok = take(v, m.collectionName, toPooled);
+                    break;
+                case k("Path"):
+                    ok = take(v, m.path, toText);
+                    break;
+                case k("ParentLogoImageTag"):
+                    ok = take(v, m.parentLogoImageTag, toPooled);
+                    break;
+                case k("ParentLogoItemId"):
+                    ok = take(v, m.parentLogoItemId, toPooled);
+                    break;
+                case k("BannerImageTag"):
+                    banner = v;
+                    break;
+                case k("DiscImageTag"):
+                    disc = v;
+                    break;
+                case k("CriticRating"):
+                    m.criticRating = lenientReal(v);
+                    break;
+                case k("Tags"):
+                    m.tags = texts(v);
+                    break;
+                case k("Taglines"):
+                    m.taglines = texts(v);
+                    break;
+                case k("DateCreated"):
+                    m.dateCreated = lenientDate(v);
+                    break;
+                case k("PremiereDate"):
+                    m.premiereDate = lenientDate(v);
+                    break;
+                case k("ProviderIds"):
+                    if (v.is_object())
+                        m.providerIds = textMap(json::Object(v.get_object()));
+                    break;
+                case k("Etag"):
+                    ok = take(v, m.etag, toText);
+                    break;
+                case k("FileName"):
+                    ok = take(v, m.fileName, toText);
+                    break;
+                case k("Container"):
+                    ok = take(v, m.container, toPooled);
+                    break;
+                case k("Width"):
+                    ok = take(v, m.width, toInteger);
+                    break;
+                case k("Height"):
+                    ok = take(v, m.height, toInteger);
+                    break;
+                case k("Bitrate"):
+                    ok = take(v, m.bitrate, toInteger);
+                    break;
+                case k("Size"):
+                    ok = take(v, m.size, toInteger);
+                    break;
+                case k("VideoCodec"):
+                    ok = take(v, m.videoCodec, toPooled);
+                    break;
+                case k("AudioCodec"):
+                    ok = take(v, m.audioCodec, toPooled);
+                    break;
+                case k("AverageFrameRate"):
+                    m.averageFrameRate = lenientReal(v);
+                    break;
+                default:
+                    break;
+            }
+            if (!ok)
+                return false;
+        }
+        // The members that depend on others, as the ordered reading settles them.
+        const std::optional<json::Object> imageTags = JsonRead::object(imageTagsValue, "ImageTags");
+        if (!m.primaryImageTag)
+            m.primaryImageTag = textIn(imageTags, "Primary");
+        if (!m.thumbImageTag)
+            m.thumbImageTag = textIn(imageTags, "Thumb");
+        if (!m.backdropImageTag)
+            m.backdropImageTag = textIn(imageTags, "Backdrop");
+        if (!m.backdropImageTag)
+            m.backdropImageTag = firstText(backdrops, "BackdropImageTags");
+        m.seriesBackdropImageTag = firstText(parentBackdrops, "ParentBackdropImageTags");
+        if (!m.seriesBackdropImageTag)
+            m.seriesBackdropImageTag = firstText(seriesBackdrops, "SeriesBackdropImageTags");
+        m.userData = mergedUserData(position, userData);
+        m.totalCount = asInteger(recursiveCount, "RecursiveItemCount");
+        if (!m.totalCount)
+            m.totalCount = asInteger(totalItemCount, "TotalItemCount");
+        m.logoImageTag = textIn(imageTags, "Logo");
+        m.logoLightImageTag = textIn(imageTags, "LogoLight");
+        m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
+        m.bannerImageTag = textIn(imageTags, "Banner");
+        if (!m.bannerImageTag)
+            m.bannerImageTag = asText(banner, "BannerImageTag");
+        m.discImageTag = textIn(imageTags, "Disc");
+        if (!m.discImageTag)
+            m.discImageTag = asText(disc, "DiscImageTag");
+    } catch (const JsonTypeError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readItemWithDomainSources(json::Object o, MediaItem& item,
+                               std::optional<QList<domain::MediaSource>>& sources) {
+    return readItemFast(o, item, sources);
+}
+
 QList<MediaItem> mediaItemList(json::Array list) {
+    // Items of one reply share their repeated short texts.
+    const json::TextPoolScope pool;
     QList<MediaItem> out;
     out.reserve(qsizetype(list.size()));
-    for (json::Element e : list)
-        out.append(MediaItem::fromJson(objectOrEmpty(e)));
+    for (json::Element e : list) {
+        out.emplaceBack();
+        MediaItem::read(objectOrEmpty(e), out.back());
+    }
     return out;
 }
 
+// One pass over the item's members, then the reads in the order that decides
+// which error a reply with several faults raises.
 MediaItem MediaItem::fromJson(json::Object o) {
-    const SortedObject x(o);
-    const std::optional<json::Object> imageTags = JsonRead::m(o, "ImageTags");
     MediaItem m;
-    m.id = x.s("Id").value_or(QString());
-    m.name = x.s("Name").value_or(QString());
-    m.type = x.s("Type").value_or(QString());
-    m.overview = x.s("Overview");
-    m.runTimeTicks = x.i("RunTimeTicks");
-    m.productionYear = x.i("ProductionYear");
-    m.primaryImageTag = x.s("PrimaryImageTag");
+    read(o, m);
+    return m;
+}
+
+void MediaItem::read(json::Object o, MediaItem& m) {
+    if (readItemFast(o, m, m.mediaSources))
+        return;
+    // Something odd in the item: the ordered reading raises what it always raised.
+    m = MediaItem();
+    const json::Members x(o, kItemKeys);
+    const std::optional<json::Object> imageTags = JsonRead::object(x[k("ImageTags")], "ImageTags");
+    m.id = asText(x[k("Id")], "Id").value_or(QString());
+    m.name = asText(x[k("Name")], "Name").value_or(QString());
+    m.type = asPooledText(x[k("Type")], "Type").value_or(QString());
+    m.overview = asText(x[k("Overview")], "Overview");
+    m.runTimeTicks = asInteger(x[k("RunTimeTicks")], "RunTimeTicks");
+    m.productionYear = asInteger(x[k("ProductionYear")], "ProductionYear");
+    m.primaryImageTag = asText(x[k("PrimaryImageTag")], "PrimaryImageTag");
     if (!m.primaryImageTag)
         m.primaryImageTag = textIn(imageTags, "Primary");
-    m.thumbImageTag = x.s("ThumbImageTag");
+    m.thumbImageTag = asText(x[k("ThumbImageTag")], "ThumbImageTag");
     if (!m.thumbImageTag)
         m.thumbImageTag = textIn(imageTags, "Thumb");
-    m.backdropImageTag = x.s("BackdropImageTag");
+    m.backdropImageTag = asText(x[k("BackdropImageTag")], "BackdropImageTag");
     if (!m.backdropImageTag)
         m.backdropImageTag = textIn(imageTags, "Backdrop");
     if (!m.backdropImageTag)
-        m.backdropImageTag = firstText(o, "BackdropImageTags");
-    m.seriesId = x.s("SeriesId");
-    m.seriesName = x.s("SeriesName");
-    m.seriesBackdropImageTag = firstText(o, "ParentBackdropImageTags");
+        m.backdropImageTag = firstText(x[k("BackdropImageTags")], "BackdropImageTags");
+    m.seriesId = asPooledText(x[k("SeriesId")], "SeriesId");
+    m.seriesName = asPooledText(x[k("SeriesName")], "SeriesName");
+    m.seriesBackdropImageTag =
+        firstText(x[k("ParentBackdropImageTags")], "ParentBackdropImageTags");
     if (!m.seriesBackdropImageTag)
-        m.seriesBackdropImageTag = firstText(o, "SeriesBackdropImageTags");
-    m.indexNumber = x.i("IndexNumber");
-    m.parentIndexNumber = x.i("ParentIndexNumber");
-    m.parentId = x.s("ParentId");
-    m.genres = texts(o, "Genres");
-    m.communityRating = lenientReal(o, "CommunityRating");
-    m.userData = mergedUserData(o);
-    m.people = objectList<People>(o, "People");
-    m.officialRating = x.s("OfficialRating");
-    m.status = x.s("Status");
-    m.totalCount = x.i("RecursiveItemCount");
+        m.seriesBackdropImageTag =
+            firstText(x[k("SeriesBackdropImageTags")], "SeriesBackdropImageTags");
+    m.indexNumber = asInteger(x[k("IndexNumber")], "IndexNumber");
+    m.parentIndexNumber = asInteger(x[k("ParentIndexNumber")], "ParentIndexNumber");
+    m.parentId = asPooledText(x[k("ParentId")], "ParentId");
+    m.genres = texts(x[k("Genres")]);
+    m.communityRating = lenientReal(x[k("CommunityRating")]);
+    m.userData = mergedUserData(x[k("PlaybackPositionTicks")], x[k("UserData")]);
+    m.people = objectList<People>(x[k("People")]);
+    m.officialRating = asPooledText(x[k("OfficialRating")], "OfficialRating");
+    m.status = asPooledText(x[k("Status")], "Status");
+    m.totalCount = asInteger(x[k("RecursiveItemCount")], "RecursiveItemCount");
     if (!m.totalCount)
-        m.totalCount = x.i("TotalItemCount");
-    m.unplayedItemCount = x.i("UnplayedItemCount");
-    m.mediaSources = objectList<MediaSource>(o, "MediaSources");
-    m.studios = studioNames(o);
-    m.externalUrls = objectList<ExternalUrl>(o, "ExternalUrls");
-    m.chapters = objectList<Chapter>(o, "Chapters");
-    m.collectionName = x.s("CollectionName");
-    m.path = x.s("Path");
+        m.totalCount = asInteger(x[k("TotalItemCount")], "TotalItemCount");
+    m.unplayedItemCount = asInteger(x[k("UnplayedItemCount")], "UnplayedItemCount");
+    m.mediaSources = objectList<MediaSource>(x[k("MediaSources")]);
+    m.studios = studioNames(x[k("Studios")]);
+    m.externalUrls = objectList<ExternalUrl>(x[k("ExternalUrls")]);
+    m.chapters = objectList<Chapter>(x[k("Chapters")]);
+    m.collectionName = asPooledText(x[k("CollectionName")], "CollectionName");
+    m.path = asText(x[k("Path")], "Path");
     m.logoImageTag = textIn(imageTags, "Logo");
     m.logoLightImageTag = textIn(imageTags, "LogoLight");
     m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
-    m.parentLogoImageTag = x.s("ParentLogoImageTag");
-    m.parentLogoItemId = x.s("ParentLogoItemId");
+    m.parentLogoImageTag = asPooledText(x[k("ParentLogoImageTag")], "ParentLogoImageTag");
+    m.parentLogoItemId = asPooledText(x[k("ParentLogoItemId")], "ParentLogoItemId");
     m.bannerImageTag = textIn(imageTags, "Banner");
     if (!m.bannerImageTag)
-        m.bannerImageTag = x.s("BannerImageTag");
+        m.bannerImageTag = asText(x[k("BannerImageTag")], "BannerImageTag");
     m.discImageTag = textIn(imageTags, "Disc");
     if (!m.discImageTag)
-        m.discImageTag = x.s("DiscImageTag");
-    m.criticRating = lenientReal(o, "CriticRating");
-    m.tags = texts(o, "Tags");
-    m.taglines = texts(o, "Taglines");
-    m.dateCreated = lenientDate(o, "DateCreated");
-    m.premiereDate = lenientDate(o, "PremiereDate");
-    if (auto ids = lenientObject(o, "ProviderIds"))
+        m.discImageTag = asText(x[k("DiscImageTag")], "DiscImageTag");
+    m.criticRating = lenientReal(x[k("CriticRating")]);
+    m.tags = texts(x[k("Tags")]);
+    m.taglines = texts(x[k("Taglines")]);
+    m.dateCreated = lenientDate(x[k("DateCreated")]);
+    m.premiereDate = lenientDate(x[k("PremiereDate")]);
+    if (auto ids = lenientObject(x[k("ProviderIds")]))
         m.providerIds = textMap(*ids);
-    m.etag = x.s("Etag");
-    m.fileName = x.s("FileName");
-    m.container = x.s("Container");
-    m.width = x.i("Width");
-    m.height = x.i("Height");
-    m.bitrate = x.i("Bitrate");
-    m.size = x.i("Size");
-    m.videoCodec = x.s("VideoCodec");
-    m.audioCodec = x.s("AudioCodec");
-    m.averageFrameRate = lenientReal(o, "AverageFrameRate");
-    return m;
+    m.etag = asText(x[k("Etag")], "Etag");
+    m.fileName = asText(x[k("FileName")], "FileName");
+    m.container = asPooledText(x[k("Container")], "Container");
+    m.width = asInteger(x[k("Width")], "Width");
+    m.height = asInteger(x[k("Height")], "Height");
+    m.bitrate = asInteger(x[k("Bitrate")], "Bitrate");
+    m.size = asInteger(x[k("Size")], "Size");
+    m.videoCodec = asPooledText(x[k("VideoCodec")], "VideoCodec");
+    m.audioCodec = asPooledText(x[k("AudioCodec")], "AudioCodec");
+    m.averageFrameRate = lenientReal(x[k("AverageFrameRate")]);
 }
 
 nlohmann::ordered_json MediaItem::toJson() const {

@@ -85,6 +85,8 @@ struct MediaItem {
     // Throws JsonTypeError when a strictly typed key holds another JSON type; a
     // media source that cannot be read fails the item.
     static MediaItem fromJson(json::Object o);
+    // The same reading into a default MediaItem in place, for the list readers.
+    static void read(json::Object o, MediaItem& into);
     // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
     nlohmann::ordered_json toJson() const;
     // The item tagged with a saved server, for hits of the multi-server search.
@@ -116,6 +118,14 @@ std::optional<QStringList> studioNames(json::Object o);
 nlohmann::ordered_json studioObjects(const QStringList& studios);
 // The domain source the domain reader makes of this source's written form.
 domain::MediaSource toDomainSource(const MediaSource& source);
+// For readers that map as they read: the item without its media sources, which
+// are read straight into the domain sources EmbyItemMapper makes of them. False
+// (with `item` and `sources` in any state) when the item needs the ordered
+// reading of MediaItem::read, which then raises its error or reads it.
+bool readItemWithDomainSources(json::Object o, MediaItem& item,
+                               std::optional<QList<domain::MediaSource>>& sources);
 domain::MediaStream toDomainStream(const MediaStream& stream);
+// The same, taking the stream's texts instead of sharing them.
+domain::MediaStream toDomainStream(MediaStream&& stream);
 
 }  // namespace api

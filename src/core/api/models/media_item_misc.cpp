@@ -6,19 +6,68 @@ namespace api {
 
 using namespace model_json;
 
+namespace {
+
+constexpr auto kChapterKeys = json::keyTable(
+    {"Name", "StartPositionTicks", "EndPositionTicks", "ImagePath", "ImageTag", "MarkerType"});
+
+consteval size_t k(std::string_view name) {
+    return kChapterKeys.field(name);
+}
+
+// As markerTypeFromString, without making a text of the name first.
+MarkerType readMarkerType(const std::optional<json::Element>& e) {
+    if (!e)
+        return MarkerType::chapter;
+    if (!e->is_string())
+        JsonRead::text(e, "MarkerType");  // throws the type error
+    const std::string_view name = e->get_string();
+    if (name == "IntroStart")
+        return MarkerType::introStart;
+    if (name == "IntroEnd")
+        return MarkerType::introEnd;
+    if (name == "CreditsStart")
+        return MarkerType::creditsStart;
+    return MarkerType::chapter;
+}
+
+}  // namespace
+
 Chapter Chapter::fromJson(json::Object o) {
     Chapter c;
-    c.name = JsonRead::sOrEmpty(o, "Name");
-    c.startPositionTicks = JsonRead::iOrZero(o, "StartPositionTicks");
-    c.endPositionTicks = JsonRead::i(o, "EndPositionTicks");
-    c.imagePath = JsonRead::s(o, "ImagePath");
-    c.imageTag = JsonRead::s(o, "ImageTag");
-    c.markerType = markerTypeFromString(JsonRead::s(o, "MarkerType"));
+    read(o, c);
     return c;
 }
 
+void Chapter::read(json::Object o, Chapter& c) {
+    const json::Members x(o, kChapterKeys);
+    c.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
+    c.startPositionTicks =
+        JsonRead::integer(x[k("StartPositionTicks")], "StartPositionTicks").value_or(0);
+    c.endPositionTicks = JsonRead::integer(x[k("EndPositionTicks")], "EndPositionTicks");
+    c.imagePath = JsonRead::text(x[k("ImagePath")], "ImagePath");
+    c.imageTag = JsonRead::text(x[k("ImageTag")], "ImageTag");
+    c.markerType = readMarkerType(x[k("MarkerType")]);
+}
+
 ExternalUrl ExternalUrl::fromJson(json::Object o) {
-    return {JsonRead::sOrEmpty(o, "Name"), JsonRead::sOrEmpty(o, "Url")};
+    ExternalUrl u;
+    read(o, u);
+    return u;
+}
+
+void ExternalUrl::read(json::Object o, ExternalUrl& into) {
+    // Two members, read in the order of the reads by key.
+    std::optional<json::Element> nameValue;
+    std::optional<json::Element> urlValue;
+    for (auto field : o) {
+        if (!nameValue && field.key == "Name")
+            nameValue = field.value;
+        else if (!urlValue && field.key == "Url")
+            urlValue = field.value;
+    }
+    into.name = JsonRead::pooledText(nameValue, "Name").value_or(QString());
+    into.url = JsonRead::text(urlValue, "Url").value_or(QString());
 }
 
 nlohmann::ordered_json ExternalUrl::toJson() const {

@@ -19,6 +19,8 @@ struct Chapter {
     MarkerType markerType = MarkerType::chapter;
 
     static Chapter fromJson(json::Object o);
+    // The same reading into a default Chapter in place, for the list readers.
+    static void read(json::Object o, Chapter& into);
 
     bool operator==(const Chapter&) const = default;
 };
@@ -29,6 +31,8 @@ struct ExternalUrl {
     QString url;
 
     static ExternalUrl fromJson(json::Object o);
+    // The same reading into a default ExternalUrl in place, for the list readers.
+    static void read(json::Object o, ExternalUrl& into);
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ExternalUrl&) const = default;

@@ -10,12 +10,6 @@ using namespace model_json;
 
 namespace {
 
-std::optional<QString> primaryTag(json::Object o) {
-    if (auto tag = JsonRead::s(o, "PrimaryImageTag"))
-        return tag;
-    return textIn(JsonRead::m(o, "ImageTags"), "Primary");
-}
-
 std::optional<QString> readBirthPlace(json::Object o) {
     auto list = lenientList(o, "ProductionLocations");
     if (!list || list->size() == 0)
@@ -54,16 +48,31 @@ nlohmann::ordered_json memberObjects(const QStringList& texts, const char* membe
     return out;
 }
 
+constexpr auto kPeopleKeys =
+    json::keyTable({"Id", "Name", "Type", "Role", "PrimaryImageTag", "ImageTags"});
+
+consteval size_t k(std::string_view name) {
+    return kPeopleKeys.field(name);
+}
+
 }  // namespace
 
 People People::fromJson(json::Object o) {
     People p;
-    p.id = JsonRead::sOrEmpty(o, "Id");
-    p.name = JsonRead::sOrEmpty(o, "Name");
-    p.type = JsonRead::sOrEmpty(o, "Type");
-    p.role = JsonRead::s(o, "Role");
-    p.primaryImageTag = primaryTag(o);
+    read(o, p);
     return p;
+}
+
+// The cast and crew of a library recur from item to item, so their texts are pooled.
+void People::read(json::Object o, People& p) {
+    const json::Members x(o, kPeopleKeys);
+    p.id = JsonRead::pooledText(x[k("Id")], "Id").value_or(QString());
+    p.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
+    p.type = JsonRead::pooledText(x[k("Type")], "Type").value_or(QString());
+    p.role = JsonRead::pooledText(x[k("Role")], "Role");
+    p.primaryImageTag = JsonRead::pooledText(x[k("PrimaryImageTag")], "PrimaryImageTag");
+    if (!p.primaryImageTag)
+        p.primaryImageTag = textIn(JsonRead::object(x[k("ImageTags")], "ImageTags"), "Primary");
 }
 
 nlohmann::ordered_json People::toJson() const {

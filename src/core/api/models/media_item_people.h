@@ -19,6 +19,8 @@ struct People {
     std::optional<QString> primaryImageTag;  // "PrimaryImageTag", else "Primary" in "ImageTags"
 
     static People fromJson(json::Object o);
+    // The same reading into a default People in place, for the list readers.
+    static void read(json::Object o, People& into);
     // A primary tag is written both as "PrimaryImageTag" and inside "ImageTags".
     nlohmann::ordered_json toJson() const;
 

@@ -1,4 +1,6 @@
 // The conversion of a server item into the item screens and the cache use.
+#include <utility>
+
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
 
@@ -8,15 +10,23 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
 
-}  // namespace
+// A member of a stream being converted: taken when the stream is given up, else copied.
+template <bool Take, typename T>
+decltype(auto) pass(T& v) {
+    if constexpr (Take)
+        return std::move(v);
+    else
+        return std::as_const(v);
+}
 
-domain::MediaStream toDomainStream(const MediaStream& s) {
+template <bool Take, typename Stream>
+domain::MediaStream streamToDomain(Stream& s) {
     domain::MediaStream d;
     d.index = s.index;
-    d.type = s.type;
-    d.codec = s.codec.value_or(QString());
-    d.language = s.language;
-    d.title = s.title;
+    d.type = pass<Take>(s.type);
+    d.codec = pass<Take>(s.codec).value_or(QString());
+    d.language = pass<Take>(s.language);
+    d.title = pass<Take>(s.title);
     d.channels = s.channels;
     d.sampleRate = s.sampleRate;
     d.isDefault = s.isDefault.value_or(false);
@@ -26,34 +36,44 @@ domain::MediaStream toDomainStream(const MediaStream& s) {
     d.isTextSubtitleStream = s.isTextSubtitleStream;
     d.supportsExternalStream = s.supportsExternalStream;
     d.isExternalUrl = s.isExternalUrl;
-    d.mimeType = s.mimeType;
-    d.subtitleLocationType = s.subtitleLocationType;
-    d.deliveryUrl = s.deliveryUrl;
+    d.mimeType = pass<Take>(s.mimeType);
+    d.subtitleLocationType = pass<Take>(s.subtitleLocationType);
+    d.deliveryUrl = pass<Take>(s.deliveryUrl);
     d.width = s.width;
     d.height = s.height;
     d.averageFrameRate = s.averageFrameRate;
     d.realFrameRate = s.realFrameRate;
-    d.displayTitle = s.displayTitle;
-    d.displayLanguage = s.displayLanguage;
-    d.path = s.path;
-    d.deliveryMethod = s.deliveryMethod;
+    d.displayTitle = pass<Take>(s.displayTitle);
+    d.displayLanguage = pass<Take>(s.displayLanguage);
+    d.path = pass<Take>(s.path);
+    d.deliveryMethod = pass<Take>(s.deliveryMethod);
     d.bitrate = s.bitrate;
     d.isInterlaced = s.isInterlaced;
-    d.codecTag = s.codecTag;
-    d.channelLayout = s.channelLayout;
+    d.codecTag = pass<Take>(s.codecTag);
+    d.channelLayout = pass<Take>(s.channelLayout);
     d.bitDepth = s.bitDepth;
-    d.profile = s.profile;
+    d.profile = pass<Take>(s.profile);
     d.level = s.level;
-    d.pixelFormat = s.pixelFormat;
-    d.aspectRatio = s.aspectRatio;
-    d.colorSpace = s.colorSpace;
-    d.colorTransfer = s.colorTransfer;
-    d.colorPrimaries = s.colorPrimaries;
-    d.videoRange = s.videoRange;
-    d.extendedVideoType = s.extendedVideoType;
-    d.extendedVideoSubType = s.extendedVideoSubType;
+    d.pixelFormat = pass<Take>(s.pixelFormat);
+    d.aspectRatio = pass<Take>(s.aspectRatio);
+    d.colorSpace = pass<Take>(s.colorSpace);
+    d.colorTransfer = pass<Take>(s.colorTransfer);
+    d.colorPrimaries = pass<Take>(s.colorPrimaries);
+    d.videoRange = pass<Take>(s.videoRange);
+    d.extendedVideoType = pass<Take>(s.extendedVideoType);
+    d.extendedVideoSubType = pass<Take>(s.extendedVideoSubType);
     d.refFrames = s.refFrames;
     return d;
+}
+
+}  // namespace
+
+domain::MediaStream toDomainStream(const MediaStream& s) {
+    return streamToDomain<false>(s);
+}
+
+domain::MediaStream toDomainStream(MediaStream&& s) {
+    return streamToDomain<true>(s);
 }
 
 // Field by field, with the same result the domain source reader gives for the

@@ -10,20 +10,34 @@ UserData UserData::fromJson(const std::optional<json::Object>& o) {
     return fromJson(o, std::nullopt);
 }
 
+namespace {
+
+constexpr auto kUserDataKeys = json::keyTable({"PlayCount", "PlaybackPositionTicks", "Played",
+                                               "PlayedPercentage", "UnplayedItemCount",
+                                               "IsFavorite", "LastPlayedDate"});
+
+consteval size_t k(std::string_view name) {
+    return kUserDataKeys.field(name);
+}
+
+}  // namespace
+
 UserData UserData::fromJson(const std::optional<json::Object>& o,
                             std::optional<int64_t> positionOverride) {
     UserData u;
     u.playbackPositionTicks = positionOverride;
     if (!o)
         return u;
-    u.playCount = JsonRead::i(*o, "PlayCount");
+    const json::Members x(*o, kUserDataKeys);
+    u.playCount = JsonRead::integer(x[k("PlayCount")], "PlayCount");
     if (!positionOverride)
-        u.playbackPositionTicks = JsonRead::i(*o, "PlaybackPositionTicks");
-    u.played = JsonRead::b(*o, "Played");
-    u.playedPercentage = lenientReal(*o, "PlayedPercentage");
-    u.unplayedItemCount = JsonRead::i(*o, "UnplayedItemCount");
-    u.isFavorite = JsonRead::b(*o, "IsFavorite");
-    u.lastPlayedDate = lenientDate(*o, "LastPlayedDate");
+        u.playbackPositionTicks =
+            JsonRead::integer(x[k("PlaybackPositionTicks")], "PlaybackPositionTicks");
+    u.played = JsonRead::boolean(x[k("Played")], "Played");
+    u.playedPercentage = lenientReal(x[k("PlayedPercentage")]);
+    u.unplayedItemCount = JsonRead::integer(x[k("UnplayedItemCount")], "UnplayedItemCount");
+    u.isFavorite = JsonRead::boolean(x[k("IsFavorite")], "IsFavorite");
+    u.lastPlayedDate = lenientDate(x[k("LastPlayedDate")]);
     return u;
 }
 
@@ -40,14 +54,19 @@ nlohmann::ordered_json UserData::toJson() const {
 }
 
 UserData mergedUserData(json::Object item) {
+    return mergedUserData(present(item, "PlaybackPositionTicks"), present(item, "UserData"));
+}
+
+UserData mergedUserData(const std::optional<json::Element>& position,
+                        const std::optional<json::Element>& userData) {
     // Lenient: a top-level value that is no integer in the signed 64-bit range
     // changes nothing, like a zero or negative one.
     std::optional<int64_t> topLevel;
-    if (auto e = present(item, "PlaybackPositionTicks"))
-        topLevel = JsonRead::lenientInteger(*e);
+    if (position)
+        topLevel = JsonRead::lenientInteger(*position);
     if (topLevel && *topLevel <= 0)
         topLevel.reset();
-    return UserData::fromJson(lenientObject(item, "UserData"), topLevel);
+    return UserData::fromJson(lenientObject(userData), topLevel);
 }
 
 }  // namespace api

@@ -33,5 +33,8 @@ struct UserData {
 // Reads "UserData" (lenient: not an object counts as missing) merged with a
 // top-level "PlaybackPositionTicks" that is an integer greater than 0.
 UserData mergedUserData(json::Object item);
+// The same on the two members already found (missing or null as nothing).
+UserData mergedUserData(const std::optional<json::Element>& position,
+                        const std::optional<json::Element>& userData);
 
 }  // namespace api

@@ -29,6 +29,12 @@ QString textForm(json::Element e) {
     }
 }
 
+QString pooledTextForm(json::Element e) {
+    if (e.type() == simdjson::dom::element_type::STRING)
+        return json::pooledText(std::string_view(e.get_string()));
+    return textForm(e);
+}
+
 json::Object emptyObject() {
     // One parser per thread, so readers on a worker never share it.
     thread_local simdjson::dom::parser parser;
@@ -43,22 +49,31 @@ json::Object objectOrEmpty(json::Element e) {
 }
 
 std::optional<json::Array> lenientList(json::Object o, std::string_view key) {
-    auto e = present(o, key);
+    return lenientList(present(o, key));
+}
+
+std::optional<json::Array> lenientList(const std::optional<json::Element>& e) {
     if (!e || !e->is_array())
         return std::nullopt;
     return json::Array(e->get_array());
 }
 
 std::optional<json::Object> lenientObject(json::Object o, std::string_view key) {
-    auto e = present(o, key);
+    return lenientObject(present(o, key));
+}
+
+std::optional<json::Object> lenientObject(const std::optional<json::Element>& e) {
     if (!e || !e->is_object())
         return std::nullopt;
     return json::Object(e->get_object());
 }
 
 std::optional<double> lenientReal(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+    return lenientReal(present(o, key));
+}
+
+std::optional<double> lenientReal(const std::optional<json::Element>& e) {
+    if (!e || e->is_null())
         return std::nullopt;
     if (e->is_double())
         return double(e->get_double());
@@ -79,7 +94,11 @@ std::optional<double> real(json::Object o, std::string_view key) {
 }
 
 std::optional<QString> firstText(json::Object o, std::string_view key) {
-    auto list = lenientList(o, key);
+    return firstText(present(o, key), key);
+}
+
+std::optional<QString> firstText(const std::optional<json::Element>& e, std::string_view key) {
+    auto list = lenientList(e);
     if (!list || list->size() == 0)
         return std::nullopt;
     json::Element first = list->at(0);
@@ -94,18 +113,20 @@ std::optional<QString> textIn(const std::optional<json::Object>& o, std::string_
     return JsonRead::s(*o, key);
 }
 
-QStringList textList(json::Array a) {
+QStringList textList(json::Array a, bool pooled) {
     QStringList out;
     out.reserve(qsizetype(a.size()));
     for (json::Element e : a)
-        out.append(textForm(e));
+        out.append(pooled ? pooledTextForm(e) : textForm(e));
     return out;
 }
 
 domain::TextMap textMap(json::Object o) {
     domain::TextMap out;
+    out.reserve(o.size());
+    // Provider and header names repeat in every record of a list.
     for (auto [k, v] : o)
-        out.emplace_back(fromView(k), textForm(v));
+        out.emplace_back(json::pooledText(k), textForm(v));
     return out;
 }
 
@@ -147,6 +168,14 @@ std::optional<QString> asText(const std::optional<json::Element>& e, std::string
     return fromView(std::string_view(e->get_string()));
 }
 
+std::optional<QString> asPooledText(const std::optional<json::Element>& e, std::string_view key) {
+    if (!e)
+        return std::nullopt;
+    if (!e->is_string())
+        wrongType(key, "string");
+    return json::pooledText(std::string_view(e->get_string()));
+}
+
 std::optional<int64_t> asInteger(const std::optional<json::Element>& e, std::string_view key) {
     if (!e)
         return std::nullopt;
@@ -186,81 +215,59 @@ std::optional<double> nCamel(json::Object o, std::string_view key) {
     return asReal(camelValue(o, key), key);
 }
 
-KeyIndex::KeyIndex(std::initializer_list<std::string_view> keys) : _keys(keys) {
-    _camel.reserve(_keys.size());
-    for (std::string_view k : _keys)
-        _camel.push_back(lowerCamel(k));
-    for (int f = 0; f < size(); ++f) {
-        _sorted.emplace_back(_keys[size_t(f)], 2 * f);
-        // A key that is already lower camel has one slot only.
-        if (_camel[size_t(f)] != _keys[size_t(f)])
-            _sorted.emplace_back(_camel[size_t(f)], 2 * f + 1);
-    }
-    std::sort(_sorted.begin(), _sorted.end());
-}
-
-int KeyIndex::slotOf(std::string_view name) const {
-    auto it =
-        std::lower_bound(_sorted.begin(), _sorted.end(), name,
-                         [](const auto& entry, std::string_view n) { return entry.first < n; });
-    return it != _sorted.end() && it->first == name ? it->second : -1;
-}
-
-IndexedObject::IndexedObject(json::Object o, const KeyIndex& index)
-    : _index(index), _slots(size_t(2 * index.size())) {
-    for (auto [name, value] : o) {
-        const int slot = index.slotOf(name);
-        if (slot >= 0 && !_slots[size_t(slot)])
-            _slots[size_t(slot)] = value;
-    }
-}
-
-std::optional<json::Element> IndexedObject::pascal(int field) const {
-    const auto& e = _slots[size_t(2 * field)];
-    if (e && !e->is_null())
-        return e;
-    return std::nullopt;
-}
-
-std::optional<json::Element> IndexedObject::lower(int field) const {
-    const auto& e = _slots[size_t(2 * field + 1)];
-    if (e && !e->is_null())
-        return e;
-    return std::nullopt;
-}
-
-std::optional<json::Element> IndexedObject::camel(int field) const {
-    if (auto e = pascal(field))
-        return e;
-    return lower(field);
-}
-
-SortedObject::SortedObject(json::Object o) {
-    _members.reserve(o.size());
-    for (auto [name, value] : o)
-        _members.emplace_back(name, value);
-    std::stable_sort(_members.begin(), _members.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-std::optional<json::Element> SortedObject::get(std::string_view key) const {
-    auto it = std::lower_bound(_members.begin(), _members.end(), key,
-                               [](const auto& m, std::string_view k) { return m.first < k; });
-    if (it == _members.end() || it->first != key || it->second.is_null())
-        return std::nullopt;
-    return it->second;
-}
-
 std::optional<ZirvDateTime> dateFromText(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
     return ZirvDateTime::parseIso(text);
 }
 
-std::optional<ZirvDateTime> lenientDate(json::Object o, std::string_view key) {
-    auto e = present(o, key);
-    if (!e)
+std::optional<ZirvDateTime> dateFromUtf8(std::string_view t) {
+    if (t.empty())
         return std::nullopt;
+    // "yyyy-MM-ddTHH:mm:ss", an optional fraction, "Z": the form every server
+    // date has. Anything else goes to the general parser.
+    auto digit = [&](size_t i) { return unsigned(t[i] - '0') <= 9; };
+    auto two = [&](size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    if (t.size() >= 20 && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' &&
+        t[16] == ':' && (t.back() == 'Z' || t.back() == 'z')) {
+        bool digits = true;
+        for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+            digits = digits && digit(i);
+        size_t i = 19;
+        int micro = 0;
+        if (digits && (t[i] == '.' || t[i] == ',')) {
+            ++i;
+            const size_t first = i;
+            int taken = 0;
+            for (; i + 1 < t.size() && digit(i); ++i) {
+                if (taken < 6) {
+                    micro = micro * 10 + (t[i] - '0');
+                    ++taken;
+                }
+            }
+            if (i == first)
+                digits = false;
+            for (; taken < 6; ++taken)
+                micro *= 10;
+        }
+        if (digits && i + 1 == t.size()) {
+            const int year = two(0) * 100 + two(2);
+            return ZirvDateTime::fromUtcFields(year, two(5), two(8), two(11), two(14), two(17),
+                                               micro);
+        }
+    }
+    return ZirvDateTime::parseIso(fromView(t));
+}
+
+std::optional<ZirvDateTime> lenientDate(json::Object o, std::string_view key) {
+    return lenientDate(present(o, key));
+}
+
+std::optional<ZirvDateTime> lenientDate(const std::optional<json::Element>& e) {
+    if (!e || e->is_null())
+        return std::nullopt;
+    if (e->is_string())
+        return dateFromUtf8(std::string_view(e->get_string()));
     return dateFromText(textForm(*e));
 }
 

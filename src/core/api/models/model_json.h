@@ -24,6 +24,9 @@ namespace model_json {
 // The text form of any JSON value: a text as it is, integers in decimal, other
 // values in their compact JSON form ("true", "8.5", "[1,2]").
 QString textForm(json::Element e);
+// The same, taking a short text from the active pool (see TextPool).
+QString pooledTextForm(json::Element e);
+
 // The element under key, nothing for a missing key or null.
 using json::present;
 // An object that has no members, for list elements that are not objects.
@@ -38,15 +41,20 @@ std::optional<json::Object> lenientObject(json::Object o, std::string_view key);
 std::optional<double> lenientReal(json::Object o, std::string_view key);
 // Strict: any JSON number as a real; another present type throws.
 std::optional<double> real(json::Object o, std::string_view key);
+// The lenient reads on a value already found (missing or null gives nothing).
+std::optional<json::Array> lenientList(const std::optional<json::Element>& e);
+std::optional<json::Object> lenientObject(const std::optional<json::Element>& e);
+std::optional<double> lenientReal(const std::optional<json::Element>& e);
 
 // The first element of a list under key (lenient as to the list); that element
 // must be a text. An empty list gives nothing.
 std::optional<QString> firstText(json::Object o, std::string_view key);
+std::optional<QString> firstText(const std::optional<json::Element>& e, std::string_view key);
 // A typed text inside an optional object.
 std::optional<QString> textIn(const std::optional<json::Object>& o, std::string_view key);
 
-// Every element's text form, nothing dropped.
-QStringList textList(json::Array a);
+// Every element's text form, nothing dropped; `pooled` takes them from the active pool.
+QStringList textList(json::Array a, bool pooled = false);
 // Member name to the text form of its value, in the object's order.
 domain::TextMap textMap(json::Object o);
 
@@ -62,57 +70,8 @@ std::optional<QString> asText(const std::optional<json::Element>& e, std::string
 std::optional<int64_t> asInteger(const std::optional<json::Element>& e, std::string_view key);
 std::optional<bool> asBool(const std::optional<json::Element>& e, std::string_view key);
 std::optional<double> asReal(const std::optional<json::Element>& e, std::string_view key);
-
-// The members of one object looked up by a fixed key list in a single pass, for
-// records read many times over with many keys (streams, sources). Each listed
-// key gets a PascalCase and a lower camel slot; the first occurrence counts.
-class KeyIndex {
-public:
-    // `keys` must outlive every index built on it (string literals).
-    explicit KeyIndex(std::initializer_list<std::string_view> keys);
-    int size() const { return int(_keys.size()); }
-    std::string_view key(int field) const { return _keys[size_t(field)]; }
-    // The slot of a member name: 2 * field for PascalCase, 2 * field + 1 for lower camel.
-    int slotOf(std::string_view name) const;
-
-private:
-    std::vector<std::string_view> _keys;
-    std::vector<std::string> _camel;
-    std::vector<std::pair<std::string_view, int>> _sorted;
-};
-
-class IndexedObject {
-public:
-    IndexedObject(json::Object o, const KeyIndex& index);
-    // PascalCase unless missing or null, then lower camel.
-    std::optional<json::Element> camel(int field) const;
-    // Only the PascalCase member, or only the lower camel one.
-    std::optional<json::Element> pascal(int field) const;
-    std::optional<json::Element> lower(int field) const;
-    std::optional<QString> s(int field) const { return asText(camel(field), _index.key(field)); }
-    std::optional<int64_t> i(int field) const { return asInteger(camel(field), _index.key(field)); }
-    std::optional<bool> b(int field) const { return asBool(camel(field), _index.key(field)); }
-    std::optional<double> n(int field) const { return asReal(camel(field), _index.key(field)); }
-
-private:
-    const KeyIndex& _index;
-    std::vector<std::optional<json::Element>> _slots;
-};
-
-// An object's members sorted by name once, so that a reader taking many keys
-// finds each by a binary search instead of a scan (the first occurrence of a
-// name counts, as for a lookup).
-class SortedObject {
-public:
-    explicit SortedObject(json::Object o);
-    // Nothing for a missing member or null.
-    std::optional<json::Element> get(std::string_view key) const;
-    std::optional<QString> s(std::string_view key) const { return asText(get(key), key); }
-    std::optional<int64_t> i(std::string_view key) const { return asInteger(get(key), key); }
-
-private:
-    std::vector<std::pair<std::string_view, json::Element>> _members;
-};
+// asText through the active pool, for the short texts that repeat across records.
+std::optional<QString> asPooledText(const std::optional<json::Element>& e, std::string_view key);
 
 // The key to try second: "MediaSources" gives "mediaSources".
 std::string lowerCamel(std::string_view key);
@@ -120,10 +79,14 @@ std::string lowerCamel(std::string_view key);
 // A date from any value: its text form parsed as ISO 8601; null, an empty text or
 // text that is no date give nothing.
 std::optional<ZirvDateTime> lenientDate(json::Object o, std::string_view key);
+std::optional<ZirvDateTime> lenientDate(const std::optional<json::Element>& e);
 // The same for a value that must be a text when present (another type throws).
 std::optional<ZirvDateTime> textDate(json::Object o, std::string_view key);
 // From an already parsed text: empty or unparsable gives nothing.
 std::optional<ZirvDateTime> dateFromText(const QString& text);
+// The same from UTF-8; the server's own form ("2024-02-03T04:05:06.1234567Z")
+// is read without a detour through the general parser.
+std::optional<ZirvDateTime> dateFromUtf8(std::string_view text);
 
 // Writing.
 inline std::string str(const QString& s) {

@@ -1,21 +1,13 @@
 #include "core/api/models/playback_models.h"
 
+#include "core/api/models/playback_readers.h"
+
 #include "core/logging/app_logger.h"
 
 namespace api {
 
 using namespace model_json;
-
-namespace {
-
-// "video", "VIDEO" and "Video" all give "Video".
-QString capitalised(const QString& type) {
-    if (type.isEmpty())
-        return type;
-    return type.left(1).toUpper() + type.mid(1).toLower();
-}
-
-}  // namespace
+using namespace playback_readers;
 
 namespace {
 
@@ -39,9 +31,11 @@ QList<T> guardedList(json::Array list, const QString& warning) {
     for (json::Element e : list) {
         if (!e.is_object())
             continue;
+        out.emplaceBack();
         try {
-            out.append(T::fromJson(json::Object(e.get_object())));
+            T::read(json::Object(e.get_object()), out.back());
         } catch (const std::exception& error) {
+            out.removeLast();
             AppLogger::emby().warning(warning + QString::fromUtf8(error.what()));
         }
     }
@@ -52,162 +46,103 @@ QList<T> guardedList(json::Array list, const QString& warning) {
 
 namespace {
 
-enum StreamField {
-    stIndex,
-    stType,
-    stCodec,
-    stLanguage,
-    stDisplayLanguage,
-    stDisplayTitle,
-    stTitle,
-    stPath,
-    stIsDefault,
-    stIsInterlaced,
-    stWidth,
-    stHeight,
-    stChannels,
-    stIsExternal,
-    stIsHearingImpaired,
-    stIsTextSubtitleStream,
-    stSupportsExternalStream,
-    stIsExternalUrl,
-    stMimeType,
-    stSubtitleLocationType,
-    stDeliveryUrl,
-    stDeliveryMethod,
-    stBitRate,
-    stBitrate,
-    stSampleRate,
-    stIsForced,
-    stAverageFrameRate,
-    stRealFrameRate,
-    stCodecTag,
-    stChannelLayout,
-    stBitDepth,
-    stProfile,
-    stLevel,
-    stPixelFormat,
-    stAspectRatio,
-    stColorSpace,
-    stColorTransfer,
-    stColorPrimaries,
-    stVideoRange,
-    stExtendedVideoType,
-    stExtendedVideoSubType,
-    stRefFrames
-};
-
-const KeyIndex& streamKeys() {
-    static const KeyIndex index{"Index",
-                                "Type",
-                                "Codec",
-                                "Language",
-                                "DisplayLanguage",
-                                "DisplayTitle",
-                                "Title",
-                                "Path",
-                                "IsDefault",
-                                "IsInterlaced",
-                                "Width",
-                                "Height",
-                                "Channels",
-                                "IsExternal",
-                                "IsHearingImpaired",
-                                "IsTextSubtitleStream",
-                                "SupportsExternalStream",
-                                "IsExternalUrl",
-                                "MimeType",
-                                "SubtitleLocationType",
-                                "DeliveryUrl",
-                                "DeliveryMethod",
-                                "BitRate",
-                                "Bitrate",
-                                "SampleRate",
-                                "IsForced",
-                                "AverageFrameRate",
-                                "RealFrameRate",
-                                "CodecTag",
-                                "ChannelLayout",
-                                "BitDepth",
-                                "Profile",
-                                "Level",
-                                "PixelFormat",
-                                "AspectRatio",
-                                "ColorSpace",
-                                "ColorTransfer",
-                                "ColorPrimaries",
-                                "VideoRange",
-                                "ExtendedVideoType",
-                                "ExtendedVideoSubType",
-                                "RefFrames"};
-    return index;
+// Reads of a stream member: PascalCase first, then lower camel; `Pooled`
+// shares the short texts that repeat in every stream of a list.
+std::optional<QString> text(const StreamMembers& x, size_t field) {
+    return asText(x.camel(field), kStreamKeys.key(field));
+}
+std::optional<QString> pooled(const StreamMembers& x, size_t field) {
+    return asPooledText(x.camel(field), kStreamKeys.key(field));
+}
+std::optional<int64_t> integer(const StreamMembers& x, size_t field) {
+    return asInteger(x.camel(field), kStreamKeys.key(field));
+}
+std::optional<bool> flag(const StreamMembers& x, size_t field) {
+    return asBool(x.camel(field), kStreamKeys.key(field));
+}
+std::optional<double> number(const StreamMembers& x, size_t field) {
+    return asReal(x.camel(field), kStreamKeys.key(field));
 }
 
 // "video", "VIDEO" and "Video" all give "Video"; an empty "Type" falls back to
 // the text form of "type", whatever its JSON type.
-QString normalisedType(const IndexedObject& x) {
-    QString type = asText(x.pascal(stType), "Type").value_or(QString());
+QString normalisedType(const StreamMembers& x) {
+    const std::optional<json::Element> pascal = x[st("Type")];
+    if (pascal && !pascal->is_string())
+        asText(pascal, "Type");  // throws the type error
+    // The server's own spelling needs no change and is shared.
+    if (pascal && isCapitalised(std::string_view(pascal->get_string())))
+        return json::pooledText(std::string_view(pascal->get_string()));
+    QString type = asText(pascal, "Type").value_or(QString());
     if (type.isEmpty()) {
-        if (auto lower = x.lower(stType))
+        if (auto lower = x.lower(st("Type")))
             type = textForm(*lower);
     }
     return capitalised(type);
 }
 
 // "BitRate", then "Bitrate", then "bitrate": the first that holds a value decides.
-std::optional<int64_t> streamBitrate(const IndexedObject& x) {
-    if (auto e = x.pascal(stBitRate))
+std::optional<int64_t> streamBitrate(const StreamMembers& x) {
+    if (auto e = x[st("BitRate")])
         return asInteger(e, "BitRate");
-    return asInteger(x.camel(stBitrate), "Bitrate");
+    return asInteger(x.camel(st("Bitrate")), "Bitrate");
 }
 
 }  // namespace
 
 MediaStream MediaStream::fromJson(json::Object o) {
-    const IndexedObject x(o, streamKeys());
     MediaStream s;
-    s.index = x.i(stIndex).value_or(0);
-    s.type = normalisedType(x);
-    s.codec = x.s(stCodec);
-    s.language = x.s(stLanguage);
-    s.displayLanguage = x.s(stDisplayLanguage);
-    s.displayTitle = x.s(stDisplayTitle);
-    s.title = x.s(stTitle);
-    s.path = x.s(stPath);
-    s.isDefault = x.b(stIsDefault);
-    s.isInterlaced = x.b(stIsInterlaced);
-    s.width = x.i(stWidth);
-    s.height = x.i(stHeight);
-    s.channels = x.i(stChannels);
-    s.isExternal = x.b(stIsExternal);
-    s.isHearingImpaired = x.b(stIsHearingImpaired);
-    s.isTextSubtitleStream = x.b(stIsTextSubtitleStream);
-    s.supportsExternalStream = x.b(stSupportsExternalStream);
-    s.isExternalUrl = x.b(stIsExternalUrl);
-    s.mimeType = x.s(stMimeType);
-    s.subtitleLocationType = x.s(stSubtitleLocationType);
-    s.deliveryUrl = x.s(stDeliveryUrl);
-    s.deliveryMethod = x.s(stDeliveryMethod);
-    s.bitrate = streamBitrate(x);
-    s.sampleRate = x.i(stSampleRate);
-    s.isForced = x.b(stIsForced);
-    s.averageFrameRate = x.n(stAverageFrameRate);
-    s.realFrameRate = x.n(stRealFrameRate);
-    s.codecTag = x.s(stCodecTag);
-    s.channelLayout = x.s(stChannelLayout);
-    s.bitDepth = x.i(stBitDepth);
-    s.profile = x.s(stProfile);
-    s.level = x.n(stLevel);
-    s.pixelFormat = x.s(stPixelFormat);
-    s.aspectRatio = x.s(stAspectRatio);
-    s.colorSpace = x.s(stColorSpace);
-    s.colorTransfer = x.s(stColorTransfer);
-    s.colorPrimaries = x.s(stColorPrimaries);
-    s.videoRange = x.s(stVideoRange);
-    s.extendedVideoType = x.s(stExtendedVideoType);
-    s.extendedVideoSubType = x.s(stExtendedVideoSubType);
-    s.refFrames = x.i(stRefFrames);
+    read(o, s);
     return s;
+}
+
+void MediaStream::read(json::Object o, MediaStream& s) {
+    if (readStream(o, s))
+        return;
+    // Something odd in the stream: the ordered reading raises what it always raised.
+    s = MediaStream();
+    const StreamMembers x(o, kStreamKeys);
+    s.index = integer(x, st("Index")).value_or(0);
+    s.type = normalisedType(x);
+    s.codec = pooled(x, st("Codec"));
+    s.language = pooled(x, st("Language"));
+    s.displayLanguage = pooled(x, st("DisplayLanguage"));
+    s.displayTitle = pooled(x, st("DisplayTitle"));
+    s.title = pooled(x, st("Title"));
+    s.path = text(x, st("Path"));
+    s.isDefault = flag(x, st("IsDefault"));
+    s.isInterlaced = flag(x, st("IsInterlaced"));
+    s.width = integer(x, st("Width"));
+    s.height = integer(x, st("Height"));
+    s.channels = integer(x, st("Channels"));
+    s.isExternal = flag(x, st("IsExternal"));
+    s.isHearingImpaired = flag(x, st("IsHearingImpaired"));
+    s.isTextSubtitleStream = flag(x, st("IsTextSubtitleStream"));
+    s.supportsExternalStream = flag(x, st("SupportsExternalStream"));
+    s.isExternalUrl = flag(x, st("IsExternalUrl"));
+    s.mimeType = pooled(x, st("MimeType"));
+    s.subtitleLocationType = pooled(x, st("SubtitleLocationType"));
+    s.deliveryUrl = text(x, st("DeliveryUrl"));
+    s.deliveryMethod = pooled(x, st("DeliveryMethod"));
+    s.bitrate = streamBitrate(x);
+    s.sampleRate = integer(x, st("SampleRate"));
+    s.isForced = flag(x, st("IsForced"));
+    s.averageFrameRate = number(x, st("AverageFrameRate"));
+    s.realFrameRate = number(x, st("RealFrameRate"));
+    s.codecTag = pooled(x, st("CodecTag"));
+    s.channelLayout = pooled(x, st("ChannelLayout"));
+    s.bitDepth = integer(x, st("BitDepth"));
+    s.profile = pooled(x, st("Profile"));
+    s.level = number(x, st("Level"));
+    s.pixelFormat = pooled(x, st("PixelFormat"));
+    s.aspectRatio = pooled(x, st("AspectRatio"));
+    s.colorSpace = pooled(x, st("ColorSpace"));
+    s.colorTransfer = pooled(x, st("ColorTransfer"));
+    s.colorPrimaries = pooled(x, st("ColorPrimaries"));
+    s.videoRange = pooled(x, st("VideoRange"));
+    s.extendedVideoType = pooled(x, st("ExtendedVideoType"));
+    s.extendedVideoSubType = pooled(x, st("ExtendedVideoSubType"));
+    s.refFrames = integer(x, st("RefFrames"));
 }
 
 nlohmann::ordered_json MediaStream::toJson() const {
@@ -258,83 +193,60 @@ nlohmann::ordered_json MediaStream::toJson() const {
 
 namespace {
 
-enum SourceField {
-    soId,
-    soName,
-    soPath,
-    soContainer,
-    soSize,
-    soMediaStreams,
-    soDirectStreamUrl,
-    soIsRemote,
-    soIsStrmOrRemote,
-    soTranscodingUrl,
-    soTranscodingSubProtocol,
-    soProtocol,
-    soSupportsDirectPlay,
-    soSupportsDirectStream,
-    soSupportsTranscoding,
-    soReadAtNativeFramerate,
-    soRequiredHttpHeaders,
-    soTranscodingContainer,
-    soBitrate
-};
-
-const KeyIndex& sourceKeys() {
-    static const KeyIndex index{"Id",
-                                "Name",
-                                "Path",
-                                "Container",
-                                "Size",
-                                "MediaStreams",
-                                "DirectStreamUrl",
-                                "IsRemote",
-                                "IsStrmOrRemote",
-                                "TranscodingUrl",
-                                "TranscodingSubProtocol",
-                                "Protocol",
-                                "SupportsDirectPlay",
-                                "SupportsDirectStream",
-                                "SupportsTranscoding",
-                                "ReadAtNativeFramerate",
-                                "RequiredHttpHeaders",
-                                "TranscodingContainer",
-                                "Bitrate"};
-    return index;
+std::optional<QString> text(const SourceMembers& x, size_t field) {
+    return asText(x.camel(field), kSourceKeys.key(field));
+}
+std::optional<QString> pooled(const SourceMembers& x, size_t field) {
+    return asPooledText(x.camel(field), kSourceKeys.key(field));
+}
+std::optional<int64_t> integer(const SourceMembers& x, size_t field) {
+    return asInteger(x.camel(field), kSourceKeys.key(field));
+}
+std::optional<bool> flag(const SourceMembers& x, size_t field) {
+    return asBool(x.camel(field), kSourceKeys.key(field));
 }
 
 }  // namespace
 
 MediaSource MediaSource::fromJson(json::Object o) {
-    const IndexedObject x(o, sourceKeys());
     MediaSource s;
-    s.id = x.s(soId).value_or(QString());
-    s.name = x.s(soName).value_or(QString());
-    s.path = x.s(soPath);
-    s.container = x.s(soContainer);
-    s.size = x.i(soSize);
-    if (auto streams = x.camel(soMediaStreams); streams && streams->is_array())
+    read(o, s);
+    return s;
+}
+
+void MediaSource::read(json::Object o, MediaSource& s) {
+    if (readSource(o, s))
+        return;
+    // Something odd in the source or a stream: the ordered reading raises the
+    // error, or drops the stream with its warning.
+    s = MediaSource();
+    const SourceMembers x(o, kSourceKeys);
+    s.id = text(x, so("Id")).value_or(QString());
+    s.name = text(x, so("Name")).value_or(QString());
+    s.path = text(x, so("Path"));
+    s.container = pooled(x, so("Container"));
+    s.size = integer(x, so("Size"));
+    if (auto streams = x.camel(so("MediaStreams")); streams && streams->is_array())
         s.mediaStreams = guardedList<MediaStream>(json::Array(streams->get_array()),
                                                   QStringLiteral("解析 MediaStream 失败: "));
-    s.directStreamUrl = x.s(soDirectStreamUrl);
-    s.isRemote = x.b(soIsRemote);
-    s.isStrmOrRemote = x.b(soIsStrmOrRemote);
-    s.transcodingUrl = x.s(soTranscodingUrl);
-    s.transcodingSubProtocol = x.s(soTranscodingSubProtocol);
-    s.protocol = x.s(soProtocol);
-    s.supportsDirectPlay = x.b(soSupportsDirectPlay);
-    s.supportsDirectStream = x.b(soSupportsDirectStream);
-    s.supportsTranscoding = x.b(soSupportsTranscoding);
-    s.readAtNativeFramerate = x.b(soReadAtNativeFramerate);
+    s.directStreamUrl = text(x, so("DirectStreamUrl"));
+    s.isRemote = flag(x, so("IsRemote"));
+    s.isStrmOrRemote = flag(x, so("IsStrmOrRemote"));
+    s.transcodingUrl = text(x, so("TranscodingUrl"));
+    s.transcodingSubProtocol = pooled(x, so("TranscodingSubProtocol"));
+    s.protocol = pooled(x, so("Protocol"));
+    s.supportsDirectPlay = flag(x, so("SupportsDirectPlay"));
+    s.supportsDirectStream = flag(x, so("SupportsDirectStream"));
+    s.supportsTranscoding = flag(x, so("SupportsTranscoding"));
+    s.readAtNativeFramerate = flag(x, so("ReadAtNativeFramerate"));
     // PascalCase only: a stored lower camel twin is not the server's.
-    if (auto headers = x.pascal(soRequiredHttpHeaders)) {
+    if (auto headers = x[so("RequiredHttpHeaders")]) {
         if (!headers->is_object())
             throw JsonTypeError("JSON key \"RequiredHttpHeaders\": expected object");
         s.requiredHttpHeaders = textMap(json::Object(headers->get_object()));
     }
-    s.transcodingContainer = x.s(soTranscodingContainer);
-    s.bitrate = x.i(soBitrate);
-    return s;
+    s.transcodingContainer = pooled(x, so("TranscodingContainer"));
+    s.bitrate = integer(x, so("Bitrate"));
 }
 
 nlohmann::ordered_json MediaSource::toJson() const {
@@ -367,6 +279,7 @@ nlohmann::ordered_json MediaSource::toJson() const {
 }
 
 PlaybackInfo PlaybackInfo::fromJson(json::Object o) {
+    const json::TextPoolScope pool;
     PlaybackInfo p;
     if (auto sources = camelList(o, "MediaSources"))
         p.mediaSources =

@@ -58,6 +58,8 @@ struct MediaStream {
 
     // Throws JsonTypeError when a key holds a value of another JSON type.
     static MediaStream fromJson(json::Object o);
+    // The same reading into a default MediaStream in place, for the list readers.
+    static void read(json::Object o, MediaStream& into);
     // PascalCase keys only; the bitrate always under "Bitrate".
     nlohmann::ordered_json toJson() const;
 
@@ -90,6 +92,8 @@ struct MediaSource {
 
     // Throws JsonTypeError when one of the source's own keys has the wrong type.
     static MediaSource fromJson(json::Object o);
+    // The same reading into a default MediaSource in place, for the list readers.
+    static void read(json::Object o, MediaSource& into);
     // "MediaStreams" is written whenever the list is present, also when empty.
     nlohmann::ordered_json toJson() const;
 

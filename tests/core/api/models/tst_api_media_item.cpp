@@ -35,6 +35,8 @@ private Q_SLOTS:
     void readsAndWrites();
     void failingReplies_data();
     void failingReplies();
+    void theFirstFaultInReadingOrderIsRaised_data();
+    void theFirstFaultInReadingOrderIsRaised();
     void integersBeyondTheSignedRange_data();
     void integersBeyondTheSignedRange();
     void playPositionMerge_data();
@@ -124,6 +126,18 @@ void TstApiMediaItem::readsAndWrites_data() {
                R"({"Tags":["a",5,null,{"Name":"x"}],"Genres":["g",true],"Taglines":[1.5,"t"]})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","Genres":["g","true"],"Tags":["a","5","null","{\"Name\":\"x\"}"],"Taglines":["1.5","t"],"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("first of a repeated name counts")
+        << QByteArray(R"({"Name":"a","Name":5,"Type":null,"Type":"Movie"})")
+        << QByteArray(
+               R"({"Id":"","Name":"a","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("a fallback count of another type is not read")
+        << QByteArray(R"({"TotalItemCount":"x","RecursiveItemCount":4})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("null tag keys fall back to ImageTags")
+        << QByteArray(R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
     QTest::newRow("file facts")
         << QByteArray(
                R"({"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})")
@@ -155,6 +169,30 @@ void TstApiMediaItem::failingReplies_data() {
 void TstApiMediaItem::failingReplies() {
     QFETCH(QByteArray, input);
     QVERIFY_THROWS_EXCEPTION(JsonTypeError, read(input));
+}
+
+// With several faults, the one the reading meets first in its own order of
+// keys decides, wherever the members stand in the object.
+void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("id before path") << QByteArray(R"({"Path":7,"Id":5})") << "Id";
+    QTest::newRow("image tags before id") << QByteArray(R"({"Id":5,"ImageTags":[1]})")
+                                          << "ImageTags";
+    QTest::newRow("sources before chapters")
+        << QByteArray(R"({"Chapters":[{"Name":1}],"MediaSources":[{"Id":7}]})") << "Id";
+    QTest::newRow("the play state before people")
+        << QByteArray(R"({"UserData":{"PlayCount":"1"},"People":[{"Role":2}]})") << "PlayCount";
+    QTest::newRow("a later fault after a stream that is dropped")
+        << QByteArray(R"({"MediaSources":[{"MediaStreams":[{"Index":"x"}]}],"Etag":1})")
+        << "Etag";
+}
+
+void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, key);
+    const QString error = readError(input);
+    QVERIFY2(error.startsWith(QStringLiteral("JSON key \"%1\"").arg(key)), qPrintable(error));
 }
 
 // Integers above the signed 64-bit range fail the item where a wrong type

@@ -88,6 +88,26 @@ void TstApiPlaybackModels::streamReadsAndWrites_data() {
             "ChannelLayout":"5.1","BitDepth":8,"Profile":"High","Level":4.1,"PixelFormat":"yuv420p",
             "AspectRatio":"16:9","ColorSpace":"bt709","ColorTransfer":"bt709","ColorPrimaries":"bt709",
             "VideoRange":"SDR","ExtendedVideoType":"t","ExtendedVideoSubType":"s","RefFrames":4})");
+    // Members in any order: the first of a name counts, PascalCase beats its
+    // lower camel twin wherever it stands, and a value that is never taken is
+    // never checked.
+    QTest::newRow("PascalCase after its twin wins")
+        << QByteArray(R"({"codec":"x","Codec":"h264"})")
+        << QByteArray(R"({"Index":0,"Type":"","Codec":"h264"})");
+    QTest::newRow("first of a repeated name counts")
+        << QByteArray(R"({"Codec":"a","Channels":2,"Codec":"b","Channels":"x"})")
+        << QByteArray(R"({"Index":0,"Type":"","Codec":"a","Channels":2})");
+    QTest::newRow("a null first of a repeated name counts as missing")
+        << QByteArray(R"({"Codec":null,"Codec":"b"})") << QByteArray(R"({"Index":0,"Type":""})");
+    QTest::newRow("twin of another type under a PascalCase value is not read")
+        << QByteArray(R"({"codec":5,"Codec":"h264","index":"x","Index":2})")
+        << QByteArray(R"({"Index":2,"Type":"","Codec":"h264"})");
+    QTest::newRow("lower camel bitRate is not a key")
+        << QByteArray(R"({"bitRate":5})") << QByteArray(R"({"Index":0,"Type":""})");
+    QTest::newRow("Type of another type fails though type is a text")
+        << QByteArray(R"({"Type":7,"type":"video"})") << QByteArray("throws");
+    QTest::newRow("non-ASCII type lower-cased as a whole")
+        << QByteArray(R"({"Type":"ÉTÉ"})") << QByteArray(R"({"Index":0,"Type":"Été"})");
 }
 
 void TstApiPlaybackModels::streamReadsAndWrites() {
@@ -106,6 +126,15 @@ void TstApiPlaybackModels::sourceReadsAndWrites_data() {
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("no stream list has none and writes none")
         << QByteArray(R"({"Id":"s"})") << QByteArray(R"({"Id":"s","Name":""})");
+    QTest::newRow("a stream value that is no list hides its twin")
+        << QByteArray(R"({"MediaStreams":{"x":1},"mediaStreams":[{"Index":1}]})")
+        << QByteArray(R"({"Id":"","Name":""})");
+    QTest::newRow("null stream list takes the twin")
+        << QByteArray(R"({"mediaStreams":[{"index":1,"type":"audio"}],"MediaStreams":null})")
+        << QByteArray(R"({"Id":"","Name":"","MediaStreams":[{"Index":1,"Type":"Audio"}]})");
+    QTest::newRow("lower camel headers are not read")
+        << QByteArray(R"({"requiredHttpHeaders":{"a":1},"id":"l","Id":"p"})")
+        << QByteArray(R"({"Id":"p","Name":""})");
     QTest::newRow("empty stream list is written as []")
         << QByteArray(R"({"Id":"s","MediaStreams":[]})")
         << QByteArray(R"({"Id":"s","Name":"","MediaStreams":[]})");

@@ -1,0 +1,532 @@
+#pragma once
+
+// The member tables of streams and sources and their one-pass readers, shared
+// by the API models' readers and the item reader that maps as it reads.
+//
+// A one-pass reader converts each member as it meets it and gives up (false)
+// at the first member of an unexpected kind, without a word. Its caller then
+// reads the object again with the ordered reader, which raises the error (or
+// the warning) that a reply with several faults has always raised. For every
+// object the ordered reader accepts, the one-pass reader gives the same record
+// or gives up.
+
+#include <type_traits>
+
+#include "core/api/models/model_json.h"
+#include "core/api/models/playback_models.h"
+#include "core/domain/playback_info.h"
+
+namespace api::playback_readers {
+
+inline constexpr auto kStreamKeys = json::keyTableWithLowerCamel({"Index",
+                                                                  "Type",
+                                                                  "Codec",
+                                                                  "Language",
+                                                                  "DisplayLanguage",
+                                                                  "DisplayTitle",
+                                                                  "Title",
+                                                                  "Path",
+                                                                  "IsDefault",
+                                                                  "IsInterlaced",
+                                                                  "Width",
+                                                                  "Height",
+                                                                  "Channels",
+                                                                  "IsExternal",
+                                                                  "IsHearingImpaired",
+                                                                  "IsTextSubtitleStream",
+                                                                  "SupportsExternalStream",
+                                                                  "IsExternalUrl",
+                                                                  "MimeType",
+                                                                  "SubtitleLocationType",
+                                                                  "DeliveryUrl",
+                                                                  "DeliveryMethod",
+                                                                  "BitRate",
+                                                                  "Bitrate",
+                                                                  "SampleRate",
+                                                                  "IsForced",
+                                                                  "AverageFrameRate",
+                                                                  "RealFrameRate",
+                                                                  "CodecTag",
+                                                                  "ChannelLayout",
+                                                                  "BitDepth",
+                                                                  "Profile",
+                                                                  "Level",
+                                                                  "PixelFormat",
+                                                                  "AspectRatio",
+                                                                  "ColorSpace",
+                                                                  "ColorTransfer",
+                                                                  "ColorPrimaries",
+                                                                  "VideoRange",
+                                                                  "ExtendedVideoType",
+                                                                  "ExtendedVideoSubType",
+                                                                  "RefFrames"});
+
+inline constexpr auto kSourceKeys = json::keyTableWithLowerCamel({"Id",
+                                                                  "Name",
+                                                                  "Path",
+                                                                  "Container",
+                                                                  "Size",
+                                                                  "MediaStreams",
+                                                                  "DirectStreamUrl",
+                                                                  "IsRemote",
+                                                                  "IsStrmOrRemote",
+                                                                  "TranscodingUrl",
+                                                                  "TranscodingSubProtocol",
+                                                                  "Protocol",
+                                                                  "SupportsDirectPlay",
+                                                                  "SupportsDirectStream",
+                                                                  "SupportsTranscoding",
+                                                                  "ReadAtNativeFramerate",
+                                                                  "RequiredHttpHeaders",
+                                                                  "TranscodingContainer",
+                                                                  "Bitrate"});
+
+using StreamMembers = json::Members<std::remove_const_t<decltype(kStreamKeys)>>;
+using SourceMembers = json::Members<std::remove_const_t<decltype(kSourceKeys)>>;
+
+consteval size_t st(std::string_view name) {
+    return kStreamKeys.field(name);
+}
+consteval size_t so(std::string_view name) {
+    return kSourceKeys.field(name);
+}
+
+// "video", "VIDEO" and "Video" all give "Video".
+inline QString capitalised(const QString& type) {
+    if (type.isEmpty())
+        return type;
+    return type.left(1).toUpper() + type.mid(1).toLower();
+}
+
+// Already in the capitalised form, and plain ASCII, so capitalised() keeps it.
+inline bool isCapitalised(std::string_view t) {
+    if (t.empty() || !(t[0] >= 'A' && t[0] <= 'Z'))
+        return false;
+    for (size_t i = 1; i < t.size(); ++i) {
+        if (uchar(t[i]) >= 0x80 || (t[i] >= 'A' && t[i] <= 'Z'))
+            return false;
+    }
+    return true;
+}
+
+// The conversions of the one-pass readers: false for a value of another kind.
+// They accept exactly what model_json's asText, asInteger, asBool and asReal
+// accept.
+inline bool toText(json::Element v, QString& out) {
+    if (!v.is_string())
+        return false;
+    const std::string_view s = v.get_string();
+    out = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return true;
+}
+inline bool toPooled(json::Element v, QString& out) {
+    if (!v.is_string())
+        return false;
+    out = json::pooledText(std::string_view(v.get_string()));
+    return true;
+}
+inline bool toInteger(json::Element v, int64_t& out) {
+    if (auto i = JsonRead::lenientInteger(v)) {
+        out = *i;
+        return true;
+    }
+    return false;
+}
+inline bool toFlag(json::Element v, bool& out) {
+    if (!v.is_bool())
+        return false;
+    out = bool(v.get_bool());
+    return true;
+}
+inline bool toReal(json::Element v, double& out) {
+    switch (v.type()) {
+        case simdjson::dom::element_type::DOUBLE:
+            out = double(v.get_double());
+            return true;
+        case simdjson::dom::element_type::INT64:
+            out = double(int64_t(v.get_int64()));
+            return true;
+        case simdjson::dom::element_type::UINT64:
+            out = double(uint64_t(v.get_uint64()));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Stores into an API field (optional) or a domain field (a plain value where
+// the mapping gives a default for a missing one).
+template <typename T, typename V>
+void put(std::optional<T>& field, V&& v) {
+    field = std::forward<V>(v);
+}
+template <typename T, typename V>
+void put(T& field, V&& v) {
+    field = std::forward<V>(v);
+}
+
+template <typename Field, typename Convert>
+bool take(json::Element v, Field& field, Convert convert) {
+    using Value = std::conditional_t<
+        std::is_invocable_r_v<bool, Convert, json::Element, QString&>, QString,
+        std::conditional_t<std::is_invocable_r_v<bool, Convert, json::Element, int64_t&>, int64_t,
+                           std::conditional_t<std::is_invocable_r_v<bool, Convert, json::Element,
+                                                                    bool&>,
+                                              bool, double>>>;
+    Value value{};
+    if (!convert(v, value))
+        return false;
+    put(field, std::move(value));
+    return true;
+}
+
+// One stream, into an api::MediaStream or straight into the domain stream that
+// EmbyItemMapper makes of it.
+template <typename Stream>
+bool readStream(json::Object o, Stream& s) {
+    constexpr size_t N = kStreamKeys.kFields;
+    uint64_t seen[2] = {0, 0};
+    uint64_t pascalChosen = 0;
+    std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal,
+        bitrateLower;
+    for (auto member : o) {
+        const int slot = kStreamKeys.slotOf(member.key);
+        if (slot < 0)
+            continue;
+        const uint64_t bit = uint64_t(1) << (slot % 64);
+        if (seen[slot / 64] & bit)
+            continue;
+        seen[slot / 64] |= bit;
+        const bool lower = size_t(slot) >= N;
+        const size_t f = lower ? size_t(slot) - N : size_t(slot);
+        const json::Element v = member.value;
+        switch (f) {
+            case st("Type"):
+                (lower ? typeLower : typePascal) = v;
+                continue;
+            case st("BitRate"):
+                if (!lower)
+                    bitRatePascal = v;
+                continue;
+            case st("Bitrate"):
+                (lower ? bitrateLower : bitratePascal) = v;
+                continue;
+            default:
+                break;
+        }
+        if (v.is_null())
+            continue;
+        if (lower ? (pascalChosen >> f) & 1 : false)
+            continue;
+        if (!lower)
+            pascalChosen |= uint64_t(1) << f;
+        bool ok = true;
+        switch (f) {
+            case st("Index"):
+                ok = take(v, s.index, toInteger);
+                break;
+            case st("Codec"):
+                ok = take(v, s.codec, toPooled);
+                break;
+            case st("Language"):
+                ok = take(v, s.language, toPooled);
+                break;
+            case st("DisplayLanguage"):
+                ok = take(v, s.displayLanguage, toPooled);
+                break;
+            case st("DisplayTitle"):
+                ok = take(v, s.displayTitle, toPooled);
+                break;
+            case st("Title"):
+                ok = take(v, s.title, toPooled);
+                break;
+            case st("Path"):
+                ok = take(v, s.path, toText);
+                break;
+            case st("IsDefault"):
+                ok = take(v, s.isDefault, toFlag);
+                break;
+            case st("IsInterlaced"):
+                ok = take(v, s.isInterlaced, toFlag);
+                break;
+            case st("Width"):
+                ok = take(v, s.width, toInteger);
+                break;
+            case st("Height"):
+                ok = take(v, s.height, toInteger);
+                break;
+            case st("Channels"):
+                ok = take(v, s.channels, toInteger);
+                break;
+            case st("IsExternal"):
+                ok = take(v, s.isExternal, toFlag);
+                break;
+            case st("IsHearingImpaired"):
+                ok = take(v, s.isHearingImpaired, toFlag);
+                break;
+            case st("IsTextSubtitleStream"):
+                ok = take(v, s.isTextSubtitleStream, toFlag);
+                break;
+            case st("SupportsExternalStream"):
+                ok = take(v, s.supportsExternalStream, toFlag);
+                break;
+            case st("IsExternalUrl"):
+                ok = take(v, s.isExternalUrl, toFlag);
+                break;
+            case st("MimeType"):
+                ok = take(v, s.mimeType, toPooled);
+                break;
+            case st("SubtitleLocationType"):
+                ok = take(v, s.subtitleLocationType, toPooled);
+                break;
+            case st("DeliveryUrl"):
+                ok = take(v, s.deliveryUrl, toText);
+                break;
+            case st("DeliveryMethod"):
+                ok = take(v, s.deliveryMethod, toPooled);
+                break;
+            case st("SampleRate"):
+                ok = take(v, s.sampleRate, toInteger);
+                break;
+            case st("IsForced"):
+                ok = take(v, s.isForced, toFlag);
+                break;
+            case st("AverageFrameRate"):
+                ok = take(v, s.averageFrameRate, toReal);
+                break;
+            case st("RealFrameRate"):
+                ok = take(v, s.realFrameRate, toReal);
+                break;
+            case st("CodecTag"):
+                ok = take(v, s.codecTag, toPooled);
+                break;
+            case st("ChannelLayout"):
+                ok = take(v, s.channelLayout, toPooled);
+                break;
+            case st("BitDepth"):
+                ok = take(v, s.bitDepth, toInteger);
+                break;
+            case st("Profile"):
+                ok = take(v, s.profile, toPooled);
+                break;
+            case st("Level"):
+                ok = take(v, s.level, toReal);
+                break;
+            case st("PixelFormat"):
+                ok = take(v, s.pixelFormat, toPooled);
+                break;
+            case st("AspectRatio"):
+                ok = take(v, s.aspectRatio, toPooled);
+                break;
+            case st("ColorSpace"):
+                ok = take(v, s.colorSpace, toPooled);
+                break;
+            case st("ColorTransfer"):
+                ok = take(v, s.colorTransfer, toPooled);
+                break;
+            case st("ColorPrimaries"):
+                ok = take(v, s.colorPrimaries, toPooled);
+                break;
+            case st("VideoRange"):
+                ok = take(v, s.videoRange, toPooled);
+                break;
+            case st("ExtendedVideoType"):
+                ok = take(v, s.extendedVideoType, toPooled);
+                break;
+            case st("ExtendedVideoSubType"):
+                ok = take(v, s.extendedVideoSubType, toPooled);
+                break;
+            case st("RefFrames"):
+                ok = take(v, s.refFrames, toInteger);
+                break;
+            default:
+                break;
+        }
+        if (!ok)
+            return false;
+    }
+    auto present = [](const std::optional<json::Element>& e) { return e && !e->is_null(); };
+    // "Type" must be a text; an empty one falls back to the text form of "type".
+    if (present(typePascal) && !typePascal->is_string())
+        return false;
+    if (present(typePascal) && isCapitalised(std::string_view(typePascal->get_string()))) {
+        s.type = json::pooledText(std::string_view(typePascal->get_string()));
+    } else {
+        QString type;
+        if (present(typePascal))
+            toText(*typePascal, type);
+        if (type.isEmpty() && present(typeLower))
+            type = model_json::textForm(*typeLower);
+        s.type = capitalised(type);
+    }
+    // "BitRate", then "Bitrate", then "bitrate".
+    const std::optional<json::Element>& bitrate =
+        present(bitRatePascal) ? bitRatePascal
+                               : (present(bitratePascal) ? bitratePascal : bitrateLower);
+    if (present(bitrate)) {
+        int64_t value = 0;
+        if (!toInteger(*bitrate, value))
+            return false;
+        s.bitrate = value;
+    }
+    return true;
+}
+
+// Whether the type, in lower case, is `lower`; the stream types are ASCII, so
+// the full lower-casing is left to the rare other text.
+inline bool lowerIs(const QString& type, QLatin1StringView lower) {
+    for (QChar c : type) {
+        if (c.unicode() >= 0x80)
+            return type.toLower() == lower;
+    }
+    return type.compare(lower, Qt::CaseInsensitive) == 0;
+}
+
+// One source, into an api::MediaSource or straight into the domain source that
+// EmbyItemMapper::mediaSourceToDomain makes of it (streams split by type, the
+// strm-or-remote flag and the sub-protocol not carried). A stream that the
+// one-pass reader gives up on gives up the whole source, so that the ordered
+// reading drops it with its warning.
+template <typename Source>
+bool readSource(json::Object o, Source& s) {
+    constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
+    constexpr size_t N = kSourceKeys.kFields;
+    uint64_t seen = 0;
+    uint64_t pascalChosen = 0;
+    std::optional<json::Element> streams;
+    for (auto member : o) {
+        const int slot = kSourceKeys.slotOf(member.key);
+        if (slot < 0)
+            continue;
+        const uint64_t bit = uint64_t(1) << slot;
+        if (seen & bit)
+            continue;
+        seen |= bit;
+        const bool lower = size_t(slot) >= N;
+        const size_t f = lower ? size_t(slot) - N : size_t(slot);
+        const json::Element v = member.value;
+        if (v.is_null())
+            continue;
+        if (lower && ((pascalChosen >> f) & 1))
+            continue;
+        if (f == so("RequiredHttpHeaders") && lower)
+            continue;  // PascalCase only
+        if (!lower)
+            pascalChosen |= uint64_t(1) << f;
+        bool ok = true;
+        switch (f) {
+            case so("Id"):
+                ok = take(v, s.id, toText);
+                break;
+            case so("Name"):
+                ok = take(v, s.name, toText);
+                break;
+            case so("Path"):
+                ok = take(v, s.path, toText);
+                break;
+            case so("Container"):
+                ok = take(v, s.container, toPooled);
+                break;
+            case so("Size"):
+                ok = take(v, s.size, toInteger);
+                break;
+            case so("MediaStreams"):
+                // A value that is not a list counts as none, whatever its twin holds.
+                streams = v;
+                break;
+            case so("DirectStreamUrl"):
+                ok = take(v, s.directStreamUrl, toText);
+                break;
+            case so("IsRemote"):
+                ok = take(v, s.isRemote, toFlag);
+                break;
+            case so("IsStrmOrRemote"):
+                if constexpr (toDomain)
+                    ok = v.is_bool();
+                else
+                    ok = take(v, s.isStrmOrRemote, toFlag);
+                break;
+            case so("TranscodingUrl"):
+                ok = take(v, s.transcodingUrl, toText);
+                break;
+            case so("TranscodingSubProtocol"):
+                if constexpr (toDomain)
+                    ok = v.is_string();
+                else
+                    ok = take(v, s.transcodingSubProtocol, toPooled);
+                break;
+            case so("Protocol"):
+                ok = take(v, s.protocol, toPooled);
+                break;
+            case so("SupportsDirectPlay"):
+                ok = take(v, s.supportsDirectPlay, toFlag);
+                break;
+            case so("SupportsDirectStream"):
+                ok = take(v, s.supportsDirectStream, toFlag);
+                break;
+            case so("SupportsTranscoding"):
+                ok = take(v, s.supportsTranscoding, toFlag);
+                break;
+            case so("ReadAtNativeFramerate"):
+                ok = take(v, s.readAtNativeFramerate, toFlag);
+                break;
+            case so("RequiredHttpHeaders"):
+                ok = v.is_object();
+                if (ok)
+                    s.requiredHttpHeaders = model_json::textMap(json::Object(v.get_object()));
+                break;
+            case so("TranscodingContainer"):
+                ok = take(v, s.transcodingContainer, toPooled);
+                break;
+            case so("Bitrate"):
+                ok = take(v, s.bitrate, toInteger);
+                break;
+            default:
+                break;
+        }
+        if (!ok)
+            return false;
+    }
+    if constexpr (toDomain) {
+        // The mapper carries the name even when the server sent none.
+        if (!s.name)
+            s.name = QString();
+    }
+    if (!streams || !streams->is_array())
+        return true;
+    const json::Array list(streams->get_array());
+    if constexpr (toDomain) {
+        // Each stream is read in place at the end of the audio list and moved
+        // out when its type says it belongs elsewhere.
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            domain::MediaStream& stream = s.audioStreams.emplaceBack();
+            if (!readStream(json::Object(e.get_object()), stream))
+                return false;
+            if (lowerIs(stream.type, QLatin1StringView("audio")))
+                continue;
+            if (lowerIs(stream.type, QLatin1StringView("video"))) {
+                if (!s.videoStream)
+                    s.videoStream = std::move(stream);
+            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
+                s.subtitleStreams.append(std::move(stream));
+            }
+            s.audioStreams.removeLast();
+        }
+    } else {
+        QList<MediaStream> out;
+        out.reserve(qsizetype(list.size()));
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            out.emplaceBack();
+            if (!readStream(json::Object(e.get_object()), out.back()))
+                return false;
+        }
+        s.mediaStreams = std::move(out);
+    }
+    return true;
+}
+
+}  // namespace api::playback_readers

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QCoro/QCoroTask>
+
+#include "core/domain/items_query.h"
+#include "core/domain/media_item.h"
+#include "core/utils/json_read.h"
+
+// Item replies read straight into domain items: each item is read into the API
+// model, mapped with EmbyItemMapper and its model freed before the next one,
+// so a long list never exists twice. Run through JsonRead::parseInBackground
+// (or the API host's readers, which use it), all of that happens on a worker
+// and the caller's thread only receives the finished domain items.
+struct EmbyItemsDecoder {
+    // Readers for JsonRead::parse and parseInBackground. They give what
+    // EmbyItemMapper makes of api::ItemsResult::fromJson and api::mediaItemList,
+    // and fail as those do.
+    static domain::ItemsResult itemsResult(json::Object reply);
+    static QList<domain::MediaItem> itemList(json::Array reply);
+
+    // A body {"Items": [...], "TotalRecordCount": n}, read on a worker when it
+    // is large; a body that is not an object reads as an empty one. Raises
+    // JsonParseError for a body that is not JSON, JsonTypeError as the reader.
+    static QCoro::Task<domain::ItemsResult> itemsResultInBackground(QByteArray body);
+    // A bare list body, as /Users/{id}/Items/Latest answers; a body that is not
+    // a list reads as an empty one.
+    static QCoro::Task<QList<domain::MediaItem>> itemListInBackground(QByteArray body);
+};
