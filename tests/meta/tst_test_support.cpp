@@ -74,6 +74,20 @@ private Q_SLOTS:
     // would hang until the suite's time-out instead of failing.
     void noTestAwaitsThroughQCoroWaitFor() {
         static const QRegularExpression call(QStringLiteral("QCoro::waitFor\\s*[(<]"));
+        QCOMPARE(offendersOf(call, QString()), QStringList());
+    }
+
+    // Qt's own mains skip the test environment: a test binary run by hand would then
+    // use the user's real data folder.
+    void everyTestUsesTheProjectsMain() {
+        static const QRegularExpression qtMain(QStringLiteral("^\\s*QTEST_(GUILESS_|APPLESS_)?MAIN\\s*\\("));
+        QCOMPARE(offendersOf(qtMain, QStringLiteral("support/")), QStringList());
+    }
+
+private:
+    // "file:line" of every line below the tests folder matching `pattern`, except in
+    // files whose path holds `exempt`.
+    static QStringList offendersOf(const QRegularExpression& pattern, const QString& exempt) {
         const QString root = QStringLiteral(ZIRV_TESTS_DIR);
         QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -82,17 +96,22 @@ private Q_SLOTS:
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            if (!file.open(QIODevice::ReadOnly)) {
+                offenders << path + QStringLiteral(": unreadable");
+                continue;
+            }
             ++read;
+            if (!exempt.isEmpty() && path.contains(exempt))
+                continue;
             const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
             for (qsizetype i = 0; i < lines.size(); ++i) {
-                if (call.match(lines.at(i)).hasMatch())
+                if (pattern.match(lines.at(i)).hasMatch())
                     offenders << QStringLiteral("%1:%2").arg(path).arg(i + 1);
             }
         }
-        QVERIFY2(read > 50,
-                 qPrintable(QStringLiteral("only %1 files read below %2").arg(read).arg(root)));
-        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QLatin1Char('\n'))));
+        if (read <= 50)
+            offenders << QStringLiteral("only %1 files read below %2").arg(read).arg(root);
+        return offenders;
     }
 };
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/test_main.h"
 #include "core/domain/episode.h"
 #include "core/domain/media_item.h"
 #include "core/domain/media_library.h"
@@ -247,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstJsonText)
+ZIRV_TEST_MAIN(TstJsonText)
 #include "tst_json_text.moc"

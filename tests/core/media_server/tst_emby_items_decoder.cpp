@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/test_main.h"
 #include "core/api/models/media_item.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
@@ -257,5 +258,5 @@ void TstEmbyItemsDecoder::largeRepliesAreDecodedInTheBackground() {
     QVERIFY(notAList.value().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstEmbyItemsDecoder)
+ZIRV_TEST_MAIN(TstEmbyItemsDecoder)
 #include "tst_emby_items_decoder.moc"

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "support/test_main.h"
 #include "core/api/models/model_json.h"
 
 namespace {
@@ -50,5 +51,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstModelJson)
+ZIRV_TEST_MAIN(TstModelJson)
 #include "tst_model_json.moc"
