@@ -20,8 +20,8 @@
 #include "core/cache/app_database_queries.h"
 #include "core/cache/cache_tables.h"
 #include "core/cache/source_context.h"
+#include "core/foundation/date_time.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/date_time.h"
 
 namespace SQLite {
 class Database;

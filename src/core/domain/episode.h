@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/domain/media_item.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace domain {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 namespace domain {
 

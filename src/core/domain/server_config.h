@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace domain {

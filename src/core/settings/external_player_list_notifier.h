@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/settings/external_player.h"
+#include "core/utils/external_player.h"
 
 // The external-player list as provider state: loaded once from
 // "external_players", republished and persisted after every change.

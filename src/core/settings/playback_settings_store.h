@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings/playback_orientation_mode.h"
+#include "core/domain/playback_orientation_mode.h"
 
 // How an intro or credits segment is handled; stored by name.
 enum class SkipMode { off, showButton, autoSkip };
@@ -33,7 +33,7 @@ class PlaybackSettingsStore {
 public:
     static SkipMode getSkipIntroMode();
     static SkipMode getSkipCreditsMode();
-    static PlaybackOrientationMode getOrientationMode();
+    static domain::PlaybackOrientationMode getOrientationMode();
     static bool getLoopPlayback();
     static bool getPromptStillWatching();
     static bool getNextEpisodePrompt();

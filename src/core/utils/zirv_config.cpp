@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 
 using Json = nlohmann::ordered_json;

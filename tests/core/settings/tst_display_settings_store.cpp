@@ -1,7 +1,7 @@
 #include <QTest>
 
+#include "core/foundation/state_error.h"
 #include "core/settings/display_settings_store.h"
-#include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 
 using Store = DisplaySettingsStore;

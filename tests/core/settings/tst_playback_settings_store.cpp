@@ -1,12 +1,12 @@
 #include <QTest>
 
+#include "core/foundation/state_error.h"
 #include "core/settings/playback_settings_store.h"
-#include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 
 Q_DECLARE_METATYPE(SkipMode)
 Q_DECLARE_METATYPE(BufferMode)
-Q_DECLARE_METATYPE(PlaybackOrientationMode)
+Q_DECLARE_METATYPE(domain::PlaybackOrientationMode)
 
 using Store = PlaybackSettingsStore;
 
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void defaultsWhenNothingIsStored() {
         QCOMPARE(Store::getSkipIntroMode(), SkipMode::showButton);
         QCOMPARE(Store::getSkipCreditsMode(), SkipMode::showButton);
-        QCOMPARE(Store::getOrientationMode(), PlaybackOrientationMode::landscape);
+        QCOMPARE(Store::getOrientationMode(), domain::PlaybackOrientationMode::landscape);
         QCOMPARE(Store::getLoopPlayback(), false);
         QCOMPARE(Store::getPromptStillWatching(), true);
         QCOMPARE(Store::getNextEpisodePrompt(), true);
@@ -234,14 +234,14 @@ private Q_SLOTS:
 
     void orientation_data() {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<PlaybackOrientationMode>("expected");
-        QTest::newRow("adaptive") << "adaptive" << PlaybackOrientationMode::adaptive;
-        QTest::newRow("system") << "system" << PlaybackOrientationMode::system;
-        QTest::newRow("unknown") << "portrait" << PlaybackOrientationMode::landscape;
+        QTest::addColumn<domain::PlaybackOrientationMode>("expected");
+        QTest::newRow("adaptive") << "adaptive" << domain::PlaybackOrientationMode::adaptive;
+        QTest::newRow("system") << "system" << domain::PlaybackOrientationMode::system;
+        QTest::newRow("unknown") << "portrait" << domain::PlaybackOrientationMode::landscape;
     }
     void orientation() {
         QFETCH(QString, stored);
-        QFETCH(PlaybackOrientationMode, expected);
+        QFETCH(domain::PlaybackOrientationMode, expected);
         ZirvConfig::instance().setString(QStringLiteral("playback_orientation_mode"), stored);
         // The current key wins over a legacy one still present.
         ZirvConfig::instance().setBool(QStringLiteral("playback_default_landscape"), false);
@@ -250,14 +250,14 @@ private Q_SLOTS:
 
     void legacyLandscapeFlagMigrates_data() {
         QTest::addColumn<bool>("legacy");
-        QTest::addColumn<PlaybackOrientationMode>("expected");
+        QTest::addColumn<domain::PlaybackOrientationMode>("expected");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("false") << false << PlaybackOrientationMode::system << "system";
-        QTest::newRow("true") << true << PlaybackOrientationMode::landscape << "landscape";
+        QTest::newRow("false") << false << domain::PlaybackOrientationMode::system << "system";
+        QTest::newRow("true") << true << domain::PlaybackOrientationMode::landscape << "landscape";
     }
     void legacyLandscapeFlagMigrates() {
         QFETCH(bool, legacy);
-        QFETCH(PlaybackOrientationMode, expected);
+        QFETCH(domain::PlaybackOrientationMode, expected);
         QFETCH(QString, stored);
         ZirvConfig::instance().setBool(QStringLiteral("playback_default_landscape"), legacy);
         QCOMPARE(Store::getOrientationMode(), expected);

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 // Shared reading and writing steps of the server's wire records. The typed reads

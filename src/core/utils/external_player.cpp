@@ -1,4 +1,4 @@
-#include "core/settings/external_player.h"
+#include "core/utils/external_player.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/media_server/server_registry.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
+#include "core/providers/server_registry.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 
