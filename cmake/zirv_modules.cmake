@@ -91,3 +91,21 @@ function(zirv_add_test source)
     ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
 endfunction()
+
+# Writes "<source folder>\t<source>;<source>;…" for every target of the project,
+# so that a test finds the files of src/ and tests/ that no target builds.
+function(zirv_write_source_list file)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(lines "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      string(APPEND lines
+        "$<TARGET_PROPERTY:${target},SOURCE_DIR>\t$<TARGET_PROPERTY:${target},SOURCES>\n")
+    endforeach()
+  endwhile()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
+endfunction()
