@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "core/providers/core_providers.h"
 
+#include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
 
 namespace {

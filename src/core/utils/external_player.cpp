@@ -1,5 +1,7 @@
 #include "core/utils/external_player.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 QString requiredText(const nlohmann::ordered_json& o, const char* key) {

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/zirv_paths.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/api/emby_api.h"
 #include "core/media_server/emby_server.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/notifier.h"

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/server_registry.h"
