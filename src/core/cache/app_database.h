@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QCoroFuture>
 #include <QCoroTask>
-#include <QFuture>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
 #include <map>
@@ -22,6 +19,9 @@
 #include "core/cache/source_context.h"
 #include "core/foundation/date_time.h"
 #include "core/logging/app_logger.h"
+
+template <typename T>
+class QFuture;
 
 namespace SQLite {
 class Database;
@@ -74,6 +74,7 @@ public:
 
     // Runs `work` on the worker with the open connection and gives its result.
     // Errors of the opening and of `work` are raised to the awaiting caller.
+    // Defined in app_database_run.h, which the callers include.
     template <typename F>
     auto run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
 
@@ -143,40 +144,3 @@ private:
     QStringList _openingLog;
     QString _resolvedPath;
 };
-
-template <typename F>
-auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>> {
-    // Submitted here, outside any coroutine frame, so the callable is moved once
-    // into the worker's job; only the awaiting of its result is a coroutine.
-    using T = std::invoke_result_t<F, cache::Connection&>;
-    if constexpr (std::is_void_v<T>) {
-        return _awaitVoid(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
-            VoidOutcome o;
-            try {
-                work(_openConnection());
-            } catch (...) {
-                o.error = std::current_exception();
-            }
-            return o;
-        }));
-    } else {
-        return _await<T>(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
-            Outcome<T> o;
-            try {
-                o.value.emplace(work(_openConnection()));
-            } catch (...) {
-                o.error = std::current_exception();
-            }
-            return o;
-        }));
-    }
-}
-
-template <typename T>
-QCoro::Task<T> AppDatabase::_await(QFuture<Outcome<T>> future) {
-    Outcome<T> outcome = co_await future;
-    _flushLog();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
-}
