@@ -59,15 +59,12 @@ endfunction()
 # One layer of the core: an object library, compiled once for both the static
 # zirv_core (the app) and the shared zirv_core_shared (the tests). Its sources
 # are listed by the CMakeLists.txt of its folders.
-#   zirv_layer(zirv_api DEPS zirv_domain Qt6::Network ... PCH <QString> ...)
+#   zirv_layer(zirv_api DEPS zirv_domain Qt6::Network ...)
 function(zirv_layer library)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(${library} OBJECT)
   zirv_header_root(${library} ${library})
   target_link_libraries(${library} PUBLIC ${ARG_DEPS})
-  if(ARG_PCH)
-    target_precompile_headers(${library} PRIVATE ${ARG_PCH})
-  endif()
 endfunction()
 
 # A layer with no sources yet: its headers and its links only.
@@ -79,7 +76,7 @@ function(zirv_empty_layer library)
 endfunction()
 
 # One test executable per source (a path below tests/); LIBS are linked beside
-# the test support and the shared core. Tests reuse the support's precompiled
+# the test support and the shared core. Tests reuse the core's precompiled
 # header.
 #   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
 function(zirv_add_test source)
@@ -89,7 +86,7 @@ function(zirv_add_test source)
   target_link_libraries(${name} PRIVATE zirv_test_support ${ARG_LIBS})
   if(NOT ARG_LIBS)
     # (More libraries bring definitions the precompiled header was not made with.)
-    target_precompile_headers(${name} REUSE_FROM zirv_test_support)
+    target_precompile_headers(${name} REUSE_FROM zirv_base)
   endif()
   # The test's moc output is included by its source; the file left is empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
