@@ -1,7 +1,7 @@
 #include <QCoroTask>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <thread>
 
 #include "cache_fixtures.h"
