@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 // The include rules of cmake/layers.txt, checked over the #include "…" lines of
 // src/ and tests/: a source file may include its own folder, the folders before
@@ -102,7 +103,6 @@ QStringList check(const QString& root) {
     const LayerTable table = LayerTable::read(root + QStringLiteral("/cmake/layers.txt"));
     QStringList found = table.errors();
     const QDir src(root + QStringLiteral("/src"));
-    const QDir tests(root + QStringLiteral("/tests"));
 
     for (const QString& top : {QStringLiteral("src"), QStringLiteral("tests")}) {
         const bool isTest = top == QLatin1String("tests");
