@@ -1,38 +1,116 @@
-# Each folder of src/core is one static library; sources are picked up from the
-# folder so that adding a file needs no CMake edit.
-function(zirv_module name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND sources ${found})
+# Libraries by layer (cmake/layers.txt) and the test executables.
+set(ZIRV_LAYER_TABLE ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZIRV_LAYER_TABLE})
+
+# The folders the layer table gives a library.
+function(zirv_layer_folders library out)
+  file(STRINGS ${ZIRV_LAYER_TABLE} rows REGEX "^[a-z]")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE "[ \t]+" ";" cells "${row}")
+    list(POP_FRONT cells layer lib)
+    if(lib STREQUAL library)
+      set(${out} ${cells} PARENT_SCOPE)
+      return()
+    endif()
   endforeach()
-  list(FILTER sources INCLUDE REGEX ".*\\.(cpp|h)$")
-  set(cpp ${sources})
-  list(FILTER cpp INCLUDE REGEX ".*\\.cpp$")
-  if(cpp)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  message(FATAL_ERROR "${library} is not a library of ${ZIRV_LAYER_TABLE}")
+endfunction()
+
+# A library's headers keep their src/ names ("core/api/emby_api.h") but are
+# reached through a folder of the library's own that links only its folders:
+# a file then sees its own library and the ones it links (the lower layers),
+# and an include that points up the layers does not compile.
+function(zirv_header_root target library)
+  zirv_layer_folders(${library} folders)
+  set(root ${CMAKE_BINARY_DIR}/include/${library})
+  # Made afresh, so a folder that left the library does not stay visible.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder IN LISTS folders)
+    set(source ${PROJECT_SOURCE_DIR}/src/${folder})
+    if(NOT IS_DIRECTORY ${source})
+      continue()
+    endif()
+    set(inside FALSE)
+    foreach(other IN LISTS folders)
+      string(FIND "${folder}" "${other}/" at)
+      if(at EQUAL 0)
+        set(inside TRUE)  # comes with the folder around it
+      endif()
+    endforeach()
+    if(inside)
+      continue()
+    endif()
+    set(link ${root}/${folder})
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  elseif(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE ${root})
   else()
-    # A folder with no sources yet still gives a target to link against.
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_include_directories(${target} PUBLIC ${root})
   endif()
 endfunction()
 
-# One executable per tests/**/tst_*.cpp; the folder picks the library it links.
-function(zirv_add_tests)
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  foreach(src IN LISTS tests)
-    get_filename_component(name ${src} NAME_WE)
-    add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE zirv_test_support zirv_core Qt6::Test)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-      TIMEOUT 300)
-  endforeach()
+# One layer of the core: an object library, compiled once for both the static
+# zirv_core (the app) and the shared zirv_core_shared (the tests). Its sources
+# are listed by the CMakeLists.txt of its folders.
+#   zirv_layer(zirv_api DEPS zirv_domain Qt6::Network ...)
+function(zirv_layer library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${library} OBJECT)
+  zirv_header_root(${library} ${library})
+  target_link_libraries(${library} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# A layer with no sources yet: its headers and its links only.
+function(zirv_empty_layer library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${library} INTERFACE)
+  zirv_header_root(${library} ${library})
+  target_link_libraries(${library} INTERFACE ${ARG_DEPS})
+endfunction()
+
+# One test executable per source (a path below tests/); LIBS are linked beside
+# the test support and the shared core. Tests reuse the core's precompiled
+# header.
+#   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
+function(zirv_add_test source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE zirv_test_support ${ARG_LIBS})
+  if(NOT ARG_LIBS)
+    # (More libraries bring definitions the precompiled header was not made with.)
+    target_precompile_headers(${name} REUSE_FROM zirv_base)
+  endif()
+  # The test's moc output is included by its source; the file left is empty.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 300)
+endfunction()
+
+# Writes "<source folder>\t<source>;<source>;…" for every target of the project,
+# so that a test finds the files of src/ and tests/ that no target builds.
+function(zirv_write_source_list file)
+  set(dirs ${PROJECT_SOURCE_DIR})
+  set(lines "")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      string(APPEND lines
+        "$<TARGET_PROPERTY:${target},SOURCE_DIR>\t$<TARGET_PROPERTY:${target},SOURCES>\n")
+    endforeach()
+  endwhile()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
 endfunction()

@@ -3,6 +3,8 @@
 #include "core/api/emby_api_host.h"
 #include "core/api/http_failure.h"
 
+#include <nlohmann/json.hpp>
+
 namespace api_action {
 
 ApiException statusFailure(const EmbyApiHost& host, const ApiResponse& response) {

@@ -1,5 +1,7 @@
 #include "core/api/device_profile.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json buildDeviceProfile() {
     using json = nlohmann::ordered_json;
     json directPlay = json::object();

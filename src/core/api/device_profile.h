@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The fixed description of this client sent with every playback-information
 // request: direct play only (no transcoding, codec, container or response

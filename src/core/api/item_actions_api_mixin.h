@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -13,7 +13,7 @@
 #include "core/api/models/media_item_library.h"
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/remote_search_result.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 // Marking items played and favourite, the administrator's metadata tools,
 // the person page and the ancestors of an item.

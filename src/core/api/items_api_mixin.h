@@ -12,7 +12,7 @@
 #include "core/api/models/media_item.h"
 #include "core/api/models/media_item_library.h"
 #include "core/api/models/recommendation_dto.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 // The named filters of the general item query. Absent values are not sent;
 // see ItemsApiMixin::itemsQuery for the order and the defaults.

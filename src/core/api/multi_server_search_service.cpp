@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/api/api_exception.h"
+#include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 

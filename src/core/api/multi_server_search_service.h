@@ -8,10 +8,10 @@
 #include <QCoro/QCoroTask>
 
 #include "core/api/api_request.h"
-#include "core/api/emby_api.h"
 #include "core/api/models/media_item.h"
 
 class Clock;
+class EmbyApi;
 
 // One saved server to search, with the account signed in on it.
 struct ServerSearchCredentials {

@@ -1,6 +1,7 @@
 #include "core/api/playback_report_api_mixin.h"
 
 #include <QUuid>
+#include <nlohmann/json.hpp>
 
 #include "core/api/action_request.h"
 

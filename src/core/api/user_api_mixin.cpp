@@ -1,5 +1,6 @@
 #include "core/api/user_api_mixin.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/api/action_request.h"

@@ -10,6 +10,7 @@
 #include <thread>
 #include <QFileInfo>
 
+#include "core/cache/app_database_run.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
 

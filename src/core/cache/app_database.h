@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QCoroFuture>
 #include <QCoroTask>
-#include <QFuture>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -21,9 +18,12 @@
 #include "core/cache/app_database_queries.h"
 #include "core/cache/cache_tables.h"
 #include "core/cache/source_context.h"
+#include "core/foundation/date_time.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/date_time.h"
 #include "core/utils/lifetime_guard.h"
+
+template <typename T>
+class QFuture;
 
 namespace SQLite {
 class Database;
@@ -84,6 +84,7 @@ public:
 
     // Runs `work` on the worker with the open connection and gives its result.
     // Errors of the opening and of `work` are raised to the awaiting caller.
+    // Defined in app_database_run.h, which the callers include.
     template <typename F>
     auto run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
     // The same for work that only reads, on a second worker with a connection of
@@ -91,6 +92,7 @@ public:
     // committed state while a long write runs on the first worker, so a screen's
     // read does not queue behind that write. Until the file has been opened (and
     // created or upgraded) by the first worker, the work runs there.
+    // Defined in app_database_run.h, as run() is.
     template <typename F>
     auto read(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>>;
 
@@ -168,64 +170,3 @@ private:
     // Results come back through the event loop, possibly after the database went.
     Lifetime _lifetime;
 };
-
-template <typename F>
-auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>> {
-    // Submitted here, outside any coroutine frame, so the callable is moved once
-    // into the worker's job; only the awaiting of its result is a coroutine.
-    using T = std::invoke_result_t<F, cache::Connection&>;
-    if constexpr (std::is_void_v<T>) {
-        return _awaitVoid(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
-            VoidOutcome o;
-            try {
-                work(_openConnection());
-            } catch (...) {
-                o.error = std::current_exception();
-            }
-            return o;
-        }));
-    } else {
-        return _await<T>(QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable {
-            Outcome<T> o;
-            try {
-                o.value.emplace(work(_openConnection()));
-            } catch (...) {
-                o.error = std::current_exception();
-            }
-            return o;
-        }));
-    }
-}
-
-template <typename F>
-auto AppDatabase::read(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Connection&>> {
-    using T = std::invoke_result_t<F, cache::Connection&>;
-    static_assert(!std::is_void_v<T>, "a read gives what it read");
-    if (!_opened.load(std::memory_order_acquire))
-        return run(std::move(work));
-    return _await<T>(QtConcurrent::run(&_readPool, [this, work = std::move(work)]() mutable {
-        Outcome<T> o;
-        cache::Connection* c = nullptr;
-        try {
-            c = &_openReadConnection();
-            o.value.emplace(work(*c));
-        } catch (...) {
-            o.error = std::current_exception();
-        }
-        if (c)
-            c->resetStatements();
-        return o;
-    }));
-}
-
-template <typename T>
-QCoro::Task<T> AppDatabase::_await(QFuture<Outcome<T>> future) {
-    const LifetimeGuard guard = guardOf(_lifetime);
-    Outcome<T> outcome = co_await future;
-    // The result is the caller's either way; the lines belong to a living database only.
-    if (guard)
-        _flushLog();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
-}

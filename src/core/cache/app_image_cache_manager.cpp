@@ -7,8 +7,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 

@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "core/cache/app_database.h"
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "platform/data_protector.h"

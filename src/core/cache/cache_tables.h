@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 namespace SQLite {
 class Statement;

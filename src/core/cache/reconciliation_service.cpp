@@ -3,8 +3,8 @@
 #include "core/cache/app_database.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
-#include "core/websocket/fire_and_forget.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void ReconciliationService::startPeriodic() {
     _timer->setSingleShot(false);
     // The timer is the context: it goes with the service, and the connection with it.
     QObject::connect(_timer.get(), &Timer::timeout, _timer.get(), [this] {
-        websocket::fireAndForget(reconcile(), log(), QStringLiteral("增量对账失败"));
+        fireAndForget(reconcile(), log(), QStringLiteral("增量对账失败"));
     });
     _timer->start(std::chrono::seconds(kPeriodSeconds));
     log().info(QStringLiteral("增量对账服务已启动，间隔 5 分钟"));

@@ -9,7 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/domain/media_item.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/lifetime_guard.h"
 #include "core/websocket/event_handler_services.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/domain/playback_info.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 // Shared pieces of the domain records' JSON readers and writers.

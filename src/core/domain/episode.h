@@ -3,12 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
 #include "core/domain/media_item.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace domain {

@@ -1,5 +1,7 @@
 #include "core/domain/item_counts.h"
 
+#include <nlohmann/json.hpp>
+
 namespace domain {
 
 nlohmann::ordered_json ItemCounts::toJson() const {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/domain/playback_info.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 namespace domain::jsonio {
 

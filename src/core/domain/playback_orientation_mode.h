@@ -3,15 +3,14 @@
 #include <QString>
 #include <optional>
 
-#include "core/settings/playback_orientation_mode.h"
-
 namespace domain {
 
-// The player's orientation setting is one type for the settings store and the
-// domain: the store keeps it by name.
-using ::PlaybackOrientationMode;
-using ::playbackOrientationModeFromName;
-using ::playbackOrientationModeName;
+// The player's orientation setting, stored by name; one type for the settings
+// store and the domain.
+enum class PlaybackOrientationMode { landscape, adaptive, system };
+
+QString playbackOrientationModeName(PlaybackOrientationMode mode);
+std::optional<PlaybackOrientationMode> playbackOrientationModeFromName(const QString& name);
 
 // The orientation a video asks for; carried as "portrait" or "landscape".
 enum class OrientationHint { portrait, landscape };

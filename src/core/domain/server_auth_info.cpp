@@ -1,5 +1,7 @@
 #include "core/domain/server_auth_info.h"
 
+#include <nlohmann/json.hpp>
+
 namespace domain {
 
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 namespace domain {
 

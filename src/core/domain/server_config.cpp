@@ -1,5 +1,6 @@
 #include "core/domain/server_config.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace domain {

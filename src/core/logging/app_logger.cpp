@@ -9,13 +9,13 @@
 #include <memory>
 #include <mutex>
 
+#include "core/foundation/date_time.h"
 #include "core/logging/app_logger_internal.h"
 #include "core/logging/app_multi_output.h"
 #include "core/logging/colored_console_output.h"
 #include "core/logging/module_printer.h"
 #include "core/logging/rotating_file_output.h"
 #include "core/logging/sanitizing_output.h"
-#include "core/utils/date_time.h"
 
 namespace {
 

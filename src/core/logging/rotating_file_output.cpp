@@ -4,11 +4,33 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 
-#include "core/utils/zirv_paths.h"
+#include "core/foundation/state_error.h"
 
 namespace {
+
+std::mutex& defaultFolderMutex() {
+    static std::mutex m;
+    return m;
+}
+
+RotatingFileOutput::FolderSource& defaultFolderSource() {
+    static RotatingFileOutput::FolderSource source;
+    return source;
+}
+
+QString defaultFolder() {
+    RotatingFileOutput::FolderSource source;
+    {
+        std::lock_guard lock(defaultFolderMutex());
+        source = defaultFolderSource();
+    }
+    if (!source)
+        throw StateError("ZirvPaths not initialized. Call ZirvPaths.init() first.");
+    return source();
+}
 
 void toStandardError(const QString& text) {
     const QByteArray utf8 = text.toUtf8() + '\n';
@@ -21,9 +43,14 @@ void toStandardError(const QString& text) {
 RotatingFileOutput::RotatingFileOutput(FolderSource folder, DateSource today)
     : _folderSource(std::move(folder)), _today(std::move(today)) {
     if (!_folderSource)
-        _folderSource = [] { return ZirvPaths::instance().logs(); };
+        _folderSource = defaultFolder;
     if (!_today)
         _today = [] { return QDate::currentDate(); };
+}
+
+void RotatingFileOutput::setDefaultFolderSource(FolderSource folder) {
+    std::lock_guard lock(defaultFolderMutex());
+    defaultFolderSource() = std::move(folder);
 }
 
 RotatingFileOutput::~RotatingFileOutput() {

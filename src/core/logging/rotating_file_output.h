@@ -22,10 +22,15 @@ public:
 
     static constexpr int kKeptFiles = 5;
 
-    // folder: the log folder, asked by init() (default ZirvPaths::instance().logs(),
-    // whose state error reaches the caller); today: the local date (default the clock).
+    // folder: the log folder, asked by init() (default the process's log folder, see
+    // setDefaultFolderSource(), whose state error reaches the caller); today: the local
+    // date (default the clock).
     explicit RotatingFileOutput(FolderSource folder = {}, DateSource today = {});
     ~RotatingFileOutput() override;
+
+    // The process's log folder, announced by the data-folder paths when they are created
+    // (this layer sits below them). Until then the default folder throws StateError.
+    static void setDefaultFolderSource(FolderSource folder);
 
     void init();
     void output(const OutputEvent& event) override;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/api/emby_api.h"
 #include "core/media_server/emby_episode_mapper.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_library_mapper.h"

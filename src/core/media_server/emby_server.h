@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "core/api/emby_api.h"
 #include "core/media_server/media_server.h"
+
+class EmbyApi;
 
 // The MediaServer of an Emby server: a thin facade over one client that
 // forwards each operation to its request and maps the reply into domain types.

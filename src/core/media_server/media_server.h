@@ -18,7 +18,7 @@
 #include "core/domain/season.h"
 #include "core/domain/subtitle_search.h"
 #include "core/domain/system_info.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 // The start report of a playback.
 struct PlayStartRequest {

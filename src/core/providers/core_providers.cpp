@@ -1,7 +1,8 @@
 #include "core/providers/core_providers.h"
 
+#include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
+#include "core/foundation/state_error.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <memory>
 
-#include "core/api/emby_api.h"
 #include "core/cache/source_context.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
 #include "core/utils/zirv_config.h"
+
+class EmbyApi;
 
 // The time and randomness every service is built with (tests override them).
 std::shared_ptr<Clock> createClock(ProviderScope& scope);

@@ -1,5 +1,6 @@
 #include "core/providers/media_server_providers.h"
 
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 
 std::shared_ptr<ServerRegistryNotifier> createServerRegistry(ProviderScope&) {

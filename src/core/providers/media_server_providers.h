@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/media_server/emby_server.h"
-#include "core/media_server/server_registry.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/server_registry.h"
 
 // The registry of connected media servers; lives as long as the scope. Every
 // registry it publishes is a new value for the providers that watch it.

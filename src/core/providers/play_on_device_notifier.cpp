@@ -4,7 +4,7 @@
 
 #include "core/logging/app_logger.h"
 #include "core/utils/lifetime_guard.h"
-#include "core/websocket/fire_and_forget.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/websocket/remote_command_bus.h"
 
 namespace {
@@ -63,8 +63,8 @@ void PlayOnDeviceNotifier::_onConnectionState(websocket::ConnectionState state) 
         return;
     }
     log().info(QStringLiteral("[PlayOnDevice] WebSocket 已连接，上报设备能力"));
-    websocket::fireAndForget(_client.reportCapabilities(), log(),
-                             QStringLiteral("[PlayOnDevice] 上报设备能力失败"));
+    fireAndForget(_client.reportCapabilities(), log(),
+                  QStringLiteral("[PlayOnDevice] 上报设备能力失败"));
 }
 
 void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMessage& message) {

@@ -3,6 +3,8 @@
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 const QString kExternalPlayers = QStringLiteral("external_players");
 }

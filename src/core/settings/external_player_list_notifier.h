@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/settings/external_player.h"
+#include "core/utils/external_player.h"
 
 class ZirvConfig;
 

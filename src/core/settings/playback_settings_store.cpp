@@ -180,22 +180,22 @@ SkipMode PlaybackSettingsStore::getSkipCreditsMode() const {
     return skipModeFromName(_config.getString(kSkipCreditsMode));
 }
 
-PlaybackOrientationMode PlaybackSettingsStore::getOrientationMode() const {
+domain::PlaybackOrientationMode PlaybackSettingsStore::getOrientationMode() const {
     ZirvConfig& config = _config;
     if (config.containsKey(kOrientationMode)) {
         const auto name = config.getString(kOrientationMode);
-        return name ? playbackOrientationModeFromName(*name).value_or(
-                          PlaybackOrientationMode::landscape)
-                    : PlaybackOrientationMode::landscape;
+        return name ? domain::playbackOrientationModeFromName(*name).value_or(
+                          domain::PlaybackOrientationMode::landscape)
+                    : domain::PlaybackOrientationMode::landscape;
     }
     if (auto legacy = config.getBool(kLegacyDefaultLandscape)) {
-        const auto mode =
-            *legacy ? PlaybackOrientationMode::landscape : PlaybackOrientationMode::system;
-        config.setString(kOrientationMode, playbackOrientationModeName(mode));
+        const auto mode = *legacy ? domain::PlaybackOrientationMode::landscape
+                                  : domain::PlaybackOrientationMode::system;
+        config.setString(kOrientationMode, domain::playbackOrientationModeName(mode));
         config.remove(kLegacyDefaultLandscape);
         return mode;
     }
-    return PlaybackOrientationMode::landscape;
+    return domain::PlaybackOrientationMode::landscape;
 }
 
 bool PlaybackSettingsStore::getLoopPlayback() const {

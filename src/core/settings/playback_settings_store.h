@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/settings/playback_orientation_mode.h"
+#include "core/domain/playback_orientation_mode.h"
 
 // How an intro or credits segment is handled; stored by name.
 enum class SkipMode { off, showButton, autoSkip };
@@ -76,7 +76,7 @@ public:
 
     SkipMode getSkipIntroMode() const;
     SkipMode getSkipCreditsMode() const;
-    PlaybackOrientationMode getOrientationMode() const;
+    domain::PlaybackOrientationMode getOrientationMode() const;
     bool getLoopPlayback() const;
     bool getPromptStillWatching() const;
     bool getNextEpisodePrompt() const;

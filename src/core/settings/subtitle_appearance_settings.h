@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // The look of text subtitles, stored as one JSON object.

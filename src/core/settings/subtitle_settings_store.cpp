@@ -1,6 +1,7 @@
 #include "core/settings/subtitle_settings_store.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/utils/formatters.h"
 #include "core/utils/zirv_config.h"

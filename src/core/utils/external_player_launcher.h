@@ -8,7 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/settings/external_player.h"
+#include "core/utils/external_player.h"
 #include "platform/process_launcher.h"
 
 // What the launcher needs of the client of the item's server: the ids of the

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
 

@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
+#include "core/logging/rotating_file_output.h"
 #include "platform/data_folder.h"
 #include "platform/executable.h"
 
@@ -59,6 +60,7 @@ ZirvPaths& ZirvPaths::init() {
         base = join(platform::dataFolderBase(), QStringLiteral("zirv"));
     }
     instance.reset(new ZirvPaths(std::move(base)));
+    RotatingFileOutput::setDefaultFolderSource([] { return ZirvPaths::instance().logs(); });
     return *instance;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
-#include "core/websocket/fire_and_forget.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/remote_command_reader.h"
 #include "core/websocket/websocket_manager.h"

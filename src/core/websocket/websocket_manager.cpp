@@ -6,11 +6,11 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
-#include "core/utils/state_error.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/websocket/connection_attempt.h"
-#include "core/websocket/fire_and_forget.h"
 
 namespace websocket {
 

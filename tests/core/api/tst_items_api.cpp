@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 #include "core/api/items_api_mixin.h"

@@ -1,8 +1,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <functional>
 
 #include <nlohmann/json.hpp>

@@ -7,6 +7,7 @@
 
 #include "cache_fixtures.h"
 #include "core/cache/app_database.h"
+#include "core/cache/app_database_run.h"
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
 #include "support/log_capture.h"

@@ -7,6 +7,7 @@
 #include <future>
 
 #include "core/cache/app_database.h"
+#include "core/cache/app_database_run.h"
 #include "core/cache/blocking_wait.h"
 #include "core/domain/episode.h"
 #include "support/pending_task.h"

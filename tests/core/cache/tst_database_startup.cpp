@@ -1,7 +1,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QCoroTask>
-#include <QtTest>
+#include <QTest>
 
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"

@@ -2,7 +2,7 @@
 #include <QCoroTask>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"

@@ -10,7 +10,7 @@
 
 #include "core/cache/app_image_cache_manager.h"
 #include "core/cache/size_limited_cache_manager.h"
-#include "core/utils/state_error.h"
+#include "core/foundation/state_error.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"

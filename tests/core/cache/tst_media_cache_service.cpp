@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/cache/app_database.h"
+#include "core/cache/app_database_run.h"
 #include "core/cache/media_cache_service.h"
 #include "core/utils/zirv_paths.h"
 #include "core/websocket/remote_command_bus.h"

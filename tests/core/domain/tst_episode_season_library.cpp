@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "core/domain/episode.h"
 #include "core/domain/item_counts.h"

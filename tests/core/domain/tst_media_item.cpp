@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/domain/domain_json.h"
 #include "core/domain/media_item.h"

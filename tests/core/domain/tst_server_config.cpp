@@ -1,4 +1,5 @@
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "core/domain/server_auth_info.h"
 #include "core/domain/server_config.h"

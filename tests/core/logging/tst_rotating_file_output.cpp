@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/rotating_file_output.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"

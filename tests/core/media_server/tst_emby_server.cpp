@@ -1,6 +1,7 @@
 #include <QTest>
 #include <functional>
 
+#include "core/api/emby_api.h"
 #include "core/media_server/emby_server.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"

@@ -3,8 +3,10 @@
 #include <QUuid>
 #include <optional>
 
+#include "core/api/emby_api.h"
+#include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
-#include "core/utils/state_error.h"
+#include "core/foundation/state_error.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"

@@ -4,11 +4,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/api/emby_api.h"
 #include "core/media_server/emby_server.h"
-#include "core/media_server/server_registry.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/notifier.h"
 #include "core/providers/play_on_device_notifier.h"
+#include "core/providers/server_registry.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <memory>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "support/log_capture.h"

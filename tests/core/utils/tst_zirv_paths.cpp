@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_paths.h"
 #include "platform/data_folder.h"
 #include "platform/executable.h"

@@ -11,7 +11,7 @@
 #include "core/api/models/media_item_user_data.h"
 #include "core/api/models/model_json.h"
 #include "core/api/models/playback_models.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace domain {

@@ -7,7 +7,7 @@
 
 #include "core/api/models/media_item.h"
 #include "core/api/models/media_item_user_data.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace api {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 namespace api {

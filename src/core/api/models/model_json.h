@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/domain/text_map.h"
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
 // Shared reading and writing steps of the server's wire records. The typed reads

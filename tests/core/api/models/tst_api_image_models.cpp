@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/api/models/image_models.h"
 #include "core/api/models/recommendation_dto.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"

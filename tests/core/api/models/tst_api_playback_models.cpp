@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/api/models/playback_models.h"
 #include "support/json_doc.h"

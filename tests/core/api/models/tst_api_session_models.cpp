@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/api/models/auth_models.h"
 #include "core/api/models/media_item_public_info.h"

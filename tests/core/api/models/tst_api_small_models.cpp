@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "core/api/models/media_item_library.h"
 #include "core/api/models/media_item_misc.h"

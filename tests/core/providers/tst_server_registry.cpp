@@ -2,9 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/media_server/server_registry.h"
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
+#include "core/providers/server_registry.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"

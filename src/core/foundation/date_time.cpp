@@ -1,4 +1,4 @@
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "core/media_server/server_registry.h"
+#include "core/providers/server_registry.h"
 
 std::shared_ptr<MediaServer> ServerRegistry::server(const QString& id) const {
     for (const Entry& entry : _servers) {

@@ -2,16 +2,16 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/state_error.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
-#include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(SkipMode)
 Q_DECLARE_METATYPE(BufferMode)
-Q_DECLARE_METATYPE(PlaybackOrientationMode)
+Q_DECLARE_METATYPE(domain::PlaybackOrientationMode)
 
 using Store = PlaybackSettingsStore;
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void defaultsWhenNothingIsStored() {
         QCOMPARE(store().getSkipIntroMode(), SkipMode::showButton);
         QCOMPARE(store().getSkipCreditsMode(), SkipMode::showButton);
-        QCOMPARE(store().getOrientationMode(), PlaybackOrientationMode::landscape);
+        QCOMPARE(store().getOrientationMode(), domain::PlaybackOrientationMode::landscape);
         QCOMPARE(store().getLoopPlayback(), false);
         QCOMPARE(store().getPromptStillWatching(), true);
         QCOMPARE(store().getNextEpisodePrompt(), true);
@@ -337,14 +337,14 @@ private Q_SLOTS:
 
     void orientation_data() {
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<PlaybackOrientationMode>("expected");
-        QTest::newRow("adaptive") << "adaptive" << PlaybackOrientationMode::adaptive;
-        QTest::newRow("system") << "system" << PlaybackOrientationMode::system;
-        QTest::newRow("unknown") << "portrait" << PlaybackOrientationMode::landscape;
+        QTest::addColumn<domain::PlaybackOrientationMode>("expected");
+        QTest::newRow("adaptive") << "adaptive" << domain::PlaybackOrientationMode::adaptive;
+        QTest::newRow("system") << "system" << domain::PlaybackOrientationMode::system;
+        QTest::newRow("unknown") << "portrait" << domain::PlaybackOrientationMode::landscape;
     }
     void orientation() {
         QFETCH(QString, stored);
-        QFETCH(PlaybackOrientationMode, expected);
+        QFETCH(domain::PlaybackOrientationMode, expected);
         config().setString(QStringLiteral("playback_orientation_mode"), stored);
         // The current key wins over a legacy one still present.
         config().setBool(QStringLiteral("playback_default_landscape"), false);
@@ -353,14 +353,14 @@ private Q_SLOTS:
 
     void legacyLandscapeFlagMigrates_data() {
         QTest::addColumn<bool>("legacy");
-        QTest::addColumn<PlaybackOrientationMode>("expected");
+        QTest::addColumn<domain::PlaybackOrientationMode>("expected");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("false") << false << PlaybackOrientationMode::system << "system";
-        QTest::newRow("true") << true << PlaybackOrientationMode::landscape << "landscape";
+        QTest::newRow("false") << false << domain::PlaybackOrientationMode::system << "system";
+        QTest::newRow("true") << true << domain::PlaybackOrientationMode::landscape << "landscape";
     }
     void legacyLandscapeFlagMigrates() {
         QFETCH(bool, legacy);
-        QFETCH(PlaybackOrientationMode, expected);
+        QFETCH(domain::PlaybackOrientationMode, expected);
         QFETCH(QString, stored);
         config().setBool(QStringLiteral("playback_default_landscape"), legacy);
         QCOMPARE(store().getOrientationMode(), expected);

@@ -7,8 +7,6 @@
 
 #include "core/logging/app_logger.h"
 
-namespace websocket {
-
 // Starts work nobody waits for; a failure is logged instead of reaching the
 // event loop.
 inline void fireAndForget(QCoro::Task<> task, Logger& logger, QString what) {
@@ -22,5 +20,3 @@ inline void fireAndForget(QCoro::Task<> task, Logger& logger, QString what) {
         }
     }(std::move(task), &logger, std::move(what));
 }
-
-}  // namespace websocket

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "core/cache/blocking_wait.h"
 #include "core/providers/core_providers.h"

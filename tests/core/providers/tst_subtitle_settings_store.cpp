@@ -2,10 +2,10 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/state_error.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/subtitle_settings_store.h"
-#include "core/utils/state_error.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
+#include "core/foundation/state_error.h"
 #include "core/providers/auth_storage_provider.h"
-#include "core/utils/state_error.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "platform/data_protector.h"

@@ -1,6 +1,6 @@
-#include <QtTest>
+#include <QTest>
 
-#include "core/utils/date_time.h"
+#include "core/foundation/date_time.h"
 #include "support/test_main.h"
 
 // The zone is pinned so local-time rows do not depend on the machine.

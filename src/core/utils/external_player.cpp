@@ -1,4 +1,6 @@
-#include "core/settings/external_player.h"
+#include "core/utils/external_player.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 
 // A desktop program the user can hand a stream to instead of the built-in
