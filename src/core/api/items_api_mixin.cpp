@@ -94,14 +94,26 @@ ApiQuery ItemsApiMixin::itemsQuery(std::optional<int> limit, const ItemsFilter& 
     return q;
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
-                                                      ItemsFilter filter) {
+QCoro::Task<ApiResponse> ItemsApiMixin::sendItemsQuery(std::optional<int> limit,
+                                                       ItemsFilter filter) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId(filter.userId);
     ApiQuery query = itemsQuery(limit, filter);
-    const ApiResponse response = co_await h.send(ApiRequest::get(
-        ApiPath(u"/Users").id(user).add(u"/Items"), std::move(query), filter.cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf);
+    co_return co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"),
+                                              std::move(query), filter.cancelToken));
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
+                                                      ItemsFilter filter) {
+    const ApiResponse response = co_await sendItemsQuery(limit, filter);
+    co_return co_await host().safeMapData(response, itemsResultOf);
+}
+
+QCoro::Task<domain::ItemsResult> ItemsApiMixin::getItemsReadBy(DomainItemsReader reader,
+                                                               std::optional<int> limit,
+                                                               ItemsFilter filter) {
+    const ApiResponse response = co_await sendItemsQuery(limit, filter);
+    co_return co_await host().safeMapData(response, reader);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {

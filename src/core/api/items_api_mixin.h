@@ -12,6 +12,7 @@
 #include "core/api/models/media_item.h"
 #include "core/api/models/media_item_library.h"
 #include "core/api/models/recommendation_dto.h"
+#include "core/domain/items_query.h"
 #include "core/foundation/date_time.h"
 
 // The named filters of the general item query. Absent values are not sent;
@@ -72,6 +73,13 @@ class ItemsApiMixin : public EmbyApiMixin {
 public:
     QCoro::Task<api::ItemsResult> getItems(std::optional<int> limit = std::nullopt,
                                            ItemsFilter filter = {});
+    // The same request read by `reader` where the reply is parsed (on a worker
+    // for a large body), so a caller that wants domain items gets them without
+    // building, mapping and freeing the API models on its own thread.
+    using DomainItemsReader = domain::ItemsResult (*)(json::Object reply);
+    QCoro::Task<domain::ItemsResult> getItemsReadBy(DomainItemsReader reader,
+                                                    std::optional<int> limit = std::nullopt,
+                                                    ItemsFilter filter = {});
     QCoro::Task<QList<api::MediaLibrary>> getUserViews();
     QCoro::Task<QList<api::MediaItem>> getResumeItems(
         int limit = 20, std::optional<QString> parentId = std::nullopt,
@@ -134,6 +142,7 @@ public:
     static ApiQuery itemsQuery(std::optional<int> limit, const ItemsFilter& filter);
 
 private:
+    QCoro::Task<ApiResponse> sendItemsQuery(std::optional<int> limit, ItemsFilter filter);
     QCoro::Task<QStringList> _getFilterTagNames(QString path, CancelToken cancelToken,
                                                 std::optional<QString> parentId);
     QCoro::Task<QStringList> namedFolders(QString path, CancelToken cancelToken,

@@ -5,6 +5,7 @@
 #include "core/api/emby_api.h"
 #include "core/media_server/emby_episode_mapper.h"
 #include "core/media_server/emby_item_mapper.h"
+#include "core/media_server/emby_items_decoder.h"
 #include "core/media_server/emby_library_mapper.h"
 #include "core/media_server/emby_season_mapper.h"
 #include "core/media_server/emby_subtitle_mapper.h"
@@ -61,8 +62,9 @@ QCoro::Task<domain::ItemsResult> EmbyServer::getItems(domain::ItemsQuery query) 
     std::optional<int> limit;
     if (query.limit)
         limit = int(*query.limit);
-    const api::ItemsResult result = co_await api->getItems(limit, std::move(filter));
-    co_return domain::ItemsResult{mapItems(result.items), result.totalRecordCount};
+    // Long library lists: read, mapped and freed item by item where the reply is parsed.
+    co_return co_await api->getItemsReadBy(&EmbyItemsDecoder::itemsResult, limit,
+                                           std::move(filter));
 }
 
 QCoro::Task<domain::MediaItem> EmbyServer::getItem(QString itemId, CancelToken cancelToken) {
