@@ -76,7 +76,7 @@ function(zirv_empty_layer library)
 endfunction()
 
 # One test executable per source (a path below tests/); LIBS are linked beside
-# the test support and the shared core. Tests reuse the core's precompiled
+# the test support and the shared core. Tests reuse the support's precompiled
 # header.
 #   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
 function(zirv_add_test source)
@@ -86,7 +86,7 @@ function(zirv_add_test source)
   target_link_libraries(${name} PRIVATE zirv_test_support ${ARG_LIBS})
   if(NOT ARG_LIBS)
     # (More libraries bring definitions the precompiled header was not made with.)
-    target_precompile_headers(${name} REUSE_FROM zirv_base)
+    target_precompile_headers(${name} REUSE_FROM zirv_test_support)
   endif()
   # The test's moc output is included by its source; the file left is empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
