@@ -10,16 +10,6 @@ namespace domain::jsonio {
 
 namespace {
 
-constexpr int64_t kUsPerSecond = 1'000'000;
-constexpr int64_t kUsPerDay = 86'400 * kUsPerSecond;
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
-}
-
 // Whether UTF-8 and back gives the same text: no unpaired surrogate.
 bool wellFormed(QStringView s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -200,24 +190,9 @@ void JsonTextWriter::value(const ZirvDateTime& date) {
     // ZirvDateTime::toIso8601 without its intermediate texts: the wall-clock
     // fields of the instant (in local time for a local value), milliseconds,
     // microseconds when not zero, "Z" for UTC.
-    const int64_t wall = date.microsecondsSinceEpoch() + int64_t(date.utcOffsetSeconds()) * kUsPerSecond;
-    int64_t days = floorDiv(wall, kUsPerDay);
-    int64_t rest = wall - days * kUsPerDay;
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned doe = unsigned(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = int64_t(yoe) + era * 400 + (month <= 2);
-    const int64_t hour = rest / (3600 * kUsPerSecond);
-    rest %= 3600 * kUsPerSecond;
-    const int64_t minute = rest / (60 * kUsPerSecond);
-    rest %= 60 * kUsPerSecond;
-    const int64_t second = rest / kUsPerSecond;
-    const int64_t micro = rest % kUsPerSecond;
+    const ZirvDateTime::Fields f = date.wallFields();
+    const int64_t year = f.year;
+    const int64_t micro = f.microsecond;
 
     char buffer[64];
     char* p = buffer;
@@ -229,15 +204,15 @@ void JsonTextWriter::value(const ZirvDateTime& date) {
         appendDigits(p, year < 0 ? -year : year, 6);
     }
     *p++ = '-';
-    appendDigits(p, month, 2);
+    appendDigits(p, f.month, 2);
     *p++ = '-';
-    appendDigits(p, day, 2);
+    appendDigits(p, f.day, 2);
     *p++ = 'T';
-    appendDigits(p, hour, 2);
+    appendDigits(p, f.hour, 2);
     *p++ = ':';
-    appendDigits(p, minute, 2);
+    appendDigits(p, f.minute, 2);
     *p++ = ':';
-    appendDigits(p, second, 2);
+    appendDigits(p, f.second, 2);
     *p++ = '.';
     appendDigits(p, micro / 1000, 3);
     if (micro % 1000 != 0)

@@ -226,6 +226,11 @@ QDateTime ZirvDateTime::toQDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), _utc ? Qt::UTC : Qt::LocalTime);
 }
 
+ZirvDateTime::Fields ZirvDateTime::wallFields() const {
+    const Civil c = civilFromMicros(_us + int64_t(utcOffsetSeconds()) * kUsPerSecond);
+    return Fields{c.year, c.month, c.day, c.hour, c.minute, c.second, c.microsecond};
+}
+
 QString ZirvDateTime::toIso8601() const {
     const int64_t wall = _us + int64_t(utcOffsetSeconds()) * kUsPerSecond;
     QString text = isoWithoutZone(civilFromMicros(wall));

@@ -55,6 +55,12 @@ public:
     ZirvDateTime addSecs(int64_t s) const { return addMicroseconds(s * 1'000'000); }
     // Offset from UTC in seconds at this instant (0 for UTC values).
     int utcOffsetSeconds() const;
+    // The calendar and clock fields of the instant: wall-clock time for a local value.
+    struct Fields {
+        int64_t year;
+        int month, day, hour, minute, second, microsecond;
+    };
+    Fields wallFields() const;
     // Milliseconds are lost; for display and Qt APIs only.
     QDateTime toQDateTime() const;
 
