@@ -7,38 +7,22 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/display_settings_store.h"
 #include "support/settings_fixture.h"
+#include "support/store_fixture.h"
 #include "support/test_main.h"
 
-class TestDisplaySettingsStore : public QObject {
+class TestDisplaySettingsStore : public QObject, StoreFixture<DisplaySettingsStore> {
     Q_OBJECT
 
-    std::optional<SettingsFixture> _settings;
-    std::optional<DisplaySettingsStore> _store;
-
-    DisplaySettingsStore& store() { return *_store; }
-    ZirvConfig& config() { return _settings->config(); }
-
 private Q_SLOTS:
-    void init() {
-        _store.reset();
-        _settings.emplace();
-        _store.emplace(config());
-    }
-    void cleanup() {
-        _store.reset();
-        _settings.reset();
-    }
+    void init() { fresh(); }
+    void cleanup() { drop(); }
 
     // The store of a scope is over the scope's settings; a scope without
     // them raises the settings' state error.
     void theScopeBuildsItOverItsSettings() {
-        ProviderScope without;
-        QVERIFY_THROWS_EXCEPTION(StateError, without.read(displaySettingsStoreProvider));
-
-        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
-        DisplaySettingsStore& scoped = scope.read(displaySettingsStoreProvider);
-        QCOMPARE(&scope.read(displaySettingsStoreProvider), &scoped);
-        scoped.setTheme(QStringLiteral("oled"));
+        QVERIFY(scopeBuildsItOverItsSettings(
+            displaySettingsStoreProvider,
+            [](DisplaySettingsStore& scoped) { scoped.setTheme(QStringLiteral("oled")); }));
         QCOMPARE(config().getString(QStringLiteral("display_theme")), QStringLiteral("oled"));
     }
 
@@ -132,7 +116,7 @@ private Q_SLOTS:
         store().setCustomBackdropPaths(
             {QStringLiteral("C:/a \"b\".jpg"), QStringLiteral("/壁纸.png")});
 
-        DisplaySettingsStore reloaded(_settings->reload());
+        DisplaySettingsStore reloaded(settings().reload());
         QCOMPARE(reloaded.getTheme(), QStringLiteral("oled"));
         QCOMPARE(reloaded.getAccentColor(), QStringLiteral("pink"));
         QCOMPARE(reloaded.getDateTimeLocale(), QStringLiteral("ja"));
@@ -148,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(reloaded.getCustomBackdropPaths(),
                  (QStringList{QStringLiteral("C:/a \"b\".jpg"), QStringLiteral("/壁纸.png")}));
         // Stored as compact JSON text inside a string value.
-        QVERIFY(_settings->onDisk()["custom_backdrop_paths"] ==
+        QVERIFY(settings().onDisk()["custom_backdrop_paths"] ==
                 "[\"C:/a \\\"b\\\".jpg\",\"/壁纸.png\"]");
     }
 
@@ -202,7 +186,7 @@ private Q_SLOTS:
     void visibleFieldsPerView() {
         store().setLibraryVisibleFields(QStringLiteral("lib"), {"title", "year"},
                                         QStringLiteral("genres"));
-        QVERIFY(_settings->onDisk()["library_visible_fields_lib_genres"] == "[\"title\",\"year\"]");
+        QVERIFY(settings().onDisk()["library_visible_fields_lib_genres"] == "[\"title\",\"year\"]");
         QCOMPARE(store().getLibraryVisibleFields(QStringLiteral("lib"), QStringLiteral("genres")),
                  (QStringList{"title", "year"}));
         // Other views of the same library keep their defaults.

@@ -7,6 +7,7 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "support/settings_fixture.h"
+#include "support/store_fixture.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(SkipMode)
@@ -15,36 +16,19 @@ Q_DECLARE_METATYPE(domain::PlaybackOrientationMode)
 
 using Store = PlaybackSettingsStore;
 
-class TestPlaybackSettingsStore : public QObject {
+class TestPlaybackSettingsStore : public QObject, StoreFixture<PlaybackSettingsStore> {
     Q_OBJECT
 
-    std::optional<SettingsFixture> _settings;
-    std::optional<PlaybackSettingsStore> _store;
-
-    PlaybackSettingsStore& store() { return *_store; }
-    ZirvConfig& config() { return _settings->config(); }
-
 private Q_SLOTS:
-    void init() {
-        _store.reset();
-        _settings.emplace();
-        _store.emplace(config());
-    }
-    void cleanup() {
-        _store.reset();
-        _settings.reset();
-    }
+    void init() { fresh(); }
+    void cleanup() { drop(); }
 
     // The store of a scope is over the scope's settings; a scope without
     // them raises the settings' state error.
     void theScopeBuildsItOverItsSettings() {
-        ProviderScope without;
-        QVERIFY_THROWS_EXCEPTION(StateError, without.read(playbackSettingsStoreProvider));
-
-        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
-        PlaybackSettingsStore& scoped = scope.read(playbackSettingsStoreProvider);
-        QCOMPARE(&scope.read(playbackSettingsStoreProvider), &scoped);
-        scoped.setVolumeStep(3);
+        QVERIFY(scopeBuildsItOverItsSettings(
+            playbackSettingsStoreProvider,
+            [](PlaybackSettingsStore& scoped) { scoped.setVolumeStep(3); }));
         QCOMPARE(config().getInt(QStringLiteral("playback_volume_step")), 3);
     }
 
@@ -171,7 +155,7 @@ private Q_SLOTS:
         store().setBufferMode(BufferMode::cinema);
 
         // Read back through a fresh load of the file.
-        PlaybackSettingsStore reloaded(_settings->reload());
+        PlaybackSettingsStore reloaded(settings().reload());
         QCOMPARE(reloaded.getSkipIntroMode(), SkipMode::autoSkip);
         QCOMPARE(reloaded.getSkipCreditsMode(), SkipMode::off);
         QCOMPARE(reloaded.getLoopPlayback(), true);
@@ -191,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(reloaded.getLastScreenshotDirectory(), std::optional<QString>("/tmp/shots"));
         QCOMPARE(reloaded.getBufferMode(), BufferMode::cinema);
 
-        const auto disk = _settings->onDisk();
+        const auto disk = settings().onDisk();
         QVERIFY(disk["playback_skip_intro_mode"] == "autoSkip");
         QVERIFY(disk["playback_buffer_mode"] == 3);
     }
@@ -287,7 +271,7 @@ private Q_SLOTS:
     void legacyVolumeStepMigrates() {
         config().setInt(QStringLiteral("shortcut_volume_step"), 50);
         QCOMPARE(store().getVolumeStep(), 20);
-        const auto disk = _settings->onDisk();
+        const auto disk = settings().onDisk();
         QVERIFY(disk["playback_volume_step"] == 20);
         QVERIFY(!disk.contains("shortcut_volume_step"));
         QCOMPARE(store().getVolumeStep(), 20);
@@ -313,7 +297,7 @@ private Q_SLOTS:
         config().setInt(QStringLiteral("shortcut_seek_duration"), legacy);
         QCOMPARE(store().getSkipBackLength(), back);
         QCOMPARE(store().getSkipForwardLength(), forward);
-        const auto disk = _settings->onDisk();
+        const auto disk = settings().onDisk();
         QCOMPARE(QString::fromStdString(disk["playback_skip_back_length"].get<std::string>()),
                  back);
         QCOMPARE(QString::fromStdString(disk["playback_skip_forward_length"].get<std::string>()),
@@ -364,7 +348,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         config().setBool(QStringLiteral("playback_default_landscape"), legacy);
         QCOMPARE(store().getOrientationMode(), expected);
-        const auto disk = _settings->onDisk();
+        const auto disk = settings().onDisk();
         QCOMPARE(QString::fromStdString(disk["playback_orientation_mode"].get<std::string>()),
                  stored);
         QVERIFY(!disk.contains("playback_default_landscape"));

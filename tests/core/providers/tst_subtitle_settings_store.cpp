@@ -7,43 +7,29 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/subtitle_settings_store.h"
 #include "support/settings_fixture.h"
+#include "support/store_fixture.h"
 #include "support/test_main.h"
 
 using Store = SubtitleSettingsStore;
 
-class TestSubtitleSettingsStore : public QObject {
+class TestSubtitleSettingsStore : public QObject, StoreFixture<SubtitleSettingsStore> {
     Q_OBJECT
 
-    std::optional<SettingsFixture> _settings;
-    std::optional<SubtitleSettingsStore> _store;
-
-    SubtitleSettingsStore& store() { return *_store; }
-    ZirvConfig& config() { return _settings->config(); }
     void storeAppearanceText(const QString& text) {
         config().setString(QStringLiteral("subtitle_appearance_settings"), text);
     }
 
 private Q_SLOTS:
-    void init() {
-        _store.reset();
-        _settings.emplace();
-        _store.emplace(config());
-    }
-    void cleanup() {
-        _store.reset();
-        _settings.reset();
-    }
+    void init() { fresh(); }
+    void cleanup() { drop(); }
 
     // The store of a scope is over the scope's settings; a scope without
     // them raises the settings' state error.
     void theScopeBuildsItOverItsSettings() {
-        ProviderScope without;
-        QVERIFY_THROWS_EXCEPTION(StateError, without.read(subtitleSettingsStoreProvider));
-
-        ProviderScope scope({zirvConfigProvider.overrideWith(_settings->shared())});
-        SubtitleSettingsStore& scoped = scope.read(subtitleSettingsStoreProvider);
-        QCOMPARE(&scope.read(subtitleSettingsStoreProvider), &scoped);
-        scoped.setSubtitleMode(QStringLiteral("always"));
+        QVERIFY(scopeBuildsItOverItsSettings(subtitleSettingsStoreProvider,
+                                             [](SubtitleSettingsStore& scoped) {
+                                                 scoped.setSubtitleMode(QStringLiteral("always"));
+                                             }));
         QCOMPARE(config().getString(QStringLiteral("subtitle_mode")), QStringLiteral("always"));
     }
 
@@ -139,8 +125,8 @@ private Q_SLOTS:
                                                    .borderSize = 2.0});
         QCOMPARE(s.textColor, QStringLiteral("#ffffff"));
         store().saveSettings(s);
-        QVERIFY(SubtitleSettingsStore(_settings->reload()).loadSettings() == s);
-        const auto text = _settings->onDisk()["subtitle_appearance_settings"].get<std::string>();
+        QVERIFY(SubtitleSettingsStore(settings().reload()).loadSettings() == s);
+        const auto text = settings().onDisk()["subtitle_appearance_settings"].get<std::string>();
         QCOMPARE(QString::fromStdString(text),
                  QStringLiteral("{\"textSize\":\"larger\",\"textColor\":\"#ffffff\","
                                 "\"textBackground\":\"transparent\",\"textBackgroundOpacity\":0.5,"
@@ -152,7 +138,7 @@ private Q_SLOTS:
         store().saveSettings(
             SubtitleAppearanceSettings().copyWith({.textSize = QStringLiteral("small")}));
         store().resetToDefaults();
-        QVERIFY(!_settings->onDisk().contains("subtitle_appearance_settings"));
+        QVERIFY(!settings().onDisk().contains("subtitle_appearance_settings"));
         QVERIFY(store().loadSettings() == SubtitleAppearanceSettings());
     }
 
