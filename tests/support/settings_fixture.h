@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QString>
-#include <nlohmann/json.hpp>
 
+#include "core/foundation/ordered_json.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 

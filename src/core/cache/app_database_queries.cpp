@@ -4,10 +4,9 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
-#include <nlohmann/json.hpp>
-
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 
 using cache::Connection;

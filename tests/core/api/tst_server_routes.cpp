@@ -5,9 +5,8 @@
 #include <QUrl>
 #include <functional>
 
-#include <nlohmann/json.hpp>
-
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"

@@ -1,11 +1,11 @@
 #include <QTest>
-#include <nlohmann/json.hpp>
 
 #include "core/domain/episode.h"
 #include "core/domain/item_counts.h"
 #include "core/domain/media_library.h"
 #include "core/domain/season.h"
 #include "core/domain/system_info.h"
+#include "core/foundation/ordered_json.h"
 
 using domain::Episode;
 using domain::MediaLibrary;

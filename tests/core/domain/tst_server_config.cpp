@@ -1,8 +1,8 @@
 #include <QTest>
-#include <nlohmann/json.hpp>
 
 #include "core/domain/server_auth_info.h"
 #include "core/domain/server_config.h"
+#include "core/foundation/ordered_json.h"
 
 Q_DECLARE_METATYPE(domain::ConnectionMode)
 Q_DECLARE_METATYPE(ZirvDateTime)
