@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 class QTcpServer;
 class QTcpSocket;

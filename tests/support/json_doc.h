@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/foundation/ordered_json.h"
 #include "core/utils/json_read.h"
 
 // A parsed JSON text for readers under test; the document lives as long as this.

@@ -6,10 +6,10 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
+#include "core/foundation/ordered_json.h"
 #include "core/utils/zirv_config.h"
 
 // Settings of a test's own: an empty settings file in a temporary folder,

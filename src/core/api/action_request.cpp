@@ -2,8 +2,7 @@
 
 #include "core/api/emby_api_host.h"
 #include "core/api/http_failure.h"
-
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 namespace api_action {
 

@@ -1,6 +1,6 @@
 #include "core/api/device_profile.h"
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 nlohmann::ordered_json buildDeviceProfile() {
     using json = nlohmann::ordered_json;

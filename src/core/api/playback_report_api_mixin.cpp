@@ -1,9 +1,9 @@
 #include "core/api/playback_report_api_mixin.h"
 
 #include <QUuid>
-#include <nlohmann/json.hpp>
 
 #include "core/api/action_request.h"
+#include "core/foundation/ordered_json.h"
 
 namespace {
 

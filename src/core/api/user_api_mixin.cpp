@@ -1,10 +1,10 @@
 #include "core/api/user_api_mixin.h"
 
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 
 QString UserApiMixin::getUserImageUrl() const {

@@ -7,10 +7,10 @@
 
 #include <QHash>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/json_read.h"
 

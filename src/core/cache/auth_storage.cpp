@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <nlohmann/json.hpp>
 
 #include <exception>
 
 #include "core/cache/app_database.h"
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"

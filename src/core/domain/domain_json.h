@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/domain/playback_info.h"
 #include "core/foundation/date_time.h"
+#include "core/foundation/ordered_json.h"
 #include "core/utils/json_read.h"
 
 // Shared pieces of the domain records' JSON readers and writers.

@@ -1,6 +1,6 @@
 #include "core/domain/server_auth_info.h"
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 namespace domain {
 

@@ -1,7 +1,8 @@
 #include "core/domain/server_config.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "core/foundation/ordered_json.h"
 
 namespace domain {
 

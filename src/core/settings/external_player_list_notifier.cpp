@@ -1,9 +1,8 @@
 #include "core/settings/external_player_list_notifier.h"
 
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 const QString kExternalPlayers = QStringLiteral("external_players");

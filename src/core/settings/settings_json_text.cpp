@@ -1,6 +1,6 @@
 #include "core/settings/settings_json_text.h"
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 namespace settings_json {
 

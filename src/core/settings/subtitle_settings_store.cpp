@@ -1,8 +1,8 @@
 #include "core/settings/subtitle_settings_store.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "core/foundation/ordered_json.h"
 #include "core/utils/formatters.h"
 #include "core/utils/zirv_config.h"
 

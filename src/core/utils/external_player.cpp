@@ -1,6 +1,6 @@
 #include "core/utils/external_player.h"
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
 
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"

@@ -2,8 +2,9 @@
 
 #include <QMetaType>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
+
+#include "core/foundation/ordered_json.h"
 
 namespace websocket {
 

@@ -5,11 +5,10 @@
 #include <QUrl>
 #include <functional>
 
-#include <nlohmann/json.hpp>
-
 #include "core/api/emby_api.h"
 #include "core/api/multi_server_image_helper.h"
 #include "support/api_fixture.h"
+#include "core/foundation/ordered_json.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"

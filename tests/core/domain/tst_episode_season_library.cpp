@@ -1,5 +1,4 @@
 #include <QTest>
-#include <nlohmann/json.hpp>
 
 #include "core/domain/episode.h"
 #include "core/domain/item_counts.h"
@@ -7,6 +6,7 @@
 #include "core/domain/season.h"
 #include "core/domain/system_info.h"
 #include "support/test_main.h"
+#include "core/foundation/ordered_json.h"
 
 using domain::Episode;
 using domain::MediaLibrary;

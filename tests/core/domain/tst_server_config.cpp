@@ -1,9 +1,9 @@
 #include <QTest>
-#include <nlohmann/json.hpp>
 
 #include "core/domain/server_auth_info.h"
 #include "core/domain/server_config.h"
 #include "support/test_main.h"
+#include "core/foundation/ordered_json.h"
 
 Q_DECLARE_METATYPE(domain::ConnectionMode)
 Q_DECLARE_METATYPE(ZirvDateTime)
