@@ -1,6 +1,5 @@
 #include "core/foundation/ordered_json.h"
 
-template class nlohmann::basic_json<nlohmann::ordered_map>;
 template class nlohmann::detail::serializer<nlohmann::ordered_json>;
 template class nlohmann::detail::lexer<
     nlohmann::ordered_json, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>>;
