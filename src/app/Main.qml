@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Zirv.Ui
 
 // The root window; start-up (src/app/startup.cpp) sizes, centres and shows it.
 Window {
@@ -10,4 +11,6 @@ Window {
     color: "black"
     flags: Qt.Window | Qt.FramelessWindowHint
     title: "Zirv"
+    // Keeps the app-wide scope alive for every page below.
+    readonly property var appScope: AppScope
 }

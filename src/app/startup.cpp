@@ -18,6 +18,10 @@
 #include "core/providers/provider_scope.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
+#include "shared/ui/app_scope.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
 namespace {
 
@@ -71,6 +75,7 @@ Startup::~Startup() {
     // The engine's objects go first, then what the scope owns, then the
     // database and the settings, and the application object last.
     _engine.reset();
+    _appScope.reset();
     _scope.reset();
     _database = {};
     _config.reset();
@@ -181,10 +186,13 @@ void Startup::createScope() {
     overrides.push_back(databaseProvider.overrideWith(_database.database));
     overrides.push_back(serverIdContextProvider.overrideWith(_database.sourceContext));
     _scope = std::make_unique<ProviderScope>(std::move(overrides));
+    _appScope = std::make_unique<AppScope>(*_scope);
 }
 
 void Startup::showWindow() {
     _engine = std::make_unique<QQmlApplicationEngine>();
+    // The static QML modules sit at the root of the resources.
+    _engine->addImportPath(QStringLiteral("qrc:/"));
     _engine->load(QUrl(QStringLiteral("qrc:/Main.qml")));
     QQuickWindow* window = _engine->rootObjects().isEmpty()
                                ? nullptr

@@ -7,6 +7,7 @@
 
 #include "core/cache/database_startup.h"
 
+class AppScope;
 class ProviderScope;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -81,5 +82,6 @@ private:
     // Steps 7 and 8 create it; the scope is handed it.
     cache::StartupDatabase _database;
     std::unique_ptr<ProviderScope> _scope;
+    std::unique_ptr<AppScope> _appScope;
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };
