@@ -21,6 +21,8 @@
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
 #include "support/fake_items_routes.h"
+#include "core/foundation/ordered_json.h"
+#include "core/utils/json_parse.h"
 
 namespace {
 

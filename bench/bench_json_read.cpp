@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/utils/json_read.h"
+#include "core/utils/json_parse.h"
 
 namespace {
 

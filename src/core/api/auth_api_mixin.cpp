@@ -7,54 +7,14 @@
 #include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
+#include "core/foundation/ordered_json.h"
 
 namespace {
 
 constexpr qsizetype kRawDetailLimit = 500;
 constexpr qsizetype kFormatLogLimit = 200;
 
-// What the sign-in's texts need to know of a reply body.
-struct BodyView {
-    enum Kind { noBody, textBody, objectBody, otherBody };
-    Kind kind = noBody;
-    // The text of a text body (also a JSON string).
-    QString text;
-    // "Message", else "message", of an object body.
-    std::optional<QString> message;
-};
-
-BodyView viewOf(const ApiResponse& response) {
-    BodyView view;
-    if (response.body.trimmed().isEmpty())
-        return view;
-    if (!response.isJson()) {
-        view.kind = BodyView::textBody;
-        view.text = response.text();
-        return view;
-    }
-    try {
-        JsonRead::parse(response.body, [&view](json::Element root) {
-            if (root.is_string()) {
-                view.kind = BodyView::textBody;
-                view.text = reply::textForm(root);
-            } else if (root.is_object()) {
-                const json::Object o(root.get_object());
-                view.kind = BodyView::objectBody;
-                view.message = reply::text(o, "Message");
-                if (!view.message)
-                    view.message = reply::text(o, "message");
-            } else {
-                view.kind = BodyView::otherBody;
-            }
-            return true;
-        });
-    } catch (const JsonParseError&) {
-        // Declared JSON but is not: the text is all the server said.
-        view.kind = BodyView::textBody;
-        view.text = response.text();
-    }
-    return view;
-}
+using reply::BodyView;
 
 QString badRequestMessage(const BodyView& body) {
     if (body.message)
@@ -95,7 +55,7 @@ QString AuthApiMixin::authRawDetail(int statusCode, const ApiResponse& response)
 QString AuthApiMixin::_authFriendlyMessage(int statusCode, const ApiResponse& response) {
     switch (statusCode) {
         case 400:
-            return badRequestMessage(viewOf(response));
+            return badRequestMessage(reply::bodyView(response));
         case 401:
             return QStringLiteral("用户名或密码错误");
         case 403:
@@ -109,7 +69,7 @@ QString AuthApiMixin::_authFriendlyMessage(int statusCode, const ApiResponse& re
         default:
             break;
     }
-    const BodyView body = viewOf(response);
+    const BodyView body = reply::bodyView(response);
     if (body.kind == BodyView::textBody && !body.text.trimmed().isEmpty())
         return body.text;
     if (body.message)
@@ -133,7 +93,7 @@ ApiException AuthApiMixin::_handleAuthError(const HttpFailure& failure) const {
         return ApiException(std::move(message), detail, status, std::nullopt, type);
     };
     if (status == 400 && failure.response)
-        return make(badRequestMessage(viewOf(*failure.response)), NetworkErrorType::badRequest);
+        return make(badRequestMessage(reply::bodyView(*failure.response)), NetworkErrorType::badRequest);
     if (status == 401)
         return make(QStringLiteral("用户名或密码错误"), NetworkErrorType::invalidCredentials);
     if (status == 403)
@@ -201,11 +161,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
     bool wrongTypes = false;
     try {
         if (response.isJson()) {
-            result = JsonRead::parse(response.body, [](json::Element root) {
-                return root.is_object() ? std::optional(api::AuthResult::fromJson(
-                                              json::Object(root.get_object())))
-                                        : std::nullopt;
-            });
+            result = reply::authResult(response.body);
         }
     } catch (const JsonParseError&) {
     } catch (const JsonTypeError& error) {
@@ -259,7 +215,7 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         if (response.statusCode != 200)
             co_return AuthCheckResult{std::nullopt, response.statusCode};
         api::ServerUser user = co_await host().safeMapData(
-            response, [](json::Object o) { return api::ServerUser::fromJson(o); });
+            response, &reply::record<api::ServerUser>);
         co_return AuthCheckResult{std::move(user), 200};
     } catch (...) {
         co_return AuthCheckResult{std::nullopt, std::nullopt};
@@ -289,7 +245,7 @@ QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
         throw;
     }
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::PublicSystemInfo::fromJson(o); });
+        response, &reply::record<api::PublicSystemInfo>);
 }
 
 QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
@@ -301,7 +257,7 @@ QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
         throw;
     }
     co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::PublicUser>(list); });
+        response, &reply::records<api::PublicUser>);
 }
 
 QString AuthApiMixin::getPublicUserImageUrl(const QString& userId) const {
@@ -323,7 +279,7 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
         throw;
     }
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemCounts::fromJson(o); });
+        response, &reply::record<api::ItemCounts>);
 }
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {

@@ -6,6 +6,7 @@
 #include "core/api/api_path.h"
 #include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
+#include "core/foundation/ordered_json.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     const ApiResponse itemReply = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), fields));
     const std::optional<QString> type = co_await host().safeMapData(
-        itemReply, [](json::Object o) { return reply::text(o, "Type"); }, false);
+        itemReply, &reply::type, false);
 
     nlohmann::ordered_json info;
     info["Name"] = name.toStdString();
@@ -126,7 +127,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     const ApiResponse response =
         co_await host().send(ApiRequest::withJson("POST", remoteSearchPath(type), body));
     co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::RemoteSearchResult>(list); });
+        response, &reply::records<api::RemoteSearchResult>);
 }
 
 QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
@@ -145,7 +146,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), q, cancelToken));
     if (response.statusCode != 404) {
         co_return co_await host().safeMapData(
-            response, [](json::Object o) { return api::PersonDetail::fromJson(o); });
+            response, &reply::record<api::PersonDetail>);
     }
 
     api::PersonDetail fallback;
@@ -156,14 +157,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
         const ApiResponse list = co_await host().send(
             ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), byIds, cancelToken));
         std::optional<api::PersonDetail> found = co_await host().safeMapData(
-            list,
-            [](json::Object o) -> std::optional<api::PersonDetail> {
-                const std::optional<json::Array> items = reply::list(o, "Items");
-                if (!items || items->size() == 0)
-                    return std::nullopt;
-                return api::PersonDetail::fromJson(reply::objectOrEmpty(items->at(0)));
-            },
-            false);
+list, &reply::firstPerson, false);
         if (found)
             co_return *found;
     } catch (...) {
@@ -188,7 +182,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
         .add(QStringLiteral("Recursive"), true);
     const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+        response, &reply::itemsResult);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
@@ -202,7 +196,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), q, cancelToken));
     co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::MediaLibrary>(list); });
+        response, &reply::records<api::MediaLibrary>);
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter, int startIndex,
@@ -218,7 +212,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Users").id(userId).add(u"/Items"), ItemsApiMixin::itemsQuery(limit, filter)));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+        response, &reply::itemsResult);
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time,

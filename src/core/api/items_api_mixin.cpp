@@ -7,17 +7,6 @@
 
 namespace {
 
-// The "Items" of an object body as items; other bodies give none.
-QList<api::MediaItem> itemsOf(json::Object o) {
-    if (auto list = reply::list(o, "Items"))
-        return api::mediaItemList(*list);
-    return {};
-}
-
-api::ItemsResult itemsResultOf(json::Object o) {
-    return api::ItemsResult::fromJson(o);
-}
-
 const QString kImageTypes = QStringLiteral("Primary,Backdrop,Thumb,Logo");
 
 }  // namespace
@@ -106,7 +95,7 @@ QCoro::Task<ApiResponse> ItemsApiMixin::sendItemsQuery(std::optional<int> limit,
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
                                                       ItemsFilter filter) {
     const ApiResponse response = co_await sendItemsQuery(limit, filter);
-    co_return co_await host().safeMapData(response, itemsResultOf);
+    co_return co_await host().safeMapData(response, &reply::itemsResult);
 }
 
 QCoro::Task<domain::ItemsResult> ItemsApiMixin::getItemsReadBy(DomainItemsReader reader,
@@ -122,8 +111,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
     co_return co_await h.safeMapData(
-        response, [](json::Object o) { return reply::records<api::MediaLibrary>(o, "Items"); },
-        false);
+response, &reply::itemRecords<api::MediaLibrary>, false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
@@ -145,7 +133,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
     q.add("MediaTypes", QStringLiteral("Video"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsOf, false);
+    co_return co_await h.safeMapData(response, &reply::items, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
@@ -161,7 +149,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
     q.add("EnableImageTypes", kImageTypes);
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Shows/NextUp"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, &reply::itemsResult, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
@@ -176,7 +164,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemT
     q.add("EnableImageTypes", kImageTypes);
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, &reply::itemsResult, false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<QString> parentId,
@@ -192,7 +180,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<Q
     q.add("EnableUserData", true);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken));
-    co_return co_await h.readList(response, [](json::Array a) { return api::mediaItemList(a); });
+    co_return co_await h.readList(response, &reply::itemList);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken cancelToken) {
@@ -207,7 +195,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken ca
                                    "CommunityRating,RunTimeTicks"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, &reply::itemsResult);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
@@ -229,7 +217,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     q.add("EnableImageTypes", QStringLiteral("Primary"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, &reply::itemsResult, false);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QString fields,
@@ -240,8 +228,7 @@ QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QStrin
     q.add("Fields", fields);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
-    co_return co_await h.safeMapData(response,
-                                      [](json::Object o) { return api::MediaItem::fromJson(o); });
+    co_return co_await h.safeMapData(response, &reply::record<api::MediaItem>);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::getItem(QString itemId, CancelToken cancelToken) {
@@ -273,7 +260,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     q.add("Fields", QStringLiteral("ProductionYear"));
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsOf, false);
+    co_return co_await h.safeMapData(response, &reply::items, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId) {
@@ -288,7 +275,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<Q
                                    "BackdropImageTags,ImageTags,UserData"));
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    co_return co_await h.safeMapData(response, &reply::itemsResult, false);
 }
 
 QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
@@ -305,7 +292,7 @@ QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendation
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q));
     co_return co_await h.readList(
-        response, [](json::Array a) { return reply::records<api::RecommendationDto>(a); });
+        response, &reply::records<api::RecommendationDto>);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken cancelToken,
@@ -317,20 +304,7 @@ QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken c
     q.add("ParentId", parentId);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
     co_return co_await h.safeMapData(
-        response,
-        [](json::Object o) {
-            QStringList names;
-            if (auto list = reply::list(o, "Items")) {
-                for (json::Element e : *list) {
-                    std::optional<json::Element> name;
-                    if (e.is_object())
-                        name = json::present(json::Object(e.get_object()), "Name");
-                    names << (name ? reply::textForm(*name) : QString());
-                }
-            }
-            return names;
-        },
-        false);
+response, &reply::folderNames, false);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getStudios(CancelToken cancelToken,
@@ -343,28 +317,6 @@ QCoro::Task<QStringList> ItemsApiMixin::getGenres(CancelToken cancelToken,
     return namedFolders(QStringLiteral("/Genres"), std::move(cancelToken), std::move(parentId));
 }
 
-namespace {
-
-// An object's "Name", any other element itself, as text; empty names dropped.
-QStringList nonEmptyNames(json::Object o) {
-    QStringList names;
-    if (auto list = reply::list(o, "Items")) {
-        for (json::Element e : *list) {
-            std::optional<json::Element> name = e;
-            if (e.is_object())
-                name = json::present(json::Object(e.get_object()), "Name");
-            if (name && name->is_null())
-                name.reset();
-            const QString text = name ? reply::textForm(*name) : QString();
-            if (!text.isEmpty())
-                names << text;
-        }
-    }
-    return names;
-}
-
-}  // namespace
-
 QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken cancelToken,
                                                        std::optional<QString> parentId) {
     EmbyApiHost& h = host();
@@ -375,7 +327,7 @@ QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken
     q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, &reply::nonEmptyNames);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getOfficialRatings(CancelToken cancelToken,
@@ -399,7 +351,7 @@ QCoro::Task<QStringList> ItemsApiMixin::_getFilterTagNames(QString path, CancelT
     q.add("IncludeItemTypes", QStringLiteral("Movie"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, &reply::nonEmptyNames);
 }
 
 #define ZIRV_FILTER_TAGS(method, path)                                                \
@@ -432,7 +384,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::folderItems(QString path, CancelTok
     if (fields)
         q.add("Fields", fields->join(u','));
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, &reply::itemsResult);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getStudioItems(CancelToken cancelToken,
@@ -461,7 +413,7 @@ QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString
     q.add("Fields", QStringLiteral("BasicSyncInfo"));
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
-    api::ItemsResult season = co_await h.safeMapData(response, itemsResultOf);
+    api::ItemsResult season = co_await h.safeMapData(response, &reply::itemsResult);
     std::stable_sort(season.items.begin(), season.items.end(),
                      [](const api::MediaItem& a, const api::MediaItem& b) {
                          return a.indexNumber.value_or(0) < b.indexNumber.value_or(0);

@@ -76,7 +76,7 @@ public:
     // The same request read by `reader` where the reply is parsed (on a worker
     // for a large body), so a caller that wants domain items gets them without
     // building, mapping and freeing the API models on its own thread.
-    using DomainItemsReader = domain::ItemsResult (*)(json::Object reply);
+    using DomainItemsReader = EmbyApiHost::ObjectReader<domain::ItemsResult>;
     QCoro::Task<domain::ItemsResult> getItemsReadBy(DomainItemsReader reader,
                                                     std::optional<int> limit = std::nullopt,
                                                     ItemsFilter filter = {});

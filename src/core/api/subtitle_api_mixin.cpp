@@ -11,7 +11,7 @@ QCoro::Task<QList<api::RemoteSubtitleInfo>> SubtitleApiMixin::searchRemoteSubtit
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(language), q));
     co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::RemoteSubtitleInfo>(list); });
+        response, &reply::records<api::RemoteSubtitleInfo>);
 }
 
 QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QString mediaSourceId,
@@ -24,5 +24,5 @@ QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QStrin
             "POST", ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(subtitleId),
             q));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return int(JsonRead::i(o, "NewIndex").value_or(-1)); });
+        response, &reply::newIndex);
 }

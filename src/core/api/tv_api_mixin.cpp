@@ -12,7 +12,7 @@ QCoro::Task<QList<api::Season>> TvApiMixin::getSeasons(QString seriesId) {
     const ApiResponse response =
         co_await host().send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Seasons"), q));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return reply::records<api::Season>(o, "Items"); });
+        response, &reply::itemRecords<api::Season>);
 }
 
 QCoro::Task<QList<api::Episode>> TvApiMixin::getEpisodes(QString seriesId,
@@ -25,5 +25,5 @@ QCoro::Task<QList<api::Episode>> TvApiMixin::getEpisodes(QString seriesId,
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q, cancelToken));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return reply::records<api::Episode>(o, "Items"); });
+        response, &reply::itemRecords<api::Episode>);
 }

@@ -12,7 +12,7 @@
 #include "core/cache/app_database_run.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/json_read.h"
+#include "core/utils/json_dom.h"
 
 using cache::Connection;
 using cache::SqlValue;

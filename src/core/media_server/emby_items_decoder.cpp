@@ -1,19 +1,24 @@
 #include "core/media_server/emby_items_decoder.h"
 
 #include "core/api/models/media_item.h"
-#include "core/api/models/model_json.h"
 #include "core/domain/playback_info.h"
 #include "core/media_server/emby_item_mapper.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/json_text_pool.h"
 
 namespace {
 
-QList<domain::MediaItem> mapEach(json::Array list) {
+json::Object objectOrEmpty(json::Element e) {
+    return e.is_object() ? json::Object(e.get_object()) : JsonRead::emptyObject();
+}
+
+QList<domain::MediaItem> mapEach(const json::Array& list) {
     // The items of one reply share their repeated short texts.
     const json::TextPoolScope pool;
     QList<domain::MediaItem> out;
     out.reserve(qsizetype(list.size()));
     for (json::Element e : list) {
-        const json::Object o = api::model_json::objectOrEmpty(e);
+        const json::Object o = objectOrEmpty(e);
         api::MediaItem item;
         std::optional<QList<domain::MediaSource>> sources;
         if (api::readItemWithDomainSources(o, item, sources)) {
@@ -29,16 +34,17 @@ QList<domain::MediaItem> mapEach(json::Array list) {
 
 }  // namespace
 
-domain::ItemsResult EmbyItemsDecoder::itemsResult(json::Object reply) {
+domain::ItemsResult EmbyItemsDecoder::itemsResult(const json::Object& reply) {
     // The steps of api::ItemsResult::fromJson, item by item.
     domain::ItemsResult r;
-    if (auto list = api::model_json::lenientList(reply, "Items"))
-        r.items = mapEach(*list);
+    json::Element items;
+    if (reply["Items"].get(items) == simdjson::SUCCESS && items.is_array())
+        r.items = mapEach(json::Array(items.get_array()));
     r.totalRecordCount = JsonRead::i(reply, "TotalRecordCount").value_or(r.items.size());
     return r;
 }
 
-QList<domain::MediaItem> EmbyItemsDecoder::itemList(json::Array reply) {
+QList<domain::MediaItem> EmbyItemsDecoder::itemList(const json::Array& reply) {
     return mapEach(reply);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QCoro/QCoroTask>
 
 #include "core/domain/items_query.h"
 #include "core/domain/media_item.h"
@@ -17,8 +16,8 @@ struct EmbyItemsDecoder {
     // Readers for JsonRead::parse and parseInBackground. They give what
     // EmbyItemMapper makes of api::ItemsResult::fromJson and api::mediaItemList,
     // and fail as those do.
-    static domain::ItemsResult itemsResult(json::Object reply);
-    static QList<domain::MediaItem> itemList(json::Array reply);
+    static domain::ItemsResult itemsResult(const json::Object& reply);
+    static QList<domain::MediaItem> itemList(const json::Array& reply);
 
     // A body {"Items": [...], "TotalRecordCount": n}, read on a worker when it
     // is large; a body that is not an object reads as an empty one. Raises

@@ -11,6 +11,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/websocket/connection_attempt.h"
+#include "core/foundation/ordered_json.h"
 
 namespace websocket {
 

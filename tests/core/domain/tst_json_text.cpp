@@ -250,3 +250,4 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TstJsonText)
 #include "tst_json_text.moc"
+#include "core/foundation/ordered_json.h"

@@ -120,3 +120,4 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TestWebSocketMessage)
 #include "tst_websocket_message.moc"
+#include "core/foundation/ordered_json.h"

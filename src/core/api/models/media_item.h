@@ -3,13 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 #include "core/api/models/media_item_misc.h"
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/media_item_user_data.h"
-#include "core/api/models/model_json.h"
+#include "core/domain/text_map.h"
 #include "core/api/models/playback_models.h"
 #include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"

@@ -2,6 +2,7 @@
 
 #include "core/api/models/model_json.h"
 #include "core/domain/media_library.h"
+#include "core/api/models/model_json_write.h"
 
 namespace api {
 
