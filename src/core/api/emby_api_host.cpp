@@ -717,6 +717,6 @@ QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
     return SanitizingOutput::sanitize(line);
 }
 
-void EmbyApiHost::warnUnexpectedType(const QString& typeName) const {
+void EmbyApiHost::warnUnexpectedType(const QString& typeName) {
     log().warning(QStringLiteral("Unexpected response type: expected Map, got ") + typeName);
 }

@@ -169,7 +169,7 @@ private:
                                  const QUrl& url);
 
     QUrl resolve(const QString& path) const;
-    void warnUnexpectedType(const QString& typeName) const;
+    static void warnUnexpectedType(const QString& typeName);
 
     std::unique_ptr<QNetworkAccessManager> _httpClient;
     QString _baseUrl;

@@ -4,7 +4,8 @@
 #include "core/utils/json_parse.h"
 
 // The host's reading of reply bodies, apart from its network code: the one
-// place the request groups' readers are run from.
+// place the request groups' readers are run from. Nothing of the host is
+// touched once a body is handed to the worker (the host may be gone by then).
 
 QCoro::Task<void> EmbyApiHost::readObject(const ApiResponse& response,
                                           std::function<void(const json::Object&)> step,

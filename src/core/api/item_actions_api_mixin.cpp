@@ -10,6 +10,9 @@
 
 namespace {
 
+const QString kPersonItemFields = QStringLiteral(
+    "Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,BackdropImageTags,ImageTags,"
+    "UserData");
 const QString kPersonFields = QStringLiteral(
     "Overview,Genres,ProductionYear,PremiereDate,EndDate,ProductionLocations,CommunityRating,"
     "ExternalUrls,BackdropImageTags,ImageTags,Biographies");
@@ -176,13 +179,11 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
         .add(QStringLiteral("Limit"), 50)
         .add(QStringLiteral("SortBy"), QStringLiteral("ProductionYear,SortName"))
         .add(QStringLiteral("SortOrder"), QStringLiteral("Descending"))
-        .add(QStringLiteral("Fields"),
-             QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
-                            "BackdropImageTags,ImageTags,UserData"))
+        .add(QStringLiteral("Fields"), kPersonItemFields)
         .add(QStringLiteral("Recursive"), true);
     const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host().safeMapData(
-        response, &reply::itemsResult);
+    co_return co_await host().safeMapData(response,
+                                          reply::ItemsResult{api::ItemParts::of(kPersonItemFields)});
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
@@ -212,7 +213,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Users").id(userId).add(u"/Items"), ItemsApiMixin::itemsQuery(limit, filter)));
     co_return co_await host().safeMapData(
-        response, &reply::itemsResult);
+        response, reply::ItemsResult{api::ItemParts::of(filter.fields.value_or(QStringList()))});
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time,

@@ -86,18 +86,18 @@ template QList<api::Episode> itemRecords<api::Episode>(const json::Object&);
 template QList<api::MediaLibrary> itemRecords<api::MediaLibrary>(const json::Object&);
 template QList<api::Season> itemRecords<api::Season>(const json::Object&);
 
-QList<api::MediaItem> items(const json::Object& o) {
+QList<api::MediaItem> Items::operator()(const json::Object& o) const {
     if (auto elements = list(o, "Items"))
-        return api::mediaItemList(*elements);
+        return api::mediaItemList(*elements, parts);
     return {};
 }
 
-QList<api::MediaItem> itemList(const json::Array& elements) {
-    return api::mediaItemList(elements);
+QList<api::MediaItem> ItemList::operator()(const json::Array& elements) const {
+    return api::mediaItemList(elements, parts);
 }
 
-api::ItemsResult itemsResult(const json::Object& o) {
-    return api::ItemsResult::fromJson(o);
+api::ItemsResult ItemsResult::operator()(const json::Object& o) const {
+    return api::ItemsResult::fromJson(o, parts);
 }
 
 QList<api::RemoteImageInfo> images(const json::Object& o) {

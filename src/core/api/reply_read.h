@@ -6,14 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "core/api/models/media_item.h"
 #include "core/utils/json_read.h"
 
 struct ApiResponse;
 
 namespace api {
 struct AuthResult;
-struct ItemsResult;
-struct MediaItem;
 struct PersonDetail;
 struct RemoteImageInfo;
 }  // namespace api
@@ -50,12 +49,23 @@ QList<T> records(const json::Array& elements);
 template <typename T>
 QList<T> itemRecords(const json::Object& o);
 
+// The readers of item lists, each reading the item parts its query asked for.
 // The "Items" of an object body as items, read as api::mediaItemList reads
 // them; other bodies give none.
-QList<api::MediaItem> items(const json::Object& o);
+struct Items {
+    api::ItemParts parts;
+    QList<api::MediaItem> operator()(const json::Object& o) const;
+};
 // Every element of a list body as an item.
-QList<api::MediaItem> itemList(const json::Array& list);
-api::ItemsResult itemsResult(const json::Object& o);
+struct ItemList {
+    api::ItemParts parts;
+    QList<api::MediaItem> operator()(const json::Array& list) const;
+};
+// An object body as api::ItemsResult.
+struct ItemsResult {
+    api::ItemParts parts;
+    api::ItemsResult operator()(const json::Object& o) const;
+};
 // The records of "Images".
 QList<api::RemoteImageInfo> images(const json::Object& o);
 // The first of "Items" as a person; none for a missing or empty list.

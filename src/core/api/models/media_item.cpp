@@ -147,7 +147,7 @@ namespace {
 // to `sources`: the item's own list, or domain sources for a reader that maps
 // as it reads.
 template <typename Sources>
-bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
+bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts) {
     using Source = typename Sources::value_type::value_type;
     uint64_t seen = 0;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
@@ -233,7 +233,8 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     userData = v;
                     break;
                 case k("People"):
-                    m.people = objectList<People>(v);
+                    if (parts.people)
+                        m.people = objectList<People>(v);
                     break;
                 case k("OfficialRating"):
                     ok = take(v, m.officialRating, toPooled);
@@ -251,7 +252,7 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     ok = take(v, m.unplayedItemCount, toInteger);
                     break;
                 case k("MediaSources"):
-                    if (v.is_array()) {
+                    if (parts.mediaSources && v.is_array()) {
                         const json::Array list(v.get_array());
                         QList<Source> out;
                         out.reserve(qsizetype(list.size()));
@@ -270,7 +271,8 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     m.externalUrls = objectList<ExternalUrl>(v);
                     break;
                 case k("Chapters"):
-                    m.chapters = objectList<Chapter>(v);
+                    if (parts.chapters)
+                        m.chapters = objectList<Chapter>(v);
                     break;
                 case k("CollectionName"):
                     ok = take(v, m.collectionName, toPooled);
@@ -380,18 +382,37 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
 }  // namespace
 
 bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources) {
-    return readItemFast(o, item, sources);
+                               std::optional<QList<domain::MediaSource>>& sources,
+                               ItemParts parts) {
+    return readItemFast(o, item, sources, parts);
 }
 
-QList<MediaItem> mediaItemList(json::Array list) {
+ItemParts ItemParts::of(const QStringList& fields) {
+    ItemParts parts{false, false, false};
+    for (const QString& field : fields) {
+        const QString name = field.trimmed();
+        if (name.compare(u"MediaSources", Qt::CaseInsensitive) == 0)
+            parts.mediaSources = true;
+        else if (name.compare(u"People", Qt::CaseInsensitive) == 0)
+            parts.people = true;
+        else if (name.compare(u"Chapters", Qt::CaseInsensitive) == 0)
+            parts.chapters = true;
+    }
+    return parts;
+}
+
+ItemParts ItemParts::of(const QString& commaSeparatedFields) {
+    return of(commaSeparatedFields.split(u','));
+}
+
+QList<MediaItem> mediaItemList(json::Array list, ItemParts parts) {
     // Items of one reply share their repeated short texts.
     const json::TextPoolScope pool;
     QList<MediaItem> out;
     out.reserve(qsizetype(list.size()));
     for (json::Element e : list) {
         out.emplaceBack();
-        MediaItem::read(objectOrEmpty(e), out.back());
+        MediaItem::read(objectOrEmpty(e), out.back(), parts);
     }
     return out;
 }
@@ -404,8 +425,8 @@ MediaItem MediaItem::fromJson(json::Object o) {
     return m;
 }
 
-void MediaItem::read(json::Object o, MediaItem& m) {
-    if (readItemFast(o, m, m.mediaSources))
+void MediaItem::read(json::Object o, MediaItem& m, ItemParts parts) {
+    if (readItemFast(o, m, m.mediaSources, parts))
         return;
     // Something odd in the item: the ordered reading raises what it always raised.
     m = MediaItem();
@@ -441,17 +462,20 @@ void MediaItem::read(json::Object o, MediaItem& m) {
     m.genres = texts(x[k("Genres")]);
     m.communityRating = lenientReal(x[k("CommunityRating")]);
     m.userData = mergedUserData(x[k("PlaybackPositionTicks")], x[k("UserData")]);
-    m.people = objectList<People>(x[k("People")]);
+    if (parts.people)
+        m.people = objectList<People>(x[k("People")]);
     m.officialRating = asPooledText(x[k("OfficialRating")], "OfficialRating");
     m.status = asPooledText(x[k("Status")], "Status");
     m.totalCount = asInteger(x[k("RecursiveItemCount")], "RecursiveItemCount");
     if (!m.totalCount)
         m.totalCount = asInteger(x[k("TotalItemCount")], "TotalItemCount");
     m.unplayedItemCount = asInteger(x[k("UnplayedItemCount")], "UnplayedItemCount");
-    m.mediaSources = objectList<MediaSource>(x[k("MediaSources")]);
+    if (parts.mediaSources)
+        m.mediaSources = objectList<MediaSource>(x[k("MediaSources")]);
     m.studios = studioNames(x[k("Studios")]);
     m.externalUrls = objectList<ExternalUrl>(x[k("ExternalUrls")]);
-    m.chapters = objectList<Chapter>(x[k("Chapters")]);
+    if (parts.chapters)
+        m.chapters = objectList<Chapter>(x[k("Chapters")]);
     m.collectionName = asPooledText(x[k("CollectionName")], "CollectionName");
     m.path = asText(x[k("Path")], "Path");
     m.logoImageTag = textIn(imageTags, "Logo");
@@ -597,9 +621,13 @@ QList<People> MediaItem::directors() const {
 }
 
 ItemsResult ItemsResult::fromJson(json::Object o) {
+    return fromJson(o, ItemParts{});
+}
+
+ItemsResult ItemsResult::fromJson(json::Object o, ItemParts parts) {
     ItemsResult r;
     if (auto list = lenientList(o, "Items"))
-        r.items = mediaItemList(*list);
+        r.items = mediaItemList(*list, parts);
     r.totalRecordCount = JsonRead::i(o, "TotalRecordCount").value_or(r.items.size());
     return r;
 }

@@ -22,6 +22,22 @@ struct MediaStream;
 
 namespace api {
 
+// The members of an item that a query asks for by name (among its "Fields")
+// and that cost the most to read: the media sources with their streams, the
+// people and the chapters. The list readers read only those their query asked
+// for (a server sends no others); the other readers read all of them.
+struct ItemParts {
+    bool mediaSources = true;
+    bool people = true;
+    bool chapters = true;
+
+    // The parts named in a query's fields, in any letter case.
+    static ItemParts of(const QStringList& fields);
+    static ItemParts of(const QString& commaSeparatedFields);
+
+    bool operator==(const ItemParts&) const = default;
+};
+
 // One item object of the server (movie, series, season, episode, collection,
 // person ...) as the item queries, the search and the recommendations return it.
 // Its written form uses the server's key names: the API cache keeps lists of it
@@ -85,8 +101,9 @@ struct MediaItem {
     // Throws JsonTypeError when a strictly typed key holds another JSON type; a
     // media source that cannot be read fails the item.
     static MediaItem fromJson(json::Object o);
-    // The same reading into a default MediaItem in place, for the list readers.
-    static void read(json::Object o, MediaItem& into);
+    // The same reading into a default MediaItem in place, for the list readers;
+    // the parts not asked for are not read.
+    static void read(json::Object o, MediaItem& into, ItemParts parts = {});
     // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
     nlohmann::ordered_json toJson() const;
     // The item tagged with a saved server, for hits of the multi-server search.
@@ -105,13 +122,15 @@ struct ItemsResult {
     int64_t totalRecordCount = 0;  // the number of items when the server sent none
 
     static ItemsResult fromJson(json::Object o);
+    // A list query's reply: its items without the parts it did not ask for.
+    static ItemsResult fromJson(json::Object o, ItemParts parts);
 
     bool operator==(const ItemsResult&) const = default;
 };
 
 // Reads every element of a list as an item; elements that are not objects read
 // as empty items.
-QList<MediaItem> mediaItemList(json::Array list);
+QList<MediaItem> mediaItemList(json::Array list, ItemParts parts = {});
 // The studio names of "Studios": texts as they are, objects by their "Name",
 // empty names dropped. Lenient as to the list.
 std::optional<QStringList> studioNames(json::Object o);
@@ -123,7 +142,8 @@ domain::MediaSource toDomainSource(const MediaSource& source);
 // (with `item` and `sources` in any state) when the item needs the ordered
 // reading of MediaItem::read, which then raises its error or reads it.
 bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources);
+                               std::optional<QList<domain::MediaSource>>& sources,
+                               ItemParts parts = {});
 domain::MediaStream toDomainStream(const MediaStream& stream);
 // The same, taking the stream's texts instead of sharing them.
 domain::MediaStream toDomainStream(MediaStream&& stream);
