@@ -11,7 +11,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/websocket/connection_attempt.h"
-#include "core/foundation/ordered_json.h"
 
 namespace websocket {
 
@@ -388,7 +387,7 @@ void WebSocketManager::_startListening(QWebSocket* channel) {
 void WebSocketManager::_handleMessage(const QString& text) {
     WebSocketMessage message;
     try {
-        message = WebSocketMessage::fromJson(Json::parse(text.toStdString()));
+        message = WebSocketMessage::fromText(text);
     } catch (const std::exception& error) {
         log().warning(QStringLiteral("消息解析失败: ") + QString::fromUtf8(error.what()));
         return;
@@ -481,8 +480,7 @@ void WebSocketManager::sendMessage(SessionMessageType type, std::optional<Json> 
         return;
     }
     try {
-        const Json wire = WebSocketMessage(type, std::move(data)).toJson();
-        _channel->sendTextMessage(QString::fromStdString(wire.dump()));
+        _channel->sendTextMessage(WebSocketMessage(type, std::move(data)).toText());
     } catch (const std::exception& error) {
         log().error(QStringLiteral("发送消息失败: ") + QString::fromUtf8(error.what()));
     }

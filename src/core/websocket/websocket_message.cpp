@@ -77,6 +77,14 @@ std::optional<SessionMessageType> typeForWireName(const QString& name) {
     return std::nullopt;
 }
 
+WebSocketMessage WebSocketMessage::fromText(const QString& text) {
+    return fromJson(Json::parse(text.toStdString()));
+}
+
+QString WebSocketMessage::toText() const {
+    return QString::fromStdString(toJson().dump());
+}
+
 SessionMessageType WebSocketMessage::parseMessageType(const QString& name) {
     const QString wanted = name.toLower();
     for (int i = 0; i < kSessionMessageTypeCount; ++i) {

@@ -79,6 +79,10 @@ struct WebSocketMessage {
     // Throws std::invalid_argument when `wire` is not an object or its
     // "MessageType" is present, not null and not text.
     static WebSocketMessage fromJson(const Json& wire);
+    // A frame's text: the same, and a text that is not JSON throws too.
+    static WebSocketMessage fromText(const QString& text);
+    // The frame's text.
+    QString toText() const;
     static SessionMessageType parseMessageType(const QString& name);
 
     // The data when it is a JSON object, else nullptr.

@@ -2,7 +2,6 @@
 
 #include "core/api/models/playback_readers.h"
 #include "core/domain/playback_info.h"
-#include "core/api/models/model_json_write.h"
 #include "core/utils/json_key_table.h"
 
 namespace api {
@@ -34,16 +33,6 @@ std::optional<QStringList> texts(const std::optional<json::Element>& e) {
     if (!list)
         return std::nullopt;
     return textList(*list, true);
-}
-
-template <typename T>
-void putList(nlohmann::ordered_json& j, const char* key, const std::optional<QList<T>>& list) {
-    if (!list || list->isEmpty())
-        return;
-    auto out = nlohmann::ordered_json::array();
-    for (const T& v : *list)
-        out.push_back(v.toJson());
-    j[key] = std::move(out);
 }
 
 std::optional<QStringList> studioNames(const std::optional<json::Element>& e) {
@@ -130,13 +119,6 @@ consteval size_t k(std::string_view name) {
 
 std::optional<QStringList> studioNames(json::Object o) {
     return studioNames(present(o, "Studios"));
-}
-
-nlohmann::ordered_json studioObjects(const QStringList& studios) {
-    auto out = nlohmann::ordered_json::array();
-    for (const QString& s : studios)
-        out.push_back({{"Name", str(s)}});
-    return out;
 }
 
 namespace {
@@ -506,74 +488,6 @@ void MediaItem::read(json::Object o, MediaItem& m, ItemParts parts) {
     m.videoCodec = asPooledText(x[k("VideoCodec")], "VideoCodec");
     m.audioCodec = asPooledText(x[k("AudioCodec")], "AudioCodec");
     m.averageFrameRate = lenientReal(x[k("AverageFrameRate")]);
-}
-
-nlohmann::ordered_json MediaItem::toJson() const {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["Id"] = str(id);
-    j["Name"] = str(name);
-    j["Type"] = str(type);
-    putIf(j, "Overview", overview);
-    putIf(j, "RunTimeTicks", runTimeTicks);
-    putIf(j, "ProductionYear", productionYear);
-    putIf(j, "SeriesId", seriesId);
-    putIf(j, "SeriesName", seriesName);
-    putIf(j, "IndexNumber", indexNumber);
-    putIf(j, "ParentIndexNumber", parentIndexNumber);
-    putIf(j, "ParentId", parentId);
-    putIf(j, "Genres", genres);
-    putIf(j, "CommunityRating", communityRating);
-    putIf(j, "OfficialRating", officialRating);
-    putIf(j, "Status", status);
-    putIf(j, "DateCreated", dateCreated);
-    putIf(j, "CriticRating", criticRating);
-    putIf(j, "Tags", tags);
-    putIf(j, "Taglines", taglines);
-    putIf(j, "PrimaryImageTag", primaryImageTag);
-    putIf(j, "ThumbImageTag", thumbImageTag);
-    putIf(j, "BackdropImageTag", backdropImageTag);
-    if (seriesBackdropImageTag)
-        j["ParentBackdropImageTags"] =
-            nlohmann::ordered_json::array({str(*seriesBackdropImageTag)});
-    if (logoImageTag) {
-        nlohmann::ordered_json tagsObject = nlohmann::ordered_json::object();
-        putIf(tagsObject, "Primary", primaryImageTag);
-        putIf(tagsObject, "Thumb", thumbImageTag);
-        putIf(tagsObject, "Backdrop", backdropImageTag);
-        tagsObject["Logo"] = str(*logoImageTag);
-        putIf(tagsObject, "Banner", bannerImageTag);
-        putIf(tagsObject, "Disc", discImageTag);
-        j["ImageTags"] = std::move(tagsObject);
-    }
-    if (userData)
-        j["UserData"] = userData->toJson();
-    putIf(j, "PremiereDate", premiereDate);
-    putIf(j, "CollectionName", collectionName);
-    putIf(j, "Path", path);
-    putList(j, "People", people);
-    if (studios && !studios->isEmpty())
-        j["Studios"] = studioObjects(*studios);
-    putList(j, "ExternalUrls", externalUrls);
-    putIf(j, "ParentLogoImageTag", parentLogoImageTag);
-    putIf(j, "ParentLogoItemId", parentLogoItemId);
-    putIf(j, "LogoLightImageTag", logoLightImageTag);
-    putIf(j, "LogoLightColorImageTag", logoLightColorImageTag);
-    if (providerIds && !providerIds->empty())
-        j["ProviderIds"] = object(*providerIds);
-    putList(j, "MediaSources", mediaSources);
-    putIf(j, "ServerId", serverId);
-    putIf(j, "ServerName", serverName);
-    putIf(j, "Etag", etag);
-    putIf(j, "FileName", fileName);
-    putIf(j, "Container", container);
-    putIf(j, "Width", width);
-    putIf(j, "Height", height);
-    putIf(j, "Bitrate", bitrate);
-    putIf(j, "Size", size);
-    putIf(j, "VideoCodec", videoCodec);
-    putIf(j, "AudioCodec", audioCodec);
-    putIf(j, "AverageFrameRate", averageFrameRate);
-    return j;
 }
 
 MediaItem MediaItem::copyWith(const QString& newServerId, const QString& newServerName) const {
