@@ -18,11 +18,11 @@
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
-#include "support/fake_items_routes.h"
-#include "core/foundation/ordered_json.h"
 #include "core/utils/json_parse.h"
+#include "support/fake_items_routes.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ constexpr int kLarge = 10000;
 // (ItemsApiMixin::itemsQuery), that is none of the sources, people and
 // chapters the reply carries all the same.
 api::ItemParts listParts() {
-    return api::ItemParts::of(QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData"));
+    return api::ItemParts::of(
+        QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData"));
 }
 
 const std::string& reply(int count) {

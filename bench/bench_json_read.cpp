@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/utils/json_read.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_read.h"
 
 namespace {
 

@@ -201,13 +201,12 @@ private Q_SLOTS:
                                            QStringLiteral("core/utils/json_key_table.h"),
                                            QStringLiteral("core/utils/json_parse.h")};
         // The readers' private headers, which their own .cpp files include.
-        const QStringList readerHeaders = {
-            QStringLiteral("src/core/utils/json_key_table.h"),
-            QStringLiteral("src/core/utils/json_parse.h"),
-            QStringLiteral("src/core/api/models/model_json.h"),
-            QStringLiteral("src/core/api/models/playback_readers.h"),
-            QStringLiteral("src/core/domain/domain_json.h"),
-            QStringLiteral("tests/support/json_doc.h")};
+        const QStringList readerHeaders = {QStringLiteral("src/core/utils/json_key_table.h"),
+                                           QStringLiteral("src/core/utils/json_parse.h"),
+                                           QStringLiteral("src/core/api/models/model_json.h"),
+                                           QStringLiteral("src/core/api/models/playback_readers.h"),
+                                           QStringLiteral("src/core/domain/domain_json.h"),
+                                           QStringLiteral("tests/support/json_doc.h")};
         QStringList found;
         const QDir root(QStringLiteral(ZIRV_SOURCE_DIR));
         for (const QString& top : {QStringLiteral("src"), QStringLiteral("tests")}) {

@@ -1,5 +1,4 @@
 #include "fake_auth_routes.h"
-#include "core/foundation/ordered_json.h"
 
 #include <QRegularExpression>
 

@@ -5,9 +5,9 @@
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
 #include "core/api/reply_read.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
-#include "core/foundation/ordered_json.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ ApiException AuthApiMixin::_handleAuthError(const HttpFailure& failure) const {
         return ApiException(std::move(message), detail, status, std::nullopt, type);
     };
     if (status == 400 && failure.response)
-        return make(badRequestMessage(reply::bodyView(*failure.response)), NetworkErrorType::badRequest);
+        return make(badRequestMessage(reply::bodyView(*failure.response)),
+                    NetworkErrorType::badRequest);
     if (status == 401)
         return make(QStringLiteral("用户名或密码错误"), NetworkErrorType::invalidCredentials);
     if (status == 403)
@@ -214,8 +215,8 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         const ApiResponse& response = std::get<ApiResponse>(outcome);
         if (response.statusCode != 200)
             co_return AuthCheckResult{std::nullopt, response.statusCode};
-        api::ServerUser user = co_await host().safeMapData(
-            response, &reply::record<api::ServerUser>);
+        api::ServerUser user =
+            co_await host().safeMapData(response, &reply::record<api::ServerUser>);
         co_return AuthCheckResult{std::move(user), 200};
     } catch (...) {
         co_return AuthCheckResult{std::nullopt, std::nullopt};
@@ -244,8 +245,7 @@ QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
         EmbyApiHost::log().error(QStringLiteral("获取公开系统信息失败"), error);
         throw;
     }
-    co_return co_await host().safeMapData(
-        response, &reply::record<api::PublicSystemInfo>);
+    co_return co_await host().safeMapData(response, &reply::record<api::PublicSystemInfo>);
 }
 
 QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
@@ -256,8 +256,7 @@ QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
         EmbyApiHost::log().error(QStringLiteral("获取公开用户失败"), error);
         throw;
     }
-    co_return co_await host().readList(
-        response, &reply::records<api::PublicUser>);
+    co_return co_await host().readList(response, &reply::records<api::PublicUser>);
 }
 
 QString AuthApiMixin::getPublicUserImageUrl(const QString& userId) const {
@@ -278,8 +277,7 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
         EmbyApiHost::log().error(QStringLiteral("获取媒体库计数失败"), error);
         throw;
     }
-    co_return co_await host().safeMapData(
-        response, &reply::record<api::ItemCounts>);
+    co_return co_await host().safeMapData(response, &reply::record<api::ItemCounts>);
 }
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {

@@ -94,11 +94,8 @@ public:
     static QString buildErrorDetail(const HttpFailure& failure);
 
     // A reader of safeMapData or readList gets the document's part by
-    // reference; a request group hands over one of reply_read.h by name, so
-    // its own file does not compile the parser.
-    template <typename R>
-    using ObjectReader = R (*)(const json::Object&);
-
+    // reference: a request group hands over one of reply_read.h, compiled
+    // there, and its own file does not compile the parser.
     // Reads a reply that should be a JSON object, on a worker thread for
     // large bodies: reader(json::Object) gets the body, or an empty object
     // after the warning "Unexpected response type: expected Map, got <type>"

@@ -15,15 +15,14 @@ QCoro::Task<void> EmbyApiHost::readObject(const ApiResponse& response,
     bool read = false;
     if (response.isJson() && !response.body.trimmed().isEmpty()) {
         try {
-            auto parsing =
-                JsonRead::parseInBackground(response.body, [&step](json::Element root) {
-                    if (root.is_object()) {
-                        step(json::Object(root.get_object()));
-                        return QString();
-                    }
-                    step(JsonRead::emptyObject());
-                    return JsonRead::typeName(root);
-                });
+            auto parsing = JsonRead::parseInBackground(response.body, [&step](json::Element root) {
+                if (root.is_object()) {
+                    step(json::Object(root.get_object()));
+                    return QString();
+                }
+                step(JsonRead::emptyObject());
+                return JsonRead::typeName(root);
+            });
             otherType = co_await std::move(parsing);
             read = true;
         } catch (const JsonParseError&) {
@@ -42,12 +41,10 @@ QCoro::Task<void> EmbyApiHost::readArray(const ApiResponse& response,
                                          std::function<void(const json::Array&)> step) const {
     if (response.isJson() && !response.body.trimmed().isEmpty()) {
         try {
-            auto parsing =
-                JsonRead::parseInBackground(response.body, [&step](json::Element root) {
-                    step(root.is_array() ? json::Array(root.get_array())
-                                         : JsonRead::emptyArray());
-                    return true;
-                });
+            auto parsing = JsonRead::parseInBackground(response.body, [&step](json::Element root) {
+                step(root.is_array() ? json::Array(root.get_array()) : JsonRead::emptyArray());
+                return true;
+            });
             co_await std::move(parsing);
             co_return;
         } catch (const JsonParseError&) {
@@ -85,4 +82,3 @@ QString EmbyApiHost::bodyTypeName(const ApiResponse& response) {
         return QStringLiteral("String");
     }
 }
-

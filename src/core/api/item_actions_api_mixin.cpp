@@ -76,8 +76,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), q, cancelToken));
     if (response.statusCode != 404) {
-        co_return co_await host().safeMapData(
-            response, &reply::record<api::PersonDetail>);
+        co_return co_await host().safeMapData(response, &reply::record<api::PersonDetail>);
     }
 
     api::PersonDetail fallback;
@@ -87,8 +86,8 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
         byIds.add(QStringLiteral("Ids"), personId).add(QStringLiteral("Fields"), kPersonFields);
         const ApiResponse list = co_await host().send(
             ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), byIds, cancelToken));
-        std::optional<api::PersonDetail> found = co_await host().safeMapData(
-list, &reply::firstPerson, false);
+        std::optional<api::PersonDetail> found =
+            co_await host().safeMapData(list, &reply::firstPerson, false);
         if (found)
             co_return *found;
     } catch (...) {
@@ -110,8 +109,8 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
         .add(QStringLiteral("Fields"), kPersonItemFields)
         .add(QStringLiteral("Recursive"), true);
     const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host().safeMapData(response,
-                                          reply::ItemsResult{api::ItemParts::of(kPersonItemFields)});
+    co_return co_await host().safeMapData(
+        response, reply::ItemsResult{api::ItemParts::of(kPersonItemFields)});
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
@@ -124,8 +123,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     q.add(QStringLiteral("UserId"), userId);
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), q, cancelToken));
-    co_return co_await host().readList(
-        response, &reply::records<api::MediaLibrary>);
+    co_return co_await host().readList(response, &reply::records<api::MediaLibrary>);
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter, int startIndex,

@@ -55,8 +55,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
     fields.add(QStringLiteral("Fields"), itemFields());
     const ApiResponse itemReply = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), fields));
-    const std::optional<QString> type = co_await host().safeMapData(
-        itemReply, &reply::type, false);
+    const std::optional<QString> type = co_await host().safeMapData(itemReply, &reply::type, false);
 
     nlohmann::ordered_json info;
     info["Name"] = name.toStdString();
@@ -72,8 +71,7 @@ QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMet
 
     const ApiResponse response =
         co_await host().send(ApiRequest::withJson("POST", remoteSearchPath(type), body));
-    co_return co_await host().readList(
-        response, &reply::records<api::RemoteSearchResult>);
+    co_return co_await host().readList(response, &reply::records<api::RemoteSearchResult>);
 }
 
 QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
@@ -82,4 +80,3 @@ QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
                                                    nlohmann::ordered_json::object()));
     EmbyApiHost::log().info(QStringLiteral("Library scan initiated"));
 }
-

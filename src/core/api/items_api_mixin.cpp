@@ -96,9 +96,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
                                                       ItemsFilter filter) {
     ItemListRequest list = itemsRequest(limit, filter);
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().safeMapData(
-        response, reply::ItemsResult{list.parts},
-        list.warnOnOtherType);
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
@@ -106,8 +105,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     const QString user = h.requireUserId();
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
-    co_return co_await h.safeMapData(
-response, &reply::itemRecords<api::MediaLibrary>, false);
+    co_return co_await h.safeMapData(response, &reply::itemRecords<api::MediaLibrary>, false);
 }
 
 namespace {
@@ -123,10 +121,10 @@ ItemListRequest ItemsApiMixin::resumeItemsRequest(int limit, std::optional<QStri
                                                   std::optional<int> startIndex,
                                                   CancelToken cancelToken) const {
     const QString user = host().requireUserId();
-    const QString fields =
-        QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,ParentIndexNumber,"
-                       "IndexNumber,SeriesName,BackdropImageTags,ImageTags,"
-                       "ParentBackdropImageTags,UserData");
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,ParentIndexNumber,"
+        "IndexNumber,SeriesName,BackdropImageTags,ImageTags,"
+        "ParentBackdropImageTags,UserData");
     ApiQuery q;
     q.add("ParentId", parentId);
     q.add("Limit", limit);
@@ -137,8 +135,8 @@ ItemListRequest ItemsApiMixin::resumeItemsRequest(int limit, std::optional<QStri
     q.add("Recursive", true);
     q.add("MediaTypes", QStringLiteral("Video"));
     return listRequest(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken),
-        fields, false);
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken), fields,
+        false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
@@ -148,9 +146,7 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
     ItemListRequest list =
         resumeItemsRequest(limit, std::move(parentId), startIndex, std::move(cancelToken));
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().safeMapData(
-        response, reply::Items{list.parts},
-        list.warnOnOtherType);
+    co_return co_await host().safeMapData(response, reply::Items{list.parts}, list.warnOnOtherType);
 }
 
 ItemListRequest ItemsApiMixin::nextUpRequest() const {
@@ -170,10 +166,8 @@ ItemListRequest ItemsApiMixin::nextUpRequest() const {
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
     ItemListRequest list = nextUpRequest();
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().safeMapData(
-        response,
-        reply::ItemsResult{list.parts},
-        list.warnOnOtherType);
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 ItemListRequest ItemsApiMixin::resumableItemsRequest(const QStringList& itemTypes,
@@ -195,10 +189,8 @@ ItemListRequest ItemsApiMixin::resumableItemsRequest(const QStringList& itemType
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
     ItemListRequest list = resumableItemsRequest(itemTypes, limit);
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().safeMapData(
-        response,
-        reply::ItemsResult{list.parts},
-        list.warnOnOtherType);
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 ItemListRequest ItemsApiMixin::latestItemsRequest(std::optional<QString> parentId,
@@ -213,16 +205,15 @@ ItemListRequest ItemsApiMixin::latestItemsRequest(std::optional<QString> parentI
     q.add("GroupItems", true);
     q.add("EnableUserData", true);
     return listRequest(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken),
-        fields, false);
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken), fields,
+        false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<QString> parentId,
                                                                  CancelToken cancelToken) {
     ItemListRequest list = latestItemsRequest(std::move(parentId), std::move(cancelToken));
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().readList(
-        response, reply::ItemList{list.parts});
+    co_return co_await host().readList(response, reply::ItemList{list.parts});
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken cancelToken) {
@@ -261,9 +252,8 @@ ItemListRequest ItemsApiMixin::searchItemsRequest(const QString& searchTerm,
     q.add("EnableTotalRecordCount", false);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", QStringLiteral("Primary"));
-    return listRequest(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken), fields,
-        false);
+    return listRequest(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken),
+                       fields, false);
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
@@ -271,10 +261,8 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     ItemListRequest list =
         searchItemsRequest(searchTerm, std::move(includeItemTypes), std::move(cancelToken));
     const ApiResponse response = co_await host().send(std::move(list.request));
-    co_return co_await host().safeMapData(
-        response,
-        reply::ItemsResult{list.parts},
-        list.warnOnOtherType);
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QString fields,
@@ -335,7 +323,7 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<Q
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
     co_return co_await h.safeMapData(response, reply::ItemsResult{api::ItemParts::of(fields)},
-                                      false);
+                                     false);
 }
 
 QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
@@ -351,8 +339,7 @@ QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendation
                                    "BackdropImageTags,ImageTags,UserData,PrimaryImageAspectRatio"));
     const ApiResponse response =
         co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q));
-    co_return co_await h.readList(
-        response, &reply::records<api::RecommendationDto>);
+    co_return co_await h.readList(response, &reply::records<api::RecommendationDto>);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken cancelToken,
@@ -363,8 +350,7 @@ QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken c
     q.add("UserId", user);
     q.add("ParentId", parentId);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(
-response, &reply::folderNames, false);
+    co_return co_await h.safeMapData(response, &reply::folderNames, false);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getStudios(CancelToken cancelToken,

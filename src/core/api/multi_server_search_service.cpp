@@ -166,8 +166,8 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
         EmbyApi& api = _getApi(credentials);
         Logger& log = AppLogger::api();
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 发送请求"));
-        auto search = withinLimit(taggedSearch(&api, query, cancelToken, credentials.serverId,
-                                               credentials.serverName));
+        auto search = withinLimit(
+            taggedSearch(&api, query, cancelToken, credentials.serverId, credentials.serverName));
         api::ItemsResult tagged = co_await std::move(search);
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 返回 ") +
                   QString::number(tagged.items.size()) + QStringLiteral(" 条"));

@@ -5,9 +5,9 @@
 
 #include "core/api/api_path.h"
 #include "core/api/device_profile.h"
-#include "core/utils/clock.h"
 #include "core/api/reply_read.h"
 #include "core/foundation/ordered_json.h"
+#include "core/utils/clock.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(QString itemId,
         "POST", ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo"), playbackInfoBody());
     request.cancel = cancel;
     const ApiResponse response = co_await h.send(std::move(request));
-    api::PlaybackInfo info = co_await h.safeMapData(
-        response, &reply::record<api::PlaybackInfo>);
+    api::PlaybackInfo info = co_await h.safeMapData(response, &reply::record<api::PlaybackInfo>);
     if (info.errorCode)
         throw std::runtime_error(handlePlaybackError(*info.errorCode).toStdString());
     co_return info;

@@ -5,8 +5,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -76,7 +76,8 @@ private:
     std::vector<std::string> _texts;
 };
 
-inline void upsert(cache::Connection& c, const cache::TableInfo& table, const cache::ColumnValues& values) {
+inline void upsert(cache::Connection& c, const cache::TableInfo& table,
+                   const cache::ColumnValues& values) {
     Upserter(c, table)(values);
 }
 

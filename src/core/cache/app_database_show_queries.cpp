@@ -133,4 +133,3 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
         }
     });
 }
-

@@ -274,4 +274,3 @@ std::optional<bool> readImageIndex(const char* json, size_t length, size_t capac
     }
     return cleaned;
 }
-

@@ -6,7 +6,6 @@
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
-#include "core/foundation/ordered_json.h"
 
 MediaCacheService::MediaCacheService(AppDatabase& database, ZirvConfig& config)
     : _database(database), _config(config) {}

@@ -49,4 +49,3 @@ QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& 
         return stored;
     }
 }
-

@@ -36,8 +36,7 @@ QList<domain::MediaItem> mapEach(const json::Array& list, api::ItemParts parts) 
 
 }  // namespace
 
-domain::ItemsResult EmbyItemsDecoder::itemsResult(const json::Object& reply,
-                                                  api::ItemParts parts) {
+domain::ItemsResult EmbyItemsDecoder::itemsResult(const json::Object& reply, api::ItemParts parts) {
     // The steps of api::ItemsResult::fromJson, item by item.
     domain::ItemsResult r;
     r.items = items(reply, parts);
@@ -45,8 +44,7 @@ domain::ItemsResult EmbyItemsDecoder::itemsResult(const json::Object& reply,
     return r;
 }
 
-QList<domain::MediaItem> EmbyItemsDecoder::items(const json::Object& reply,
-                                                 api::ItemParts parts) {
+QList<domain::MediaItem> EmbyItemsDecoder::items(const json::Object& reply, api::ItemParts parts) {
     // As api::model_json::lenientList reads it: anything but a list gives none.
     json::Element list;
     if (reply["Items"].get(list) != simdjson::SUCCESS || !list.is_array())

@@ -17,8 +17,7 @@ struct EmbyItemsDecoder {
     // Readers for JsonRead::parse and parseInBackground and the API host's
     // readers. They give what EmbyItemMapper makes of api::ItemsResult::fromJson
     // and api::mediaItemList with the same parts, and fail as those do.
-    static domain::ItemsResult itemsResult(const json::Object& reply,
-                                           api::ItemParts parts = {});
+    static domain::ItemsResult itemsResult(const json::Object& reply, api::ItemParts parts = {});
     static QList<domain::MediaItem> itemList(const json::Array& reply, api::ItemParts parts = {});
     // The "Items" of an object body (none for another body), as the resume
     // list answers.

@@ -124,9 +124,8 @@ QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentI
     ItemListRequest list = api->latestItemsRequest(parentId, std::move(cancelToken));
     const ApiResponse response = co_await api->send(std::move(list.request));
     const api::ItemParts parts = list.parts;
-    auto reading = api->readList(response, [parts](const json::Array& a) {
-        return EmbyItemsDecoder::itemList(a, parts);
-    });
+    auto reading = api->readList(
+        response, [parts](const json::Array& a) { return EmbyItemsDecoder::itemList(a, parts); });
     co_return co_await std::move(reading);
 }
 

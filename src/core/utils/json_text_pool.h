@@ -24,7 +24,8 @@ public:
             const Entry& e = _entries[i];
             if (!e.used)
                 return added(utf8);
-            if (e.hash == h && e.size == utf8.size() && sameBytes(e.bytes, utf8.data(), utf8.size()))
+            if (e.hash == h && e.size == utf8.size() &&
+                sameBytes(e.bytes, utf8.data(), utf8.size()))
                 return e.text;
         }
     }
@@ -64,7 +65,8 @@ private:
             a = load4(p);
             b = load4(p + n - 4);
         } else if (n > 0) {
-            a = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+            a = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 |
+                uint64_t(uint8_t(p[n - 1])) << 16;
         }
         const uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * (b ^ 0xC4CEB9FE1A85EC53ull ^ n);
         return h ^ (h >> 29);

@@ -1,5 +1,4 @@
 #include "core/websocket/remote_command_reader.h"
-#include "core/foundation/ordered_json.h"
 
 #include <limits>
 #include <stdexcept>

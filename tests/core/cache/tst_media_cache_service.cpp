@@ -178,4 +178,3 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TestMediaCacheService, zirv_test::Setup::Paths)
 #include "tst_media_cache_service.moc"
-#include "core/foundation/ordered_json.h"

@@ -249,5 +249,5 @@ private Q_SLOTS:
 };
 
 ZIRV_TEST_MAIN(TstJsonText)
-#include "tst_json_text.moc"
 #include "core/foundation/ordered_json.h"
+#include "tst_json_text.moc"

@@ -63,13 +63,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<Parts>("parts");
         QTest::newRow("none") << QString() << Parts{false, false, false};
-        QTest::newRow("a list query's") << QStringLiteral("Overview,Genres,UserData")
-                                        << Parts{false, false, false};
+        QTest::newRow("a list query's")
+            << QStringLiteral("Overview,Genres,UserData") << Parts{false, false, false};
         QTest::newRow("the detail page's")
             << QStringLiteral("Overview,People,MediaSources,UserData,Chapters")
             << Parts{true, true, true};
-        QTest::newRow("any letter case, spaces") << QStringLiteral("mediasources, PEOPLE")
-                                                 << Parts{true, true, false};
+        QTest::newRow("any letter case, spaces")
+            << QStringLiteral("mediasources, PEOPLE") << Parts{true, true, false};
         QTest::newRow("streams alone are not sources")
             << QStringLiteral("MediaStreams,ChapterImages") << Parts{false, false, false};
     }
@@ -130,12 +130,11 @@ private Q_SLOTS:
         QTest::newRow("resumable")
             << ServerList([](EmbyServer& s) { return s.getResumableItems({"Movie"}); })
             << QString();
-        QTest::newRow("latest")
-            << ServerList([](EmbyServer& s) { return s.getLatestItems(QStringLiteral("v")); })
-            << QString();
-        QTest::newRow("library with its default fields") << ServerList([](EmbyServer& s) {
-            return itemsOf(s, std::nullopt);
+        QTest::newRow("latest") << ServerList([](EmbyServer& s) {
+            return s.getLatestItems(QStringLiteral("v"));
         }) << QString();
+        QTest::newRow("library with its default fields")
+            << ServerList([](EmbyServer& s) { return itemsOf(s, std::nullopt); }) << QString();
         QTest::newRow("library asking for sources and people") << ServerList([](EmbyServer& s) {
             return itemsOf(s, QStringList{"MediaSources", "People"});
         }) << QStringLiteral("sources people");
@@ -160,13 +159,15 @@ private Q_SLOTS:
     void aLargeListReadsAsASmallOne() {
         nlohmann::ordered_json body = fake_items::movieList(300);
         FakeEmbyServer fake;
-        fake.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest")).reply(200, body["Items"]);
+        fake.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .reply(200, body["Items"]);
         EmbyServer server(signedIn(fake.url()));
         const auto latest = settle(server.getLatestItems(QStringLiteral("v")));
         QVERIFY2(latest.isDone() && !latest.failed(), qPrintable(latest.errorText()));
         QVERIFY(body.dump().size() > size_t(JsonRead::kInlineParseLimit));
         const JsonDoc doc(body["Items"]);
-        const QList<api::MediaItem> read = api::mediaItemList(doc.array(), Parts{false, false, false});
+        const QList<api::MediaItem> read =
+            api::mediaItemList(doc.array(), Parts{false, false, false});
         QCOMPARE(latest.value().size(), read.size());
         for (qsizetype i = 0; i < read.size(); ++i)
             QCOMPARE(latest.value().at(i), EmbyItemMapper::toDomain(read.at(i)));

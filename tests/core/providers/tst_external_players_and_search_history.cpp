@@ -191,4 +191,3 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TestExternalPlayersAndSearchHistory)
 #include "tst_external_players_and_search_history.moc"
-#include "core/foundation/ordered_json.h"

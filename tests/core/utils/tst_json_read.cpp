@@ -408,6 +408,6 @@ private Q_SLOTS:
 };
 
 ZIRV_TEST_MAIN(TestJsonRead)
-#include "tst_json_read.moc"
-#include "core/utils/json_text_pool.h"
 #include "core/utils/json_parse.h"
+#include "core/utils/json_text_pool.h"
+#include "tst_json_read.moc"

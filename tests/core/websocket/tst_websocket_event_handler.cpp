@@ -265,4 +265,3 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TestWebSocketEventHandler)
 #include "tst_websocket_event_handler.moc"
-#include "core/foundation/ordered_json.h"

@@ -120,4 +120,3 @@ private Q_SLOTS:
 
 ZIRV_TEST_MAIN(TestWebSocketMessage)
 #include "tst_websocket_message.moc"
-#include "core/foundation/ordered_json.h"

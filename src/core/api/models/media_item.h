@@ -9,8 +9,8 @@
 #include "core/api/models/media_item_misc.h"
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/media_item_user_data.h"
-#include "core/domain/text_map.h"
 #include "core/api/models/playback_models.h"
+#include "core/domain/text_map.h"
 #include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 

@@ -1,8 +1,8 @@
 #include "core/api/models/media_item_library.h"
 
 #include "core/api/models/model_json.h"
-#include "core/domain/media_library.h"
 #include "core/api/models/model_json_write.h"
+#include "core/domain/media_library.h"
 
 namespace api {
 
