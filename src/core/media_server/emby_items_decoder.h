@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <QCoro/QCoroTask>
+
 #include "core/api/models/media_item.h"
 #include "core/domain/items_query.h"
 #include "core/domain/media_item.h"
@@ -10,9 +12,10 @@
 
 // Item replies read straight into domain items: each item is read into the API
 // model, mapped with EmbyItemMapper and its model freed before the next one,
-// so a long list never exists twice. Run through JsonRead::parseInBackground
-// (or the API host's readers, which use it), all of that happens on a worker
-// and the caller's thread only receives the finished domain items.
+// so a long list never exists twice. Run where a reply is parsed (the API
+// host's readers, JsonRead::parseInBackground), all of that happens on a
+// worker for a large body and the caller's thread only receives the finished
+// domain items.
 struct EmbyItemsDecoder {
     // Readers for JsonRead::parse and parseInBackground and the API host's
     // readers. They give what EmbyItemMapper makes of api::ItemsResult::fromJson

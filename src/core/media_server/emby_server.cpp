@@ -22,6 +22,15 @@ QCoro::Task<std::invoke_result_t<Read&, const json::Object&>> readObjectList(
     co_return co_await std::move(reading);
 }
 
+// The same for a list body.
+template <typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const json::Array&>> readArrayList(
+    std::shared_ptr<EmbyApi> api, ItemListRequest list, Read read) {
+    const ApiResponse response = co_await api->send(std::move(list.request));
+    auto reading = api->readList(response, std::move(read));
+    co_return co_await std::move(reading);
+}
+
 QList<domain::MediaItem> mapItems(const QList<api::MediaItem>& items) {
     QList<domain::MediaItem> out;
     out.reserve(items.size());
@@ -122,10 +131,10 @@ QCoro::Task<QList<domain::MediaItem>> EmbyServer::getResumableItems(QStringList 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentId,
                                                                  CancelToken cancelToken) {
     ItemListRequest list = api->latestItemsRequest(parentId, std::move(cancelToken));
-    const ApiResponse response = co_await api->send(std::move(list.request));
     const api::ItemParts parts = list.parts;
-    auto reading = api->readList(
-        response, [parts](const json::Array& a) { return EmbyItemsDecoder::itemList(a, parts); });
+    auto reading = readArrayList(api, std::move(list), [parts](const json::Array& a) {
+        return EmbyItemsDecoder::itemList(a, parts);
+    });
     co_return co_await std::move(reading);
 }
 
