@@ -1,8 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
+import Zirv
 import Zirv.Ui
 
-// The root window; start-up (src/app/startup.cpp) sizes, centres and shows it.
+// The root view: the root navigator with the page for this window (login or
+// home in the main window, the player in a player window), the app-wide keys
+// and the network-error toast. What it does is decided by RootViewModel.
 Window {
     id: root
     width: 1280
@@ -13,4 +17,68 @@ Window {
     title: "Zirv"
     // Keeps the app-wide scope alive for every page below.
     readonly property var appScope: AppScope
+
+    Component {
+        id: loginPage
+        LoginPage {
+            Component.onCompleted: RootViewModel.homeContextReady = true
+        }
+    }
+    Component {
+        id: homePage
+        HomePage {
+            Component.onCompleted: RootViewModel.homeContextReady = true
+        }
+    }
+    Component {
+        id: playerPage
+        PlayerPageStandIn {
+            args: RootViewModel.playerPageArgs
+        }
+    }
+    Component {
+        id: searchPage
+        SearchPage {}
+    }
+
+    function pageFor(name) {
+        return name === "player" ? playerPage : name === "home" ? homePage : loginPage
+    }
+
+    StackView {
+        id: navigator
+        objectName: "rootNavigator"
+        anchors.fill: parent
+        focus: true
+        initialItem: root.pageFor(RootViewModel.rootPage)
+
+        // Reached only by keys that no focused control took first.
+        Keys.onPressed: (event) => {
+            const action = RootViewModel.handleKey(event.key, event.modifiers, navigator.depth > 1)
+            if (action === "pop")
+                navigator.pop()
+            else if (action === "search")
+                navigator.push(searchPage)
+            event.accepted = action !== ""
+        }
+    }
+
+    Connections {
+        target: RootViewModel
+        function onRootPageChanged() {
+            navigator.clear()
+            navigator.push(root.pageFor(RootViewModel.rootPage))
+        }
+        function onPopToRootRequested() {
+            navigator.pop(null)
+        }
+        function onToastRequested(text) {
+            toast.show(text)
+        }
+    }
+
+    ToastStrip {
+        id: toast
+        z: 1000
+    }
 }

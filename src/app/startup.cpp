@@ -1,16 +1,25 @@
 #include "app/startup.h"
 
+#include <mpv/client.h>
+
 #include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ios>
+#include <stdexcept>
 #include <system_error>
 
+#include "app/root_view_model.h"
+#include "core/api/emby_api_host.h"
+#include "core/cache/app_database.h"
+#include "core/cache/auth_storage.h"
+#include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
@@ -19,9 +28,11 @@
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/window_facility.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(ZirvPlugin)
 
 namespace {
 
@@ -30,6 +41,9 @@ ProcessMode g_mode = ProcessMode::Main;
 constexpr int kImageCacheBytes = 209'715'200;  // 200 MiB
 constexpr QSize kMainWindowSize(1280, 800);
 constexpr QSize kPlayerWindowSize(1280, 720);
+// The names the start-up lines give the two platform services.
+const QString kWindowFacility = QStringLiteral("WindowFacility");
+const QString kMediaEngine = QStringLiteral("libmpv");
 
 QString describe(const std::exception& e) {
     return QString::fromUtf8(e.what());
@@ -54,6 +68,19 @@ QString describe(const std::exception& e) {
     std::abort();
 }
 
+// Runs a guarded step: its failure is logged with `failed` on the logger and
+// raised again when `stops`; otherwise start-up goes on.
+template <typename Step>
+void guarded(Logger& logger, const QString& failed, bool stops, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        logger.error(failed, e);
+        if (stops)
+            throw;
+    }
+}
+
 }  // namespace
 
 bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
@@ -72,12 +99,14 @@ bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
 Startup::Startup(int& argc, char** argv) : _argc(argc), _argv(argv) {}
 
 Startup::~Startup() {
-    // The engine's objects go first, then what the scope owns, then the
-    // database and the settings, and the application object last.
+    // The view first, then what the scope owns, then the database and the
+    // settings, and the application object last.
     _engine.reset();
+    _rootView.reset();
     _appScope.reset();
     _scope.reset();
-    _database = {};
+    _sourceContext.reset();
+    _database.reset();
     _config.reset();
     _app.reset();
 }
@@ -93,9 +122,11 @@ bool Startup::isFileSystemOrSocketError(const std::exception& error) {
 }
 
 void Startup::onUncaughtError(const QString& error, bool fileSystemOrSocket) {
-    AppLogger::general().error(QStringLiteral("Uncaught error in zone"), error);
+    // In a player or local-file window a broken file or socket is most likely
+    // the parent's end of the standard output: keep the lines in the file.
     if (fileSystemOrSocket && g_mode != ProcessMode::Main)
         AppLogger::fallbackToFileOnly();
+    AppLogger::general().error(QStringLiteral("Uncaught error in zone"), error);
 }
 
 void Startup::onUncaughtException(const std::exception& error) {
@@ -107,10 +138,14 @@ int Startup::run() {
     try {
         initToolkit();
         initPaths();
-        readCommandLine();
+        if (!decideMode())
+            return 0;
         initLogger();
         loadSettings();
-        // Step 6 goes here (comment settings, window manager, media engine, shortcuts).
+        initDanmakuSettings();
+        initWindowFacility();
+        initMediaEngine();
+        initShortcuts();
         openDatabase();
         createScope();
         showWindow();
@@ -122,7 +157,6 @@ int Startup::run() {
     } catch (...) {
         onUncaughtError(QStringLiteral("unknown exception"));
     }
-    // A failed start-up step: the root view never runs.
     AppLogger::flush();
     return 1;
 }
@@ -141,8 +175,12 @@ void Startup::initToolkit() {
     }
     QCoreApplication::setApplicationName(QStringLiteral("Zirv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRV_VERSION));
+    // The video item draws through OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     _app = std::make_unique<ZirvApplication>(_argc, _argv);
     QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);  // the limit is in KiB
+    _arguments = QCoreApplication::arguments().mid(1);
+    _arguments.removeAll(QString::fromLatin1(kQuitAfterStartup));
 }
 
 void Startup::initPaths() {
@@ -151,10 +189,10 @@ void Startup::initPaths() {
     paths.ensureDirs();
 }
 
-void Startup::readCommandLine() {
-    // Subsystem 12 parses "--player" with its launch record and a video file as the
-    // first argument; until then every process is the main window.
+bool Startup::decideMode() {
+    _launchRecord.reset();
     g_mode = ProcessMode::Main;
+    return true;
 }
 
 void Startup::initLogger() {
@@ -163,54 +201,124 @@ void Startup::initLogger() {
     if (g_mode == ProcessMode::Player)
         AppLogger::setFileOutputEnabled(false);
     AppLogger::general().info(QStringLiteral("App started"));
+    if (_launchRecord) {
+        const QVariant file = _launchRecord->value(QStringLiteral("localFilePath"));
+        const QString shown = file.typeId() == QMetaType::QString
+                                  ? file.toString()
+                                  : _launchRecord->value(QStringLiteral("itemId")).toString();
+        AppLogger::player().info(QStringLiteral("[PlayerWindow] 播放器引擎启动: ") + shown);
+    }
     AppLogger::installQtMessageHandler();
 }
 
 void Startup::loadSettings() {
-    try {
-        _config = ZirvConfig::openInDataFolder();
-    } catch (const std::exception& e) {
-        // Logged and raised again: start-up ends before the root view in every window.
-        AppLogger::general().error(QStringLiteral("ZirvConfig init failed"), e);
-        throw;
-    }
+    guarded(AppLogger::general(), QStringLiteral("ZirvConfig init failed"), true,
+            [&] { _config = ZirvConfig::openInDataFolder(); });
+    AppLogger::general().info(QStringLiteral("ZirvConfig initialized"));
+}
+
+void Startup::initDanmakuSettings() {
+    AppLogger::general().info(QStringLiteral("DanmakuSettings initialized"));
+}
+
+void Startup::initWindowFacility() {
+    bool ok = false;
+    guarded(AppLogger::general(), kWindowFacility + QStringLiteral(" init failed"),
+            g_mode == ProcessMode::Main, [&] {
+                WindowFacility::ensureAvailable();
+                ok = true;
+            });
+    if (ok)
+        AppLogger::general().info(kWindowFacility + QStringLiteral(" initialized"));
+}
+
+void Startup::initMediaEngine() {
+    guarded(AppLogger::general(), kMediaEngine + QStringLiteral(" init failed"), true, [] {
+        // libmpv reads numbers with the C library's locale and refuses to
+        // start under any other.
+        std::setlocale(LC_NUMERIC, "C");
+        mpv_handle* probe = mpv_create();
+        if (!probe)
+            throw std::runtime_error("mpv_create failed");
+        const int status = mpv_initialize(probe);
+        mpv_terminate_destroy(probe);
+        if (status < 0)
+            throw std::runtime_error(std::string("mpv_initialize: ") + mpv_error_string(status));
+    });
+    AppLogger::general().info(kMediaEngine + QStringLiteral(" initialized"));
+}
+
+void Startup::initShortcuts() {
+    AppLogger::general().info(QStringLiteral("AppShortcutManager initialized"));
 }
 
 void Startup::openDatabase() {
-    _database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, *_config);
+    const bool mainWindow = g_mode == ProcessMode::Main;
+    // One database object whatever its probe gives: the account storage and
+    // the provider scope are handed this one.
+    _database = std::make_shared<AppDatabase>();
+    bool probed = false;
+    guarded(AppLogger::general(), QStringLiteral("Database init failed"), mainWindow, [&] {
+        cache::blockingWait(cache::probeDatabaseAtStartup(*_database, mainWindow));
+        probed = true;
+    });
+    if (probed)
+        AppLogger::general().info(QStringLiteral("Database initialized"));
+
+    // Its failure is logged as "AuthStorage init failed" and stops every window.
+    AuthStorage::initAtStartup(*_database, *_config);
+    AppLogger::general().info(QStringLiteral("AuthStorage initialized"));
+
+    cache::blockingWait(cache::initSourceContextAtStartup(*_database));
+    _sourceContext = _database->sourceContext();
+
+    guarded(AppLogger::general(), QStringLiteral("EmbyApi initAppVersion failed"), false, [] {
+        cache::blockingWait(EmbyApiHost::initAppVersion());
+        AppLogger::general().info(QStringLiteral("EmbyApi version initialized"));
+    });
+
+    _layoutMode = _config->getString(QStringLiteral("layout_mode")).value_or(QStringLiteral("auto"));
+    RootViewModel::setStartupLayoutMode(_layoutMode);
+
+    // Not guarded: a cache that cannot be brought to the current format stops start-up.
+    cache::blockingWait(cache::checkCacheFormatAtStartup(*_database, *_config));
 }
 
 void Startup::createScope() {
     std::vector<ProviderOverride> overrides;
     overrides.push_back(zirvConfigProvider.overrideWith(_config));
-    overrides.push_back(databaseProvider.overrideWith(_database.database));
-    overrides.push_back(serverIdContextProvider.overrideWith(_database.sourceContext));
+    overrides.push_back(databaseProvider.overrideWith(_database));
+    overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     _scope = std::make_unique<ProviderScope>(std::move(overrides));
     _appScope = std::make_unique<AppScope>(*_scope);
 }
 
 void Startup::showWindow() {
+    RootViewModel::Services services;
+    services.minimizeWindow = [] { WindowFacility::instance().minimize(); };
+    services.toggleFullscreen = [] {
+        WindowFacility& window = WindowFacility::instance();
+        const bool next = !window.isFullScreen();
+        window.setFullScreen(next);
+        return next;
+    };
+    _rootView = std::make_unique<RootViewModel>(*_scope, _launchRecord, std::move(services));
+
     _engine = std::make_unique<QQmlApplicationEngine>();
     // The static QML modules sit at the root of the resources.
     _engine->addImportPath(QStringLiteral("qrc:/"));
-    _engine->load(QUrl(QStringLiteral("qrc:/Main.qml")));
+    _engine->load(QUrl(QStringLiteral("qrc:/Zirv/Main.qml")));
     QQuickWindow* window = _engine->rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
     if (!window)
         throw std::runtime_error("the root window could not be created from Main.qml");
 
-    const QSize size = g_mode == ProcessMode::Player ? kPlayerWindowSize : kMainWindowSize;
-    window->setFlags(window->flags() | Qt::Window | Qt::FramelessWindowHint);  // hidden title bar
-    window->setColor(Qt::black);
-    window->resize(size);
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->setPosition(area.x() + (area.width() - size.width()) / 2,
-                            area.y() + (area.height() - size.height()) / 2);
-    }
-    window->show();
-    window->requestActivate();
+    WindowFacility::Options options;
+    options.size = g_mode == ProcessMode::Main ? kMainWindowSize : kPlayerWindowSize;
+    options.showInTaskbar = g_mode == ProcessMode::Main;
+    WindowFacility::instance().prepare(*window, options);
+    WindowFacility::instance().showAndFocus();
 }
 
 int Startup::exec() {

@@ -92,6 +92,38 @@ private Q_SLOTS:
         }
     }
 
+    // A first start in the main window: every step's line, in the order of
+    // the steps, and the cache emptied once for its missing format stamp.
+    void theMainWindowLogsItsStepsInOrder() {
+        QTemporaryDir appData;
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(appData.path() + "/zirv");
+        qsizetype at = -1;
+        for (const char* line :
+             {"[info ] [General] App started", "[info ] [General] ZirvConfig initialized",
+              "[info ] [General] DanmakuSettings initialized",
+              "[info ] [General] WindowFacility initialized",
+              "[info ] [General] libmpv initialized",
+              "[info ] [General] AppShortcutManager initialized",
+              "[info ] [General] Database initialized", "[info ] [General] AuthStorage initialized",
+              "[info ] [General] EmbyApi version initialized",
+              "[info ] [General] 缓存格式更新: 0 -> 4，已清空"}) {
+            const qsizetype next = log.indexOf(QString::fromUtf8(line));
+            QVERIFY2(next > at, qPrintable(QString::fromUtf8(line) + "\n" + log));
+            at = next;
+        }
+        QCOMPARE(log.count(QStringLiteral("缓存格式更新")), 1);
+        QVERIFY(!log.contains(QStringLiteral("[error]")));
+
+        // The stamp is there now: a second start leaves the cache alone.
+        const Run again = start(env);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+        QCOMPARE(logText(appData.path() + "/zirv").count(QStringLiteral("缓存格式更新")), 1);
+    }
+
     void aGoodSettingsFileIsLoadedAndLeftAlone() {
         QTemporaryDir appData;
         const QString config = appData.path() + "/zirv/config";
@@ -156,7 +188,7 @@ private Q_SLOTS:
         QTest::newRow("accounts unreadable") << "DROP TABLE auth_data"
                                              << "[error] [General] AuthStorage init failed | ";
         QTest::newRow("newer file") << "PRAGMA user_version = 10"
-                                    << "[error] [General] AppDatabase init failed | ";
+                                    << "[error] [General] Database init failed | ";
     }
     void aFailedDatabaseStepEndsStartUp() {
         QFETCH(QString, breakage);

@@ -1,0 +1,385 @@
+#include "app/root_view_model.h"
+
+#include <QQmlEngine>
+#include <stdexcept>
+
+#include "core/cache/media_cache_service.h"
+#include "core/logging/app_logger.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/network_error_providers.h"
+#include "core/providers/settings_providers.h"
+#include "core/providers/websocket_providers.h"
+#include "core/settings/playback_settings_store.h"
+#include "core/utils/app_localizations.h"
+#include "core/utils/fire_and_forget.h"
+#include "core/websocket/remote_command_bus.h"
+#include "core/websocket/websocket_manager.h"
+
+namespace {
+
+QPointer<RootViewModel> g_instance;
+QString g_startupLayoutMode = QStringLiteral("auto");
+
+Logger& playerLog() {
+    return AppLogger::player();
+}
+
+// The list as the log lines show it: "[a, b]".
+QString listText(const QStringList& ids) {
+    return QStringLiteral("[") + ids.join(QStringLiteral(", ")) + QStringLiteral("]");
+}
+
+// An integer member, or none (absent, null, text, fractional).
+std::optional<qint64> integerMember(const websocket::Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        return std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        return it->get<qint64>();
+    }
+    if (it->is_number_float()) {
+        const double value = it->get<double>();
+        if (value == double(qint64(value))) {
+            return qint64(value);
+        }
+    }
+    return std::nullopt;
+}
+
+QString elementText(const websocket::Json& value) {
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>());
+    }
+    return QString::fromStdString(value.dump());
+}
+
+std::optional<qint64> recordInteger(const QVariantMap& record, const QString& key) {
+    const QVariant value = record.value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+        return qint64(value.toDouble());
+    default:
+        return std::nullopt;
+    }
+}
+
+QString recordString(const QVariantMap& record, const QString& key) {
+    const QVariant value = record.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+}  // namespace
+
+RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> launchRecord,
+                             Services services, QObject* parent)
+    : QObject(parent),
+      _scope(scope),
+      _launchRecord(std::move(launchRecord)),
+      _services(std::move(services)),
+      _toast(scope.read(clockProvider)) {
+    if (recordOpensPlayer(_launchRecord)) {
+        _playerPageArgs = playerPageArgsFor(*_launchRecord);
+    }
+    // The toast and the connectivity flag follow the scope in every window;
+    // the toast itself needs a home context, which only the main window has.
+    NetworkErrorNotifier& errors = scope.read(networkErrorProvider);
+    _subscriptions << connect(&errors, &NetworkErrorNotifier::posted, this,
+                              [this](const QString& kind) { onNetworkErrorPosted(kind); });
+    ConnectionStateNotifier& connection = scope.read(webSocketConnectionStateProvider);
+    _subscriptions << connect(&connection, &ConnectionStateNotifier::stateChanged, this, [this] {
+        if (_scope.read(webSocketConnectionStateProvider).state().isConnected()) {
+            _scope.read(connectivityProvider).setOnline();
+        }
+    });
+    if (isMainWindow()) {
+        listenInMainWindow();
+    }
+    if (!g_instance) {
+        g_instance = this;
+    }
+}
+
+RootViewModel::~RootViewModel() {
+    for (const auto& subscription : _subscriptions) {
+        disconnect(subscription);
+    }
+}
+
+RootViewModel* RootViewModel::create(QQmlEngine*, QJSEngine*) {
+    if (!g_instance) {
+        throw std::logic_error("RootViewModel: QML asked for the root view before start-up made it");
+    }
+    QQmlEngine::setObjectOwnership(g_instance.data(), QQmlEngine::CppOwnership);
+    return g_instance.data();
+}
+
+void RootViewModel::setStartupLayoutMode(const QString& mode) {
+    g_startupLayoutMode = mode;
+}
+
+QString RootViewModel::rootPage() const {
+    if (recordOpensPlayer(_launchRecord)) {
+        return QStringLiteral("player");
+    }
+    // The sign-in state comes with the sign-in issue: until then nobody is
+    // signed in, and the login page is the root.
+    return QStringLiteral("login");
+}
+
+bool RootViewModel::tvLayout() const {
+    return g_startupLayoutMode == u"tv";
+}
+
+void RootViewModel::setHomeContextReady(bool ready) {
+    // A player or local-file window never has a home context.
+    ready = ready && isMainWindow();
+    if (ready == _homeContextReady) {
+        return;
+    }
+    _homeContextReady = ready;
+    Q_EMIT homeContextReadyChanged();
+}
+
+bool RootViewModel::recordOpensPlayer(const std::optional<QVariantMap>& record) {
+    return record && (!recordString(*record, QStringLiteral("itemId")).isEmpty() ||
+                      !recordString(*record, QStringLiteral("localFilePath")).isEmpty());
+}
+
+QVariantMap RootViewModel::playerPageArgsFor(const QVariantMap& record) {
+    QVariantMap args;
+    args.insert(QStringLiteral("itemId"), recordString(record, QStringLiteral("itemId")));
+    for (const char* key : {"startPositionTicks", "seasonNumber", "episodeNumber",
+                            "subtitleStreamIndex"}) {
+        if (const auto value = recordInteger(record, QString::fromLatin1(key))) {
+            args.insert(QString::fromLatin1(key), *value);
+        }
+    }
+    for (const char* key : {"seriesId", "mediaSourceId", "localFilePath", "serverUrl"}) {
+        const QString value = recordString(record, QString::fromLatin1(key));
+        if (!value.isEmpty()) {
+            args.insert(QString::fromLatin1(key), value);
+        }
+    }
+    const QVariant remote = record.value(QStringLiteral("isRemotePlayed"));
+    args.insert(QStringLiteral("isRemotePlayed"),
+                remote.typeId() == QMetaType::Bool && remote.toBool());
+    args.insert(QStringLiteral("forceLandscape"), false);
+    const QString hint = recordString(record, QStringLiteral("orientationHint"));
+    args.insert(QStringLiteral("orientationHint"),
+                hint == u"portrait" || hint == u"landscape" ? hint : QString());
+    return args;
+}
+
+RootKeyAction RootViewModel::keyAction(int key, Qt::KeyboardModifiers modifiers, bool tvLayout,
+                                       bool canPop) {
+    const Qt::KeyboardModifiers relevant =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    switch (key) {
+    case Qt::Key_Escape:
+        if (canPop) {
+            return RootKeyAction::pop;
+        }
+        return tvLayout ? RootKeyAction::none : RootKeyAction::minimize;
+    case Qt::Key_MediaTogglePlayPause:
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaPause:
+        return tvLayout ? RootKeyAction::consume : RootKeyAction::none;
+    case Qt::Key_F:
+        return !tvLayout && relevant == Qt::ControlModifier ? RootKeyAction::openSearch
+                                                            : RootKeyAction::none;
+    case Qt::Key_F11:
+        return !tvLayout && relevant == Qt::NoModifier ? RootKeyAction::toggleFullscreen
+                                                       : RootKeyAction::none;
+    default:
+        return RootKeyAction::none;
+    }
+}
+
+QString RootViewModel::handleKey(int key, int modifiers, bool canPop) {
+    switch (keyAction(key, Qt::KeyboardModifiers(modifiers), tvLayout(), canPop)) {
+    case RootKeyAction::pop:
+        return QStringLiteral("pop");
+    case RootKeyAction::minimize:
+        if (_services.minimizeWindow) {
+            _services.minimizeWindow();
+        }
+        return QStringLiteral("consume");
+    case RootKeyAction::consume:
+        return QStringLiteral("consume");
+    case RootKeyAction::openSearch:
+        return QStringLiteral("search");
+    case RootKeyAction::toggleFullscreen: {
+        const bool fullscreen = _services.toggleFullscreen ? _services.toggleFullscreen() : false;
+        _scope.read(fullscreenStateProvider).set(fullscreen);
+        return QStringLiteral("consume");
+    }
+    case RootKeyAction::none:
+        break;
+    }
+    return QString();
+}
+
+QStringList RootViewModel::itemIdsFrom(const websocket::Json* value) {
+    QStringList ids;
+    if (!value) {
+        return ids;
+    }
+    if (value->is_array()) {
+        for (const auto& element : *value) {
+            const QString id = elementText(element).trimmed();
+            if (!id.isEmpty()) {
+                ids << id;
+            }
+        }
+    } else if (value->is_string()) {
+        for (const QString& part :
+             QString::fromStdString(value->get<std::string>()).split(QLatin1Char(','))) {
+            const QString id = part.trimmed();
+            if (!id.isEmpty()) {
+                ids << id;
+            }
+        }
+    } else if (value->is_number()) {
+        ids << elementText(*value);
+    }
+    return ids;
+}
+
+void RootViewModel::listenInMainWindow() {
+    websocket::RemoteCommandBus& bus = _scope.read(remoteCommandBusProvider);
+    _subscriptions << bus.onPlayCommand(
+        this, [this](const websocket::RemotePlayCommand& command) { onPlayCommand(command); });
+    websocket::WebSocketManager& manager = _scope.read(webSocketManagerProvider);
+    _subscriptions << connect(&manager, &websocket::WebSocketManager::messages, this,
+                              [this](const websocket::WebSocketMessage& message) {
+                                  onServerMessage(message);
+                              });
+}
+
+void RootViewModel::onServerMessage(const websocket::WebSocketMessage& message) {
+    using websocket::SessionMessageType;
+    const websocket::Json* data = message.object();
+    if (message.type == SessionMessageType::play) {
+        if (!data) {
+            return;
+        }
+        const auto ids = data->find("ItemIds");
+        websocket::RemotePlayCommand command;
+        command.itemIds = itemIdsFrom(ids == data->end() ? nullptr : &*ids);
+        if (command.itemIds.isEmpty()) {
+            return;
+        }
+        command.startPositionTicks = integerMember(*data, "StartPositionTicks");
+        // The frame goes through the bus: after a sign-in the session event
+        // handler passes the same frame on, and the bus hands each frame to
+        // the listener once, whichever route brought it.
+        command.sourceMessage = message.sequence;
+        _scope.read(remoteCommandBusProvider).emitPlayCommand(command);
+    } else if (message.type == SessionMessageType::playstate) {
+        if (!data) {
+            return;
+        }
+        const auto name = data->find("Command");
+        if (name == data->end() || !name->is_string()) {
+            return;
+        }
+        websocket::RemotePlaystateCommand command;
+        command.command = QString::fromStdString(name->get<std::string>());
+        command.seekPositionTicks = integerMember(*data, "SeekPositionTicks");
+        command.sourceMessage = message.sequence;
+        playerLog().info(QStringLiteral("[RemotePlay] 收到播放状态命令: ") + command.command);
+        _scope.read(remoteCommandBusProvider).emitPlaystateCommand(command);
+    }
+    // "Sessions" updates of the device being controlled are merged into the
+    // play-on-device state by its notifier, which hears the same messages.
+}
+
+void RootViewModel::onPlayCommand(const websocket::RemotePlayCommand& command) {
+    playerLog().info(QStringLiteral("[RemotePlay] 收到远程播放指令: itemIds=") +
+                     listText(command.itemIds));
+    if (!command.itemIds.isEmpty()) {
+        navigateToPlayer(command.itemIds.first(), command.startPositionTicks);
+    }
+}
+
+void RootViewModel::navigateToPlayer(const QString& itemId, std::optional<qint64> ticks) {
+    playerLog().info(QStringLiteral("[RemotePlay] 导航到播放器: itemId=") + itemId +
+                     QStringLiteral(", ticks=") +
+                     (ticks ? QString::number(*ticks) : QStringLiteral("null")));
+    if (!_homeContextReady || !_services.openPlayer) {
+        return;  // no navigator yet: dropped
+    }
+    PlayerOpenRequest request;
+    request.itemId = itemId;
+    request.startPositionTicks = ticks;
+    request.forceLandscape = true;
+    request.isRemotePlayed = true;
+    _services.openPlayer(request, {});
+}
+
+void RootViewModel::navigateToLocalFile(const QString& path) {
+    playerLog().info(QStringLiteral("[OpenFile] 系统打开本地文件: ") + path);
+    if (!_homeContextReady || !_services.openPlayer) {
+        return;
+    }
+    PlayerOpenRequest request;
+    request.itemId = path;
+    request.localFilePath = path;
+    request.forceLandscape = _scope.read(playbackSettingsStoreProvider).getOrientationMode() ==
+                             domain::PlaybackOrientationMode::landscape;
+    _services.openPlayer(request, [release = _services.releaseOpenFiles] {
+        if (release) {
+            release();
+        }
+    });
+}
+
+void RootViewModel::handleHostCall(const QString& method, const QVariantMap& arguments) {
+    if (method == u"onPlayerFinished") {
+        const QString itemId = recordString(arguments, QStringLiteral("itemId"));
+        const qint64 ticks = recordInteger(arguments, QStringLiteral("positionTicks")).value_or(0);
+        playerLog().info(QStringLiteral("[PlayerEngine] 返回: itemId=") +
+                         (itemId.isEmpty() ? QStringLiteral("null") : itemId) +
+                         QStringLiteral(" ticks=") + QString::number(ticks));
+        invalidatePlayerItem(itemId);
+        if (_services.releaseOpenFiles) {
+            _services.releaseOpenFiles();
+        }
+    } else if (method == u"onPlayerLog") {
+        const QString line = recordString(arguments, QStringLiteral("line"));
+        if (!line.isEmpty()) {
+            AppLogger::writeRawLine(line);
+        }
+    }
+}
+
+void RootViewModel::onPlayerProcessExited(const QString& itemId) {
+    invalidatePlayerItem(itemId);
+    if (_services.releaseOpenFiles) {
+        _services.releaseOpenFiles();
+    }
+}
+
+void RootViewModel::invalidatePlayerItem(const QString& itemId) {
+    if (itemId.isEmpty()) {
+        return;
+    }
+    fireAndForget(_scope.read(cacheServiceProvider).invalidateMediaItem(itemId),
+                  AppLogger::player(), QStringLiteral("[PlayerEngine] 清除条目缓存失败"));
+}
+
+void RootViewModel::onNetworkErrorPosted(const std::optional<QString>& kind) {
+    const AppLocalizations texts;  // the locale choice comes with the display issue
+    const auto text = _toast.onPosted(kind, _homeContextReady,
+                                      _scope.read(maintenanceModeProvider).state(), texts);
+    if (text) {
+        Q_EMIT toastRequested(*text);
+    }
+}

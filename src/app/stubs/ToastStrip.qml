@@ -1,0 +1,44 @@
+import QtQuick
+
+// The error toast until the shared toast queue exists: one line at the bottom
+// edge, shown for three seconds.
+Rectangle {
+    id: strip
+    objectName: "toastStrip"
+    property alias text: label.text
+
+    function show(message) {
+        label.text = message
+        strip.opacity = 1
+        hideTimer.restart()
+    }
+
+    anchors.horizontalCenter: parent.horizontalCenter
+    anchors.bottom: parent.bottom
+    anchors.bottomMargin: 48
+    width: Math.min(label.implicitWidth + 40, parent.width - 32)
+    height: label.implicitHeight + 20
+    radius: height / 2
+    color: "#E0302020"
+    border.color: "#80FF6B6B"
+    opacity: 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 200 } }
+
+    Text {
+        id: label
+        objectName: "toastText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, strip.parent.width - 72)
+        elide: Text.ElideRight
+        color: "white"
+        font.family: "MiSans, sans-serif"
+        font.pixelSize: 14
+    }
+
+    Timer {
+        id: hideTimer
+        interval: 3000
+        onTriggered: strip.opacity = 0
+    }
+}

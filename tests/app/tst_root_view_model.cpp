@@ -1,0 +1,378 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/network_error_toast.h"
+#include "app/root_view_model.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/maintenance_mode_notifier.h"
+#include "core/providers/network_error_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/websocket_providers.h"
+#include "core/utils/app_localizations.h"
+#include "core/websocket/remote_command_bus.h"
+#include "core/websocket/websocket_manager.h"
+#include "support/log_capture.h"
+#include "support/settings_fixture.h"
+#include "support/test_clock.h"
+#include "support/test_main.h"
+
+using websocket::Json;
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> unowned(T& value) {
+    return std::shared_ptr<T>(&value, [](T*) {});
+}
+
+websocket::WebSocketMessage frame(websocket::SessionMessageType type, Json data, quint64 sequence) {
+    websocket::WebSocketMessage message(type, std::move(data));
+    message.sequence = sequence;
+    return message;
+}
+
+}  // namespace
+
+class TestRootViewModel : public QObject {
+    Q_OBJECT
+
+    std::optional<SettingsFixture> _settings;
+    std::unique_ptr<TestClock> _clock;
+    std::unique_ptr<ProviderScope> _scope;
+    std::unique_ptr<RootViewModel> _root;
+    QList<PlayerOpenRequest> _opened;
+    int _released = 0;
+    int _minimized = 0;
+    bool _fullscreen = false;
+
+    void makeRoot(std::optional<QVariantMap> record = std::nullopt) {
+        _root.reset();
+        RootViewModel::Services services;
+        services.openPlayer = [this](const PlayerOpenRequest& request,
+                                     std::function<void()> finished) {
+            _opened << request;
+            if (finished)
+                finished();
+        };
+        services.releaseOpenFiles = [this] { ++_released; };
+        services.minimizeWindow = [this] { ++_minimized; };
+        services.toggleFullscreen = [this] { return _fullscreen = !_fullscreen; };
+        _root = std::make_unique<RootViewModel>(*_scope, std::move(record), std::move(services));
+    }
+
+    websocket::WebSocketManager& manager() { return _scope->read(webSocketManagerProvider); }
+    websocket::RemoteCommandBus& bus() { return _scope->read(remoteCommandBusProvider); }
+
+private Q_SLOTS:
+    void init() {
+        _settings.emplace();
+        _clock = std::make_unique<TestClock>();
+        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            zirvConfigProvider.overrideWith(_settings->shared()),
+            clockProvider.overrideWith(unowned<Clock>(*_clock))});
+        _opened.clear();
+        _released = _minimized = 0;
+        _fullscreen = false;
+        RootViewModel::setStartupLayoutMode(QStringLiteral("auto"));
+        makeRoot();
+    }
+    void cleanup() {
+        _root.reset();
+        _scope.reset();
+        _clock.reset();
+        _settings.reset();
+    }
+
+    void theToastTextFollowsTheKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("maintenanceMessage");  // "-" for none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server error") << "serverError" << "-"
+                                      << "Server error, please try again later";
+        QTest::newRow("timeout") << "timeout" << "-"
+                                 << "Request timed out, please check your network";
+        QTest::newRow("auth expired") << "authExpired" << "-"
+                                      << "Session expired, please sign in again";
+        QTest::newRow("maintenance, server text") << "maintenance" << "Back at 5"
+                                                  << "Back at 5";
+        QTest::newRow("maintenance, no text")
+            << "maintenance" << "-" << "Server is in maintenance mode. Please try again later.";
+        QTest::newRow("maintenance, empty text")
+            << "maintenance" << "" << "Server is in maintenance mode. Please try again later.";
+        QTest::newRow("network") << "networkUnavailable" << "-" << "Network unavailable";
+        QTest::newRow("unknown") << "unknown" << "-" << "Network unavailable";
+        QTest::newRow("a kind nobody knows") << "somethingNew" << "-" << "Network unavailable";
+    }
+    void theToastTextFollowsTheKind() {
+        QFETCH(QString, kind);
+        QFETCH(QString, maintenanceMessage);
+        QFETCH(QString, text);
+        MaintenanceModeState maintenance;
+        maintenance.active = kind == u"maintenance";
+        if (maintenanceMessage != u"-")
+            maintenance.message = maintenanceMessage;
+        QCOMPARE(NetworkErrorToast::textFor(kind, maintenance, AppLocalizations::english()), text);
+    }
+
+    // Once every three seconds: the microsecond before the end of the window
+    // still counts as inside it.
+    void theToastIsThrottledForThreeSeconds() {
+        NetworkErrorToast toast(*_clock);
+        const MaintenanceModeState none;
+        const auto& en = AppLocalizations::english();
+        const QString kind = QStringLiteral("timeout");
+        QVERIFY(toast.onPosted(kind, true, none, en));
+        _clock->advance(1000);
+        QVERIFY(!toast.onPosted(kind, true, none, en));
+        _clock->advanceMicroseconds(2'999'999 - 1'000'000);
+        QVERIFY(!toast.onPosted(kind, true, none, en));
+        _clock->advanceMicroseconds(1);
+        QVERIFY(toast.onPosted(kind, true, none, en));
+        // Nothing to show it on, and no kind: nothing, and the window stays.
+        _clock->advance(5000);
+        QVERIFY(!toast.onPosted(kind, false, none, en));
+        QVERIFY(!toast.onPosted(std::nullopt, true, none, en));
+        QVERIFY(toast.onPosted(kind, true, none, en));
+    }
+
+    void postedFailuresReachTheToastOnlyWithAHomePage() {
+        QSignalSpy toasts(_root.get(), &RootViewModel::toastRequested);
+        NetworkErrorNotifier& errors = _scope->read(networkErrorProvider);
+        errors.emit(QStringLiteral("serverError"));
+        QCOMPARE(toasts.size(), 0);
+        _root->setHomeContextReady(true);
+        errors.emit(QStringLiteral("serverError"));
+        errors.emit(QStringLiteral("timeout"));
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("Server error, please try again later"));
+        _clock->advance(3000);
+        _scope->read(maintenanceModeProvider).report(QStringLiteral("Upgrading"));
+        errors.emit(QStringLiteral("maintenance"));
+        QCOMPARE(toasts.size(), 2);
+        QCOMPARE(toasts.at(1).at(0).toString(), QStringLiteral("Upgrading"));
+    }
+
+    void aPlayerWindowShowsNoToast() {
+        makeRoot(QVariantMap{{"itemId", "42"}});
+        QSignalSpy toasts(_root.get(), &RootViewModel::toastRequested);
+        _root->setHomeContextReady(true);
+        QVERIFY(!_root->homeContextReady());
+        _scope->read(networkErrorProvider).emit(QStringLiteral("timeout"));
+        QCOMPARE(toasts.size(), 0);
+    }
+
+    void keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("tv");
+        QTest::addColumn<bool>("canPop");
+        QTest::addColumn<int>("action");
+        using A = RootKeyAction;
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("Escape pops") << int(Qt::Key_Escape) << none << false << true << int(A::pop);
+        QTest::newRow("Escape pops in TV") << int(Qt::Key_Escape) << none << true << true
+                                           << int(A::pop);
+        QTest::newRow("Escape on the root minimises")
+            << int(Qt::Key_Escape) << none << false << false << int(A::minimize);
+        QTest::newRow("Escape on the root in TV does nothing")
+            << int(Qt::Key_Escape) << none << true << false << int(A::none);
+        QTest::newRow("Ctrl+F searches") << int(Qt::Key_F) << ctrl << false << false
+                                         << int(A::openSearch);
+        QTest::newRow("Ctrl+F in TV") << int(Qt::Key_F) << ctrl << true << false << int(A::none);
+        QTest::newRow("F alone") << int(Qt::Key_F) << none << false << false << int(A::none);
+        QTest::newRow("Ctrl+Shift+F") << int(Qt::Key_F) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << false << false << int(A::none);
+        QTest::newRow("F11 fullscreen") << int(Qt::Key_F11) << none << false << true
+                                        << int(A::toggleFullscreen);
+        QTest::newRow("F11 in TV") << int(Qt::Key_F11) << none << true << true << int(A::none);
+        QTest::newRow("play/pause in TV is consumed")
+            << int(Qt::Key_MediaTogglePlayPause) << none << true << false << int(A::consume);
+        QTest::newRow("play/pause on the desktop goes on")
+            << int(Qt::Key_MediaTogglePlayPause) << none << false << false << int(A::none);
+        QTest::newRow("other keys") << int(Qt::Key_A) << none << false << true << int(A::none);
+    }
+    void keys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, tv);
+        QFETCH(bool, canPop);
+        QFETCH(int, action);
+        QCOMPARE(int(RootViewModel::keyAction(key, Qt::KeyboardModifiers(modifiers), tv, canPop)),
+                 action);
+    }
+
+    void keysDoTheirEffects() {
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, true), QStringLiteral("pop"));
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QStringLiteral("consume"));
+        QCOMPARE(_minimized, 1);
+        QCOMPARE(_root->handleKey(Qt::Key_F, Qt::ControlModifier, false), QStringLiteral("search"));
+        FullscreenNotifier& fullscreen = _scope->read(fullscreenStateProvider);
+        QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QStringLiteral("consume"));
+        QCOMPARE(fullscreen.state(), true);
+        _root->handleKey(Qt::Key_F11, Qt::NoModifier, false);
+        QCOMPARE(fullscreen.state(), false);
+
+        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QString());
+        QCOMPARE(_minimized, 1);
+        QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QString());
+    }
+
+    void itemIds_data() {
+        QTest::addColumn<QString>("itemIds");  // JSON text of "ItemIds"
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("list") << R"(["a1", "b2"])" << QStringList{"a1", "b2"};
+        QTest::newRow("list of numbers") << "[12, 34]" << QStringList{"12", "34"};
+        QTest::newRow("comma string") << R"(" a , ,b")" << QStringList{"a", "b"};
+        QTest::newRow("number") << "123" << QStringList{"123"};
+        QTest::newRow("empty string") << R"("")" << QStringList{};
+        QTest::newRow("empty list") << "[]" << QStringList{};
+        QTest::newRow("object") << R"({"a": 1})" << QStringList{};
+        QTest::newRow("null") << "null" << QStringList{};
+    }
+    void itemIds() {
+        QFETCH(QString, itemIds);
+        QFETCH(QStringList, ids);
+        const Json value = Json::parse(itemIds.toStdString());
+        QCOMPARE(RootViewModel::itemIdsFrom(&value), ids);
+    }
+
+    // The same "Play" frame reaches the root view from the server messages and,
+    // after a sign-in, from the session event handler through the bus: it
+    // opens the player once.
+    void aPlayFrameOpensThePlayerOnceByEitherRoute() {
+        _root->setHomeContextReady(true);
+        LogCapture log;
+        const auto message = frame(websocket::SessionMessageType::play,
+                                   Json::parse(R"({"ItemIds": " x1 , ,y2", "StartPositionTicks": 500})"),
+                                   7);
+        Q_EMIT manager().messages(message);
+        websocket::RemotePlayCommand fromHandler;
+        fromHandler.itemIds = {"x1", "y2"};
+        fromHandler.startPositionTicks = 500;
+        fromHandler.sourceMessage = 7;
+        bus().emitPlayCommand(fromHandler);
+        QTRY_COMPARE(_opened.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(_opened.size(), 1);
+        QCOMPARE(_opened[0].itemId, QStringLiteral("x1"));
+        QCOMPARE(_opened[0].startPositionTicks, std::optional<qint64>(500));
+        QVERIFY(_opened[0].forceLandscape);
+        QVERIFY(_opened[0].isRemotePlayed);
+        QCOMPARE(log.linesContaining("[RemotePlay] 导航到播放器: itemId=x1, ticks=500").size(), 1);
+        QCOMPARE(log.linesContaining("[RemotePlay] 收到远程播放指令: itemIds=[x1, y2]").size(), 1);
+    }
+
+    void aPlayFrameWithoutIdsDoesNothing_data() {
+        QTest::addColumn<QString>("data");
+        QTest::newRow("empty list") << R"({"ItemIds": []})";
+        QTest::newRow("empty string") << R"({"ItemIds": ""})";
+        QTest::newRow("no ids") << R"({"StartPositionTicks": 5})";
+        QTest::newRow("not a map") << R"(["a"])";
+    }
+    void aPlayFrameWithoutIdsDoesNothing() {
+        QFETCH(QString, data);
+        _root->setHomeContextReady(true);
+        LogCapture log;
+        Q_EMIT manager().messages(
+            frame(websocket::SessionMessageType::play, Json::parse(data.toStdString()), 3));
+        QTest::qWait(20);
+        QVERIFY(_opened.isEmpty());
+        QVERIFY(log.linesContaining("[RemotePlay]").isEmpty());
+    }
+
+    void aPlaystateFrameIsRelayedWithItsSequence() {
+        QSignalSpy relayed(&bus(), &websocket::RemoteCommandBus::playstateCommands);
+        LogCapture log;
+        Q_EMIT manager().messages(frame(websocket::SessionMessageType::playstate,
+                                        Json::parse(R"({"Command": "Seek", "SeekPositionTicks": 90})"),
+                                        11));
+        Q_EMIT manager().messages(frame(websocket::SessionMessageType::playstate,
+                                        Json::parse(R"({"Command": 5})"), 12));
+        QCOMPARE(relayed.size(), 1);
+        const auto command = relayed.at(0).at(0).value<websocket::RemotePlaystateCommand>();
+        QCOMPARE(command.command, QStringLiteral("Seek"));
+        QCOMPARE(command.seekPositionTicks, std::optional<qint64>(90));
+        QCOMPARE(command.sourceMessage, quint64(11));
+        QCOMPARE(log.linesContaining("[RemotePlay] 收到播放状态命令: Seek").size(), 1);
+    }
+
+    void playBeforeThePageIsBuiltIsDropped() {
+        Q_EMIT manager().messages(
+            frame(websocket::SessionMessageType::play, Json::parse(R"({"ItemIds": ["a"]})"), 4));
+        QTest::qWait(20);
+        QVERIFY(_opened.isEmpty());
+    }
+
+    void aPlayerWindowListensToNothingOutside() {
+        makeRoot(QVariantMap{{"itemId", "42"}});
+        _root->setHomeContextReady(true);
+        Q_EMIT manager().messages(
+            frame(websocket::SessionMessageType::play, Json::parse(R"({"ItemIds": ["a"]})"), 4));
+        QTest::qWait(20);
+        QVERIFY(_opened.isEmpty());
+    }
+
+    void anOpenedFileIsPlayedAndReleased() {
+        _root->setHomeContextReady(true);
+        LogCapture log;
+        _root->navigateToLocalFile(QStringLiteral("/films/a b.mkv"));
+        QCOMPARE(log.linesContaining("[OpenFile] 系统打开本地文件: /films/a b.mkv").size(), 1);
+        QCOMPARE(_opened.size(), 1);
+        QCOMPARE(_opened[0].itemId, QStringLiteral("/films/a b.mkv"));
+        QCOMPARE(_opened[0].localFilePath, QStringLiteral("/films/a b.mkv"));
+        QCOMPARE(_released, 1);
+    }
+
+    void theHostsCallsAreRead() {
+        LogCapture log;
+        _root->handleHostCall(QStringLiteral("onPlayerFinished"),
+                              {{"itemId", "abc"}, {"positionTicks", 1234.0}});
+        _root->handleHostCall(QStringLiteral("onPlayerFinished"), {{"itemId", 5}});
+        _root->handleHostCall(QStringLiteral("somethingElse"), {{"itemId", "x"}});
+        QCOMPARE(log.linesContaining("[PlayerEngine] 返回: itemId=abc ticks=1234").size(), 1);
+        QCOMPARE(log.linesContaining("[PlayerEngine] 返回: itemId=null ticks=0").size(), 1);
+        QCOMPARE(_released, 2);
+    }
+
+    void theRootPage_data() {
+        QTest::addColumn<QVariantMap>("record");
+        QTest::addColumn<bool>("hasRecord");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("main window") << QVariantMap{} << false << "login";
+        QTest::newRow("an item") << QVariantMap{{"itemId", "9"}} << true << "player";
+        QTest::newRow("a file") << QVariantMap{{"localFilePath", "/a.mkv"}} << true << "player";
+        QTest::newRow("neither") << QVariantMap{{"itemId", ""}, {"seriesId", "s"}} << true
+                                 << "login";
+        QTest::newRow("an id that is no text") << QVariantMap{{"itemId", 9}} << true << "login";
+    }
+    void theRootPage() {
+        QFETCH(QVariantMap, record);
+        QFETCH(bool, hasRecord);
+        QFETCH(QString, page);
+        makeRoot(hasRecord ? std::optional<QVariantMap>(record) : std::nullopt);
+        QCOMPARE(_root->rootPage(), page);
+    }
+
+    void thePlayerPageArgsComeFromTheRecord() {
+        const QVariantMap args = RootViewModel::playerPageArgsFor(
+            {{"itemId", "ep1"}, {"startPositionTicks", 7.0}, {"seasonNumber", 2},
+             {"episodeNumber", "3"}, {"seriesId", "s1"}, {"isRemotePlayed", true},
+             {"orientationHint", "portrait"}, {"serverUrl", "http://other:8096"}});
+        QCOMPARE(args.value("itemId").toString(), QStringLiteral("ep1"));
+        QCOMPARE(args.value("startPositionTicks").toLongLong(), 7);
+        QCOMPARE(args.value("seasonNumber").toLongLong(), 2);
+        QVERIFY(!args.contains("episodeNumber"));
+        QCOMPARE(args.value("seriesId").toString(), QStringLiteral("s1"));
+        QCOMPARE(args.value("isRemotePlayed").toBool(), true);
+        QCOMPARE(args.value("forceLandscape").toBool(), false);
+        QCOMPARE(args.value("orientationHint").toString(), QStringLiteral("portrait"));
+        QCOMPARE(RootViewModel::playerPageArgsFor({{"orientationHint", "sideways"}})
+                     .value("orientationHint")
+                     .toString(),
+                 QString());
+    }
+};
+
+ZIRV_TEST_MAIN(TestRootViewModel, zirv_test::Setup::PathsAndLogger)
+#include "tst_root_view_model.moc"
