@@ -4,10 +4,10 @@
 
 const QStringList& DanmuApiService::sourceKeys() {
     static const QStringList keys{
-        QStringLiteral("bilibili"), QStringLiteral("iqiyi"),     QStringLiteral("youku"),
-        QStringLiteral("tencent"),  QStringLiteral("mango"),     QStringLiteral("migu"),
-        QStringLiteral("sohu"),     QStringLiteral("leshi"),     QStringLiteral("xigua"),
-        QStringLiteral("maiduidui"), QStringLiteral("renren"),   QStringLiteral("hanjutv"),
+        QStringLiteral("bilibili"),  QStringLiteral("iqiyi"),  QStringLiteral("youku"),
+        QStringLiteral("tencent"),   QStringLiteral("mango"),  QStringLiteral("migu"),
+        QStringLiteral("sohu"),      QStringLiteral("leshi"),  QStringLiteral("xigua"),
+        QStringLiteral("maiduidui"), QStringLiteral("renren"), QStringLiteral("hanjutv"),
         QStringLiteral("bahamut"),
     };
     return keys;

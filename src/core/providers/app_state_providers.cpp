@@ -57,7 +57,7 @@ std::shared_ptr<NetworkErrorNotifier> createNetworkErrorNotifier(ProviderScope& 
 }
 
 QCoro::Task<std::optional<domain::ItemCounts>> buildItemCounts(ProviderScope& scope,
-                                                                std::stop_token cancel) {
+                                                               std::stop_token cancel) {
     // The scope is used before the first suspension only; the server is held
     // across it.
     std::shared_ptr<MediaServer> server = scope.readShared(mediaServerProvider);

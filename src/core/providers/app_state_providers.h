@@ -55,7 +55,7 @@ inline const Provider<NetworkErrorNotifier> networkErrorProvider{"networkErrorPr
 // count request is the slot's error; it is not posted to the network-error
 // channel.
 QCoro::Task<std::optional<domain::ItemCounts>> buildItemCounts(ProviderScope& scope,
-                                                                std::stop_token cancel);
+                                                               std::stop_token cancel);
 inline const FutureProvider<std::optional<domain::ItemCounts>> itemCountsProvider{
     "itemCountsProvider", &buildItemCounts};
 

@@ -7,9 +7,8 @@ void ProviderLogger::operator()(const QString& providerName, std::exception_ptr 
     if (isCancellation(error)) {
         return;
     }
-    AppLogger::general().error(QStringLiteral("Provider ") + providerName +
-                                   QStringLiteral(" failed"),
-                               describe(error));
+    AppLogger::general().error(
+        QStringLiteral("Provider ") + providerName + QStringLiteral(" failed"), describe(error));
 }
 
 QString ProviderLogger::describe(const std::exception_ptr& error) {

@@ -63,8 +63,8 @@ std::optional<int> readInt(const ZirvConfig& config, const QString& k) {
     if (!v) {
         return std::nullopt;
     }
-    return int(std::clamp<qint64>(*v, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
+    return int(
+        std::clamp<qint64>(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -138,41 +138,101 @@ void DanmakuSettings::init() {
 
 // --- getters -------------------------------------------------------------------
 
-bool DanmakuSettings::getEnabled() const { return values().enabled; }
-bool DanmakuSettings::getAutoOpenPanelOnFail() const { return values().autoOpenPanelOnFail; }
-int DanmakuSettings::getChConvert() const { return values().chConvert; }
-double DanmakuSettings::getFontSize() const { return values().fontSize; }
-double DanmakuSettings::getOpacity() const { return values().opacity; }
-double DanmakuSettings::getSpeed() const { return values().speed; }
-double DanmakuSettings::getArea() const { return values().area; }
-int DanmakuSettings::getFontWeight() const { return values().fontWeight; }
-double DanmakuSettings::getDuration() const { return values().duration; }
-double DanmakuSettings::getLineHeight() const { return values().lineHeight; }
-bool DanmakuSettings::getBlockTop() const { return values().blockTop; }
-bool DanmakuSettings::getBlockBottom() const { return values().blockBottom; }
-bool DanmakuSettings::getBlockScroll() const { return values().blockScroll; }
-bool DanmakuSettings::getBlockColor() const { return values().blockColor; }
+bool DanmakuSettings::getEnabled() const {
+    return values().enabled;
+}
+bool DanmakuSettings::getAutoOpenPanelOnFail() const {
+    return values().autoOpenPanelOnFail;
+}
+int DanmakuSettings::getChConvert() const {
+    return values().chConvert;
+}
+double DanmakuSettings::getFontSize() const {
+    return values().fontSize;
+}
+double DanmakuSettings::getOpacity() const {
+    return values().opacity;
+}
+double DanmakuSettings::getSpeed() const {
+    return values().speed;
+}
+double DanmakuSettings::getArea() const {
+    return values().area;
+}
+int DanmakuSettings::getFontWeight() const {
+    return values().fontWeight;
+}
+double DanmakuSettings::getDuration() const {
+    return values().duration;
+}
+double DanmakuSettings::getLineHeight() const {
+    return values().lineHeight;
+}
+bool DanmakuSettings::getBlockTop() const {
+    return values().blockTop;
+}
+bool DanmakuSettings::getBlockBottom() const {
+    return values().blockBottom;
+}
+bool DanmakuSettings::getBlockScroll() const {
+    return values().blockScroll;
+}
+bool DanmakuSettings::getBlockColor() const {
+    return values().blockColor;
+}
 // The lists come back as values of their own: a caller that changes one
 // changes nothing here.
-QStringList DanmakuSettings::getBlockKeywords() const { return values().blockKeywords; }
-QStringList DanmakuSettings::getBlockSources() const { return values().blockSources; }
-bool DanmakuSettings::getMassiveMode() const { return values().massiveMode; }
-double DanmakuSettings::getTimelineOffset() const { return values().timelineOffset; }
-bool DanmakuSettings::getBorderEnabled() const { return values().borderEnabled; }
-double DanmakuSettings::getBorderSize() const { return values().borderSize; }
-bool DanmakuSettings::getFollowVideoSpeed() const { return values().followVideoSpeed; }
-std::optional<QString> DanmakuSettings::getCustomApiUrl() const { return values().customApiUrl; }
-QString DanmakuSettings::getDanmakuSource() const { return values().danmakuSource; }
-QString DanmakuSettings::getPriorityPlatform() const { return values().priorityPlatform; }
-bool DanmakuSettings::getStudioSequentialMatch() const { return values().studioSequentialMatch; }
-bool DanmakuSettings::getFallbackAllPlatforms() const { return values().fallbackAllPlatforms; }
+QStringList DanmakuSettings::getBlockKeywords() const {
+    return values().blockKeywords;
+}
+QStringList DanmakuSettings::getBlockSources() const {
+    return values().blockSources;
+}
+bool DanmakuSettings::getMassiveMode() const {
+    return values().massiveMode;
+}
+double DanmakuSettings::getTimelineOffset() const {
+    return values().timelineOffset;
+}
+bool DanmakuSettings::getBorderEnabled() const {
+    return values().borderEnabled;
+}
+double DanmakuSettings::getBorderSize() const {
+    return values().borderSize;
+}
+bool DanmakuSettings::getFollowVideoSpeed() const {
+    return values().followVideoSpeed;
+}
+std::optional<QString> DanmakuSettings::getCustomApiUrl() const {
+    return values().customApiUrl;
+}
+QString DanmakuSettings::getDanmakuSource() const {
+    return values().danmakuSource;
+}
+QString DanmakuSettings::getPriorityPlatform() const {
+    return values().priorityPlatform;
+}
+bool DanmakuSettings::getStudioSequentialMatch() const {
+    return values().studioSequentialMatch;
+}
+bool DanmakuSettings::getFallbackAllPlatforms() const {
+    return values().fallbackAllPlatforms;
+}
 QStringList DanmakuSettings::getPreviewFilterKeywords() const {
     return values().previewFilterKeywords;
 }
-bool DanmakuSettings::getOsdLineChartEnable() const { return values().osdLineChartEnable; }
-int DanmakuSettings::getOsdLineChartTime() const { return values().osdLineChartTime; }
-bool DanmakuSettings::getAutoRefreshEnabled() const { return values().autoRefreshEnabled; }
-int DanmakuSettings::getAutoRefreshInterval() const { return values().autoRefreshInterval; }
+bool DanmakuSettings::getOsdLineChartEnable() const {
+    return values().osdLineChartEnable;
+}
+int DanmakuSettings::getOsdLineChartTime() const {
+    return values().osdLineChartTime;
+}
+bool DanmakuSettings::getAutoRefreshEnabled() const {
+    return values().autoRefreshEnabled;
+}
+int DanmakuSettings::getAutoRefreshInterval() const {
+    return values().autoRefreshInterval;
+}
 std::optional<QStringList> DanmakuSettings::getManualSearchSources() const {
     return values().manualSearchSources;
 }
@@ -393,8 +453,7 @@ QVariantMap DanmakuSettings::loadAll() const {
         {QStringLiteral("borderEnabled"), v.borderEnabled},
         {QStringLiteral("borderSize"), v.borderSize},
         {QStringLiteral("followVideoSpeed"), v.followVideoSpeed},
-        {QStringLiteral("customApiUrl"),
-         v.customApiUrl ? QVariant(*v.customApiUrl) : QVariant()},
+        {QStringLiteral("customApiUrl"), v.customApiUrl ? QVariant(*v.customApiUrl) : QVariant()},
         {QStringLiteral("danmakuSource"), v.danmakuSource},
         {QStringLiteral("priorityPlatform"), v.priorityPlatform},
         {QStringLiteral("studioSequentialMatch"), v.studioSequentialMatch},

@@ -41,8 +41,8 @@ class DanmakuSettings : public QObject {
     Q_PROPERTY(bool massiveMode READ getMassiveMode WRITE setMassiveMode NOTIFY massiveModeChanged)
     Q_PROPERTY(double timelineOffset READ getTimelineOffset WRITE setTimelineOffset NOTIFY
                    timelineOffsetChanged)
-    Q_PROPERTY(bool borderEnabled READ getBorderEnabled WRITE setBorderEnabled NOTIFY
-                   borderEnabledChanged)
+    Q_PROPERTY(
+        bool borderEnabled READ getBorderEnabled WRITE setBorderEnabled NOTIFY borderEnabledChanged)
     Q_PROPERTY(double borderSize READ getBorderSize WRITE setBorderSize NOTIFY borderSizeChanged)
     Q_PROPERTY(bool followVideoSpeed READ getFollowVideoSpeed WRITE setFollowVideoSpeed NOTIFY
                    followVideoSpeedChanged)
@@ -55,23 +55,23 @@ class DanmakuSettings : public QObject {
                    priorityPlatformChanged)
     Q_PROPERTY(bool studioSequentialMatch READ getStudioSequentialMatch WRITE
                    setStudioSequentialMatch NOTIFY studioSequentialMatchChanged)
-    Q_PROPERTY(bool fallbackAllPlatforms READ getFallbackAllPlatforms WRITE
-                   setFallbackAllPlatforms NOTIFY fallbackAllPlatformsChanged)
+    Q_PROPERTY(bool fallbackAllPlatforms READ getFallbackAllPlatforms WRITE setFallbackAllPlatforms
+                   NOTIFY fallbackAllPlatformsChanged)
     Q_PROPERTY(QStringList previewFilterKeywords READ getPreviewFilterKeywords WRITE
                    setPreviewFilterKeywords NOTIFY previewFilterKeywordsChanged)
     Q_PROPERTY(bool osdLineChartEnabled READ getOsdLineChartEnable WRITE setOsdLineChartEnable
                    NOTIFY osdLineChartEnableChanged)
     Q_PROPERTY(int osdLineChartTime READ getOsdLineChartTime WRITE setOsdLineChartTime NOTIFY
                    osdLineChartTimeChanged)
-    Q_PROPERTY(bool autoRefreshEnabled READ getAutoRefreshEnabled WRITE setAutoRefreshEnabled
-                   NOTIFY autoRefreshEnabledChanged)
+    Q_PROPERTY(bool autoRefreshEnabled READ getAutoRefreshEnabled WRITE setAutoRefreshEnabled NOTIFY
+                   autoRefreshEnabledChanged)
     Q_PROPERTY(int autoRefreshInterval READ getAutoRefreshInterval WRITE setAutoRefreshInterval
                    NOTIFY autoRefreshIntervalChanged)
     // Empty, with hasManualSearchSources false, until a manual search chose sources.
     Q_PROPERTY(QStringList manualSearchSources READ manualSearchSourcesList WRITE
                    setManualSearchSourcesList NOTIFY manualSearchSourcesChanged)
-    Q_PROPERTY(bool hasManualSearchSources READ hasManualSearchSources NOTIFY
-                   manualSearchSourcesChanged)
+    Q_PROPERTY(
+        bool hasManualSearchSources READ hasManualSearchSources NOTIFY manualSearchSourcesChanged)
 
 public:
     // "预告", "pv"
