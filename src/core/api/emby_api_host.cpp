@@ -355,7 +355,12 @@ QString EmbyApiHost::normalizeServerUrl(const QString& url, bool allowEmpty) {
 }
 
 void EmbyApiHost::updateServerUrl(const QString& url) {
-    _baseUrl = normalizeServerUrl(url, false);
+    QString next = normalizeServerUrl(url, false);
+    if (next == _baseUrl)
+        return;
+    _baseUrl = std::move(next);
+    if (onServerUrlChanged)
+        onServerUrlChanged();
 }
 
 QByteArray EmbyApiHost::authorizationHeader() const {

@@ -60,12 +60,16 @@ public:
     // Called when a request sent during maintenance got a reply other than
     // 503, which ended the mode.
     std::function<void()> onMaintenanceLeft;
+    // Called after updateServerUrl() pointed the client at another address
+    // (the maintenance of the old server says nothing about the new one).
+    std::function<void()> onServerUrlChanged;
 
     const QString& baseUrl() const { return _baseUrl; }
     const QString& deviceId() const { return _deviceId; }
     const QString& deviceName() const { return _deviceName; }
     // Throws std::invalid_argument("服务器地址不能为空") for a blank address and
-    // then changes nothing.
+    // then changes nothing. Calls onServerUrlChanged when the normalised
+    // address differs from the current one.
     void updateServerUrl(const QString& url);
 
     static QString appVersion();
