@@ -7,7 +7,9 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
-#include "core/providers/network_error_providers.h"
+#include "core/providers/app_state_providers.h"
+#include "core/providers/network_error_notifier.h"
+#include "core/providers/shell_notifiers.h"
 #include "core/providers/settings_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/settings/playback_settings_store.h"
@@ -98,6 +100,9 @@ RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> la
             _scope.read(connectivityProvider).setOnline();
         }
     });
+    LayoutModeNotifier& layout = scope.read(layoutModeProvider);
+    _subscriptions << connect(&layout, &LayoutModeNotifier::stateChanged, this,
+                              &RootViewModel::tvLayoutChanged);
     if (isMainWindow()) {
         listenInMainWindow();
     }
@@ -134,7 +139,7 @@ QString RootViewModel::rootPage() const {
 }
 
 bool RootViewModel::tvLayout() const {
-    return g_startupLayoutMode == u"tv";
+    return _scope.read(layoutModeProvider).mode() == u"tv" || g_startupLayoutMode == u"tv";
 }
 
 void RootViewModel::setHomeContextReady(bool ready) {
@@ -217,7 +222,7 @@ QString RootViewModel::handleKey(int key, int modifiers, bool canPop) {
         return QStringLiteral("search");
     case RootKeyAction::toggleFullscreen: {
         const bool fullscreen = _services.toggleFullscreen ? _services.toggleFullscreen() : false;
-        _scope.read(fullscreenStateProvider).set(fullscreen);
+        _scope.read(fullscreenStateProvider).setFullscreen(fullscreen);
         return QStringLiteral("consume");
     }
     case RootKeyAction::none:

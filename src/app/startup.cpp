@@ -24,7 +24,10 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/app_state_providers.h"
+#include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
+#include "core/settings/danmaku_settings.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "shared/ui/app_scope.h"
@@ -107,6 +110,7 @@ Startup::~Startup() {
     _scope.reset();
     _sourceContext.reset();
     _database.reset();
+    _danmakuSettings.reset();
     _config.reset();
     _app.reset();
 }
@@ -218,6 +222,11 @@ void Startup::loadSettings() {
 }
 
 void Startup::initDanmakuSettings() {
+    guarded(AppLogger::general(), QStringLiteral("DanmakuSettings init failed"), true, [&] {
+        auto settings = std::make_shared<DanmakuSettings>(*_config);
+        settings->init();
+        _danmakuSettings = std::move(settings);
+    });
     AppLogger::general().info(QStringLiteral("DanmakuSettings initialized"));
 }
 
@@ -289,7 +298,8 @@ void Startup::createScope() {
     overrides.push_back(zirvConfigProvider.overrideWith(_config));
     overrides.push_back(databaseProvider.overrideWith(_database));
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
-    _scope = std::make_unique<ProviderScope>(std::move(overrides));
+    overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
+    _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }
 

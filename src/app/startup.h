@@ -10,6 +10,7 @@
 
 class AppDatabase;
 class AppScope;
+class DanmakuSettings;
 class ProviderScope;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -90,6 +91,7 @@ private:
     QStringList _arguments;
     std::optional<QVariantMap> _launchRecord;
     std::shared_ptr<ZirvConfig> _config;
+    std::shared_ptr<DanmakuSettings> _danmakuSettings;
     std::shared_ptr<AppDatabase> _database;
     std::shared_ptr<cache::SourceContext> _sourceContext;
     QString _layoutMode;

@@ -5,7 +5,9 @@
 #include "app/root_view_model.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/maintenance_mode_notifier.h"
-#include "core/providers/network_error_providers.h"
+#include "core/providers/app_state_providers.h"
+#include "core/providers/network_error_notifier.h"
+#include "core/providers/shell_notifiers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
@@ -208,14 +210,25 @@ private Q_SLOTS:
         QCOMPARE(_root->handleKey(Qt::Key_F, Qt::ControlModifier, false), QStringLiteral("search"));
         FullscreenNotifier& fullscreen = _scope->read(fullscreenStateProvider);
         QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QStringLiteral("consume"));
-        QCOMPARE(fullscreen.state(), true);
+        QCOMPARE(fullscreen.isFullscreen(), true);
         _root->handleKey(Qt::Key_F11, Qt::NoModifier, false);
-        QCOMPARE(fullscreen.state(), false);
+        QCOMPARE(fullscreen.isFullscreen(), false);
 
-        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
+        QSignalSpy tvChanged(_root.get(), &RootViewModel::tvLayoutChanged);
+        _scope->read(layoutModeProvider).setMode(QStringLiteral("tv"));
+        QVERIFY(_root->tvLayout());
+        QCOMPARE(tvChanged.size(), 1);
         QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QString());
         QCOMPARE(_minimized, 1);
         QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QString());
+    }
+
+    // A stored "tv" counts from the first frame, whatever the provider says.
+    void theStoredLayoutModeCountsFromTheStart() {
+        QVERIFY(!_root->tvLayout());
+        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
+        QCOMPARE(_scope->read(layoutModeProvider).mode(), QStringLiteral("auto"));
+        QVERIFY(_root->tvLayout());
     }
 
     void itemIds_data() {

@@ -3,6 +3,11 @@
 #include <QQmlEngine>
 #include <stdexcept>
 
+#include "core/providers/app_state_providers.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/settings_providers.h"
+
 namespace {
 QPointer<AppScope> g_instance;
 }
@@ -15,6 +20,46 @@ AppScope::AppScope(ProviderScope& scope, QObject* parent) : QObject(parent), _sc
 }
 
 AppScope::~AppScope() = default;
+
+NetworkErrorNotifier* AppScope::networkError() const {
+    return &_scope->read(networkErrorProvider);
+}
+ConnectivityNotifier* AppScope::connectivity() const {
+    return &_scope->read(connectivityProvider);
+}
+MaintenanceModeNotifier* AppScope::maintenance() const {
+    return &_scope->read(maintenanceModeProvider);
+}
+LayoutModeNotifier* AppScope::layoutMode() const {
+    return &_scope->read(layoutModeProvider);
+}
+AddServerModeNotifier* AppScope::addServerMode() const {
+    return &_scope->read(addServerModeProvider);
+}
+ShellCommandNotifier* AppScope::shellCommand() const {
+    return &_scope->read(shellCommandProvider);
+}
+FullscreenNotifier* AppScope::fullscreen() const {
+    return &_scope->read(fullscreenStateProvider);
+}
+UserAvatarRefreshNotifier* AppScope::avatarRefresh() const {
+    return &_scope->read(userAvatarRefreshProvider);
+}
+ConnectionStateNotifier* AppScope::webSocketConnection() const {
+    return &_scope->read(webSocketConnectionStateProvider);
+}
+DisplaySettingsStore* AppScope::displaySettings() const {
+    return &_scope->read(displaySettingsStoreProvider);
+}
+PlaybackSettingsStore* AppScope::playbackSettings() const {
+    return &_scope->read(playbackSettingsStoreProvider);
+}
+SubtitleSettingsStore* AppScope::subtitleSettings() const {
+    return &_scope->read(subtitleSettingsStoreProvider);
+}
+DanmakuSettings* AppScope::danmakuSettings() const {
+    return &_scope->read(danmakuSettingsProvider);
+}
 
 AppScope* AppScope::instance() {
     return g_instance.data();

@@ -4,23 +4,61 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/providers/maintenance_mode_notifier.h"
+#include "core/providers/network_error_notifier.h"
+#include "core/providers/shell_notifiers.h"
+#include "core/providers/user_avatar_refresh_notifier.h"
+#include "core/providers/websocket_providers.h"
+#include "core/settings/danmaku_settings.h"
+#include "core/settings/display_settings_store.h"
+#include "core/settings/playback_settings_store.h"
+#include "core/settings/subtitle_settings_store.h"
+
 class ProviderScope;
 class QJSEngine;
 class QQmlEngine;
 
 // The QML face of the process's provider scope: one singleton, created by
-// start-up over the scope it owns, that hands the app-wide notifiers to the
-// views as CONSTANT properties. Views never reach a service by themselves;
-// what a page needs beyond these comes through its view model.
+// start-up over the scope it owns, that hands the app-wide notifiers and
+// stores to the views as CONSTANT properties (`AppScope.networkError.state`).
+// Each is created on first read and lives as long as the scope. What a page
+// needs beyond these comes through its view model.
 class AppScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(NetworkErrorNotifier* networkError READ networkError CONSTANT)
+    Q_PROPERTY(ConnectivityNotifier* connectivity READ connectivity CONSTANT)
+    Q_PROPERTY(MaintenanceModeNotifier* maintenance READ maintenance CONSTANT)
+    Q_PROPERTY(LayoutModeNotifier* layoutMode READ layoutMode CONSTANT)
+    Q_PROPERTY(AddServerModeNotifier* addServerMode READ addServerMode CONSTANT)
+    Q_PROPERTY(ShellCommandNotifier* shellCommand READ shellCommand CONSTANT)
+    Q_PROPERTY(FullscreenNotifier* fullscreen READ fullscreen CONSTANT)
+    Q_PROPERTY(UserAvatarRefreshNotifier* avatarRefresh READ avatarRefresh CONSTANT)
+    Q_PROPERTY(ConnectionStateNotifier* webSocketConnection READ webSocketConnection CONSTANT)
+    Q_PROPERTY(DisplaySettingsStore* displaySettings READ displaySettings CONSTANT)
+    Q_PROPERTY(PlaybackSettingsStore* playbackSettings READ playbackSettings CONSTANT)
+    Q_PROPERTY(SubtitleSettingsStore* subtitleSettings READ subtitleSettings CONSTANT)
+    Q_PROPERTY(DanmakuSettings* danmakuSettings READ danmakuSettings CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
 
     ProviderScope& scope() const { return *_scope; }
+
+    NetworkErrorNotifier* networkError() const;
+    ConnectivityNotifier* connectivity() const;
+    MaintenanceModeNotifier* maintenance() const;
+    LayoutModeNotifier* layoutMode() const;
+    AddServerModeNotifier* addServerMode() const;
+    ShellCommandNotifier* shellCommand() const;
+    FullscreenNotifier* fullscreen() const;
+    UserAvatarRefreshNotifier* avatarRefresh() const;
+    ConnectionStateNotifier* webSocketConnection() const;
+    DisplaySettingsStore* displaySettings() const;
+    PlaybackSettingsStore* playbackSettings() const;
+    SubtitleSettingsStore* subtitleSettings() const;
+    DanmakuSettings* danmakuSettings() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();
