@@ -23,7 +23,9 @@
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <optional>
 
 #include "tour_table.h"
@@ -39,6 +41,11 @@ constexpr int kReplySlackMs = 30000;
 void say(const QString& text) {
     std::fprintf(stdout, "%s\n", qPrintable(text));
     std::fflush(stdout);
+}
+
+// A child ends with the tour, also when the tour itself is killed.
+void endWithTheTour(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void stop(QProcess& process, int graceMs = 5000) {
@@ -65,6 +72,7 @@ public:
                                QStringLiteral("+extension"), QStringLiteral("GLX")});
         _process.setProcessChannelMode(QProcess::SeparateChannels);
         _process.setStandardErrorFile(QProcess::nullDevice());
+        endWithTheTour(_process);
         _process.start();
         if (!_process.waitForStarted(kStartMs)) {
             *error = QStringLiteral("Xvfb does not start: ") + _process.errorString();
@@ -196,6 +204,7 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     server.setProgram(paths.server);
     server.setArguments({QStringLiteral("--address-file"), root + QStringLiteral("/server-address")});
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
+    endWithTheTour(server);
     server.start();
     QByteArray addressLine;
     const QDeadlineTimer serverDeadline(kStartMs);
@@ -250,6 +259,7 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.setStandardOutputFile(root + QStringLiteral("/zirv.log"));
     app.setStandardInputFile(QProcess::nullDevice());
+    endWithTheTour(app);
     app.start(paths.app, args);
 
     const QString picture = paths.out + QLatin1Char('/') + id + QStringLiteral(".png");
