@@ -181,8 +181,7 @@ void sendKey(QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, con
 
 AutomationParse parseAutomationCommand(QByteArrayView line) {
     QJsonParseError parseError;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(line.trimmed().toByteArray(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed().toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return {std::nullopt, QStringLiteral("not JSON: ") + parseError.errorString()};
     if (!doc.isObject())
@@ -321,26 +320,26 @@ void Automation::runNext() {
     }
     const AutomationCommand& c = *parsed.command;
     switch (c.kind) {
-    case AutomationCommand::Kind::Wait:
-        return runWait(c);
-    case AutomationCommand::Kind::Click:
-        return runClick(c);
-    case AutomationCommand::Kind::Key:
-        return runKey(c);
-    case AutomationCommand::Kind::Type:
-        return runType(c);
-    case AutomationCommand::Kind::Resize:
-        return runResize(c);
-    case AutomationCommand::Kind::Shot:
-        return runShot(c);
-    case AutomationCommand::Kind::Property:
-        return runProperty(c);
-    case AutomationCommand::Kind::Quit:
-        finish(true);
-        if (_client)
-            _client->flush();
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
+        case AutomationCommand::Kind::Wait:
+            return runWait(c);
+        case AutomationCommand::Kind::Click:
+            return runClick(c);
+        case AutomationCommand::Kind::Key:
+            return runKey(c);
+        case AutomationCommand::Kind::Type:
+            return runType(c);
+        case AutomationCommand::Kind::Resize:
+            return runResize(c);
+        case AutomationCommand::Kind::Shot:
+            return runShot(c);
+        case AutomationCommand::Kind::Property:
+            return runProperty(c);
+        case AutomationCommand::Kind::Quit:
+            finish(true);
+            if (_client)
+                _client->flush();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
     }
 }
 
@@ -438,8 +437,9 @@ void Automation::runWait(const AutomationCommand& command) {
             [this, command](bool met) {
                 if (met)
                     return finish(true);
-                finish(false, {},
-                       QStringLiteral("the window drew no frame within %1 ms").arg(command.timeoutMs));
+                finish(
+                    false, {},
+                    QStringLiteral("the window drew no frame within %1 ms").arg(command.timeoutMs));
             });
         return;
     }
@@ -454,11 +454,12 @@ void Automation::runWait(const AutomationCommand& command) {
             if (met)
                 return finish(true);
             const bool exists = find(command.objectName) != nullptr;
-            finish(false, {},
-                   QStringLiteral("%1 \"%2\" within %3 ms")
-                       .arg(exists ? QStringLiteral("not shown:") : QStringLiteral("no object named"),
-                            command.objectName)
-                       .arg(command.timeoutMs));
+            finish(
+                false, {},
+                QStringLiteral("%1 \"%2\" within %3 ms")
+                    .arg(exists ? QStringLiteral("not shown:") : QStringLiteral("no object named"),
+                         command.objectName)
+                    .arg(command.timeoutMs));
         });
 }
 
@@ -553,8 +554,8 @@ void Automation::runShot(const AutomationCommand& command) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             if (!image.save(path, "PNG"))
                 return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
-            finish(true,
-                   {{QStringLiteral("width"), image.width()}, {QStringLiteral("height"), image.height()}});
+            finish(true, {{QStringLiteral("width"), image.width()},
+                          {QStringLiteral("height"), image.height()}});
         });
 }
 
@@ -564,9 +565,9 @@ void Automation::runProperty(const AutomationCommand& command) {
         return finish(false, {}, QStringLiteral("no object named \"%1\"").arg(command.objectName));
     const QVariant value = target->property(command.name.toUtf8().constData());
     if (!value.isValid())
-        return finish(false, {},
-                      QStringLiteral("\"%1\" has no property \"%2\"")
-                          .arg(command.objectName, command.name));
+        return finish(
+            false, {},
+            QStringLiteral("\"%1\" has no property \"%2\"").arg(command.objectName, command.name));
     QJsonValue json = QJsonValue::fromVariant(value);
     if (json.isNull() && !value.isNull())
         json = value.toString();

@@ -64,8 +64,7 @@ private Q_SLOTS:
 
         c = command(Kind::Type);
         c.text = QStringLiteral("http://127.0.0.1:8096 é");
-        QTest::newRow("type") << j("{'cmd':'type','text':'http://127.0.0.1:8096 é'}")
-                              << c;
+        QTest::newRow("type") << j("{'cmd':'type','text':'http://127.0.0.1:8096 é'}") << c;
 
         c = command(Kind::Resize);
         c.size = QSize(400, 800);
@@ -73,8 +72,7 @@ private Q_SLOTS:
 
         c = command(Kind::Shot);
         c.path = QStringLiteral("/tmp/screens/start-login-tv.png");
-        QTest::newRow("shot")
-            << j("{'cmd':'shot','path':'/tmp/screens/start-login-tv.png'}") << c;
+        QTest::newRow("shot") << j("{'cmd':'shot','path':'/tmp/screens/start-login-tv.png'}") << c;
 
         c = command(Kind::Property);
         c.objectName = QStringLiteral("playerPage");
@@ -99,8 +97,7 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("wait loginPage") << "not JSON: ";
         QTest::newRow("not an object") << j("['wait']") << "not a JSON object";
         QTest::newRow("no command") << j("{'objectName':'x'}") << "\"cmd\" is missing";
-        QTest::newRow("unknown command")
-            << j("{'cmd':'swipe'}") << "unknown command \"swipe\"";
+        QTest::newRow("unknown command") << j("{'cmd':'swipe'}") << "unknown command \"swipe\"";
         QTest::newRow("click without a name")
             << j("{'cmd':'click'}") << "\"objectName\" is missing";
         QTest::newRow("wait for an empty name")
@@ -111,19 +108,16 @@ private Q_SLOTS:
         QTest::newRow("time-out as text")
             << j("{'cmd':'wait','timeoutMs':'5'}")
             << "\"timeoutMs\" is not a number of milliseconds up to 600000";
-        QTest::newRow("unknown key") << j("{'cmd':'key','key':'Squiggle'}")
-                                     << "unknown key \"Squiggle\"";
+        QTest::newRow("unknown key")
+            << j("{'cmd':'key','key':'Squiggle'}") << "unknown key \"Squiggle\"";
         QTest::newRow("two keys") << j("{'cmd':'key','key':'Ctrl+A, B'}")
                                   << "unknown key \"Ctrl+A, B\"";
         QTest::newRow("no key") << j("{'cmd':'key'}") << "\"key\" is missing";
         QTest::newRow("unknown modifier")
-            << j("{'cmd':'key','key':'A','modifiers':['hyper']}")
-            << "unknown modifier \"hyper\"";
-        QTest::newRow("modifier not a text")
-            << j("{'cmd':'key','key':'A','modifiers':[1]}")
-            << "\"modifiers\" holds a value that is not a text";
-        QTest::newRow("type nothing") << j("{'cmd':'type','text':''}")
-                                      << "\"text\" is missing";
+            << j("{'cmd':'key','key':'A','modifiers':['hyper']}") << "unknown modifier \"hyper\"";
+        QTest::newRow("modifier not a text") << j("{'cmd':'key','key':'A','modifiers':[1]}")
+                                             << "\"modifiers\" holds a value that is not a text";
+        QTest::newRow("type nothing") << j("{'cmd':'type','text':''}") << "\"text\" is missing";
         QTest::newRow("resize to zero")
             << j("{'cmd':'resize','width':0,'height':800}")
             << "\"width\" and \"height\" must be whole numbers from 1 to 16384";
@@ -131,8 +125,7 @@ private Q_SLOTS:
             << j("{'cmd':'resize','width':400}")
             << "\"width\" and \"height\" must be whole numbers from 1 to 16384";
         QTest::newRow("shot to a relative path")
-            << j("{'cmd':'shot','path':'screens/a.png'}")
-            << "\"path\" is not an absolute path";
+            << j("{'cmd':'shot','path':'screens/a.png'}") << "\"path\" is not an absolute path";
         QTest::newRow("property without its name")
             << j("{'cmd':'property','objectName':'a'}") << "\"name\" is missing";
     }
@@ -151,9 +144,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("ok") << true << QJsonObject() << QString() << j("{'ok':true}");
         QTest::newRow("ok with a value")
-            << true << QJsonObject{{"value", 3}} << QString()
-            << j("{'ok':true,'value':3}");
-        QTest::newRow("refused") << false << QJsonObject() << QStringLiteral("no object named \"a\"")
+            << true << QJsonObject{{"value", 3}} << QString() << j("{'ok':true,'value':3}");
+        QTest::newRow("refused") << false << QJsonObject()
+                                 << QStringLiteral("no object named \"a\"")
                                  << j("{'error':'no object named \\'a\\'','ok':false}");
     }
     void aReplyIsOneLineOfJson() {
@@ -193,14 +186,14 @@ private Q_SLOTS:
         QLocalSocket socket;
         socket.connectToServer(path);
         QVERIFY(socket.waitForConnected(5000));
-        socket.write(j("{'cmd':'property','objectName':'box','name':'answer'}\n"
-                       "{'cmd':'wait','objectName':'hidden','timeoutMs':0}\n"
-                       "{'cmd':'jump'}\n"));
+        socket.write(
+            j("{'cmd':'property','objectName':'box','name':'answer'}\n"
+              "{'cmd':'wait','objectName':'hidden','timeoutMs':0}\n"
+              "{'cmd':'jump'}\n"));
         QList<QByteArray> replies;
         QTRY_VERIFY_WITH_TIMEOUT((replies += readLines(socket), replies.size() == 3), 10000);
         QCOMPARE(replies[0], j("{'ok':true,'value':42}"));
-        QCOMPARE(replies[1],
-                 j("{'error':'not shown: \\'hidden\\' within 0 ms','ok':false}"));
+        QCOMPARE(replies[1], j("{'error':'not shown: \\'hidden\\' within 0 ms','ok':false}"));
         QCOMPARE(replies[2], j("{'error':'unknown command \\'jump\\'','ok':false}"));
     }
 

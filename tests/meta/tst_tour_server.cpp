@@ -64,7 +64,8 @@ private Q_SLOTS:
     }
 
     void signingInGivesTheUsersTokenAndAWrongPasswordIsRefused() {
-        const api::AuthResult auth = resultOf(_api->authenticate(QStringLiteral("Alice"), QStringLiteral("alice")));
+        const api::AuthResult auth =
+            resultOf(_api->authenticate(QStringLiteral("Alice"), QStringLiteral("alice")));
         QCOMPARE(auth.accessToken, QStringLiteral("tour-token-alice"));
         QVERIFY(auth.user.isAdministrator);
         auto refused = settle(_api->authenticate(QStringLiteral("Alice"), QStringLiteral("wrong")));
@@ -93,7 +94,8 @@ private Q_SLOTS:
         const api::ItemsResult next = resultOf(_api->getNextUp());
         QCOMPARE(next.items.size(), 2);
         QCOMPARE(next.items[0].name, QStringLiteral("Low Water"));
-        QCOMPARE(next.items[0].seriesName.value_or(QString()), QStringLiteral("The Lighthouse Keepers"));
+        QCOMPARE(next.items[0].seriesName.value_or(QString()),
+                 QStringLiteral("The Lighthouse Keepers"));
 
         const QList<api::Season> seasons = resultOf(_api->getSeasons(QStringLiteral("2001")));
         QCOMPARE(seasons.size(), 2);
@@ -111,14 +113,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("poster") << "/Items/1001/Images/Primary?maxHeight=300" << QByteArray("image/jpeg")
-                                << QSize(200, 300);
+        QTest::newRow("poster") << "/Items/1001/Images/Primary?maxHeight=300"
+                                << QByteArray("image/jpeg") << QSize(200, 300);
         QTest::newRow("backdrop") << "/Items/2001/Images/Backdrop/0?maxWidth=1280"
                                   << QByteArray("image/jpeg") << QSize(1280, 720);
         QTest::newRow("episode") << "/Items/20010202/Images/Primary?fillWidth=320&fillHeight=180"
                                  << QByteArray("image/jpeg") << QSize(320, 180);
-        QTest::newRow("logo, transparent") << "/Items/1005/Images/Logo" << QByteArray("image/png")
-                                           << QSize(800, 300);
+        QTest::newRow("logo, transparent")
+            << "/Items/1005/Images/Logo" << QByteArray("image/png") << QSize(800, 300);
         QTest::newRow("avatar") << "/Users/1a2b3c4d5e6f40718293a4b5c6d7e8f9/Images/Primary"
                                 << QByteArray("image/jpeg") << QSize(300, 300);
     }

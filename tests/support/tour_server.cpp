@@ -71,7 +71,8 @@ QStringList texts(const json& o, const char* key) {
 QColor colour(const json& o, int index, const QString& id) {
     const auto it = o.find("colors");
     if (it != o.end() && it->is_array() && int(it->size()) > index && (*it)[index].is_string()) {
-        const QColor c = QColor::fromString(QString::fromStdString((*it)[index].get<std::string>()));
+        const QColor c =
+            QColor::fromString(QString::fromStdString((*it)[index].get<std::string>()));
         if (c.isValid())
             return c;
     }
@@ -229,8 +230,8 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["Status"] = s(it.status);
         d["AirDays"] = json::array();
     }
-    const bool wide = it.type == QLatin1String("Episode") ||
-                      it.type == QLatin1String("CollectionFolder");
+    const bool wide =
+        it.type == QLatin1String("Episode") || it.type == QLatin1String("CollectionFolder");
     d["PrimaryImageAspectRatio"] = wide ? 16.0 / 9.0 : 2.0 / 3.0;
     if (inSeries)
         d["SeriesPrimaryImageTag"] = s(tagOf(it.seriesId, QStringLiteral("Primary")));
@@ -245,9 +246,8 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         tags["Thumb"] = s(tagOf(it.id, QStringLiteral("Thumb")));
     }
     d["ImageTags"] = tags;
-    d["BackdropImageTags"] = topLevel
-                                 ? json::array({s(tagOf(it.id, QStringLiteral("Backdrop")))})
-                                 : json::array();
+    d["BackdropImageTags"] =
+        topLevel ? json::array({s(tagOf(it.id, QStringLiteral("Backdrop")))}) : json::array();
     if (inSeries) {
         d["ParentLogoImageTag"] = s(tagOf(it.seriesId, QStringLiteral("Logo")));
         d["ParentThumbItemId"] = s(it.seriesId);
@@ -255,13 +255,18 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     }
     if (detail && video) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
-        d["Chapters"] = json::array(
-            {{{"StartPositionTicks", 0}, {"Name", "Opening"}, {"MarkerType", "Chapter"},
-              {"ChapterIndex", 0}},
-             {{"StartPositionTicks", end / 2}, {"Name", "Middle"}, {"MarkerType", "Chapter"},
-              {"ChapterIndex", 1}},
-             {{"StartPositionTicks", end - 3 * kTicksPerMinute}, {"Name", "Credits"},
-              {"MarkerType", "CreditsStart"}, {"ChapterIndex", 2}}});
+        d["Chapters"] = json::array({{{"StartPositionTicks", 0},
+                                      {"Name", "Opening"},
+                                      {"MarkerType", "Chapter"},
+                                      {"ChapterIndex", 0}},
+                                     {{"StartPositionTicks", end / 2},
+                                      {"Name", "Middle"},
+                                      {"MarkerType", "Chapter"},
+                                      {"ChapterIndex", 1}},
+                                     {{"StartPositionTicks", end - 3 * kTicksPerMinute},
+                                      {"Name", "Credits"},
+                                      {"MarkerType", "CreditsStart"},
+                                      {"ChapterIndex", 2}}});
     }
     d["LocationType"] = "FileSystem";
     if (video) {
@@ -327,8 +332,8 @@ json userDtoOf(const TourUser& u, const TourLibrary& lib) {
 QStringList listParam(const RecordedRequest& r, const QString& key) {
     QStringList out;
     const QString value = r.queryValue(key).value_or(QString());
-    for (const QString& part : value.split(QRegularExpression(QStringLiteral("[,|]")),
-                                           Qt::SkipEmptyParts))
+    for (const QString& part :
+         value.split(QRegularExpression(QStringLiteral("[,|]")), Qt::SkipEmptyParts))
         out << part.trimmed();
     return out;
 }
@@ -407,8 +412,9 @@ json queryItems(const TourLibrary& lib, const RecordedRequest& r) {
     }
 
     const QStringList sortBy = listParam(r, QStringLiteral("SortBy"));
-    const bool descending =
-        r.queryValue(QStringLiteral("SortOrder")).value_or(QString()).startsWith(QLatin1String("Desc"));
+    const bool descending = r.queryValue(QStringLiteral("SortOrder"))
+                                .value_or(QString())
+                                .startsWith(QLatin1String("Desc"));
     const QString key = sortBy.value(0);
     auto less = [&key](const TourItem* a, const TourItem* b) {
         if (key == QLatin1String("DateCreated"))
@@ -551,8 +557,8 @@ QFont fittedFont(const QString& text, const QRectF& box, int start) {
     font.setBold(true);
     for (int px = std::max(start, 8); px >= 8; px -= std::max(1, px / 12)) {
         font.setPixelSize(px);
-        const QRectF needed = QFontMetricsF(font).boundingRect(
-            box, Qt::TextWordWrap | Qt::AlignCenter, text);
+        const QRectF needed =
+            QFontMetricsF(font).boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text);
         if (needed.width() <= box.width() && needed.height() <= box.height())
             return font;
     }
@@ -620,7 +626,8 @@ QImage draw(const QString& title, const QString& caption, const QColor& from, co
         QFont small(QStringLiteral("DejaVu Sans"));
         small.setPixelSize(std::max(8, int(captionHeight * 0.7)));
         p.setFont(small);
-        drawShadowedText(p, QRectF(margin, h - margin - captionHeight, w - 2 * margin, captionHeight),
+        drawShadowedText(p,
+                         QRectF(margin, h - margin - captionHeight, w - 2 * margin, captionHeight),
                          Qt::AlignCenter, caption, QColor(255, 255, 255, 220));
     }
     return image;
@@ -651,12 +658,14 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
     lib->_serverName = q(server, "name");
     lib->_serverId = q(server, "id");
     lib->_serverVersion = q(server, "version");
-    require(!lib->_serverName.isEmpty() && !lib->_serverId.isEmpty(), "the server needs a name and an id");
+    require(!lib->_serverName.isEmpty() && !lib->_serverId.isEmpty(),
+            "the server needs a name and an id");
     if (lib->_serverVersion.isEmpty())
         lib->_serverVersion = QStringLiteral("4.8.10.0");
 
     for (const json& u : doc.value("users", json::array())) {
-        TourUser user{q(u, "id"), q(u, "name"), q(u, "password"), flag(u, "admin"), flag(u, "image")};
+        TourUser user{q(u, "id"), q(u, "name"), q(u, "password"), flag(u, "admin"),
+                      flag(u, "image")};
         require(!user.id.isEmpty() && !user.name.isEmpty(), "a user needs an id and a name");
         lib->_users << user;
     }
@@ -821,14 +830,18 @@ std::optional<FakeReply> TourLibrary::image(const QString& ownerId, const QStrin
         to = QColor::fromHsv(int((hue + 50) % 360), 140, 230);
         original = QSize(300, 300);
     } else if (const TourItem* it = item(ownerId)) {
-        const bool topLevel = it->type == QLatin1String("Movie") || it->type == QLatin1String("Series");
-        const bool wide = it->type == QLatin1String("Episode") ||
-                          it->type == QLatin1String("CollectionFolder");
+        const bool topLevel =
+            it->type == QLatin1String("Movie") || it->type == QLatin1String("Series");
+        const bool wide =
+            it->type == QLatin1String("Episode") || it->type == QLatin1String("CollectionFolder");
         title = it->name;
         from = it->from;
         to = it->to;
         if (it->type == QLatin1String("Episode"))
-            caption = QStringLiteral("%1 · S%2 E%3").arg(it->seriesName).arg(it->parentIndexNumber).arg(it->indexNumber);
+            caption = QStringLiteral("%1 · S%2 E%3")
+                          .arg(it->seriesName)
+                          .arg(it->parentIndexNumber)
+                          .arg(it->indexNumber);
         else if (it->type == QLatin1String("Season"))
             caption = it->seriesName;
         else if (it->year > 0)
@@ -906,7 +919,8 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                                      {"OperatingSystem", "Linux"},
                                      {"CanSelfRestart", true},
                                      {"CanSelfUpdate", false},
-                                     {"HttpServerPortNumber", r.header("Host").value_or("").split(':').value(1).toInt()},
+                                     {"HttpServerPortNumber",
+                                      r.header("Host").value_or("").split(':').value(1).toInt()},
                                      {"SupportsHttps", false},
                                      {"HasUpdateAvailable", false},
                                      {"LocalAddress", s(hostOf(r))},
@@ -964,8 +978,9 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     });
     on("POST", "/Sessions/Logout").reply(FakeReply::empty(204));
     on("GET", "/Users/{userId}/Images/{type}").handle([lib](const RecordedRequest& r) {
-        return lib->image(r.params.value(QStringLiteral("userId")),
-                          r.params.value(QStringLiteral("type")), r)
+        return lib
+            ->image(r.params.value(QStringLiteral("userId")),
+                    r.params.value(QStringLiteral("type")), r)
             .value_or(FakeReply::text(404, QStringLiteral("Image not found")));
     });
 
@@ -996,15 +1011,16 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     });
     on("GET", "/Items/{itemId}/Similar").handle([lib, notFound](const RecordedRequest& r) {
         const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));
-        return it ? FakeReply::json(200, similarTo(*lib, *it, intParam(r, QStringLiteral("Limit"), 12)))
+        return it ? FakeReply::json(200,
+                                    similarTo(*lib, *it, intParam(r, QStringLiteral("Limit"), 12)))
                   : notFound();
     });
     on("GET", "/Shows/NextUp").handle([lib](const RecordedRequest& r) {
         return FakeReply::json(200, nextUp(*lib, r));
     });
     on("GET", "/Shows/{seriesId}/Seasons").handle([lib](const RecordedRequest& r) {
-        return FakeReply::json(
-            200, childrenOf(*lib, r.params.value(QStringLiteral("seriesId")), QStringLiteral("Season")));
+        return FakeReply::json(200, childrenOf(*lib, r.params.value(QStringLiteral("seriesId")),
+                                               QStringLiteral("Season")));
     });
     on("GET", "/Shows/{seriesId}/Episodes").handle([lib](const RecordedRequest& r) {
         const QString season = r.queryValue(QStringLiteral("SeasonId")).value_or(QString());
@@ -1037,9 +1053,11 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         names.sort();
         json items = json::array();
         for (const QString& g : names)
-            items.push_back({{"Name", s(g)}, {"ServerId", s(lib->serverId())},
+            items.push_back({{"Name", s(g)},
+                             {"ServerId", s(lib->serverId())},
                              {"Id", s(tagOf(g, QStringLiteral("genre")).left(8))},
-                             {"Type", "Genre"}, {"ImageTags", json::object()}});
+                             {"Type", "Genre"},
+                             {"ImageTags", json::object()}});
         return FakeReply::json(200, {{"Items", items}, {"TotalRecordCount", names.size()}});
     });
     on("GET", "/Items/Counts").handle([lib](const RecordedRequest&) {
@@ -1049,19 +1067,25 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
             series += it.type == QLatin1String("Series");
             episodes += it.type == QLatin1String("Episode");
         }
-        return FakeReply::json(200, {{"MovieCount", movies},    {"SeriesCount", series},
-                                     {"EpisodeCount", episodes}, {"GameCount", 0},
-                                     {"ArtistCount", 0},         {"ProgramCount", 0},
-                                     {"SongCount", 0},           {"AlbumCount", 0},
-                                     {"MusicVideoCount", 0},     {"BoxSetCount", 0},
+        return FakeReply::json(200, {{"MovieCount", movies},
+                                     {"SeriesCount", series},
+                                     {"EpisodeCount", episodes},
+                                     {"GameCount", 0},
+                                     {"ArtistCount", 0},
+                                     {"ProgramCount", 0},
+                                     {"SongCount", 0},
+                                     {"AlbumCount", 0},
+                                     {"MusicVideoCount", 0},
+                                     {"BoxSetCount", 0},
                                      {"BookCount", 0},
                                      {"ItemCount", movies + series + episodes}});
     });
 
     // Images of items.
     auto itemImage = [lib](const RecordedRequest& r) {
-        return lib->image(r.params.value(QStringLiteral("itemId")),
-                          r.params.value(QStringLiteral("type")), r)
+        return lib
+            ->image(r.params.value(QStringLiteral("itemId")),
+                    r.params.value(QStringLiteral("type")), r)
             .value_or(FakeReply::text(404, QStringLiteral("Image not found")));
     };
     on("GET", "/Items/{itemId}/Images/{type}").handle(itemImage);
@@ -1125,9 +1149,9 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         return FakeReply::json(200, {{"MediaSources", json::array({source})},
                                      {"PlaySessionId", s(tagOf(it->id, QStringLiteral("play")))}});
     });
-    for (const char* path : {"/Sessions/Capabilities", "/Sessions/Capabilities/Full",
-                             "/Sessions/Playing", "/Sessions/Playing/Progress",
-                             "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})
+    for (const char* path :
+         {"/Sessions/Capabilities", "/Sessions/Capabilities/Full", "/Sessions/Playing",
+          "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})
         on("POST", path).reply(FakeReply::empty(204));
 }
 

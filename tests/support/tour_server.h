@@ -66,7 +66,9 @@ struct TourItem {
     bool favorite = false;
     int positionMinutes = 0;
 
-    bool isVideo() const { return type == QLatin1String("Movie") || type == QLatin1String("Episode"); }
+    bool isVideo() const {
+        return type == QLatin1String("Movie") || type == QLatin1String("Episode");
+    }
 };
 
 class TourLibrary {

@@ -35,7 +35,8 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("Write the server's address to <file>."),
                                          QStringLiteral("file"));
     const QCommandLineOption dataFile(
-        QStringLiteral("data"), QStringLiteral("Serve the data set in <file> instead of the built-in one."),
+        QStringLiteral("data"),
+        QStringLiteral("Serve the data set in <file> instead of the built-in one."),
         QStringLiteral("file"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Print every request to standard error."));

@@ -8,6 +8,7 @@
 //     zirv-tour [--table FILE] [--app FILE] [--server FILE] [--out DIR]
 //               [--work DIR] [--screen NAME]... [--layout NAME]...
 
+#include <sys/prctl.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
 #include <optional>
 
 #include "tour_table.h"
@@ -145,7 +145,8 @@ public:
                 *error = QStringLiteral("no reply within %1 ms").arg(timeout);
                 return std::nullopt;
             }
-            _socket.waitForReadyRead(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
+            _socket.waitForReadyRead(
+                int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
         }
         const QJsonDocument reply = QJsonDocument::fromJson(_socket.readLine());
         if (!reply.isObject()) {
@@ -202,7 +203,8 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
 
     QProcess server;
     server.setProgram(paths.server);
-    server.setArguments({QStringLiteral("--address-file"), root + QStringLiteral("/server-address")});
+    server.setArguments(
+        {QStringLiteral("--address-file"), root + QStringLiteral("/server-address")});
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
     endWithTheTour(server);
     server.start();
@@ -232,9 +234,9 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Test mode would give the app a fresh folder of its own and keep
     // playback in-app: the tour shows the app as a user starts it.
-    for (const char* name : {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY",
-                             "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
+    for (const char* name :
+         {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
+          "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -291,11 +293,12 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
             // A step may name the value it expects to read.
             const QJsonValue expected = command.value(QLatin1String("expect"));
             if (!expected.isUndefined() && reply->value(QLatin1String("value")) != expected) {
-                failure = QStringLiteral("%1: the value is %2")
-                              .arg(compact(command),
-                                   QString::fromUtf8(
-                                       QJsonDocument(QJsonArray{reply->value(QLatin1String("value"))})
-                                           .toJson(QJsonDocument::Compact)));
+                failure =
+                    QStringLiteral("%1: the value is %2")
+                        .arg(compact(command),
+                             QString::fromUtf8(
+                                 QJsonDocument(QJsonArray{reply->value(QLatin1String("value"))})
+                                     .toJson(QJsonDocument::Compact)));
                 break;
             }
         }
@@ -335,18 +338,21 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Takes the screenshot tour of zirv."));
     parser.addHelpOption();
-    const QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("The tour's table."),
+    const QCommandLineOption tableOption(QStringLiteral("table"),
+                                         QStringLiteral("The tour's table."),
                                          QStringLiteral("file"), QStringLiteral(ZIRV_TOUR_TABLE));
-    const QCommandLineOption appOption(QStringLiteral("app"), QStringLiteral("The zirv executable."),
+    const QCommandLineOption appOption(QStringLiteral("app"),
+                                       QStringLiteral("The zirv executable."),
                                        QStringLiteral("file"), QStringLiteral(ZIRV_TOUR_APP));
     const QCommandLineOption serverOption(QStringLiteral("server"),
                                           QStringLiteral("The fake server executable."),
                                           QStringLiteral("file"), QStringLiteral(ZIRV_TOUR_SERVER));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Where the pictures go."),
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Where the pictures go."),
                                        QStringLiteral("dir"), QStringLiteral(ZIRV_TOUR_OUT));
-    const QCommandLineOption workOption(
-        QStringLiteral("work"), QStringLiteral("Where each visit's profile and logs go."),
-        QStringLiteral("dir"), QStringLiteral(ZIRV_TOUR_WORK));
+    const QCommandLineOption workOption(QStringLiteral("work"),
+                                        QStringLiteral("Where each visit's profile and logs go."),
+                                        QStringLiteral("dir"), QStringLiteral(ZIRV_TOUR_WORK));
     const QCommandLineOption screenOption(QStringLiteral("screen"),
                                           QStringLiteral("Only this screen (repeatable)."),
                                           QStringLiteral("name"));
@@ -415,7 +421,8 @@ int main(int argc, char* argv[]) {
             }
         }
         if (!missed.isEmpty())
-            unreached << QStringLiteral("%1 (%2)").arg(screen.name, missed.join(QStringLiteral(", ")));
+            unreached << QStringLiteral("%1 (%2)").arg(screen.name,
+                                                       missed.join(QStringLiteral(", ")));
     }
 
     say(QStringLiteral("tour: %1 picture(s) written to %2").arg(written).arg(paths.out));

@@ -8,9 +8,9 @@
 namespace {
 
 // The automation channel's commands a step may use; "quit" is the tour's own.
-const QStringList kStepCommands = {QStringLiteral("wait"),   QStringLiteral("click"),
-                                   QStringLiteral("key"),    QStringLiteral("type"),
-                                   QStringLiteral("resize"), QStringLiteral("shot"),
+const QStringList kStepCommands = {QStringLiteral("wait"),    QStringLiteral("click"),
+                                   QStringLiteral("key"),     QStringLiteral("type"),
+                                   QStringLiteral("resize"),  QStringLiteral("shot"),
                                    QStringLiteral("property")};
 
 bool fail(QString* error, const QString& why) {
@@ -27,11 +27,13 @@ bool readLayout(const QJsonValue& v, TourLayout& out, QString* error) {
     const int w = o.value(QLatin1String("width")).toInt();
     const int h = o.value(QLatin1String("height")).toInt();
     if (w < 1 || h < 1)
-        return fail(error, QStringLiteral("layout \"%1\" needs a width and a height").arg(out.name));
+        return fail(error,
+                    QStringLiteral("layout \"%1\" needs a width and a height").arg(out.name));
     out.size = QSize(w, h);
     const QJsonValue settings = o.value(QLatin1String("settings"));
     if (!settings.isUndefined() && !settings.isObject())
-        return fail(error, QStringLiteral("the settings of layout \"%1\" are not an object").arg(out.name));
+        return fail(
+            error, QStringLiteral("the settings of layout \"%1\" are not an object").arg(out.name));
     out.settings = settings.toObject();
     return true;
 }
@@ -44,9 +46,10 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
         return fail(error, QStringLiteral("a screen needs a \"name\""));
     // It names the picture file.
     if (!fileName.match(out.name).hasMatch())
-        return fail(error, QStringLiteral("screen name \"%1\" is not lower-case letters, digits and "
-                                          "dashes")
-                               .arg(out.name));
+        return fail(error,
+                    QStringLiteral("screen name \"%1\" is not lower-case letters, digits and "
+                                   "dashes")
+                        .arg(out.name));
     const QString where = QStringLiteral("screen \"%1\": ").arg(out.name);
 
     const QJsonValue layouts = o.value(QLatin1String("layouts"));
@@ -58,7 +61,8 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
     } else {
         for (const QJsonValue& l : layouts.toArray()) {
             if (!table.layout(l.toString()))
-                return fail(error, where + QStringLiteral("unknown layout \"%1\"").arg(l.toString()));
+                return fail(error,
+                            where + QStringLiteral("unknown layout \"%1\"").arg(l.toString()));
             if (out.layouts.contains(l.toString()))
                 return fail(error, where + QStringLiteral("layout \"%1\" twice").arg(l.toString()));
             out.layouts << l.toString();
@@ -72,9 +76,11 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
         if (a.isString())
             out.args << a.toString();
         else if (a.isObject())
-            out.args << QString::fromUtf8(QJsonDocument(a.toObject()).toJson(QJsonDocument::Compact));
+            out.args << QString::fromUtf8(
+                QJsonDocument(a.toObject()).toJson(QJsonDocument::Compact));
         else
-            return fail(error, where + QStringLiteral("an argument is neither a text nor an object"));
+            return fail(error,
+                        where + QStringLiteral("an argument is neither a text nor an object"));
     }
 
     const QJsonValue settings = o.value(QLatin1String("settings"));
@@ -88,9 +94,11 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
     for (const QJsonValue& step : steps.toArray()) {
         const QString cmd = step.toObject().value(QLatin1String("cmd")).toString();
         if (!step.isObject() || !kStepCommands.contains(cmd)) {
-            return fail(error, where + QStringLiteral("unknown step \"%1\"")
-                                           .arg(QString::fromUtf8(
-                                               QJsonDocument(step.toObject()).toJson(QJsonDocument::Compact))));
+            return fail(
+                error,
+                where + QStringLiteral("unknown step \"%1\"")
+                            .arg(QString::fromUtf8(
+                                QJsonDocument(step.toObject()).toJson(QJsonDocument::Compact))));
         }
         out.steps << step.toObject();
     }

@@ -32,13 +32,13 @@ class TestTourTable : public QObject {
 private Q_SLOTS:
     void aScreenIsReadWithItsLayoutsArgumentsAndSteps() {
         QString error;
-        const auto table = loadTourTable(
-            withScreens("[{'name':'start-player','args':['--player',{'itemId':'1001',"
-                        "'serverUrl':null}],'settings':{'a':2,'app_locale':'en'},"
-                        "'steps':[{'cmd':'wait','objectName':'playerPage'}]},"
-                        "{'name':'start-login','layouts':['tv'],"
-                        "'steps':[{'cmd':'click','objectName':'${server}'}]}]"),
-            &error);
+        const auto table =
+            loadTourTable(withScreens("[{'name':'start-player','args':['--player',{'itemId':'1001',"
+                                      "'serverUrl':null}],'settings':{'a':2,'app_locale':'en'},"
+                                      "'steps':[{'cmd':'wait','objectName':'playerPage'}]},"
+                                      "{'name':'start-login','layouts':['tv'],"
+                                      "'steps':[{'cmd':'click','objectName':'${server}'}]}]"),
+                          &error);
         QVERIFY2(table, qPrintable(error));
         QCOMPARE(table->layouts.size(), 2);
         QCOMPARE(table->layouts[1].size, QSize(1920, 1080));
@@ -47,13 +47,15 @@ private Q_SLOTS:
         const TourScreen& player = table->screens[0];
         QCOMPARE(player.layouts, QStringList({"desktop", "tv"}));  // all, in the table's order
         // A launch record goes on the command line as one compact JSON text.
-        QCOMPARE(player.args,
-                 QStringList({"--player", QString::fromUtf8(j("{'itemId':'1001','serverUrl':null}"))}));
+        QCOMPARE(
+            player.args,
+            QStringList({"--player", QString::fromUtf8(j("{'itemId':'1001','serverUrl':null}"))}));
         QCOMPARE(player.steps.size(), 1);
         QCOMPARE(player.steps[0].value("objectName").toString(), QStringLiteral("playerPage"));
         // The screen's settings over the layout's.
-        QCOMPARE(tourSettings(table->layouts[1], player),
-                 QJsonDocument::fromJson(j("{'layout_mode':'tv','a':2,'app_locale':'en'}")).object());
+        QCOMPARE(
+            tourSettings(table->layouts[1], player),
+            QJsonDocument::fromJson(j("{'layout_mode':'tv','a':2,'app_locale':'en'}")).object());
 
         QCOMPARE(table->screens[1].layouts, QStringList({"tv"}));
     }
@@ -62,7 +64,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
         QTest::newRow("not JSON") << QByteArray("{") << "not JSON: ";
-        QTest::newRow("no layouts") << j("{'screens':[]}") << "\"layouts\" is not a list of layouts";
+        QTest::newRow("no layouts")
+            << j("{'screens':[]}") << "\"layouts\" is not a list of layouts";
         QTest::newRow("a layout without a size")
             << j("{'layouts':[{'name':'phone','width':400}],'screens':[]}")
             << "layout \"phone\" needs a width and a height";
@@ -70,16 +73,16 @@ private Q_SLOTS:
             << j("{'layouts':[{'name':'a','width':1,'height':1},{'name':'a','width':2,'height':2}],"
                  "'screens':[]}")
             << "layout \"a\" twice";
-        QTest::newRow("no screens list")
-            << j("{'layouts':[{'name':'a','width':1,'height':1}]}")
-            << "\"screens\" is not a list of screens";
+        QTest::newRow("no screens list") << j("{'layouts':[{'name':'a','width':1,'height':1}]}")
+                                         << "\"screens\" is not a list of screens";
         QTest::newRow("a screen without a name")
             << withScreens("[{'steps':[{'cmd':'wait'}]}]") << "a screen needs a \"name\"";
         QTest::newRow("a name that is no file name")
             << withScreens("[{'name':'Start/Login','steps':[{'cmd':'wait'}]}]")
             << "screen name \"Start/Login\" is not lower-case letters, digits and dashes";
         QTest::newRow("a screen twice")
-            << withScreens("[{'name':'a','steps':[{'cmd':'wait'}]},{'name':'a','steps':[{'cmd':'wait'}]}]")
+            << withScreens(
+                   "[{'name':'a','steps':[{'cmd':'wait'}]},{'name':'a','steps':[{'cmd':'wait'}]}]")
             << "screen \"a\" twice";
         QTest::newRow("an unknown layout")
             << withScreens("[{'name':'a','layouts':['phone'],'steps':[{'cmd':'wait'}]}]")
@@ -95,9 +98,8 @@ private Q_SLOTS:
             << "screen \"a\": \"settings\" is not an object";
         QTest::newRow("no steps") << withScreens("[{'name':'a','steps':[]}]")
                                   << "screen \"a\": \"steps\" is not a list of commands";
-        QTest::newRow("an unknown step")
-            << withScreens("[{'name':'a','steps':[{'cmd':'swipe'}]}]")
-            << "screen \"a\": unknown step";
+        QTest::newRow("an unknown step") << withScreens("[{'name':'a','steps':[{'cmd':'swipe'}]}]")
+                                         << "screen \"a\": unknown step";
         QTest::newRow("quitting is the tour's own step")
             << withScreens("[{'name':'a','steps':[{'cmd':'quit'}]}]")
             << "screen \"a\": unknown step";
@@ -112,10 +114,10 @@ private Q_SLOTS:
 
     void theServersAddressIsFilledInAtAnyDepth() {
         const QMap<QString, QString> vars{{"server", "http://127.0.0.1:4000"}};
-        const QJsonValue in = QJsonDocument::fromJson(
-                                  j("{'a':'${server}/emby','b':[1,{'c':'at ${server}'}],'d':true,"
-                                    "'e':'${other}'}"))
-                                  .object();
+        const QJsonValue in =
+            QJsonDocument::fromJson(j("{'a':'${server}/emby','b':[1,{'c':'at ${server}'}],'d':true,"
+                                      "'e':'${other}'}"))
+                .object();
         const QJsonObject expected =
             QJsonDocument::fromJson(j("{'a':'http://127.0.0.1:4000/emby','b':[1,{'c':'at "
                                       "http://127.0.0.1:4000'}],'d':true,'e':'${other}'}"))
@@ -134,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(table->layout("desktop")->size, QSize(1280, 800));
         QCOMPARE(table->layout("phone")->size, QSize(400, 800));
         QCOMPARE(table->layout("tv")->size, QSize(1920, 1080));
-        QCOMPARE(table->layout("tv")->settings.value("layout_mode").toString(), QStringLiteral("tv"));
+        QCOMPARE(table->layout("tv")->settings.value("layout_mode").toString(),
+                 QStringLiteral("tv"));
         QStringList names;
         for (const TourScreen& screen : table->screens)
             names << screen.name;
