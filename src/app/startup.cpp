@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/automation.h"
+
 #include <QPixmapCache>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -211,6 +213,7 @@ void Startup::showWindow() {
     }
     window->show();
     window->requestActivate();
+    Automation::startIfRequested(*_engine);
 }
 
 int Startup::exec() {
