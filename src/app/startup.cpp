@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/automation.h"
 #include "app/root_view_model.h"
 #include "core/api/emby_api_host.h"
 #include "core/cache/app_database.h"
@@ -329,6 +330,7 @@ void Startup::showWindow() {
     options.showInTaskbar = g_mode == ProcessMode::Main;
     WindowFacility::instance().prepare(*window, options);
     WindowFacility::instance().showAndFocus();
+    Automation::startIfRequested(*_engine);
 }
 
 int Startup::exec() {
