@@ -22,6 +22,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 namespace {
 
