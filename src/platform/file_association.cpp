@@ -65,8 +65,7 @@ bool writeIfChanged(const QString& path, const QByteArray& content) {
     if (!QDir().mkpath(folder))
         throw FileAssociationError(QStringLiteral("cannot create %1").arg(folder).toStdString());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw FileAssociationError(
             QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
     return true;
@@ -99,8 +98,7 @@ QString FileAssociationWriter::desktopEntry(const QString& executable,
     text += QStringLiteral("Exec=") + execArgument(executable) + QStringLiteral(" %f\n");
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Categories=AudioVideo;Video;Player;\n");
-    text += QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) +
-            QStringLiteral(";\n");
+    text += QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
     return text;
 }
 

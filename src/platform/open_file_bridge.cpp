@@ -1,7 +1,7 @@
 #include "platform/open_file_bridge.h"
 
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -23,6 +23,5 @@ public:
     // error are pipes, the environment and working folder are this process's.
     // The caller connects to `process` first: a program that cannot be
     // started may report QProcess::FailedToStart before this returns.
-    static void startPiped(QProcess& process, const QString& program,
-                           const QStringList& arguments);
+    static void startPiped(QProcess& process, const QString& program, const QStringList& arguments);
 };

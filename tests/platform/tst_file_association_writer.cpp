@@ -22,11 +22,12 @@ private Q_SLOTS:
     void theExecIsQuotedOnce_data() {
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/zirv/zirv" << "Exec=\"/opt/zirv/zirv\" %f";
-        QTest::newRow("space, dollar, percent")
-            << "/home/a b/$x/50%/zirv" << "Exec=\"/home/a b/\\\\$x/50%%/zirv\" %f";
-        QTest::newRow("quote and backslash")
-            << "/o/\"q\\z" << "Exec=\"/o/\\\\\"q\\\\\\\\z\" %f";
+        QTest::newRow("plain") << "/opt/zirv/zirv"
+                               << "Exec=\"/opt/zirv/zirv\" %f";
+        QTest::newRow("space, dollar, percent") << "/home/a b/$x/50%/zirv"
+                                                << "Exec=\"/home/a b/\\\\$x/50%%/zirv\" %f";
+        QTest::newRow("quote and backslash") << "/o/\"q\\z"
+                                             << "Exec=\"/o/\\\\\"q\\\\\\\\z\" %f";
     }
     void theExecIsQuotedOnce() {
         QFETCH(QString, executable);
@@ -42,23 +43,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("merged");
         QTest::newRow("no file")
-            << "" << "[Added Associations]\nvideo/mp4=zirv.desktop;\nvideo/webm=zirv.desktop;\n";
+            << ""
+            << "[Added Associations]\nvideo/mp4=zirv.desktop;\nvideo/webm=zirv.desktop;\n";
         QTest::newRow("other sections stay, no default is set")
             << "[Default Applications]\nvideo/mp4=vlc.desktop\n"
             << "[Default Applications]\nvideo/mp4=vlc.desktop\n\n[Added Associations]\n"
                "video/mp4=zirv.desktop;\nvideo/webm=zirv.desktop;\n";
         QTest::newRow("ours joins other handlers, before the next section")
-            << "[Added Associations]\nvideo/mp4=vlc.desktop;mpv.desktop\ntext/plain=gedit.desktop;\n"
+            << "[Added "
+               "Associations]\nvideo/mp4=vlc.desktop;mpv.desktop\ntext/plain=gedit.desktop;\n"
                "\n[Removed Associations]\nvideo/webm=x.desktop;\n"
             << "[Added Associations]\nvideo/mp4=vlc.desktop;mpv.desktop;zirv.desktop;\n"
                "text/plain=gedit.desktop;\nvideo/webm=zirv.desktop;\n"
                "\n[Removed Associations]\nvideo/webm=x.desktop;\n";
         QTest::newRow("already there: once")
-            << "[Added Associations]\nvideo/mp4=zirv.desktop;vlc.desktop;\nvideo/webm=zirv.desktop;\n"
-            << "[Added Associations]\nvideo/mp4=zirv.desktop;vlc.desktop;\nvideo/webm=zirv.desktop;\n";
+            << "[Added "
+               "Associations]\nvideo/mp4=zirv.desktop;vlc.desktop;\nvideo/webm=zirv.desktop;\n"
+            << "[Added "
+               "Associations]\nvideo/mp4=zirv.desktop;vlc.desktop;\nvideo/webm=zirv.desktop;\n";
         QTest::newRow("a last line without its line break")
             << "[Added Associations]\nvideo/webm=a.desktop"
-            << "[Added Associations]\nvideo/webm=a.desktop;zirv.desktop;\nvideo/mp4=zirv.desktop;\n";
+            << "[Added "
+               "Associations]\nvideo/webm=a.desktop;zirv.desktop;\nvideo/mp4=zirv.desktop;\n";
     }
     void addedAssociationsAreMerged() {
         QFETCH(QString, existing);

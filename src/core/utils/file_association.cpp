@@ -7,6 +7,12 @@
 #include "platform/file_association.h"
 
 bool FileAssociation::registerAssociation() {
+    // A test run registers only into the private XDG homes it was given, never
+    // into the desktop of the developer who runs the tests.
+    if (qEnvironmentVariableIsSet("ZIRV_TEST_MODE") &&
+        (qEnvironmentVariableIsEmpty("XDG_DATA_HOME") ||
+         qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")))
+        return true;
     return registerAssociation(platform::executablePath());
 }
 

@@ -36,52 +36,52 @@ std::optional<QString> textAt(const QVariantMap& map, const char* key) {
 std::optional<qint64> integerAt(const QVariantMap& map, const char* key) {
     const QVariant value = map.value(QLatin1String(key));
     switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return value.toLongLong();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+            return value.toLongLong();
+        case QMetaType::Double: {
+            const double d = value.toDouble();
+            if (!std::isfinite(d))
+                return std::nullopt;
+            return static_cast<qint64>(std::trunc(d));
+        }
+        default:
             return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
-    }
-    default:
-        return std::nullopt;
     }
 }
 
 QVariant toVariant(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::object: {
-        QVariantMap map;
-        for (const auto& [key, member] : value.items())
-            map.insert(QString::fromStdString(key), toVariant(member));
-        return map;
-    }
-    case Json::value_t::array: {
-        QVariantList list;
-        for (const Json& element : value)
-            list.append(toVariant(element));
-        return list;
-    }
-    case Json::value_t::string:
-        return QString::fromStdString(value.get<std::string>());
-    case Json::value_t::boolean:
-        return value.get<bool>();
-    case Json::value_t::number_integer:
-        return QVariant::fromValue(static_cast<qlonglong>(value.get<std::int64_t>()));
-    case Json::value_t::number_unsigned: {
-        const std::uint64_t u = value.get<std::uint64_t>();
-        if (u <= std::uint64_t(std::numeric_limits<qlonglong>::max()))
-            return QVariant::fromValue(static_cast<qlonglong>(u));
-        return QVariant::fromValue(static_cast<double>(u));
-    }
-    case Json::value_t::number_float:
-        return value.get<double>();
-    default:
-        return QVariant();
+        case Json::value_t::object: {
+            QVariantMap map;
+            for (const auto& [key, member] : value.items())
+                map.insert(QString::fromStdString(key), toVariant(member));
+            return map;
+        }
+        case Json::value_t::array: {
+            QVariantList list;
+            for (const Json& element : value)
+                list.append(toVariant(element));
+            return list;
+        }
+        case Json::value_t::string:
+            return QString::fromStdString(value.get<std::string>());
+        case Json::value_t::boolean:
+            return value.get<bool>();
+        case Json::value_t::number_integer:
+            return QVariant::fromValue(static_cast<qlonglong>(value.get<std::int64_t>()));
+        case Json::value_t::number_unsigned: {
+            const std::uint64_t u = value.get<std::uint64_t>();
+            if (u <= std::uint64_t(std::numeric_limits<qlonglong>::max()))
+                return QVariant::fromValue(static_cast<qlonglong>(u));
+            return QVariant::fromValue(static_cast<double>(u));
+        }
+        case Json::value_t::number_float:
+            return value.get<double>();
+        default:
+            return QVariant();
     }
 }
 
@@ -143,7 +143,8 @@ QVariantMap LaunchRecord::toMap() const {
     map.insert(QStringLiteral("userId"), variantOf(userId));
     map.insert(QStringLiteral("localFilePath"), variantOf(localFilePath));
     if (orientationHint)
-        map.insert(QStringLiteral("orientationHint"), domain::orientationHintName(*orientationHint));
+        map.insert(QStringLiteral("orientationHint"),
+                   domain::orientationHintName(*orientationHint));
     return map;
 }
 

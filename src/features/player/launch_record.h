@@ -19,7 +19,7 @@ struct LaunchRecord {
     std::optional<QString> mediaSourceId;
     std::optional<qint64> subtitleStreamIndex;
     bool isRemotePlayed = false;
-    std::optional<QString> serverUrl;  // another signed-in server that owns the item
+    std::optional<QString> serverUrl;    // another signed-in server that owns the item
     std::optional<QString> accessToken;  // never on the command line
     std::optional<QString> userId;
     std::optional<QString> localFilePath;

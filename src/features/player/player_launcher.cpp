@@ -106,11 +106,10 @@ std::optional<QVariantMap> PlayerLauncher::getLocalFileProcessParams(const QStri
             return std::nullopt;
         path = url.toLocalFile();
     }
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
-        return std::nullopt;  // no extension, or a name that is only one (".mkv")
-    if (!platform::isVideoFileExtension(name.mid(dot + 1).toLower()))
+        return std::nullopt;  // no extension, or an argument that is only one (".mkv")
+    if (!platform::isVideoFileExtension(path.mid(dot + 1).toLower()))
         return std::nullopt;
     if (!QFileInfo(path).isFile())
         return std::nullopt;
@@ -210,7 +209,8 @@ QCoro::Task<bool> PlayerLauncher::launchDesktopProcess(LaunchRecord record) {
             startCheckOverride().count() > 0 ? startCheckOverride() : kStartCheck;
         // Belongs to nobody: a player window is a process of its own and
         // outlives the watcher's owner; the watcher goes when the child ends.
-        QPointer<PlayerWindowWatcher> watcher = new PlayerWindowWatcher(record.itemId, window, nullptr);
+        QPointer<PlayerWindowWatcher> watcher =
+            new PlayerWindowWatcher(record.itemId, window, nullptr);
         watcher->start(program, arguments, input);
         if (!watcher->hasStartCheck()) {
             auto decided = qCoro(watcher.data(), &PlayerWindowWatcher::startCheckDecided);
@@ -220,15 +220,15 @@ QCoro::Task<bool> PlayerLauncher::launchDesktopProcess(LaunchRecord record) {
             co_return false;
         const PlayerWindowWatcher::StartCheck check = watcher->takeStartCheck();
         switch (check.outcome) {
-        case PlayerWindowWatcher::Outcome::Running:
-            co_return true;
-        case PlayerWindowWatcher::Outcome::Exited:
-            AppLogger::player().warning(QStringLiteral("播放器进程启动后立即退出(code=") +
-                                        QString::number(check.exitCode) +
-                                        QStringLiteral(")，回退应用内播放"));
-            co_return false;
-        case PlayerWindowWatcher::Outcome::FailedToStart:
-            throw std::runtime_error(check.error.toStdString());
+            case PlayerWindowWatcher::Outcome::Running:
+                co_return true;
+            case PlayerWindowWatcher::Outcome::Exited:
+                AppLogger::player().warning(QStringLiteral("播放器进程启动后立即退出(code=") +
+                                            QString::number(check.exitCode) +
+                                            QStringLiteral(")，回退应用内播放"));
+                co_return false;
+            case PlayerWindowWatcher::Outcome::FailedToStart:
+                throw std::runtime_error(check.error.toStdString());
         }
     } catch (const std::exception& e) {
         AppLogger::player().warning(QStringLiteral("启动桌面播放器进程失败: ") + errorText(e));
@@ -276,8 +276,7 @@ bool PlayerLauncher::dispatchHostMessageLine(const QString& line) {
     const QString prefix = hostLinePrefix();
     if (!line.startsWith(prefix))
         return false;
-    const QJsonObject message =
-        QJsonDocument::fromJson(line.mid(prefix.size()).toUtf8()).object();
+    const QJsonObject message = QJsonDocument::fromJson(line.mid(prefix.size()).toUtf8()).object();
     const QString method = message.value(QStringLiteral("method")).toString();
     if (!method.isEmpty())
         HostChannel::playerHost().dispatch(method,

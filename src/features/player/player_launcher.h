@@ -119,6 +119,6 @@ public:
 
     // Tests only.
     static void resetProcessFlagsForTesting();
-    static void setExecutableForTesting(const QString& path);  // empty: the real one
+    static void setExecutableForTesting(const QString& path);               // empty: the real one
     static void setStartCheckForTesting(std::chrono::milliseconds window);  // 0: the default
 };

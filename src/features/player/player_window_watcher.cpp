@@ -68,22 +68,22 @@ void PlayerWindowWatcher::onFinished(int exitCode, QProcess::ExitStatus status) 
 
 void PlayerWindowWatcher::onError(QProcess::ProcessError error) {
     switch (error) {
-    case QProcess::FailedToStart:
-        _ended = true;
-        decide({Outcome::FailedToStart, 0, _process.errorString()});
-        releaseWhenDone();
-        break;
-    case QProcess::ReadError:
-        AppLogger::player().warning(QStringLiteral("读取播放器进程日志失败: ") +
-                                    _process.errorString());
-        break;
-    case QProcess::Crashed:  // finished() follows
-    case QProcess::WriteError:  // a child that never reads its input
-        break;
-    default:
-        AppLogger::player().warning(QStringLiteral("等待播放器进程退出失败: ") +
-                                    _process.errorString());
-        break;
+        case QProcess::FailedToStart:
+            _ended = true;
+            decide({Outcome::FailedToStart, 0, _process.errorString()});
+            releaseWhenDone();
+            break;
+        case QProcess::ReadError:
+            AppLogger::player().warning(QStringLiteral("读取播放器进程日志失败: ") +
+                                        _process.errorString());
+            break;
+        case QProcess::Crashed:     // finished() follows
+        case QProcess::WriteError:  // a child that never reads its input
+            break;
+        default:
+            AppLogger::player().warning(QStringLiteral("等待播放器进程退出失败: ") +
+                                        _process.errorString());
+            break;
     }
 }
 

@@ -28,20 +28,20 @@ AppKeyIntent intentForKey(int key, Qt::KeyboardModifiers modifiers, bool tvLayou
 bool AppIntentActions::invoke(AppKeyIntent intent) const {
     const std::function<void()>* action = nullptr;
     switch (intent) {
-    case AppKeyIntent::None:
-        return false;
-    case AppKeyIntent::GoBackIntent:
-        action = &goBack;
-        break;
-    case AppKeyIntent::PlayPauseIntent:
-        action = &playPause;
-        break;
-    case AppKeyIntent::OpenSearchIntent:
-        action = &openSearch;
-        break;
-    case AppKeyIntent::ToggleWindowFullscreenIntent:
-        action = &toggleWindowFullscreen;
-        break;
+        case AppKeyIntent::None:
+            return false;
+        case AppKeyIntent::GoBackIntent:
+            action = &goBack;
+            break;
+        case AppKeyIntent::PlayPauseIntent:
+            action = &playPause;
+            break;
+        case AppKeyIntent::OpenSearchIntent:
+            action = &openSearch;
+            break;
+        case AppKeyIntent::ToggleWindowFullscreenIntent:
+            action = &toggleWindowFullscreen;
+            break;
     }
     if (action && *action)
         (*action)();

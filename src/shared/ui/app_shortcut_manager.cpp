@@ -25,15 +25,15 @@ void AppShortcutManager::dispose() {
 
 bool AppShortcutManager::isMediaKey(int key) {
     switch (key) {
-    case Qt::Key_MediaPlay:
-    case Qt::Key_MediaPause:
-    case Qt::Key_MediaTogglePlayPause:
-    case Qt::Key_MediaStop:
-    case Qt::Key_MediaNext:
-    case Qt::Key_MediaPrevious:
-        return true;
-    default:
-        return false;
+        case Qt::Key_MediaPlay:
+        case Qt::Key_MediaPause:
+        case Qt::Key_MediaTogglePlayPause:
+        case Qt::Key_MediaStop:
+        case Qt::Key_MediaNext:
+        case Qt::Key_MediaPrevious:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,8 +48,9 @@ private Q_SLOTS:
         {
             QFile f(mimeApps());
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[Default Applications]\nvideo/mp4=vlc.desktop\n\n"
-                    "[Added Associations]\nvideo/mp4=vlc.desktop;\nimage/png=gimp.desktop;\n");
+            f.write(
+                "[Default Applications]\nvideo/mp4=vlc.desktop\n\n"
+                "[Added Associations]\nvideo/mp4=vlc.desktop;\nimage/png=gimp.desktop;\n");
         }
         QVERIFY(FileAssociation::registerAssociation("/opt/zirv/zirv"));
 
@@ -74,6 +76,21 @@ private Q_SLOTS:
         QVERIFY(FileAssociation::registerAssociation("/usr/bin/zirv"));
         QVERIFY(readAll(desktopFile()).contains("Exec=\"/usr/bin/zirv\" %f\n"));
         QCOMPARE(QFileInfo(mimeApps()).lastModified(), kLongAgo.toLocalTime());
+    }
+
+    void aTestRunWritesOnlyIntoTheHomesItWasGiven() {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", _home->filePath("home").toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        QVERIFY(FileAssociation::registerAssociation());
+        QVERIFY(!QFileInfo::exists(_home->filePath("home/.local/share/applications")));
+        QVERIFY(!QFileInfo::exists(mimeApps()));
+
+        qputenv("XDG_DATA_HOME", _home->filePath("data").toUtf8());
+        QVERIFY(FileAssociation::registerAssociation());  // this test's own executable
+        qputenv("HOME", home);
+        QVERIFY(readAll(desktopFile()).contains(QCoreApplication::applicationFilePath()));
+        QVERIFY(QFileInfo::exists(mimeApps()));
     }
 
     void aFailureIsLoggedAndGivesFalse() {

@@ -39,10 +39,12 @@ int main(int argc, char** argv) {
         report.close();
     }
 
-    print("\x1b[38;5;40m2025-03-04 09:00:00.000 [info ] [Player] sign-in "
-          "{\"Username\":\"bob\",\"Pw\":\"hunter2\"}\x1b[0m   \n");
-    print("2025-03-04 09:00:00.001 [info ] [Player] GET "
-          "/emby/Items?api_key=sekrit&password=opensesame\r\n");
+    print(
+        "\x1b[38;5;40m2025-03-04 09:00:00.000 [info ] [Player] sign-in "
+        "{\"Username\":\"bob\",\"Pw\":\"hunter2\"}\x1b[0m   \n");
+    print(
+        "2025-03-04 09:00:00.001 [info ] [Player] GET "
+        "/emby/Items?api_key=sekrit&password=opensesame\r\n");
     print("   \n\n");
     std::fputs("2025-03-04 09:00:00.002 [warning] [Player] on standard error\n", stderr);
     std::fflush(stderr);

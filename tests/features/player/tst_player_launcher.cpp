@@ -130,25 +130,32 @@ private Q_SLOTS:
         QTest::newRow("file:// URI")
             << QStringList{QUrl::fromLocalFile(_files.filePath("movie.mkv")).toString()}
             << int(Mode::LocalFile) << false;
-        QTest::newRow(".mkv") << QStringList{_files.filePath(".mkv")} << int(Mode::Main) << false;
+        // (run in the folder that holds a file of that name)
+        QTest::newRow(".mkv") << QStringList{".mkv"} << int(Mode::Main) << false;
+        QTest::newRow("a relative name")
+            << QStringList{"movie.mkv"} << int(Mode::LocalFile) << false;
         QTest::newRow("missing file")
             << QStringList{_files.filePath("missing.mkv")} << int(Mode::Main) << false;
         QTest::newRow("extension outside the list")
             << QStringList{_files.filePath("notes.txt")} << int(Mode::Main) << false;
         QTest::newRow("-x") << QStringList{"-x"} << int(Mode::Main) << false;
-        QTest::newRow("-x before a video file") << QStringList{"-x", mkv} << int(Mode::Main) << false;
+        QTest::newRow("-x before a video file")
+            << QStringList{"-x", mkv} << int(Mode::Main) << false;
     }
     void modeTable() {
         QFETCH(QStringList, arguments);
         QFETCH(int, mode);
         QFETCH(bool, warns);
         LogCapture console;
+        const QString wasIn = QDir::currentPath();
+        QDir::setCurrent(_files.path());
 
         std::optional<QVariantMap> record = PlayerLauncher::getDesktopProcessParams(arguments);
         const bool player = record.has_value();
         if (!record)
             record = PlayerLauncher::getLocalFileProcessParams(arguments);
 
+        QDir::setCurrent(wasIn);
         const Mode got = player ? Mode::Player : record ? Mode::LocalFile : Mode::Main;
         QCOMPARE(int(got), mode);
         QCOMPARE(PlayerLauncher::isPlayerProcess(), got != Mode::Main);
@@ -158,7 +165,7 @@ private Q_SLOTS:
                  warns ? 1 : 0);
         if (got == Mode::LocalFile) {
             QCOMPARE(record->keys(), QStringList{"localFilePath"});
-            QVERIFY(QFileInfo(record->value("localFilePath").toString()).isFile());
+            QVERIFY(QFileInfo(_files.path(), record->value("localFilePath").toString()).isFile());
         }
         if (got == Mode::Player && arguments.size() == 2)
             QCOMPARE(record->value("itemId").toString(), QStringLiteral("a1"));
@@ -202,17 +209,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("showsPlayer");
         QTest::newRow("a fraction of a tick is dropped")
-            << "{\"itemId\":\"a\",\"startPositionTicks\":1234.9,\"isRemotePlayed\":true,\"orientationHint\":\"portrait\"}"
+            << "{\"itemId\":\"a\",\"startPositionTicks\":1234.9,\"isRemotePlayed\":true,"
+               "\"orientationHint\":\"portrait\"}"
             << "a" << QVariant(qint64(1234)) << true << "portrait" << true;
         QTest::newRow("missing item id and flag")
-            << "{\"localFilePath\":\"/v/a.mkv\",\"orientationHint\":\"sideways\"}" << ""
-            << QVariant() << false << "" << true;
+            << "{\"localFilePath\":\"/v/a.mkv\",\"orientationHint\":\"sideways\"}"
+            << "" << QVariant() << false << "" << true;
         QTest::newRow("empty item id, null file: the ordinary root")
-            << "{\"itemId\":\"\",\"localFilePath\":null,\"startPositionTicks\":null}" << ""
-            << QVariant() << false << "" << false;
+            << "{\"itemId\":\"\",\"localFilePath\":null,\"startPositionTicks\":null}"
+            << "" << QVariant() << false << "" << false;
         QTest::newRow("values of other types read as absent")
-            << "{\"itemId\":5,\"startPositionTicks\":\"12\",\"isRemotePlayed\":\"true\"}" << ""
-            << QVariant() << false << "" << false;
+            << "{\"itemId\":5,\"startPositionTicks\":\"12\",\"isRemotePlayed\":\"true\"}"
+            << "" << QVariant() << false << "" << false;
     }
     void theChildReadsItsRecord() {
         QFETCH(QString, json);
@@ -221,7 +229,8 @@ private Q_SLOTS:
         QFETCH(bool, remote);
         QFETCH(QString, hint);
         QFETCH(bool, showsPlayer);
-        const std::optional<QVariantMap> map = PlayerLauncher::getDesktopProcessParams({"--player", json});
+        const std::optional<QVariantMap> map =
+            PlayerLauncher::getDesktopProcessParams({"--player", json});
         QVERIFY(map);
         const LaunchRecord record = LaunchRecord::fromMap(*map);
         QCOMPARE(record.itemId, itemId);
@@ -239,8 +248,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverUrl");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QVariant>("token");
-        QTest::newRow("up to the line break") << "http://s:8096" << QByteArray("tok\nmore\n")
-                                              << QVariant("tok");
+        QTest::newRow("up to the line break")
+            << "http://s:8096" << QByteArray("tok\nmore\n") << QVariant("tok");
         QTest::newRow("up to the end") << "http://s:8096" << QByteArray("tok") << QVariant("tok");
         QTest::newRow("nothing: null") << "http://s:8096" << QByteArray("\n") << QVariant();
         QTest::newRow("no server address: input not read")
@@ -300,9 +309,10 @@ private Q_SLOTS:
         resultOf(PlayerLauncher::open(&navigator, "item-1", options), 30000);
 
         QCOMPARE(_exited, QStringList{"item-1"});
-        QCOMPARE(console.linesContaining("[Player] 播放器进程启动后立即退出(code=1)，回退应用内播放")
-                     .size(),
-                 1);
+        QCOMPARE(
+            console.linesContaining("[Player] 播放器进程启动后立即退出(code=1)，回退应用内播放")
+                .size(),
+            1);
         QCOMPARE(navigator.pushed.size(), 1);
         QCOMPARE(navigator.pushed[0].record.itemId, QStringLiteral("item-1"));
         QCOMPARE(navigator.pushed[0].record.startPositionTicks, std::optional<qint64>(5));
@@ -315,7 +325,8 @@ private Q_SLOTS:
         const QJsonObject onCommandLine =
             QJsonDocument::fromJson(arguments[1].toString().toUtf8()).object();
         QVERIFY(onCommandLine.value("accessToken").isNull());
-        QCOMPARE(onCommandLine.value("serverUrl").toString(), QStringLiteral("http://other.example:8096"));
+        QCOMPARE(onCommandLine.value("serverUrl").toString(),
+                 QStringLiteral("http://other.example:8096"));
         QVERIFY(!arguments[1].toString().contains("tok-SECRET-123"));
         QCOMPARE(reported.value("accessToken").toString(), QStringLiteral("tok-SECRET-123"));
         QVERIFY(reported.value("isPlayerProcess").toBool());
@@ -329,7 +340,7 @@ private Q_SLOTS:
         for (const char* leak :
              {"hunter2", "sekrit", "opensesame", "relayedkey", "\x1b", "tok-SECRET-123"})
             QVERIFY2(!log.contains(leak), leak);
-        QVERIFY(!log.contains("\n\n"));  // blank lines are not written
+        QVERIFY(!log.contains("\n\n"));              // blank lines are not written
         QVERIFY(!log.contains("zirv.player/host"));  // the host message is no log line
 
         QCOMPARE(host.size(), 2);
@@ -410,7 +421,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariantMap>("args");
-        QTest::newRow("finished") << PlayerLauncher::hostMessageLine("onPlayerFinished", {{"itemId", "x"}})
+        QTest::newRow("finished") << PlayerLauncher::hostMessageLine("onPlayerFinished",
+                                                                     {{"itemId", "x"}})
                                   << "onPlayerFinished" << QVariantMap{{"itemId", "x"}};
         QTest::newRow("arguments that are not a map count as empty")
             << QString(QString(QChar(0x1E)) +

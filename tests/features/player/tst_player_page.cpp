@@ -50,7 +50,8 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("playerPage"));
         QCOMPARE(textOf(page.get(), "playerPageItemId"), QStringLiteral("itemId: item-9"));
-        QCOMPARE(textOf(page.get(), "playerPagePosition"), QStringLiteral("startPositionTicks: 1200"));
+        QCOMPARE(textOf(page.get(), "playerPagePosition"),
+                 QStringLiteral("startPositionTicks: 1200"));
         QVERIFY(visible(page.get(), "playerPageServer"));
         QCOMPARE(textOf(page.get(), "playerPageServer"),
                  QStringLiteral("serverUrl: http://other.example:8096"));

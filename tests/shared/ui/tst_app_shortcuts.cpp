@@ -22,11 +22,11 @@ private Q_SLOTS:
         const auto none = Qt::KeyboardModifiers();
         QTest::newRow("Escape") << int(Qt::Key_Escape) << none << AppKeyIntent::GoBackIntent
                                 << AppKeyIntent::GoBackIntent;
-        QTest::newRow("Shift+Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier)
-                                      << AppKeyIntent::None << AppKeyIntent::None;
-        QTest::newRow("media play/pause")
-            << int(Qt::Key_MediaTogglePlayPause) << none << AppKeyIntent::None
-            << AppKeyIntent::PlayPauseIntent;
+        QTest::newRow("Shift+Escape")
+            << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier) << AppKeyIntent::None
+            << AppKeyIntent::None;
+        QTest::newRow("media play/pause") << int(Qt::Key_MediaTogglePlayPause) << none
+                                          << AppKeyIntent::None << AppKeyIntent::PlayPauseIntent;
         QTest::newRow("media play") << int(Qt::Key_MediaPlay) << none << AppKeyIntent::None
                                     << AppKeyIntent::PlayPauseIntent;
         QTest::newRow("Ctrl+F") << int(Qt::Key_F) << Qt::KeyboardModifiers(Qt::ControlModifier)
@@ -54,8 +54,8 @@ private Q_SLOTS:
 
     void intentsRunTheRootViewsCallbacks() {
         QStringList ran;
-        AppIntentActions actions{[&] { ran << "back"; }, {}, [&] { ran << "search"; },
-                                 [&] { ran << "fullscreen"; }};
+        AppIntentActions actions{
+            [&] { ran << "back"; }, {}, [&] { ran << "search"; }, [&] { ran << "fullscreen"; }};
         QVERIFY(!actions.invoke(AppKeyIntent::None));
         QVERIFY(actions.invoke(AppKeyIntent::GoBackIntent));
         QVERIFY(actions.invoke(AppKeyIntent::PlayPauseIntent));  // consumed, nothing more
