@@ -24,6 +24,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 namespace {
 
