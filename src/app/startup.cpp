@@ -37,6 +37,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(ZirvPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/logging/app_logger.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
@@ -224,9 +225,12 @@ void AppLogger::writeRawLine(const QString& line) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     // Lines from a player process or the native host are masked like every other line
-    // (a relayed line may carry what the other process did not mask); never filtered
-    // or reformatted.
-    const QString masked = SanitizingOutput::sanitize(line);
+    // (a relayed line may carry what the other process did not mask) and lose the
+    // colour codes of the console they were printed for; never filtered or reformatted.
+    static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*m"));
+    QString plain = line;
+    plain.remove(colour);
+    const QString masked = SanitizingOutput::sanitize(plain);
     if (s.file)
         s.file->writeRawLine(masked);
     if (s.consoleSwitch) {
