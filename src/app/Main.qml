@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Zirv
+import Zirv.Player
 import Zirv.Ui
 
 // The root view: the root navigator with the page for this window (login or
@@ -30,10 +31,22 @@ Window {
             Component.onCompleted: RootViewModel.homeContextReady = true
         }
     }
+    // The root page of a player or local-file window: closing it ends the window.
     Component {
         id: playerPage
-        PlayerPageStandIn {
-            args: RootViewModel.playerPageArgs
+        PlayerPage {
+            record: RootViewModel.playerPageArgs
+            onCloseRequested: root.close()
+        }
+    }
+    // The in-app player page of the main window, pushed over the stack.
+    Component {
+        id: pushedPlayerPage
+        PlayerPage {
+            onCloseRequested: {
+                navigator.pop()
+                RootViewModel.playerPageClosed()
+            }
         }
     }
     Component {
@@ -74,6 +87,9 @@ Window {
         }
         function onToastRequested(text) {
             toast.show(text)
+        }
+        function onOpenPlayerPageRequested(args) {
+            navigator.push(pushedPlayerPage, {record: args})
         }
     }
 

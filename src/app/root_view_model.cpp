@@ -1,6 +1,8 @@
 #include "app/root_view_model.h"
 
 #include <QQmlEngine>
+
+#include <QCoro/QCoroSignal>
 #include <stdexcept>
 
 #include "core/cache/media_cache_service.h"
@@ -17,6 +19,8 @@
 #include "core/utils/fire_and_forget.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
+#include "features/player/launch_record.h"
+#include "shared/ui/app_key_intents.h"
 
 namespace {
 
@@ -57,21 +61,6 @@ QString elementText(const websocket::Json& value) {
     return QString::fromStdString(value.dump());
 }
 
-std::optional<qint64> recordInteger(const QVariantMap& record, const QString& key) {
-    const QVariant value = record.value(key);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-        return qint64(value.toDouble());
-    default:
-        return std::nullopt;
-    }
-}
-
 QString recordString(const QVariantMap& record, const QString& key) {
     const QVariant value = record.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -86,8 +75,10 @@ RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> la
       _launchRecord(std::move(launchRecord)),
       _services(std::move(services)),
       _toast(scope.read(clockProvider)) {
-    if (recordOpensPlayer(_launchRecord)) {
-        _playerPageArgs = playerPageArgsFor(*_launchRecord);
+    if (_launchRecord && LaunchRecord::showsPlayerPage(*_launchRecord)) {
+        _playerPageArgs = LaunchRecord::fromMap(*_launchRecord).toMap();
+        // A player window's page is never forced to landscape.
+        _playerPageArgs.insert(QStringLiteral("forceLandscape"), false);
     }
     // The toast and the connectivity flag follow the scope in every window;
     // the toast itself needs a home context, which only the main window has.
@@ -130,7 +121,7 @@ void RootViewModel::setStartupLayoutMode(const QString& mode) {
 }
 
 QString RootViewModel::rootPage() const {
-    if (recordOpensPlayer(_launchRecord)) {
+    if (_launchRecord && LaunchRecord::showsPlayerPage(*_launchRecord)) {
         return QStringLiteral("player");
     }
     // The sign-in state comes with the sign-in issue: until then nobody is
@@ -152,83 +143,29 @@ void RootViewModel::setHomeContextReady(bool ready) {
     Q_EMIT homeContextReadyChanged();
 }
 
-bool RootViewModel::recordOpensPlayer(const std::optional<QVariantMap>& record) {
-    return record && (!recordString(*record, QStringLiteral("itemId")).isEmpty() ||
-                      !recordString(*record, QStringLiteral("localFilePath")).isEmpty());
-}
-
-QVariantMap RootViewModel::playerPageArgsFor(const QVariantMap& record) {
-    QVariantMap args;
-    args.insert(QStringLiteral("itemId"), recordString(record, QStringLiteral("itemId")));
-    for (const char* key : {"startPositionTicks", "seasonNumber", "episodeNumber",
-                            "subtitleStreamIndex"}) {
-        if (const auto value = recordInteger(record, QString::fromLatin1(key))) {
-            args.insert(QString::fromLatin1(key), *value);
-        }
-    }
-    for (const char* key : {"seriesId", "mediaSourceId", "localFilePath", "serverUrl"}) {
-        const QString value = recordString(record, QString::fromLatin1(key));
-        if (!value.isEmpty()) {
-            args.insert(QString::fromLatin1(key), value);
-        }
-    }
-    const QVariant remote = record.value(QStringLiteral("isRemotePlayed"));
-    args.insert(QStringLiteral("isRemotePlayed"),
-                remote.typeId() == QMetaType::Bool && remote.toBool());
-    args.insert(QStringLiteral("forceLandscape"), false);
-    const QString hint = recordString(record, QStringLiteral("orientationHint"));
-    args.insert(QStringLiteral("orientationHint"),
-                hint == u"portrait" || hint == u"landscape" ? hint : QString());
-    return args;
-}
-
-RootKeyAction RootViewModel::keyAction(int key, Qt::KeyboardModifiers modifiers, bool tvLayout,
-                                       bool canPop) {
-    const Qt::KeyboardModifiers relevant =
-        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    switch (key) {
-    case Qt::Key_Escape:
-        if (canPop) {
-            return RootKeyAction::pop;
-        }
-        return tvLayout ? RootKeyAction::none : RootKeyAction::minimize;
-    case Qt::Key_MediaTogglePlayPause:
-    case Qt::Key_MediaPlay:
-    case Qt::Key_MediaPause:
-        return tvLayout ? RootKeyAction::consume : RootKeyAction::none;
-    case Qt::Key_F:
-        return !tvLayout && relevant == Qt::ControlModifier ? RootKeyAction::openSearch
-                                                            : RootKeyAction::none;
-    case Qt::Key_F11:
-        return !tvLayout && relevant == Qt::NoModifier ? RootKeyAction::toggleFullscreen
-                                                       : RootKeyAction::none;
-    default:
-        return RootKeyAction::none;
-    }
-}
-
 QString RootViewModel::handleKey(int key, int modifiers, bool canPop) {
-    switch (keyAction(key, Qt::KeyboardModifiers(modifiers), tvLayout(), canPop)) {
-    case RootKeyAction::pop:
-        return QStringLiteral("pop");
-    case RootKeyAction::minimize:
-        if (_services.minimizeWindow) {
+    const bool tv = tvLayout();
+    QString rest;
+    AppIntentActions actions;
+    actions.goBack = [&] {
+        if (canPop) {
+            rest = QStringLiteral("pop");
+        } else if (!tv && _services.minimizeWindow) {
             _services.minimizeWindow();
         }
-        return QStringLiteral("consume");
-    case RootKeyAction::consume:
-        return QStringLiteral("consume");
-    case RootKeyAction::openSearch:
-        return QStringLiteral("search");
-    case RootKeyAction::toggleFullscreen: {
+    };
+    // The player takes the media keys through the shortcut manager; here the
+    // key is only kept from the pages.
+    actions.playPause = [] {};
+    actions.openSearch = [&] { rest = QStringLiteral("search"); };
+    actions.toggleWindowFullscreen = [&] {
         const bool fullscreen = _services.toggleFullscreen ? _services.toggleFullscreen() : false;
         _scope.read(fullscreenStateProvider).setFullscreen(fullscreen);
-        return QStringLiteral("consume");
+    };
+    if (!actions.invoke(intentForKey(key, Qt::KeyboardModifiers(modifiers), tv))) {
+        return QString();
     }
-    case RootKeyAction::none:
-        break;
-    }
-    return QString();
+    return rest.isEmpty() ? QStringLiteral("consume") : rest;
 }
 
 QStringList RootViewModel::itemIdsFrom(const websocket::Json* value) {
@@ -346,10 +283,29 @@ void RootViewModel::navigateToLocalFile(const QString& path) {
     });
 }
 
+QObject* RootViewModel::hostObject() {
+    return _homeContextReady ? this : nullptr;
+}
+
+QCoro::Task<> RootViewModel::pushPlayerPage(PlayerPageRequest request) {
+    QVariantMap args = request.toMap();
+    args.insert(QStringLiteral("forceLandscape"), request.forceLandscape);
+    Q_EMIT openPlayerPageRequested(args);
+    co_await qCoro(this, &RootViewModel::playerPageFinished);
+}
+
+void RootViewModel::playerPageClosed() {
+    Q_EMIT playerPageFinished();
+}
+
 void RootViewModel::handleHostCall(const QString& method, const QVariantMap& arguments) {
     if (method == u"onPlayerFinished") {
         const QString itemId = recordString(arguments, QStringLiteral("itemId"));
-        const qint64 ticks = recordInteger(arguments, QStringLiteral("positionTicks")).value_or(0);
+        const QVariant position = arguments.value(QStringLiteral("positionTicks"));
+        const qint64 ticks = position.canConvert<double>() && position.typeId() != QMetaType::QString &&
+                                     position.typeId() != QMetaType::Bool
+                                 ? qint64(position.toDouble())
+                                 : 0;
         playerLog().info(QStringLiteral("[PlayerEngine] 返回: itemId=") +
                          (itemId.isEmpty() ? QStringLiteral("null") : itemId) +
                          QStringLiteral(" ticks=") + QString::number(ticks));

@@ -11,6 +11,7 @@
 
 #include "app/network_error_toast.h"
 #include "core/websocket/websocket_message.h"
+#include "features/player/player_page_host.h"
 
 class AppLocalizations;
 class ProviderScope;
@@ -19,9 +20,6 @@ class QQmlEngine;
 namespace websocket {
 struct RemotePlayCommand;
 }
-
-// What the root view does with a key that no focused control took.
-enum class RootKeyAction { none, pop, minimize, consume, openSearch, toggleFullscreen };
 
 // A playback the root view asks for: from a remote "Play", a file the system
 // opened, or the launch record of a player window.
@@ -39,7 +37,7 @@ struct PlayerOpenRequest {
 // and, in the main window only, what arrives from outside the page stack
 // (opened files, the player window's host messages, remote play commands and
 // server messages).
-class RootViewModel : public QObject {
+class RootViewModel : public QObject, public PlayerPageHost {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -82,21 +80,20 @@ public:
     // The layout mode start-up read from "layout_mode" ("auto", "desktop", "tv").
     static void setStartupLayoutMode(const QString& mode);
 
-    // The key table of the root view (no focused control took the key).
-    static RootKeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool tvLayout,
-                                   bool canPop);
-    // Runs what keyAction() decided for the window's own effects (minimise,
-    // fullscreen) and tells QML the rest: "pop", "search", "consume" or "".
+    // A key that no focused control took: runs the app-wide intent's own
+    // effects (minimise, full screen) and tells QML what is left to do:
+    // "pop", "search", "consume" (taken, nothing more) or "" (not ours).
     Q_INVOKABLE QString handleKey(int key, int modifiers, bool canPop);
 
     // The ids of a "Play" message's "ItemIds": a list gives the text of each
     // element, a string its comma-separated parts trimmed, a number its text;
     // empty parts are dropped.
     static QStringList itemIdsFrom(const websocket::Json* value);
-    // The player page's arguments for a launch record.
-    static QVariantMap playerPageArgsFor(const QVariantMap& record);
-    // Whether a launch record opens the player page (it names an item or a file).
-    static bool recordOpensPlayer(const std::optional<QVariantMap>& record);
+    // The in-app player page goes on the root navigator (QML pushes it on
+    // openPlayerPageRequested and reports its end with playerPageClosed()).
+    QObject* hostObject() override;
+    QCoro::Task<> pushPlayerPage(PlayerPageRequest request) override;
+    Q_INVOKABLE void playerPageClosed();
 
     // The native host's calls about a player window: "onPlayerFinished" and
     // "onPlayerLog"; other methods are ignored.
@@ -113,6 +110,8 @@ Q_SIGNALS:
     // A sign-out: every route above the root page goes.
     void popToRootRequested();
     void toastRequested(const QString& text);
+    void openPlayerPageRequested(const QVariantMap& args);
+    void playerPageFinished();
 
 private:
     void listenInMainWindow();

@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -29,9 +30,15 @@
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
 #include "core/settings/danmaku_settings.h"
+#include "core/utils/file_association.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
+#include "features/player/player_launcher.h"
+#include "platform/host_channel.h"
+#include "platform/open_file_bridge.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/window_facility.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -86,6 +93,13 @@ void guarded(Logger& logger, const QString& failed, bool stops, Step&& step) {
     }
 }
 
+// Runs `then` once the playback has been started (or its in-app page closed).
+QCoro::Task<> openThenRun(QCoro::Task<> opening, std::function<void()> then) {
+    co_await std::move(opening);
+    if (then)
+        then();
+}
+
 }  // namespace
 
 bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
@@ -104,8 +118,15 @@ bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
 Startup::Startup(int& argc, char** argv) : _argc(argc), _argv(argv) {}
 
 Startup::~Startup() {
-    // The view first, then what the scope owns, then the database and the
-    // settings, and the application object last.
+    // The process-wide hooks first (they call into the root view), then the
+    // view, what the scope owns, the database and the settings, and the
+    // application object last.
+    if (_rootView) {
+        HostChannel::playerHost().setHandler({});
+        PlayerLauncher::setOnPlayerProcessExited({});
+        PlayerLauncher::setDefaultPageHost(nullptr);
+    }
+    AppShortcutManager::instance().dispose();
     _engine.reset();
     _rootView.reset();
     _appScope.reset();
@@ -196,16 +217,31 @@ void Startup::initPaths() {
 }
 
 bool Startup::decideMode() {
-    _launchRecord.reset();
     g_mode = ProcessMode::Main;
+    _launchRecord = PlayerLauncher::getDesktopProcessParams(_arguments);
+    if (_launchRecord) {
+        g_mode = ProcessMode::Player;
+        // The token of another server's item never rides on the command line.
+        PlayerLauncher::readAccessTokenFromStandardInput(*_launchRecord);
+        return true;
+    }
+    _launchRecord = PlayerLauncher::getLocalFileProcessParams(_arguments);
+    if (_launchRecord) {
+        g_mode = ProcessMode::LocalFile;
+        // A main window that runs already plays the file itself.
+        if (OpenFileBridge::handToRunningInstance(
+                _launchRecord->value(QStringLiteral("localFilePath")).toString()))
+            return false;
+    }
     return true;
 }
 
 void Startup::initLogger() {
-    AppLogger::init();
-    // A player window's lines reach the main window through its standard output.
+    // A player window's lines reach the main window through its standard
+    // output: it opens no log file of its own.
     if (g_mode == ProcessMode::Player)
         AppLogger::setFileOutputEnabled(false);
+    AppLogger::init();
     AppLogger::general().info(QStringLiteral("App started"));
     if (_launchRecord) {
         const QVariant file = _launchRecord->value(QStringLiteral("localFilePath"));
@@ -221,6 +257,10 @@ void Startup::loadSettings() {
     guarded(AppLogger::general(), QStringLiteral("ZirvConfig init failed"), true,
             [&] { _config = ZirvConfig::openInDataFolder(); });
     AppLogger::general().info(QStringLiteral("ZirvConfig initialized"));
+    if (g_mode == ProcessMode::Main) {
+        // In the background: start-up does not wait for the desktop entry.
+        QThreadPool::globalInstance()->start([] { FileAssociation::registerAssociation(); });
+    }
 }
 
 void Startup::initDanmakuSettings() {
@@ -260,6 +300,7 @@ void Startup::initMediaEngine() {
 }
 
 void Startup::initShortcuts() {
+    AppShortcutManager::instance().init();
     AppLogger::general().info(QStringLiteral("AppShortcutManager initialized"));
 }
 
@@ -314,7 +355,22 @@ void Startup::showWindow() {
         window.setFullScreen(next);
         return next;
     };
+    services.releaseOpenFiles = [] { OpenFileBridge::releaseAll(); };
+    services.openPlayer = [this](const PlayerOpenRequest& request, std::function<void()> finished) {
+        PlayerOpenOptions options;
+        options.startPositionTicks = request.startPositionTicks;
+        options.forceLandscape = request.forceLandscape;
+        options.isRemotePlayed = request.isRemotePlayed;
+        if (!request.localFilePath.isEmpty())
+            options.localFilePath = request.localFilePath;
+        fireAndForget(openThenRun(PlayerLauncher::open(_rootView.get(), request.itemId,
+                                                       std::move(options)),
+                                  std::move(finished)),
+                      AppLogger::player(), QStringLiteral("[Player] 打开播放器失败"));
+    };
     _rootView = std::make_unique<RootViewModel>(*_scope, _launchRecord, std::move(services));
+    if (g_mode == ProcessMode::Main)
+        listenInMainWindow();
 
     _engine = std::make_unique<QQmlApplicationEngine>();
     // The static QML modules sit at the root of the resources.
@@ -332,6 +388,20 @@ void Startup::showWindow() {
     WindowFacility::instance().prepare(*window, options);
     WindowFacility::instance().showAndFocus();
     Automation::startIfRequested(*_engine);
+}
+
+void Startup::listenInMainWindow() {
+    RootViewModel* root = _rootView.get();
+    QString error;
+    if (!OpenFileBridge::listenForOpenedFiles(
+            [root](const QString& path) { root->navigateToLocalFile(path); }, &error))
+        AppLogger::ui().warning(QStringLiteral("[OpenFile] 无法接收系统打开的文件"), error);
+    HostChannel::playerHost().setHandler(
+        [root](const QString& method, const QVariantMap& args) { root->handleHostCall(method, args); });
+    if (!PlayerLauncher::isTestEnvironment())
+        PlayerLauncher::setOnPlayerProcessExited(
+            [root](const QString& itemId) { root->onPlayerProcessExited(itemId); });
+    PlayerLauncher::setDefaultPageHost(root);
 }
 
 int Startup::exec() {

@@ -81,6 +81,8 @@ private:
     // 18. The provider scope over what the steps before made, and the window.
     void createScope();
     void showWindow();
+    // The main window's listeners of what comes from outside the pages.
+    void listenInMainWindow();
     // 19. The root view.
     int exec();
 

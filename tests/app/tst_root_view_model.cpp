@@ -14,6 +14,8 @@
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
+#include "support/settle_void.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
@@ -163,46 +165,6 @@ private Q_SLOTS:
         QCOMPARE(toasts.size(), 0);
     }
 
-    void keys_data() {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("tv");
-        QTest::addColumn<bool>("canPop");
-        QTest::addColumn<int>("action");
-        using A = RootKeyAction;
-        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
-        QTest::newRow("Escape pops") << int(Qt::Key_Escape) << none << false << true << int(A::pop);
-        QTest::newRow("Escape pops in TV") << int(Qt::Key_Escape) << none << true << true
-                                           << int(A::pop);
-        QTest::newRow("Escape on the root minimises")
-            << int(Qt::Key_Escape) << none << false << false << int(A::minimize);
-        QTest::newRow("Escape on the root in TV does nothing")
-            << int(Qt::Key_Escape) << none << true << false << int(A::none);
-        QTest::newRow("Ctrl+F searches") << int(Qt::Key_F) << ctrl << false << false
-                                         << int(A::openSearch);
-        QTest::newRow("Ctrl+F in TV") << int(Qt::Key_F) << ctrl << true << false << int(A::none);
-        QTest::newRow("F alone") << int(Qt::Key_F) << none << false << false << int(A::none);
-        QTest::newRow("Ctrl+Shift+F") << int(Qt::Key_F) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                      << false << false << int(A::none);
-        QTest::newRow("F11 fullscreen") << int(Qt::Key_F11) << none << false << true
-                                        << int(A::toggleFullscreen);
-        QTest::newRow("F11 in TV") << int(Qt::Key_F11) << none << true << true << int(A::none);
-        QTest::newRow("play/pause in TV is consumed")
-            << int(Qt::Key_MediaTogglePlayPause) << none << true << false << int(A::consume);
-        QTest::newRow("play/pause on the desktop goes on")
-            << int(Qt::Key_MediaTogglePlayPause) << none << false << false << int(A::none);
-        QTest::newRow("other keys") << int(Qt::Key_A) << none << false << true << int(A::none);
-    }
-    void keys() {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(bool, tv);
-        QFETCH(bool, canPop);
-        QFETCH(int, action);
-        QCOMPARE(int(RootViewModel::keyAction(key, Qt::KeyboardModifiers(modifiers), tv, canPop)),
-                 action);
-    }
-
     void keysDoTheirEffects() {
         QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, true), QStringLiteral("pop"));
         QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QStringLiteral("consume"));
@@ -218,9 +180,12 @@ private Q_SLOTS:
         _scope->read(layoutModeProvider).setMode(QStringLiteral("tv"));
         QVERIFY(_root->tvLayout());
         QCOMPARE(tvChanged.size(), 1);
-        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QString());
+        // In TV layout Escape on the root page does nothing, and F11 is no key of ours.
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QStringLiteral("consume"));
         QCOMPARE(_minimized, 1);
         QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QString());
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, true), QStringLiteral("pop"));
+        QCOMPARE(_root->handleKey(Qt::Key_A, Qt::NoModifier, true), QString());
     }
 
     // A stored "tv" counts from the first frame, whatever the provider says.
@@ -368,22 +333,34 @@ private Q_SLOTS:
     }
 
     void thePlayerPageArgsComeFromTheRecord() {
-        const QVariantMap args = RootViewModel::playerPageArgsFor(
-            {{"itemId", "ep1"}, {"startPositionTicks", 7.0}, {"seasonNumber", 2},
-             {"episodeNumber", "3"}, {"seriesId", "s1"}, {"isRemotePlayed", true},
-             {"orientationHint", "portrait"}, {"serverUrl", "http://other:8096"}});
+        makeRoot(QVariantMap{{"itemId", "ep1"}, {"startPositionTicks", 12.7}, {"seasonNumber", 2},
+                             {"isRemotePlayed", true}, {"orientationHint", "sideways"}});
+        const QVariantMap args = _root->playerPageArgs();
         QCOMPARE(args.value("itemId").toString(), QStringLiteral("ep1"));
-        QCOMPARE(args.value("startPositionTicks").toLongLong(), 7);
+        QCOMPARE(args.value("startPositionTicks").toLongLong(), 12);
         QCOMPARE(args.value("seasonNumber").toLongLong(), 2);
-        QVERIFY(!args.contains("episodeNumber"));
-        QCOMPARE(args.value("seriesId").toString(), QStringLiteral("s1"));
         QCOMPARE(args.value("isRemotePlayed").toBool(), true);
         QCOMPARE(args.value("forceLandscape").toBool(), false);
-        QCOMPARE(args.value("orientationHint").toString(), QStringLiteral("portrait"));
-        QCOMPARE(RootViewModel::playerPageArgsFor({{"orientationHint", "sideways"}})
-                     .value("orientationHint")
-                     .toString(),
-                 QString());
+        QVERIFY(!args.value("orientationHint").isValid());
+    }
+
+    // The in-app player page: pushed through QML, its task ends when QML
+    // reports the page closed.
+    void theInAppPlayerPageEndsWhenClosed() {
+        QCOMPARE(_root->hostObject(), nullptr);
+        _root->setHomeContextReady(true);
+        QCOMPARE(_root->hostObject(), _root.get());
+        QSignalSpy pushed(_root.get(), &RootViewModel::openPlayerPageRequested);
+        PlayerPageRequest request;
+        request.record.itemId = QStringLiteral("m1");
+        request.forceLandscape = true;
+        PendingTask<bool> page = startVoid(_root->pushPlayerPage(request));
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.at(0).at(0).toMap().value("itemId").toString(), QStringLiteral("m1"));
+        QCOMPARE(pushed.at(0).at(0).toMap().value("forceLandscape").toBool(), true);
+        QVERIFY(!page.isDone());
+        _root->playerPageClosed();
+        QVERIFY(page.wait());
     }
 };
 

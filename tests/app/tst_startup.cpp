@@ -21,11 +21,12 @@ class TestStartup : public QObject {
         QString output;
     };
 
-    static Run start(const QProcessEnvironment& env) {
+    static Run start(const QProcessEnvironment& env, QStringList arguments = {}) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(ZIRV_EXECUTABLE), {QStringLiteral("--quit-after-startup")});
+        arguments.prepend(QStringLiteral("--quit-after-startup"));
+        p.start(QStringLiteral(ZIRV_EXECUTABLE), arguments);
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
@@ -122,6 +123,108 @@ private Q_SLOTS:
         const Run again = start(env);
         QVERIFY2(again.exitCode == 0, qPrintable(again.output));
         QCOMPARE(logText(appData.path() + "/zirv").count(QStringLiteral("缓存格式更新")), 1);
+    }
+
+    // A player window: its lines go to standard output (the parent copies
+    // them), it writes no log file of its own, and a database that cannot be
+    // opened does not stop it before the account storage step (which then
+    // cannot read this file either, and that stops every window).
+    void aPlayerWindowGoesOnWithoutItsDatabase() {
+        QTemporaryDir appData;
+        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
+        {
+            AppDatabase seed(nullptr, file);
+            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
+            cache::blockingWait(seed.customStatement(QStringLiteral("PRAGMA user_version = 10")));
+        }
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {QStringLiteral("--player"),
+                                    QStringLiteral(R"({"itemId":"it-7","isRemotePlayed":false})")});
+        QCOMPARE(run.exitCode, 1);
+        qsizetype at = -1;
+        for (const char* line :
+             {"[info ] [General] App started", "[info ] [Player] [PlayerWindow] 播放器引擎启动: it-7",
+              "[info ] [General] ZirvConfig initialized", "[error] [General] Database init failed | ",
+              "[error] [General] AuthStorage init failed | "}) {
+            const qsizetype next = run.output.indexOf(QString::fromUtf8(line));
+            QVERIFY2(next > at, qPrintable(QString::fromUtf8(line) + "\n" + run.output));
+            at = next;
+        }
+        QVERIFY(!run.output.contains(QStringLiteral("Database initialized")));
+        QVERIFY(QDir(appData.path() + "/zirv/logs").entryList({"zirv.*.log"}).isEmpty());
+    }
+
+    // The same database stops the main window.
+    void theMainWindowStopsWithoutItsDatabase() {
+        QTemporaryDir appData;
+        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
+        {
+            AppDatabase seed(nullptr, file);
+            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
+            cache::blockingWait(seed.customStatement(QStringLiteral("PRAGMA user_version = 10")));
+        }
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QCOMPARE(run.exitCode, 1);
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(QStringLiteral("[error] [General] Database init failed | ")),
+                 qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("AuthStorage init")));
+    }
+
+    // A local-file window keeps a log file of its own; a "--player" value that
+    // is not JSON is only a warning, and the file still decides the mode.
+    void aLocalFileWindowNamesItsFile() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("clip.MKV"));
+        QFile f(video);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {video});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: ") + video),
+                 qPrintable(log));
+    }
+
+    // A file the system opens while a main window runs goes to that window:
+    // the second process hands it over and ends at once.
+    void aSecondProcessHandsItsFileToTheMainWindow() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("film.mp4"));
+        QFile f(video);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        QProcess main;
+        main.setProcessEnvironment(env);
+        main.setProcessChannelMode(QProcess::MergedChannels);
+        main.start(QStringLiteral(ZIRV_EXECUTABLE), QStringList{});
+        QVERIFY(main.waitForStarted());
+        const QString logs = appData.path() + "/zirv";
+        QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(QStringLiteral("缓存格式更新")), 20000);
+        QTest::qWait(300);  // the bridge listens once the root view is up
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZIRV_EXECUTABLE), {video});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logText(logs).contains(QStringLiteral("[info ] [Player] [OpenFile] 系统打开本地文件: ") + video),
+            10000);
+        // The second process never made a window of its own: one "App started".
+        QCOMPARE(logText(logs).count(QStringLiteral("App started")), 1);
+        main.terminate();
+        if (!main.waitForFinished(10000)) {
+            main.kill();
+            main.waitForFinished();
+        }
     }
 
     void aGoodSettingsFileIsLoadedAndLeftAlone() {

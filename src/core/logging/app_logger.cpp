@@ -179,10 +179,13 @@ void AppLogger::init() {
         auto file = std::make_unique<RotatingFileOutput>(RotatingFileOutput::FolderSource{},
                                                          [] { return state().today(); });
         // Input/output failures are handled (and reported) by the output itself.
-        file->init();
+        // With file output switched off beforehand (a player window) no file is
+        // made at all; enabling it later opens today's file then.
+        if (s.fileSwitch)
+            file->init();
+        else
+            file->disable();
         s.file = std::move(file);
-        if (!s.fileSwitch)
-            s.file->disable();
     } catch (const std::exception& e) {
         printToStdout(QStringLiteral("日志文件初始化失败: ") + QString::fromUtf8(e.what()));
         s.file.reset();
