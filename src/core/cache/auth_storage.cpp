@@ -9,15 +9,12 @@
 
 #include "core/cache/app_database.h"
 #include "core/foundation/ordered_json.h"
-#include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "platform/data_protector.h"
 
 namespace {
-
-std::unique_ptr<AuthStorage> g_instance;
 
 // Keys that older installations kept in the settings file.
 bool isLegacyAccountKey(const std::string& key) {
@@ -41,23 +38,18 @@ AuthStorage::AuthStorage(AppDatabase& database, std::shared_ptr<DataProtector> p
 
 AuthStorage::~AuthStorage() = default;
 
-QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database, ZirvConfig& config) {
-    if (g_instance) {
-        co_return g_instance.get();
-    }
+QCoro::Task<std::shared_ptr<AuthStorage>> AuthStorage::init(AppDatabase& database,
+                                                            ZirvConfig& config) {
     const QString dataFolder =
         ZirvPaths::isInitialized() ? ZirvPaths::instance().base() : QString();
-    co_return co_await init(
-        database, config,
-        std::make_shared<DataProtector>(DataProtector::defaultKeyFilePath(dataFolder)));
+    auto protector = std::make_shared<DataProtector>(DataProtector::defaultKeyFilePath(dataFolder));
+    auto opening = init(database, config, std::move(protector));
+    co_return co_await std::move(opening);
 }
 
-QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database, ZirvConfig& config,
-                                            std::shared_ptr<DataProtector> protector) {
-    if (g_instance) {
-        co_return g_instance.get();
-    }
-    std::unique_ptr<AuthStorage> storage(new AuthStorage(database, std::move(protector)));
+QCoro::Task<std::shared_ptr<AuthStorage>> AuthStorage::init(
+    AppDatabase& database, ZirvConfig& config, std::shared_ptr<DataProtector> protector) {
+    std::shared_ptr<AuthStorage> storage(new AuthStorage(database, std::move(protector)));
     // Rows that are replaced or deleted are zeroed rather than left in free
     // space, so the plain copy of a secret sealed on load does not linger in
     // the file. The connection is the database's only one, so this holds for
@@ -68,35 +60,17 @@ QCoro::Task<AuthStorage*> AuthStorage::init(AppDatabase& database, ZirvConfig& c
         co_await storage->_moveFromSettingsFile(config);
         co_await storage->_load();
     }
-    // Another caller may have finished first while this one awaited.
-    if (!g_instance) {
-        g_instance = std::move(storage);
-    }
-    co_return g_instance.get();
+    co_return storage;
 }
 
-AuthStorage& AuthStorage::initAtStartup(AppDatabase& database, ZirvConfig& config) {
+std::shared_ptr<AuthStorage> AuthStorage::initAtStartup(AppDatabase& database,
+                                                        ZirvConfig& config) {
     try {
-        return *cache::blockingWait(init(database, config));
+        return cache::blockingWait(init(database, config));
     } catch (const std::exception& e) {
         AppLogger::general().error(QStringLiteral("AuthStorage init failed"), e);
         throw;
     }
-}
-
-AuthStorage& AuthStorage::instance() {
-    if (!g_instance) {
-        throw StateError("AuthStorage not initialized. Call AuthStorage.init() first.");
-    }
-    return *g_instance;
-}
-
-bool AuthStorage::isInitialized() {
-    return bool(g_instance);
-}
-
-void AuthStorage::resetForTesting() {
-    g_instance.reset();
 }
 
 bool AuthStorage::isSecretKey(const QString& key) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoro/QCoroTask>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -11,9 +11,13 @@ class AppDatabase;
 class DataProtector;
 class ZirvConfig;
 
-// The process-wide key-value store of accounts and servers: saved servers, the
-// active server, per-server sign-ins and the WebDAV credentials. Every pair is
-// kept in memory (reads are synchronous) and mirrored into the auth_data table.
+// The key-value store of accounts and servers: saved servers, the active
+// server, per-server sign-ins and the WebDAV credentials. Every pair is kept in
+// memory (reads are synchronous) and mirrored into the auth_data table.
+//
+// Start-up opens one per process, before the provider scope exists, and hands
+// it to the scope as the value of authStorageProvider; nothing else keeps it.
+// It must not outlive the database it was opened over.
 //
 // Secrets (keys ending in "_access_token", and "webdav_password") reach the
 // table only sealed by the DataProtector. A plain secret found there (an older
@@ -22,21 +26,17 @@ class ZirvConfig;
 // simply asked to sign in again.
 class AuthStorage {
 public:
-    // Creates and loads the instance on the first call; later calls give it at
-    // once. On the first start over an empty table the account keys of older
-    // installations are moved out of the settings file of `config` first.
-    static QCoro::Task<AuthStorage*> init(AppDatabase& database, ZirvConfig& config);
+    // Opens a store over the table and loads it. On the first start over an
+    // empty table the account keys of older installations are moved out of
+    // the settings file of `config` first.
+    static QCoro::Task<std::shared_ptr<AuthStorage>> init(AppDatabase& database,
+                                                          ZirvConfig& config);
     // The same with a protector of the caller's choosing (tests: a key of their own).
-    static QCoro::Task<AuthStorage*> init(AppDatabase& database, ZirvConfig& config,
-                                          std::shared_ptr<DataProtector> protector);
+    static QCoro::Task<std::shared_ptr<AuthStorage>> init(
+        AppDatabase& database, ZirvConfig& config, std::shared_ptr<DataProtector> protector);
     // Start-up's step: init() run to its end. A failure is logged as
     // "AuthStorage init failed" on the "General" logger and raised again.
-    static AuthStorage& initAtStartup(AppDatabase& database, ZirvConfig& config);
-    // Throws StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
-    static AuthStorage& instance();
-    static bool isInitialized();
-    // Tests only: forget the instance so the next init() loads the table again.
-    static void resetForTesting();
+    static std::shared_ptr<AuthStorage> initAtStartup(AppDatabase& database, ZirvConfig& config);
 
     static bool isSecretKey(const QString& key);
 

@@ -27,8 +27,6 @@ QCoro::Task<void> initSourceContextAtStartup(
         std::optional<QString> id;
         if (activeServerId) {
             id = activeServerId();
-        } else if (AuthStorage::isInitialized()) {
-            id = AuthStorage::instance().getString(QStringLiteral("active_server_id"));
         } else {
             for (const auto& row : co_await database.getAllAuthData()) {
                 if (row.key == u"active_server_id")
@@ -69,11 +67,16 @@ StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
     // failed") ends start-up in every window. It opens before the source context
     // reads the active server from it: its first open moves older account keys out
     // of the settings file.
-    AuthStorage::initAtStartup(*database, config);
+    std::shared_ptr<AuthStorage> storage = AuthStorage::initAtStartup(*database, config);
+    if (!activeServerId) {
+        activeServerId = [storage] {
+            return storage->getString(QStringLiteral("active_server_id"));
+        };
+    }
     cache::blockingWait(initSourceContextAtStartup(*database, std::move(activeServerId)));
     // The cache-format check is not a guarded step: its failure ends start-up too.
     cache::blockingWait(checkCacheFormatAtStartup(*database, config));
-    return {database, database->sourceContext()};
+    return {database, database->sourceContext(), std::move(storage)};
 }
 
 }  // namespace cache

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class AppDatabase;
+class AuthStorage;
 class ZirvConfig;
 
 namespace cache {
@@ -26,8 +27,8 @@ QCoro::Task<std::shared_ptr<AppDatabase>> openDatabaseAtStartup(
     bool mainWindow, std::optional<QString> file = std::nullopt);
 
 // Makes the stored "active_server_id" the scope of the cache: from `activeServerId`
-// when given, else from the account storage once it is open, else straight from the
-// auth_data table (the value is not a secret). A failure
+// when given (start-up reads it from the account storage it opened), else straight
+// from the auth_data table (the value is not a secret). A failure
 // is logged as "ServerIdContext init failed" and start-up goes on.
 QCoro::Task<void> initSourceContextAtStartup(
     AppDatabase& database, std::function<std::optional<QString>()> activeServerId = {});
@@ -36,10 +37,13 @@ QCoro::Task<void> initSourceContextAtStartup(
 // cache table is cleared (accounts stay) and the current value is stored.
 QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& config);
 
-// What start-up hands to the provider scope.
+// What start-up hands to the provider scope, each as the override of its
+// provider (databaseProvider, serverIdContextProvider, authStorageProvider).
+// The account storage holds the database: it goes first.
 struct StartupDatabase {
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<SourceContext> sourceContext;
+    std::shared_ptr<AuthStorage> authStorage;
 };
 
 // The database's part of start-up (steps 7 and 8), run to its end before the window
@@ -52,8 +56,8 @@ struct StartupDatabase {
 //   raised in every window: start-up ends.
 // - A failure of the source context is only logged; one of the cache-format check
 //   is raised as it is.
-// The database handed back is the one the account storage holds: it lives as long
-// as the process.
+// The database handed back is the one the account storage holds, and must outlive it.
+// Without `activeServerId` the active server is read from the opened account storage.
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
                                    std::function<std::optional<QString>()> activeServerId = {});
 

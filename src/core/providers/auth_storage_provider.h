@@ -2,10 +2,13 @@
 
 #include <memory>
 
-#include "core/cache/auth_storage.h"
 #include "core/providers/provider_scope.h"
 
-// The process-wide account storage that start-up opened. Read before that, it
-// fails with StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
+class AuthStorage;
+
+// The account storage that start-up opened, handed to the scope as this
+// provider's override (authStorageProvider.overrideWith(storage)). A scope
+// without one fails to read it with
+// StateError("AuthStorage not initialized. Call AuthStorage.init() first.").
 std::shared_ptr<AuthStorage> createAuthStorage(ProviderScope& scope);
 inline const Provider<AuthStorage> authStorageProvider{"authStorageProvider", &createAuthStorage};

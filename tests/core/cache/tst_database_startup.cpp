@@ -28,7 +28,6 @@ private Q_SLOTS:
     void init() {
         ZirvPaths::init().ensureDirs();
         _settings.emplace();
-        AuthStorage::resetForTesting();
         QFile::remove(ZirvPaths::instance().databaseFile());
     }
 
@@ -122,7 +121,8 @@ private Q_SLOTS:
         QVERIFY(started.database);
         QCOMPARE(started.sourceContext->serverId(), QStringLiteral("srv7"));
         QVERIFY(!settings().containsKey(QStringLiteral("active_server_id")));
-        QCOMPARE(AuthStorage::instance().getString(QStringLiteral("active_server_id")),
+        QVERIFY(started.authStorage);
+        QCOMPARE(started.authStorage->getString(QStringLiteral("active_server_id")),
                  std::optional<QString>(QStringLiteral("srv7")));
     }
 
@@ -157,7 +157,6 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(steps, logged);
-        QVERIFY(!AuthStorage::isInitialized());
     }
 
     // The database opens but its accounts cannot be read: start-up ends in every window.

@@ -35,13 +35,16 @@ class TestAuthStorage : public QObject {
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<AppDatabase> _db;
     std::shared_ptr<DataProtector> _protector;
+    // The store of the last start(); a start replaces it, as a new process would.
+    std::shared_ptr<AuthStorage> _storage;
 
     QString dbFile() const { return _dir->filePath(QStringLiteral("db/zirv_cache.sqlite")); }
 
     AuthStorage& start(std::shared_ptr<DataProtector> protector = nullptr) {
-        AuthStorage::resetForTesting();
-        return *resultOf(
-            AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
+        _storage.reset();
+        _storage =
+            resultOf(AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
+        return *_storage;
     }
 
     QString rowValue(const QString& key) {
@@ -67,16 +70,17 @@ private Q_SLOTS:
             _dir->filePath(QStringLiteral("keys/data_protection.key")));
     }
     void cleanup() {
-        AuthStorage::resetForTesting();
+        _storage.reset();
         _db.reset();
         _dir.reset();
         _settings.reset();
     }
 
-    void instanceBeforeInitFails() {
-        AuthStorage::resetForTesting();
+    // Only start-up opens the store; a scope it was not handed to has none.
+    void providerWithoutTheStartedStoreFails() {
+        ProviderScope scope({}, [](const QString&, std::exception_ptr) {});
         try {
-            AuthStorage::instance();
+            scope.read(authStorageProvider);
             QFAIL("no error");
         } catch (const StateError& e) {
             QCOMPARE(QString::fromUtf8(e.what()),
@@ -84,15 +88,27 @@ private Q_SLOTS:
         }
     }
 
-    void providerGivesTheStartedInstance() {
-        AuthStorage::resetForTesting();
-        {
-            ProviderScope scope({}, [](const QString&, std::exception_ptr) {});
-            QVERIFY_THROWS_EXCEPTION(StateError, scope.read(authStorageProvider));
-        }
+    void providerGivesTheStoreStartUpHandedOver() {
         AuthStorage& storage = start();
-        ProviderScope scope;
+        std::vector<ProviderOverride> overrides;
+        overrides.push_back(authStorageProvider.overrideWith(_storage));
+        ProviderScope scope(std::move(overrides));
         QCOMPARE(&scope.read(authStorageProvider), &storage);
+    }
+
+    // Two stores over one table are two processes: neither sees the other's
+    // later writes, and each keeps what it loaded.
+    void eachStoreIsItsOwn() {
+        AuthStorage& first = start();
+        resultOf(first.setString(QStringLiteral("active_server_id"), QStringLiteral("s1")));
+        std::shared_ptr<AuthStorage> second =
+            resultOf(AuthStorage::init(*_db, _settings->config(), _protector));
+        QVERIFY(second.get() != &first);
+        QCOMPARE(second->getString(QStringLiteral("active_server_id")),
+                 std::optional<QString>(QStringLiteral("s1")));
+        resultOf(first.setString(QStringLiteral("active_server_id"), QStringLiteral("s2")));
+        QCOMPARE(second->getString(QStringLiteral("active_server_id")),
+                 std::optional<QString>(QStringLiteral("s1")));
     }
 
     void secretIsSealedInTheFile_data() {
@@ -135,9 +151,9 @@ private Q_SLOTS:
     }
 
     void valueOfAnotherKeyIsAbsent() {
-        resultOf(start().setString(kTokenKey, kToken));
-        resultOf(AuthStorage::instance().setString(QStringLiteral("server_auth_s1_user_id"),
-                                                   QStringLiteral("u1")));
+        AuthStorage& first = start();
+        resultOf(first.setString(kTokenKey, kToken));
+        resultOf(first.setString(QStringLiteral("server_auth_s1_user_id"), QStringLiteral("u1")));
         auto other = std::make_shared<DataProtector>(
             _dir->filePath(QStringLiteral("other/data_protection.key")));
         other->protect(QStringLiteral("make the other key"));
