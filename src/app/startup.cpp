@@ -27,6 +27,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/auth_storage_provider.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
 #include "core/settings/danmaku_settings.h"
@@ -132,6 +133,8 @@ Startup::~Startup() {
     _appScope.reset();
     _scope.reset();
     _sourceContext.reset();
+    // The account storage holds the database: it goes first.
+    _authStorage.reset();
     _database.reset();
     _danmakuSettings.reset();
     _config.reset();
@@ -318,10 +321,12 @@ void Startup::openDatabase() {
         AppLogger::general().info(QStringLiteral("Database initialized"));
 
     // Its failure is logged as "AuthStorage init failed" and stops every window.
-    AuthStorage::initAtStartup(*_database, *_config);
+    _authStorage = AuthStorage::initAtStartup(*_database, *_config);
     AppLogger::general().info(QStringLiteral("AuthStorage initialized"));
 
-    cache::blockingWait(cache::initSourceContextAtStartup(*_database));
+    std::shared_ptr<AuthStorage> storage = _authStorage;
+    cache::blockingWait(cache::initSourceContextAtStartup(
+        *_database, [storage] { return storage->getString(QStringLiteral("active_server_id")); }));
     _sourceContext = _database->sourceContext();
 
     guarded(AppLogger::general(), QStringLiteral("EmbyApi initAppVersion failed"), false, [] {
@@ -342,6 +347,7 @@ void Startup::createScope() {
     overrides.push_back(databaseProvider.overrideWith(_database));
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
+    overrides.push_back(authStorageProvider.overrideWith(_authStorage));
     _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }

@@ -10,6 +10,7 @@
 
 class AppDatabase;
 class AppScope;
+class AuthStorage;
 class DanmakuSettings;
 class ProviderScope;
 class QQmlApplicationEngine;
@@ -95,6 +96,7 @@ private:
     std::shared_ptr<ZirvConfig> _config;
     std::shared_ptr<DanmakuSettings> _danmakuSettings;
     std::shared_ptr<AppDatabase> _database;
+    std::shared_ptr<AuthStorage> _authStorage;
     std::shared_ptr<cache::SourceContext> _sourceContext;
     QString _layoutMode;
     std::unique_ptr<ProviderScope> _scope;
