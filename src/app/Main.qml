@@ -18,6 +18,8 @@ Window {
     title: "Zirv"
     // Keeps the app-wide scope alive for every page below.
     readonly property var appScope: AppScope
+    // The catalogue's translator is installed from the first frame on.
+    readonly property string localeName: L10n.localeName
 
     Component {
         id: loginPage
