@@ -150,8 +150,8 @@ void DisplaySettingsNotifier::publish(const DisplaySettingsState::Changes& chang
         _loadDone = true;
         AppThemeFlags::instance().setForTheme(current.theme);
     }
-    setState(AsyncValue<DisplaySettingsState>{AsyncStatus::data, current.copyWith(changes),
-                                              nullptr});
+    setState(
+        AsyncValue<DisplaySettingsState>{AsyncStatus::data, current.copyWith(changes), nullptr});
 }
 
 QCoro::Task<> DisplaySettingsNotifier::setShowLogoAsTitle(bool value) {
@@ -266,8 +266,8 @@ QCoro::Task<> DisplaySettingsNotifier::setHidePlayedInLatest(bool value) {
                     QString::fromUtf8(e.what()));
             }
         }
-        const AppLocalizations l10n = _services.localizations ? _services.localizations()
-                                                              : AppLocalizations::english();
+        const AppLocalizations l10n =
+            _services.localizations ? _services.localizations() : AppLocalizations::english();
         Q_EMIT errorToastRequested(localizeError(l10n, failure));
     }
     _hideFinished = ticket;

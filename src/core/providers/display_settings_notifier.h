@@ -102,7 +102,9 @@ public:
 
     bool hasValue() const { return state().value.has_value(); }
     bool isLoading() const { return state().isLoading(); }
-    DisplaySettingsState valueOrDefault() const { return state().value.value_or(DisplaySettingsState{}); }
+    DisplaySettingsState valueOrDefault() const {
+        return state().value.value_or(DisplaySettingsState{});
+    }
     // Waits for the load under way (if any) and gives the record; throws the
     // load's failure.
     QCoro::Task<DisplaySettingsState> ensureLoaded();

@@ -77,8 +77,9 @@ AppLocale SystemLocale::current() const {
     if (first.language() == QLocale::C) {
         return AppLocale(QStringLiteral("en"), QStringLiteral("US"));
     }
-    const QString region =
-        first.territory() == QLocale::AnyTerritory ? QString() : QLocale::territoryToCode(first.territory());
+    const QString region = first.territory() == QLocale::AnyTerritory
+                               ? QString()
+                               : QLocale::territoryToCode(first.territory());
     return AppLocale(QLocale::languageToCode(first.language()), region);
 }
 

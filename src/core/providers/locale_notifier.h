@@ -103,8 +103,7 @@ public:
 // The locale dates are formatted in: the display setting "dateTimeLocale"
 // unless it is "auto" (also while the display settings load), else the
 // interface locale, else the system's.
-class ResolvedDateTimeLocaleNotifier : public Notifier<ResolvedDateTimeLocale>,
-                                       public Rebuildable {
+class ResolvedDateTimeLocaleNotifier : public Notifier<ResolvedDateTimeLocale>, public Rebuildable {
     Q_OBJECT
     Q_PROPERTY(QString code READ code NOTIFY stateChanged)
 public:

@@ -58,8 +58,8 @@ std::shared_ptr<ThemeDataNotifier> createTheme(ProviderScope& scope, const Provi
 
 }  // namespace
 
-ThemeDataNotifier::ThemeDataNotifier(Variant variant,
-                                     std::function<ThemeBuildArgs(Variant)> decide, QObject* parent)
+ThemeDataNotifier::ThemeDataNotifier(Variant variant, std::function<ThemeBuildArgs(Variant)> decide,
+                                     QObject* parent)
     : Notifier(decide(variant), parent), _variant(variant), _decide(std::move(decide)) {}
 
 ThemeModeNotifier::ThemeModeNotifier(std::function<QString()> theme, QObject* parent)

@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 #include <stdexcept>
 
+#include "core/providers/provider_scope.h"
+
 namespace {
 QPointer<AppScope> g_instance;
 }
@@ -27,4 +29,34 @@ AppScope* AppScope::create(QQmlEngine*, QJSEngine*) {
     // C++ owns it: the engine must not delete it with itself.
     QQmlEngine::setObjectOwnership(g_instance.data(), QQmlEngine::CppOwnership);
     return g_instance.data();
+}
+
+// Each is created on its first read and kept by the scope for its life (an
+// invalidation rebuilds it in place), so the pointer stays valid.
+DisplaySettingsNotifier* AppScope::display() const {
+    return &_scope->read(displaySettingsProvider);
+}
+
+ThemeModeNotifier* AppScope::themeMode() const {
+    return &_scope->read(themeModeProvider);
+}
+
+LocaleNotifier* AppScope::locale() const {
+    return &_scope->read(localeProvider);
+}
+
+ResolvedDateTimeLocaleNotifier* AppScope::dateTimeLocale() const {
+    return &_scope->read(resolvedDateTimeLocaleProvider);
+}
+
+SubtitleSettingsNotifier* AppScope::subtitleSettings() const {
+    return &_scope->read(subtitleSettingsProvider);
+}
+
+ImageCacheLimitNotifier* AppScope::imageCacheLimit() const {
+    return &_scope->read(imageCacheLimitMbProvider);
+}
+
+SettingsSelectedCategoryNotifier* AppScope::settingsCategory() const {
+    return &_scope->read(settingsSelectedCategoryProvider);
 }

@@ -45,9 +45,9 @@ class TestDisplaySettingsNotifier : public QObject {
     // A scope over the test's settings whose client is signed in to the fake server.
     void makeScope(bool signedIn = true) {
         std::shared_ptr<EmbyApi> client = _api->client<EmbyApi>({.signedIn = signedIn});
-        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            zirvConfigProvider.overrideWith(_settings->shared()),
-            embyApiProvider.overrideWith(client)});
+        _scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(_settings->shared()),
+                                          embyApiProvider.overrideWith(client)});
     }
 
 private Q_SLOTS:
@@ -97,7 +97,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QList<bool>>("flags");  // light, frosted, picture, red-blue, deep-blue
         QTest::addColumn<bool>("lightMode");
-        QTest::newRow("appletv") << "appletv" << QList<bool>{true, true, false, false, false} << true;
+        QTest::newRow("appletv") << "appletv" << QList<bool>{true, true, false, false, false}
+                                 << true;
         QTest::newRow("light") << "light" << QList<bool>{true, false, false, false, false} << true;
         QTest::newRow("dark") << "dark" << QList<bool>{false, false, false, false, false} << false;
         QTest::newRow("blueradiance")
@@ -199,7 +200,8 @@ private Q_SLOTS:
         QCOMPARE(config().getBool(kHideKey).value_or(false), false);
         QCOMPARE(display().valueOrDefault().hidePlayedInLatest, false);
         QCOMPARE(toasts.count(), 1);
-        // The failure as localizeError words it: the write's own status in the catalogue's sentence.
+        // The failure as localizeError words it: the write's own status in the catalogue's
+        // sentence.
         const QString toast = toasts.at(0).at(0).toString();
         QVERIFY2(toast.startsWith(AppLocalizations::english().errorRequestFailed(QString())) &&
                      toast.contains(QStringLiteral("500")),
@@ -284,9 +286,9 @@ private Q_SLOTS:
         LogCapture log;
         resultOf(display().loadHidePlayedInLatestFromServer());
         QCOMPARE(config().containsKey(kHideKey), false);
-        QCOMPARE(log.linesContaining(QStringLiteral(
-                                         "Failed to load hidePlayedInLatest from server: User not "
-                                         "authenticated"))
+        QCOMPARE(log.linesContaining(
+                        QStringLiteral("Failed to load hidePlayedInLatest from server: User not "
+                                       "authenticated"))
                      .size(),
                  1);
     }

@@ -53,18 +53,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("region");
         QTest::addColumn<QString>("currentCode");
-        QTest::newRow("missing") << std::optional<QString>() << false << "" << "" << "auto";
-        QTest::newRow("empty") << std::optional<QString>(QString()) << false << "" << "" << "auto";
-        QTest::newRow("auto") << std::optional<QString>("auto") << false << "" << "" << "auto";
-        QTest::newRow("a language") << std::optional<QString>("ja") << true << "ja" << "" << "ja";
-        QTest::newRow("language and region")
-            << std::optional<QString>("zh_TW") << true << "zh" << "TW" << "zh_TW";
+        QTest::newRow("missing") << std::optional<QString>() << false << ""
+                                 << ""
+                                 << "auto";
+        QTest::newRow("empty") << std::optional<QString>(QString()) << false << ""
+                               << ""
+                               << "auto";
+        QTest::newRow("auto") << std::optional<QString>("auto") << false << ""
+                              << ""
+                              << "auto";
+        QTest::newRow("a language") << std::optional<QString>("ja") << true << "ja"
+                                    << ""
+                                    << "ja";
+        QTest::newRow("language and region") << std::optional<QString>("zh_TW") << true << "zh"
+                                             << "TW"
+                                             << "zh_TW";
         QTest::newRow("three parts are all language")
-            << std::optional<QString>("zh_Hant_TW") << true << "zh_Hant_TW" << "" << "zh_Hant_TW";
-        QTest::newRow("outside the catalogue") << std::optional<QString>("fr") << true << "fr" << ""
+            << std::optional<QString>("zh_Hant_TW") << true << "zh_Hant_TW"
+            << ""
+            << "zh_Hant_TW";
+        QTest::newRow("outside the catalogue") << std::optional<QString>("fr") << true << "fr"
+                                               << ""
                                                << "fr";
-        QTest::newRow("outdated codes")
-            << std::optional<QString>("iw_BU") << true << "he" << "MM" << "he_MM";
+        QTest::newRow("outdated codes") << std::optional<QString>("iw_BU") << true << "he"
+                                        << "MM"
+                                        << "he_MM";
     }
     void theStoredChoiceIsRead() {
         QFETCH(std::optional<QString>, stored);
@@ -99,9 +112,12 @@ private Q_SLOTS:
     void settingByCodeStoresAndLogs_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("current");
-        QTest::newRow("auto") << "auto" << "auto";
-        QTest::newRow("ko") << "ko" << "ko";
-        QTest::newRow("zh_TW") << "zh_TW" << "zh_TW";
+        QTest::newRow("auto") << "auto"
+                              << "auto";
+        QTest::newRow("ko") << "ko"
+                            << "ko";
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "zh_TW";
     }
     void settingByCodeStoresAndLogs() {
         QFETCH(QString, code);
@@ -124,10 +140,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dateTimeLocale");
         QTest::addColumn<QString>("interface");  // "" follows the system (en_US)
         QTest::addColumn<QString>("resolved");
-        QTest::newRow("auto, interface ja") << "auto" << "ja" << "ja";
-        QTest::newRow("auto, no interface locale") << "auto" << "" << "en_US";
-        QTest::newRow("zh_TW whatever the interface") << "zh_TW" << "ja" << "zh_TW";
-        QTest::newRow("zh_TW, no interface locale") << "zh_TW" << "" << "zh_TW";
+        QTest::newRow("auto, interface ja") << "auto"
+                                            << "ja"
+                                            << "ja";
+        QTest::newRow("auto, no interface locale") << "auto"
+                                                   << ""
+                                                   << "en_US";
+        QTest::newRow("zh_TW whatever the interface") << "zh_TW"
+                                                      << "ja"
+                                                      << "zh_TW";
+        QTest::newRow("zh_TW, no interface locale") << "zh_TW"
+                                                    << ""
+                                                    << "zh_TW";
     }
     void theDateLocaleIsResolved() {
         QFETCH(QString, dateTimeLocale);
@@ -136,7 +160,8 @@ private Q_SLOTS:
         ResolvedDateTimeLocaleNotifier& date = _scope->read(resolvedDateTimeLocaleProvider);
         DisplaySettingsNotifier& display = _scope->read(displaySettingsProvider);
         resultOf(display.setDateTimeLocale(dateTimeLocale));
-        resultOf(locale().setLocaleByCode(interface.isEmpty() ? QStringLiteral("auto") : interface));
+        resultOf(
+            locale().setLocaleByCode(interface.isEmpty() ? QStringLiteral("auto") : interface));
         QCOMPARE(date.code(), resolved);
     }
 

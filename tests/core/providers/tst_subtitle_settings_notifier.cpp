@@ -47,7 +47,8 @@ private Q_SLOTS:
     }
 
     void storedFieldsLoadOverTheDefaults() {
-        config().setString(kAppearance, QStringLiteral("{\"textSize\": \"large\", \"positionBottom\": 12}"));
+        config().setString(kAppearance,
+                           QStringLiteral("{\"textSize\": \"large\", \"positionBottom\": 12}"));
         // The defaults stand in until the read.
         QCOMPARE(subtitles().state(), SubtitleAppearanceSettings{});
         QCOMPARE(subtitles().isInitialized(), false);
@@ -65,11 +66,13 @@ private Q_SLOTS:
     // An update made at once applies to the stored settings, not to the
     // stand-in defaults, and saves all eight fields.
     void anUpdateAtOnceWaitsForTheRead() {
-        config().setString(kAppearance, QStringLiteral("{\"textSize\": \"large\", \"positionBottom\": 12}"));
+        config().setString(kAppearance,
+                           QStringLiteral("{\"textSize\": \"large\", \"positionBottom\": 12}"));
         resultOf(subtitles().updateTextColor(QStringLiteral("#FFFF00")));
         QCOMPARE(subtitles().state().textSize, QStringLiteral("large"));
         QCOMPARE(subtitles().state().textColor, QStringLiteral("#FFFF00"));
-        const auto saved = nlohmann::ordered_json::parse(config().getString(kAppearance)->toStdString());
+        const auto saved =
+            nlohmann::ordered_json::parse(config().getString(kAppearance)->toStdString());
         QCOMPARE(saved.size(), std::size_t(8));
         QCOMPARE(saved["textSize"].get<std::string>(), std::string("large"));
         QCOMPARE(saved["textColor"].get<std::string>(), std::string("#FFFF00"));
@@ -122,7 +125,9 @@ private Q_SLOTS:
         config().setString(QStringLiteral("image_cache_max_mb"), QStringLiteral("lots"));
         LogCapture log;
         QCOMPARE(_scope->read(imageCacheLimitMbProvider).limitMb(), qint64(500));
-        QCOMPARE(log.linesContaining(QStringLiteral("[Storage] 读取图片缓存上限失败，使用默认值")).size(), 1);
+        QCOMPARE(log.linesContaining(QStringLiteral("[Storage] 读取图片缓存上限失败，使用默认值"))
+                     .size(),
+                 1);
     }
 
     // 0 is published only once the image cache runs without a limit.

@@ -131,7 +131,8 @@ private Q_SLOTS:
     void anInvalidationReloadsInPlace() {
         ThemeDataNotifier& light = _scope->read(lightThemeProvider);
         resultOf(display().ensureLoaded());
-        _settings->config().setString(QStringLiteral("display_accent_color"), QStringLiteral("red"));
+        _settings->config().setString(QStringLiteral("display_accent_color"),
+                                      QStringLiteral("red"));
         DisplaySettingsNotifier* before = &display();
         _scope->invalidate(displaySettingsProvider);
         QCOMPARE(&display(), before);
