@@ -54,11 +54,33 @@ DisplaySettingsStore* AppScope::displaySettings() const {
 PlaybackSettingsStore* AppScope::playbackSettings() const {
     return &_scope->read(playbackSettingsStoreProvider);
 }
-SubtitleSettingsStore* AppScope::subtitleSettings() const {
+SubtitleSettingsStore* AppScope::subtitleSettingsStore() const {
     return &_scope->read(subtitleSettingsStoreProvider);
 }
 DanmakuSettings* AppScope::danmakuSettings() const {
     return &_scope->read(danmakuSettingsProvider);
+}
+
+DisplaySettingsNotifier* AppScope::display() const {
+    return &_scope->read(displaySettingsProvider);
+}
+ThemeModeNotifier* AppScope::themeMode() const {
+    return &_scope->read(themeModeProvider);
+}
+LocaleNotifier* AppScope::locale() const {
+    return &_scope->read(localeProvider);
+}
+ResolvedDateTimeLocaleNotifier* AppScope::dateTimeLocale() const {
+    return &_scope->read(resolvedDateTimeLocaleProvider);
+}
+SubtitleSettingsNotifier* AppScope::subtitleSettings() const {
+    return &_scope->read(subtitleSettingsProvider);
+}
+ImageCacheLimitNotifier* AppScope::imageCacheLimit() const {
+    return &_scope->read(imageCacheLimitMbProvider);
+}
+SettingsSelectedCategoryNotifier* AppScope::settingsCategory() const {
+    return &_scope->read(settingsSelectedCategoryProvider);
 }
 
 AppScope* AppScope::instance() {

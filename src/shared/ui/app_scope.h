@@ -13,6 +13,10 @@
 #include "core/settings/display_settings_store.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/locale_notifier.h"
+#include "core/providers/subtitle_settings_notifier.h"
+#include "core/providers/theme_providers.h"
 
 class ProviderScope;
 class QJSEngine;
@@ -38,8 +42,17 @@ class AppScope : public QObject {
     Q_PROPERTY(ConnectionStateNotifier* webSocketConnection READ webSocketConnection CONSTANT)
     Q_PROPERTY(DisplaySettingsStore* displaySettings READ displaySettings CONSTANT)
     Q_PROPERTY(PlaybackSettingsStore* playbackSettings READ playbackSettings CONSTANT)
-    Q_PROPERTY(SubtitleSettingsStore* subtitleSettings READ subtitleSettings CONSTANT)
+    Q_PROPERTY(SubtitleSettingsStore* subtitleSettingsStore READ subtitleSettingsStore CONSTANT)
     Q_PROPERTY(DanmakuSettings* danmakuSettings READ danmakuSettings CONSTANT)
+    // The display preferences (displaySettingsProvider).
+    Q_PROPERTY(DisplaySettingsNotifier* display READ display CONSTANT)
+    Q_PROPERTY(ThemeModeNotifier* themeMode READ themeMode CONSTANT)
+    // The interface language: `interfaceLocaleCode` is the locale to install.
+    Q_PROPERTY(LocaleNotifier* locale READ locale CONSTANT)
+    Q_PROPERTY(ResolvedDateTimeLocaleNotifier* dateTimeLocale READ dateTimeLocale CONSTANT)
+    Q_PROPERTY(SubtitleSettingsNotifier* subtitleSettings READ subtitleSettings CONSTANT)
+    Q_PROPERTY(ImageCacheLimitNotifier* imageCacheLimit READ imageCacheLimit CONSTANT)
+    Q_PROPERTY(SettingsSelectedCategoryNotifier* settingsCategory READ settingsCategory CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -57,8 +70,15 @@ public:
     ConnectionStateNotifier* webSocketConnection() const;
     DisplaySettingsStore* displaySettings() const;
     PlaybackSettingsStore* playbackSettings() const;
-    SubtitleSettingsStore* subtitleSettings() const;
+    SubtitleSettingsStore* subtitleSettingsStore() const;
     DanmakuSettings* danmakuSettings() const;
+    DisplaySettingsNotifier* display() const;
+    ThemeModeNotifier* themeMode() const;
+    LocaleNotifier* locale() const;
+    ResolvedDateTimeLocaleNotifier* dateTimeLocale() const;
+    SubtitleSettingsNotifier* subtitleSettings() const;
+    ImageCacheLimitNotifier* imageCacheLimit() const;
+    SettingsSelectedCategoryNotifier* settingsCategory() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();
