@@ -6,20 +6,33 @@ import Zirv.Player
 import Zirv.Ui
 
 // The root view: the root navigator with the page for this window (login or
-// home in the main window, the player in a player window), the app-wide keys
-// and the network-error toast. What it does is decided by RootViewModel.
-Window {
+// home in the main window, the player in a player window), the theme's
+// background behind every page, the locale, the app-wide keys and the
+// network-error toast. What it does is decided by RootViewModel and Theme.
+ApplicationWindow {
     id: root
     width: 1280
     height: 800
     visible: false
-    color: "black"
     flags: Qt.Window | Qt.FramelessWindowHint
     title: "Zirv"
+    // In TV layout all text is scaled by a fixed factor.
+    font.family: Theme.font.family
+    font.pixelSize: Math.round(14 * Theme.textScale)
+    Behavior on color {
+        ColorAnimation { duration: Theme.changeDuration }
+    }
     // Keeps the app-wide scope alive for every page below.
     readonly property var appScope: AppScope
-    // The catalogue's translator is installed from the first frame on.
     readonly property string localeName: L10n.localeName
+
+    // The chosen interface language; none follows the system.
+    Binding {
+        target: L10n
+        property: "locale"
+        value: AppScope.locale.interfaceLocaleCode !== "" ? AppScope.locale.interfaceLocaleCode
+                                                         : "auto"
+    }
 
     Component {
         id: loginPage
@@ -60,6 +73,13 @@ Window {
         return name === "player" ? playerPage : name === "home" ? homePage : loginPage
     }
 
+    // The sky gradient or one of the wallpapers of the theme, behind every page.
+    ThemeBackground {
+        anchors.fill: parent
+        kind: Theme.background
+        visible: Theme.background !== "none"
+    }
+
     StackView {
         id: navigator
         objectName: "rootNavigator"
@@ -77,6 +97,9 @@ Window {
             event.accepted = action !== ""
         }
     }
+    RouteStackObserver {
+        stack: navigator
+    }
 
     Connections {
         target: RootViewModel
@@ -92,6 +115,12 @@ Window {
         }
         function onOpenPlayerPageRequested(args) {
             navigator.push(pushedPlayerPage, {record: args})
+        }
+    }
+    Connections {
+        target: AppScope.display
+        function onErrorToastRequested(message) {
+            toast.show(message)
         }
     }
 

@@ -9,6 +9,7 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/layout_mode.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/shell_notifiers.h"
@@ -25,7 +26,6 @@
 namespace {
 
 QPointer<RootViewModel> g_instance;
-QString g_startupLayoutMode = QStringLiteral("auto");
 
 Logger& playerLog() {
     return AppLogger::player();
@@ -94,6 +94,8 @@ RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> la
     LayoutModeNotifier& layout = scope.read(layoutModeProvider);
     _subscriptions << connect(&layout, &LayoutModeNotifier::stateChanged, this,
                               &RootViewModel::tvLayoutChanged);
+    _subscriptions << connect(&ProcessLayoutMode::instance(), &ProcessLayoutMode::modeChanged, this,
+                              &RootViewModel::tvLayoutChanged);
     if (isMainWindow()) {
         listenInMainWindow();
     }
@@ -116,10 +118,6 @@ RootViewModel* RootViewModel::create(QQmlEngine*, QJSEngine*) {
     return g_instance.data();
 }
 
-void RootViewModel::setStartupLayoutMode(const QString& mode) {
-    g_startupLayoutMode = mode;
-}
-
 QString RootViewModel::rootPage() const {
     if (_launchRecord && LaunchRecord::showsPlayerPage(*_launchRecord)) {
         return QStringLiteral("player");
@@ -130,7 +128,7 @@ QString RootViewModel::rootPage() const {
 }
 
 bool RootViewModel::tvLayout() const {
-    return _scope.read(layoutModeProvider).mode() == u"tv" || g_startupLayoutMode == u"tv";
+    return _scope.read(layoutModeProvider).mode() == u"tv" || ProcessLayoutMode::instance().isTVMode();
 }
 
 void RootViewModel::setHomeContextReady(bool ready) {

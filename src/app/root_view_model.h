@@ -46,6 +46,8 @@ class RootViewModel : public QObject, public PlayerPageHost {
     // The player page's arguments, read from the launch record.
     Q_PROPERTY(QVariantMap playerPageArgs READ playerPageArgs CONSTANT)
     Q_PROPERTY(bool isMainWindow READ isMainWindow CONSTANT)
+    // layoutModeProvider says "tv", or the process's layout mode does (a
+    // stored "tv" counts from the first frame).
     Q_PROPERTY(bool tvLayout READ tvLayout NOTIFY tvLayoutChanged)
     // Set by the view once its home or login page is built; the toast needs it.
     Q_PROPERTY(bool homeContextReady READ homeContextReady WRITE setHomeContextReady NOTIFY
@@ -76,9 +78,6 @@ public:
 
     // The instance start-up made; QML's engine receives it through create().
     static RootViewModel* create(QQmlEngine* engine, QJSEngine* script);
-
-    // The layout mode start-up read from "layout_mode" ("auto", "desktop", "tv").
-    static void setStartupLayoutMode(const QString& mode);
 
     // A key that no focused control took: runs the app-wide intent's own
     // effects (minimise, full screen) and tells QML what is left to do:

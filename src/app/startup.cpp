@@ -2,7 +2,9 @@
 
 #include <mpv/client.h>
 
+#include <QFont>
 #include <QPixmapCache>
+#include <QQuickStyle>
 #include <QThreadPool>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -28,6 +30,7 @@
 #include "core/providers/database_providers.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/auth_storage_provider.h"
+#include "core/providers/layout_mode.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
 #include "core/settings/danmaku_settings.h"
@@ -46,6 +49,7 @@
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(ZirvPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {
 
@@ -335,7 +339,7 @@ void Startup::openDatabase() {
     });
 
     _layoutMode = _config->getString(QStringLiteral("layout_mode")).value_or(QStringLiteral("auto"));
-    RootViewModel::setStartupLayoutMode(_layoutMode);
+    ProcessLayoutMode::instance().setMode(_layoutMode);
 
     // Not guarded: a cache that cannot be brought to the current format stops start-up.
     cache::blockingWait(cache::checkCacheFormatAtStartup(*_database, *_config));
@@ -378,6 +382,9 @@ void Startup::showWindow() {
     if (g_mode == ProcessMode::Main)
         listenInMainWindow();
 
+    // The app's own control style, over the theme data.
+    QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
+    QGuiApplication::setFont(QFont(QStringList{QStringLiteral("MiSans"), QStringLiteral("sans-serif")}));
     _engine = std::make_unique<QQmlApplicationEngine>();
     // The static QML modules sit at the root of the resources.
     _engine->addImportPath(QStringLiteral("qrc:/"));

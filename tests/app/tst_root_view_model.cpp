@@ -4,6 +4,7 @@
 #include "app/network_error_toast.h"
 #include "app/root_view_model.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/layout_mode.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/network_error_notifier.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         _opened.clear();
         _released = _minimized = 0;
         _fullscreen = false;
-        RootViewModel::setStartupLayoutMode(QStringLiteral("auto"));
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
         makeRoot();
     }
     void cleanup() {
@@ -191,7 +192,7 @@ private Q_SLOTS:
     // A stored "tv" counts from the first frame, whatever the provider says.
     void theStoredLayoutModeCountsFromTheStart() {
         QVERIFY(!_root->tvLayout());
-        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
         QCOMPARE(_scope->read(layoutModeProvider).mode(), QStringLiteral("auto"));
         QVERIFY(_root->tvLayout());
     }

@@ -1,14 +1,15 @@
 import QtQuick
+import Zirv.Ui
 
 // Stands in for the page of a later issue.
 Rectangle {
     objectName: "homePage"
-    color: "#121212"
+    color: Theme.background === "none" ? Theme.current.scaffoldBackground : "transparent"
     Text {
         anchors.centerIn: parent
         text: "HomePage"
-        color: "#B3FFFFFF"
-        font.family: "MiSans, sans-serif"
-        font.pixelSize: 20
+        color: Theme.current.textSecondary
+        font.family: Theme.font.family
+        font.pixelSize: 20 * Theme.textScale
     }
 }

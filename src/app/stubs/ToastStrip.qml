@@ -1,4 +1,5 @@
 import QtQuick
+import Zirv.Ui
 
 // The error toast until the shared toast queue exists: one line at the bottom
 // edge, shown for three seconds.
@@ -19,8 +20,8 @@ Rectangle {
     width: Math.min(label.implicitWidth + 40, parent.width - 32)
     height: label.implicitHeight + 20
     radius: height / 2
-    color: "#E0302020"
-    border.color: "#80FF6B6B"
+    color: Theme.current.surfaceContainerHighest
+    border.color: Theme.current.error
     opacity: 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -31,9 +32,9 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, strip.parent.width - 72)
         elide: Text.ElideRight
-        color: "white"
-        font.family: "MiSans, sans-serif"
-        font.pixelSize: 14
+        color: Theme.current.onSurface
+        font.family: Theme.font.family
+        font.pixelSize: 14 * Theme.textScale
     }
 
     Timer {
