@@ -17,18 +17,13 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/settings_fixture.h"
+#include "support/scope_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
 using websocket::Json;
 
 namespace {
-
-template <typename T>
-std::shared_ptr<T> unowned(T& value) {
-    return std::shared_ptr<T>(&value, [](T*) {});
-}
 
 websocket::WebSocketMessage frame(websocket::SessionMessageType type, Json data, quint64 sequence) {
     websocket::WebSocketMessage message(type, std::move(data));
@@ -41,8 +36,8 @@ websocket::WebSocketMessage frame(websocket::SessionMessageType type, Json data,
 class TestRootViewModel : public QObject {
     Q_OBJECT
 
-    std::optional<SettingsFixture> _settings;
-    std::unique_ptr<TestClock> _clock;
+    std::optional<ScopeFixture> _fixture;
+    TestClock* _clock = nullptr;
     std::unique_ptr<ProviderScope> _scope;
     std::unique_ptr<RootViewModel> _root;
     QList<PlayerOpenRequest> _opened;
@@ -70,11 +65,9 @@ class TestRootViewModel : public QObject {
 
 private Q_SLOTS:
     void init() {
-        _settings.emplace();
-        _clock = std::make_unique<TestClock>();
-        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            zirvConfigProvider.overrideWith(_settings->shared()),
-            clockProvider.overrideWith(unowned<Clock>(*_clock))});
+        _fixture.emplace();
+        _clock = &_fixture->clock;
+        _scope = _fixture->makeScope();
         _opened.clear();
         _released = _minimized = 0;
         _fullscreen = false;
@@ -84,8 +77,8 @@ private Q_SLOTS:
     void cleanup() {
         _root.reset();
         _scope.reset();
-        _clock.reset();
-        _settings.reset();
+        _clock = nullptr;
+        _fixture.reset();
     }
 
     void theToastTextFollowsTheKind_data() {

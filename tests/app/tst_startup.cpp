@@ -45,6 +45,15 @@ class TestStartup : public QObject {
         return env;
     }
 
+    // A database file in the data root of `appData`, with `breakage` run on it.
+    static QString seedDatabase(const QString& appData, const QString& breakage) {
+        const QString file = appData + "/zirv/db/zirv_cache.sqlite";
+        AppDatabase seed(nullptr, file);
+        cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
+        cache::blockingWait(seed.customStatement(breakage));
+        return file;
+    }
+
     // The one daily log file of a data root.
     static QString logText(const QString& root) {
         const QStringList logs = QDir(root + "/logs").entryList({"zirv.*.log"}, QDir::Files);
@@ -131,12 +140,7 @@ private Q_SLOTS:
     // cannot read this file either, and that stops every window).
     void aPlayerWindowGoesOnWithoutItsDatabase() {
         QTemporaryDir appData;
-        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
-        {
-            AppDatabase seed(nullptr, file);
-            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
-            cache::blockingWait(seed.customStatement(QStringLiteral("PRAGMA user_version = 10")));
-        }
+        seedDatabase(appData.path(), QStringLiteral("PRAGMA user_version = 10"));
         QProcessEnvironment env = baseEnvironment(appData.path());
         env.insert("APPDATA", appData.path());
         const Run run = start(env, {QStringLiteral("--player"),
@@ -158,12 +162,7 @@ private Q_SLOTS:
     // The same database stops the main window.
     void theMainWindowStopsWithoutItsDatabase() {
         QTemporaryDir appData;
-        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
-        {
-            AppDatabase seed(nullptr, file);
-            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
-            cache::blockingWait(seed.customStatement(QStringLiteral("PRAGMA user_version = 10")));
-        }
+        seedDatabase(appData.path(), QStringLiteral("PRAGMA user_version = 10"));
         QProcessEnvironment env = baseEnvironment(appData.path());
         env.insert("APPDATA", appData.path());
         const Run run = start(env);
@@ -297,12 +296,7 @@ private Q_SLOTS:
         QFETCH(QString, breakage);
         QFETCH(QString, logged);
         QTemporaryDir appData;
-        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
-        {
-            AppDatabase seed(nullptr, file);
-            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
-            cache::blockingWait(seed.customStatement(breakage));
-        }
+        const QString file = seedDatabase(appData.path(), breakage);
         QFile db(file);
         QVERIFY(db.open(QIODevice::ReadOnly));
         const QByteArray before = db.readAll();

@@ -1,5 +1,7 @@
 #include "core/providers/display_settings_notifier.h"
 
+#include "core/providers/provider_logger.h"
+
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
@@ -20,16 +22,6 @@
 namespace {
 
 const char* const kServerKey = "HidePlayedInLatest";
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 template <typename T>
 void take(T& field, const std::optional<T>& change) {
@@ -249,7 +241,7 @@ QCoro::Task<> DisplaySettingsNotifier::setHidePlayedInLatest(bool value) {
         Q_EMIT latestItemsInvalidated();
     } else {
         AppLogger::general().error(QStringLiteral("Failed to sync hidePlayedInLatest to server: ") +
-                                   describe(failure));
+                                   ProviderLogger::describe(failure));
         // A later call still to come decides the value itself.
         if (ticket == _hideIssued && _hideConfirmed) {
             const HideSnapshot back = *_hideConfirmed;
@@ -311,7 +303,7 @@ QCoro::Task<> DisplaySettingsNotifier::loadHidePlayedInLatestFromServer() {
     } catch (...) {
         AppLogger::general().error(
             QStringLiteral("Failed to load hidePlayedInLatest from server: ") +
-            describe(std::current_exception()));
+            ProviderLogger::describe(std::current_exception()));
     }
 }
 

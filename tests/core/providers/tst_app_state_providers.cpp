@@ -7,38 +7,30 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
 #include "support/fake_emby_server.h"
+#include "support/scope_fixture.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> unowned(T& value) {
-    return std::shared_ptr<T>(&value, [](T*) {});
-}
 
 }  // namespace
 
 class TestAppStateProviders : public QObject {
     Q_OBJECT
 
-    TestClock _clock;
-    ScriptedRandom _random;
-    std::optional<SettingsFixture> _settings;
-
-    std::vector<ProviderOverride> overrides() {
-        return {clockProvider.overrideWith(unowned<Clock>(_clock)),
-                randomSourceProvider.overrideWith(unowned<RandomSource>(_random)),
-                zirvConfigProvider.overrideWith(_settings->shared())};
-    }
+    std::optional<ScopeFixture> _fixture;
+    std::vector<ProviderOverride> overrides() { return _fixture->overrides(); }
+    TestClock& clock() { return _fixture->clock; }
+    SettingsFixture& settings() { return _fixture->settings; }
 
 private Q_SLOTS:
-    void init() { _settings.emplace(); }
-    void cleanup() { _settings.reset(); }
+    void init() { _fixture.emplace(); }
+    void cleanup() { _fixture.reset(); }
 
     void theValuesAtStart() {
-        _settings->config().setString("layout_mode", "tv");
+        settings().config().setString("layout_mode", "tv");
         ProviderScope scope(overrides());
         // Whatever is stored: the display settings page assigns the mode.
         QCOMPARE(scope.read(layoutModeProvider).mode(), QStringLiteral("auto"));
@@ -98,16 +90,16 @@ private Q_SLOTS:
     }
 
     void theAvatarStampIsStoredOnce() {
-        const qint64 startMs = _clock.now().toMSecsSinceEpoch();
+        const qint64 startMs = clock().now().toMSecsSinceEpoch();
         qint64 first = 0;
         {
             ProviderScope scope(overrides());
             first = scope.read(userAvatarRefreshProvider).stamp();
             QCOMPARE(first, startMs);
-            QCOMPARE(_settings->config().getInt("avatar_refresh"), std::optional<qint64>(first));
+            QCOMPARE(settings().config().getInt("avatar_refresh"), std::optional<qint64>(first));
         }
-        _clock.advance(5000);
-        _settings->reload();
+        clock().advance(5000);
+        settings().reload();
         ProviderScope later(overrides());
         UserAvatarRefreshNotifier& avatar = later.read(userAvatarRefreshProvider);
         // The stored stamp, not the time of the new start.
@@ -116,7 +108,7 @@ private Q_SLOTS:
         QSignalSpy changes(&avatar, &UserAvatarRefreshNotifier::stateChanged);
         avatar.renew();
         QCOMPARE(avatar.stamp(), startMs + 5000);
-        QCOMPARE(_settings->config().getInt("avatar_refresh"),
+        QCOMPARE(settings().config().getInt("avatar_refresh"),
                  std::optional<qint64>(startMs + 5000));
         // A renewal within the same millisecond still gives a new stamp.
         avatar.renew();
@@ -184,14 +176,14 @@ private Q_SLOTS:
     }
 
     void theCommentSettingsOfTheScope() {
-        _settings->config().setDouble("danmaku_font_size", 1.5);
+        settings().config().setDouble("danmaku_font_size", 1.5);
         {
             ProviderScope scope(overrides());
             // Without start-up's instance: one over the scope's settings, loaded.
             QCOMPARE(scope.read(danmakuSettingsProvider).getFontSize(), 1.5);
         }
-        auto own = std::make_shared<DanmakuSettings>(_settings->config());
-        ProviderScope started({zirvConfigProvider.overrideWith(_settings->shared()),
+        auto own = std::make_shared<DanmakuSettings>(settings().config());
+        ProviderScope started({zirvConfigProvider.overrideWith(settings().shared()),
                                danmakuSettingsProvider.overrideWith(own)});
         QCOMPARE(&started.read(danmakuSettingsProvider), own.get());
         QVERIFY(!own->isLoaded());

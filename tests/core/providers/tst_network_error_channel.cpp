@@ -11,16 +11,13 @@
 #include "core/providers/media_server_providers.h"
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"
+#include "support/scope_fixture.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> unowned(T& value) {
-    return std::shared_ptr<T>(&value, [](T*) {});
-}
 
 HttpFailure failureOf(HttpFailureKind kind, std::optional<int> status = std::nullopt,
                       bool socketError = false) {
@@ -46,19 +43,14 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 class TestNetworkErrorChannel : public QObject {
     Q_OBJECT
 
-    TestClock _clock;
-    ScriptedRandom _random;
-    std::optional<SettingsFixture> _settings;
-
-    std::vector<ProviderOverride> overrides() {
-        return {clockProvider.overrideWith(unowned<Clock>(_clock)),
-                randomSourceProvider.overrideWith(unowned<RandomSource>(_random)),
-                zirvConfigProvider.overrideWith(_settings->shared())};
-    }
+    std::optional<ScopeFixture> _fixture;
+    std::vector<ProviderOverride> overrides() { return _fixture->overrides(); }
+    TestClock& clock() { return _fixture->clock; }
+    SettingsFixture& settings() { return _fixture->settings; }
 
 private Q_SLOTS:
-    void init() { _settings.emplace(); }
-    void cleanup() { _settings.reset(); }
+    void init() { _fixture.emplace(); }
+    void cleanup() { _fixture.reset(); }
 
     void failuresArePostedByKind_data() {
         QTest::addColumn<std::exception_ptr>("error");
