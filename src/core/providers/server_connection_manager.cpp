@@ -71,6 +71,10 @@ QCoro::Task<> putBack(AuthStorage& storage, QString key, std::optional<QString> 
 ServerConnectionManager::ServerConnectionManager(Services services)
     : _s(std::move(services)) {}
 
+ServerConnectionManager::~ServerConnectionManager() {
+    _lifetime.end();
+}
+
 QCoro::Task<bool> ServerConnectionManager::connectToServer(QString serverId) {
     QCoro::Task<bool> switching = switchTo(serverId, false);
     co_return co_await std::move(switching);
@@ -96,6 +100,7 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
                QStringLiteral(")"));
     // Only a session that is still the one the switch began over is replaced.
     const quint64 startedOver = _s.user.generation();
+    const LifetimeGuard guard = guardOf(_lifetime);
 
     std::optional<ServerProbeResult> found;
     try {
@@ -106,7 +111,7 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
                       failureText(std::current_exception()));
         co_return false;
     }
-    if (!_s.user.isCurrent(startedOver)) {
+    if (!guard || !_s.user.isCurrent(startedOver)) {
         co_return false;
     }
 
@@ -120,12 +125,15 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
         leaveMaintenanceMode(*_s.server->api, _s.maintenance);
         QCoro::Task<> activating = _s.activeServer.setActiveServer(serverId);
         co_await std::move(activating);
-        if (!_s.user.isCurrent(session)) {
+        if (!guard || !_s.user.isCurrent(session)) {
             co_return false;
         }
         _s.registry.addServer(serverId, _s.server);
         QCoro::Task<> registering = _s.registry.setActiveServer(serverId);
         co_await std::move(registering);
+        if (!guard) {
+            co_return false;
+        }
         // Every re-point goes without the token: the stored sign-in of this
         // server is restored below, or nobody is signed in.
         if (!_s.user.repoint(session, found->address, false)) {
@@ -148,7 +156,7 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
         }
         QCoro::Task<domain::ServerConfig> updating = _s.servers.updateServer(updated);
         co_await std::move(updating);
-        if (!_s.user.isCurrent(session)) {
+        if (!guard || !_s.user.isCurrent(session)) {
             co_return false;
         }
         _s.activeServer.updateConfig(updated);
@@ -157,12 +165,19 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
         touchedSession = true;
         if (restoreSignIn && _s.servers.getAuthInfo(serverId).isLoggedIn) {
             QCoro::Task<bool> restoring = _s.user.restoreAuthWithin(session, serverId, std::nullopt);
-            if (co_await std::move(restoring)) {
+            const bool restored = co_await std::move(restoring);
+            if (!guard) {
+                co_return false;
+            }
+            if (restored) {
                 co_return true;
             }
         }
         QCoro::Task<> ending = _s.user.clearSessionWithin(session);
         co_await std::move(ending);
+        if (!guard) {
+            co_return false;
+        }
         co_return _s.user.isCurrent(session);
     } catch (...) {
         failure = std::current_exception();
@@ -170,7 +185,7 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
 
     log().warning(QStringLiteral("服务器连接失败: ") + entry->name + QStringLiteral(" - ") +
                   failureText(failure));
-    if (!_s.user.isCurrent(session)) {
+    if (!guard || !_s.user.isCurrent(session)) {
         co_return false;  // a newer session has set everything its own way
     }
     // Everything the switch moved goes back, memory first, so that nothing
@@ -183,6 +198,7 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
     QCoro::Task<> active =
         putBack(_s.storage, ServerConfigService::activeServerKey(), before.storedActiveId);
     _s.activeServer.rebuild();
+    // Nothing of the manager is touched once these are written.
     co_await std::move(servers);
     co_await std::move(active);
     co_return false;

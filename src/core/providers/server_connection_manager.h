@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/providers/provider.h"
+#include "core/utils/lifetime_guard.h"
 
 class ActiveServerNotifier;
 class AuthStorage;
@@ -49,6 +50,7 @@ public:
     };
 
     explicit ServerConnectionManager(Services services);
+    ~ServerConnectionManager();
 
     // Probes and activates the saved server and re-points the client there
     // (signed out). True when it answered and is now the active server.
@@ -64,6 +66,8 @@ private:
     QCoro::Task<bool> switchTo(QString serverId, bool restoreSignIn);
 
     Services _s;
+    // A switch still running when the manager goes stops at its next step.
+    Lifetime _lifetime;
 };
 
 std::shared_ptr<ServerConnectionManager> createServerConnectionManager(ProviderScope& scope);

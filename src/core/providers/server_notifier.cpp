@@ -74,10 +74,11 @@ QCoro::Task<bool> ServerNotifier::connectToServer(QString url) {
     }
     if (failure) {
         AppLogger::network().error(QStringLiteral("连接服务器失败: ") + url, failureText(failure));
-        setState(ServerState{url, std::nullopt, std::nullopt, false});
+        setState(ServerState{url, std::nullopt, std::nullopt, false, std::nullopt});
         co_return false;
     }
-    setState(ServerState{found->address, found->info.serverName, found->info.version, true});
+    setState(ServerState{found->address, found->info.serverName, found->info.version, true,
+                         found->info.id});
 
     QCoro::Task<> connecting = _connectWebSocket(session);
     co_await std::move(connecting);

@@ -30,6 +30,7 @@ struct ServerState {
     Q_PROPERTY(QString serverName READ serverNameText)
     Q_PROPERTY(QString serverVersion READ serverVersionText)
     Q_PROPERTY(bool isConnected MEMBER isConnected)
+    Q_PROPERTY(QString serverId READ serverIdText)
 public:
     // The address that answered, with the scheme that worked; after a failure
     // the address as it was given. "" before the first connection.
@@ -37,7 +38,11 @@ public:
     std::optional<QString> serverName;
     std::optional<QString> serverVersion;
     bool isConnected = false;
+    // The server's own id from the same answer: what the saved entry keeps as
+    // its serverId, so that a token is later known to belong to this server.
+    std::optional<QString> serverId;
 
+    QString serverIdText() const { return serverId.value_or(QString()); }
     QString serverNameText() const { return serverName.value_or(QString()); }
     QString serverVersionText() const { return serverVersion.value_or(QString()); }
     // "ServerState(serverUrl: ..., serverName: ..., serverVersion: ..., isConnected: ...)"

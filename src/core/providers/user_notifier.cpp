@@ -261,7 +261,9 @@ QCoro::Task<bool> UserNotifier::login(QString username, QString password) {
 }
 
 QCoro::Task<std::optional<QString>> UserNotifier::_saveAuthInfo(api::AuthResult result) {
-    const std::optional<QString> id = _s.storage.getString(ServerConfigService::activeServerKey());
+    QPointer<UserNotifier> self(this);
+    AuthStorage& storage = _s.storage;
+    const std::optional<QString> id = storage.getString(ServerConfigService::activeServerKey());
     if (!id) {
         co_return std::nullopt;  // the sign-in lasts for this run only
     }
@@ -273,14 +275,17 @@ QCoro::Task<std::optional<QString>> UserNotifier::_saveAuthInfo(api::AuthResult 
          result.user.isAdministrator ? QStringLiteral("true") : QStringLiteral("false")}};
     QList<std::optional<QString>> before;
     for (const auto& write : writes) {
-        before.append(_s.storage.getString(write.first));
+        before.append(storage.getString(write.first));
     }
 
     std::exception_ptr failure;
     qsizetype written = 0;
     try {
         for (; written < writes.size(); ++written) {
-            QCoro::Task<> writing = _s.storage.setString(writes[written].first, writes[written].second);
+            if (!self) {
+                throw std::runtime_error("the sign-in state went while its keys were written");
+            }
+            QCoro::Task<> writing = storage.setString(writes[written].first, writes[written].second);
             co_await std::move(writing);
         }
         co_return id;
@@ -289,10 +294,10 @@ QCoro::Task<std::optional<QString>> UserNotifier::_saveAuthInfo(api::AuthResult 
     }
     // A half-written sign-in would pair the new token with an old user id:
     // what was there before goes back (as far as the store still takes it).
-    for (qsizetype i = written; i >= 0; --i) {
+    for (qsizetype i = std::min(written, writes.size() - 1); i >= 0 && self; --i) {
         try {
-            QCoro::Task<> undoing = before[i] ? _s.storage.setString(writes[i].first, *before[i])
-                                              : _s.storage.remove(writes[i].first);
+            QCoro::Task<> undoing = before[i] ? storage.setString(writes[i].first, *before[i])
+                                              : storage.remove(writes[i].first);
             co_await std::move(undoing);
         } catch (...) {
         }
@@ -500,7 +505,11 @@ QCoro::Task<> UserNotifier::clearSessionWithin(quint64 generation) {
 }
 
 QCoro::Task<> UserNotifier::clearStoredAuth(QString serverId) {
+    QPointer<UserNotifier> self(this);
     for (const char* field : {"access_token", "user_id", "user_name", "is_admin"}) {
+        if (!self) {
+            co_return;
+        }
         QCoro::Task<> removing = _s.storage.remove(key(serverId, field));
         co_await std::move(removing);
     }
@@ -544,16 +553,22 @@ UserNotifier::Snapshot UserNotifier::snapshot() const {
 
 void UserNotifier::restoreSnapshot(const Snapshot& snapshot, bool reconnect) {
     const quint64 generation = beginSession();
-    // A client that pointed nowhere cannot be pointed back there; it keeps
-    // the address without any credentials.
+    // A client that pointed nowhere before keeps the new address (there is
+    // no pointing it back at none); the credentials are the snapshot's.
     if (!snapshot.baseUrl.isEmpty()) {
         api().updateServerUrl(snapshot.baseUrl);
     }
     installCredentials(snapshot.credentials);
     setState(snapshot.state);
-    if (reconnect && snapshot.state.isLoggedIn) {
+    if (!reconnect) {
+        return;
+    }
+    if (snapshot.state.isLoggedIn) {
         fireAndForget(_reconnectWebSocket(generation), AppLogger::network(),
                       QStringLiteral("WebSocket 连接失败"));
+    } else {
+        fireAndForget(_s.webSocket.close(), AppLogger::network(),
+                      QStringLiteral("WebSocket 断开失败"));
     }
 }
 

@@ -148,8 +148,8 @@ public:
 
     // The session as it stands, and putting one back (a failed switch): a new
     // generation with the client's address, credentials and the published
-    // state of the snapshot; a signed-in snapshot reconnects the WebSocket
-    // when `reconnect` is set.
+    // state of the snapshot. With `reconnect` (the WebSocket was touched) a
+    // signed-in snapshot connects it again, a signed-out one closes it.
     struct Snapshot {
         QString baseUrl;
         ClientCredentials credentials;

@@ -83,6 +83,7 @@ private Q_SLOTS:
         QCOMPARE(state.serverUrl, _f->server.origin());
         QCOMPARE(state.serverName, std::optional<QString>("Fake Emby"));
         QCOMPARE(state.serverVersion, std::optional<QString>("4.8.0.0"));
+        QCOMPARE(state.serverId, std::optional<QString>("fake-server-id"));
         QCOMPARE(published.count(), 1);
         QCOMPARE(_f->api().baseUrl(), _f->server.url());
         QCOMPARE(log.linesContaining("WebSocket 连接跳过：未登录").size(), 1);
@@ -98,7 +99,8 @@ private Q_SLOTS:
         const QString url = SignInFixture::closedAddress();
         LogCapture log;
         QVERIFY(!resultOf(loginPage().connectToServer(url)));
-        QCOMPARE(loginPage().state(), (ServerState{url, std::nullopt, std::nullopt, false}));
+        QCOMPARE(loginPage().state(),
+                 (ServerState{url, std::nullopt, std::nullopt, false, std::nullopt}));
         QCOMPARE(log.linesContaining(QStringLiteral("连接服务器失败: ")).size(), 1);
     }
 
@@ -126,6 +128,19 @@ private Q_SLOTS:
         QCOMPARE(fake_routes::tokenOf(*_f->server.lastRequest("/emby/Sessions/Capabilities")),
                  QStringLiteral("token-1"));
         QVERIFY(_f->scope().read(webSocketEventHandlerProvider).handler().isListening());
+    }
+
+    // The event handler the connection started rebuilds the sign-in state
+    // when the server says the user changed.
+    void aUserUpdateFromTheServerRebuildsTheSignIn() {
+        signedInToA(QStringLiteral("http://b"), false);
+        QVERIFY(resultOf(loginPage().connectToServer(_f->server.origin())));
+        QTRY_COMPARE(_f->socket.framesOfType("SessionsStart").size(), 2);
+        resultOf(_f->storage().setString(SignInFixture::key("a", "user_name"), "alice b."));
+        QSignalSpy changed(&_f->user(), &UserNotifier::stateChanged);
+        _f->socket.push("UserUpdated", "{\"Id\": \"user-1\"}");
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(_f->user().state().userName(), QStringLiteral("alice b."));
     }
 
     void aTokenOfAnotherServerNeverReachesTheNewAddress() {
