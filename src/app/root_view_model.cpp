@@ -12,7 +12,9 @@
 #include "core/providers/layout_mode.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/network_error_notifier.h"
+#include "core/providers/server_config_providers.h"
 #include "core/providers/shell_notifiers.h"
+#include "core/providers/user_notifier.h"
 #include "core/providers/settings_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/settings/playback_settings_store.h"
@@ -91,6 +93,28 @@ RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> la
             _scope.read(connectivityProvider).setOnline();
         }
     });
+    // The root page follows the sign-in state, and the home page belongs to
+    // the active server: either change decides it afresh.
+    UserNotifier& user = scope.read(userProvider);
+    _signedIn = user.state().isLoggedIn;
+    _subscriptions << connect(&user, &UserNotifier::stateChanged, this, [this] {
+        const UserState& now = _scope.read(userProvider).state();
+        // A sign-out, from any page, returns to the root page.
+        if (_signedIn && !now.isLoggedIn && !now.isLoading) {
+            Q_EMIT popToRootRequested();
+        }
+        _signedIn = now.isLoggedIn;
+        decideRootPage(false);
+    });
+    ActiveServerNotifier& active = scope.read(activeServerProvider);
+    _activeServerId = active.state().id();
+    _subscriptions << connect(&active, &ActiveServerNotifier::stateChanged, this, [this] {
+        const QString id = _scope.read(activeServerProvider).state().id();
+        const bool changed = id != _activeServerId;
+        _activeServerId = id;
+        decideRootPage(changed);
+    });
+    _shownPage = rootPage();
     LayoutModeNotifier& layout = scope.read(layoutModeProvider);
     _subscriptions << connect(&layout, &LayoutModeNotifier::stateChanged, this,
                               &RootViewModel::tvLayoutChanged);
@@ -122,9 +146,23 @@ QString RootViewModel::rootPage() const {
     if (_launchRecord && LaunchRecord::showsPlayerPage(*_launchRecord)) {
         return QStringLiteral("player");
     }
-    // The sign-in state comes with the sign-in issue: until then nobody is
-    // signed in, and the login page is the root.
-    return QStringLiteral("login");
+    // Home only while signed in; the login page also while the sign-in state
+    // is still being decided.
+    return _scope.read(userProvider).state().isLoggedIn ? QStringLiteral("home")
+                                                        : QStringLiteral("login");
+}
+
+void RootViewModel::decideRootPage(bool activeServerChanged) {
+    const QString page = rootPage();
+    if (page == u"player") {
+        return;
+    }
+    // Another server's home page is a new page; the login page keeps its
+    // progress while it activates the server it signs in to.
+    if (page != _shownPage || (activeServerChanged && page == u"home")) {
+        _shownPage = page;
+        Q_EMIT rootPageChanged();
+    }
 }
 
 bool RootViewModel::tvLayout() const {

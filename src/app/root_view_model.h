@@ -119,6 +119,9 @@ private:
     void navigateToPlayer(const QString& itemId, std::optional<qint64> ticks);
     void invalidatePlayerItem(const QString& itemId);
     void onNetworkErrorPosted(const std::optional<QString>& kind);
+    // Announces the root page when it is another one, or when the home page
+    // is now the one of another server.
+    void decideRootPage(bool activeServerChanged);
 
     ProviderScope& _scope;
     std::optional<QVariantMap> _launchRecord;
@@ -126,6 +129,9 @@ private:
     Services _services;
     NetworkErrorToast _toast;
     bool _homeContextReady = false;
+    bool _signedIn = false;
+    QString _activeServerId;
+    QString _shownPage;
     QList<QMetaObject::Connection> _subscriptions;
 
     friend class TestRootViewModel;

@@ -1,10 +1,20 @@
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/network_error_toast.h"
 #include "app/root_view_model.h"
+#include "core/api/emby_api.h"
+#include "core/cache/app_database.h"
+#include "core/cache/auth_storage.h"
+#include "core/foundation/ordered_json.h"
+#include "core/providers/auth_storage_provider.h"
+#include "core/providers/server_config_providers.h"
+#include "core/providers/user_notifier.h"
+#include "platform/data_protector.h"
+#include "support/fake_auth_routes.h"
+#include "support/fake_emby_server.h"
 #include "core/providers/core_providers.h"
-#include "core/providers/layout_mode.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/network_error_notifier.h"
@@ -17,13 +27,18 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
-#include "support/scope_fixture.h"
+#include "support/settings_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
 using websocket::Json;
 
 namespace {
+
+template <typename T>
+std::shared_ptr<T> unowned(T& value) {
+    return std::shared_ptr<T>(&value, [](T*) {});
+}
 
 websocket::WebSocketMessage frame(websocket::SessionMessageType type, Json data, quint64 sequence) {
     websocket::WebSocketMessage message(type, std::move(data));
@@ -36,8 +51,12 @@ websocket::WebSocketMessage frame(websocket::SessionMessageType type, Json data,
 class TestRootViewModel : public QObject {
     Q_OBJECT
 
-    std::optional<ScopeFixture> _fixture;
-    TestClock* _clock = nullptr;
+    std::optional<SettingsFixture> _settings;
+    std::unique_ptr<TestClock> _clock;
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::shared_ptr<AppDatabase> _database;
+    std::shared_ptr<AuthStorage> _storage;
+    std::unique_ptr<FakeEmbyServer> _server;
     std::unique_ptr<ProviderScope> _scope;
     std::unique_ptr<RootViewModel> _root;
     QList<PlayerOpenRequest> _opened;
@@ -60,25 +79,64 @@ class TestRootViewModel : public QObject {
         _root = std::make_unique<RootViewModel>(*_scope, std::move(record), std::move(services));
     }
 
+    // A new scope (and root) over the same settings and account storage, as
+    // the next start would make.
+    void restart() {
+        _root.reset();
+        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            zirvConfigProvider.overrideWith(_settings->shared()),
+            clockProvider.overrideWith(unowned<Clock>(*_clock)),
+            authStorageProvider.overrideWith(_storage)});
+        makeRoot();
+    }
+    // Saved servers "a" and "b" on the fake server, "a" active and signed in.
+    void storeSignIn() {
+        QStringList entries;
+        for (const char* id : {"a", "b"}) {
+            entries << QString::fromStdString(nlohmann::ordered_json{
+                {"id", id}, {"name", id}, {"url", _server->origin().toStdString()},
+                {"isActive", false}, {"lastUsedAt", "2026-01-01T10:00:00.000Z"}}.dump());
+        }
+        resultOf(_storage->setStringList("server_configs", entries));
+        resultOf(_storage->setString("active_server_id", "a"));
+        resultOf(_storage->setString("server_auth_a_access_token", "token-1"));
+        resultOf(_storage->setString("server_auth_a_user_id", "user-1"));
+    }
+    UserNotifier& user() { return _scope->read(userProvider); }
+
     websocket::WebSocketManager& manager() { return _scope->read(webSocketManagerProvider); }
     websocket::RemoteCommandBus& bus() { return _scope->read(remoteCommandBusProvider); }
 
 private Q_SLOTS:
     void init() {
-        _fixture.emplace();
-        _clock = &_fixture->clock;
-        _scope = _fixture->makeScope();
+        _settings.emplace();
+        _clock = std::make_unique<TestClock>();
+        _dir = std::make_unique<QTemporaryDir>();
+        _database = std::make_shared<AppDatabase>(nullptr, _dir->filePath("zirv_cache.sqlite"));
+        _storage = resultOf(AuthStorage::init(
+            *_database, _settings->config(),
+            std::make_shared<DataProtector>(_dir->filePath("keys/key"))));
+        _server = std::make_unique<FakeEmbyServer>();
+        fake_routes::installSignIn(*_server);
+        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+            zirvConfigProvider.overrideWith(_settings->shared()),
+            clockProvider.overrideWith(unowned<Clock>(*_clock)),
+            authStorageProvider.overrideWith(_storage)});
         _opened.clear();
         _released = _minimized = 0;
         _fullscreen = false;
-        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+        RootViewModel::setStartupLayoutMode(QStringLiteral("auto"));
         makeRoot();
     }
     void cleanup() {
         _root.reset();
         _scope.reset();
-        _clock = nullptr;
-        _fixture.reset();
+        _server.reset();
+        _storage.reset();
+        _database.reset();
+        _dir.reset();
+        _clock.reset();
+        _settings.reset();
     }
 
     void theToastTextFollowsTheKind_data() {
@@ -185,7 +243,7 @@ private Q_SLOTS:
     // A stored "tv" counts from the first frame, whatever the provider says.
     void theStoredLayoutModeCountsFromTheStart() {
         QVERIFY(!_root->tvLayout());
-        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
         QCOMPARE(_scope->read(layoutModeProvider).mode(), QStringLiteral("auto"));
         QVERIFY(_root->tvLayout());
     }
@@ -324,6 +382,76 @@ private Q_SLOTS:
         QFETCH(QString, page);
         makeRoot(hasRecord ? std::optional<QVariantMap>(record) : std::nullopt);
         QCOMPARE(_root->rootPage(), page);
+    }
+
+    // A stored sign-in is the home page from the first read: no login page
+    // flashes while the session is checked.
+    void aStoredSignInStartsOnTheHomePage() {
+        storeSignIn();
+        restart();
+        QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+    }
+
+    void theRootPageFollowsTheSignIn() {
+        storeSignIn();
+        restart();
+        QSignalSpy changed(_root.get(), &RootViewModel::rootPageChanged);
+        QSignalSpy popped(_root.get(), &RootViewModel::popToRootRequested);
+        resultOf(user().clearSession());
+        QCOMPARE(_root->rootPage(), QStringLiteral("login"));
+        QCOMPARE(changed.size(), 1);
+        // A sign-out, from whatever page, returns to the root.
+        QCOMPARE(popped.size(), 1);
+
+        // Signing in: the login page stays while it loads (it keeps what was
+        // typed), then the home page.
+        _scope->read(embyApiProvider).updateServerUrl(_server->origin());
+        QSignalSpy states(&user(), &UserNotifier::stateChanged);
+        QVERIFY(resultOf(user().login("alice", "secret")));
+        QCOMPARE(states.size(), 2);
+        QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(popped.size(), 1);
+    }
+
+    // A failed sign-in while signed out is no sign-out.
+    void aFailedSignInFromTheLoginPageDoesNotPop() {
+        QSignalSpy popped(_root.get(), &RootViewModel::popToRootRequested);
+        QSignalSpy changed(_root.get(), &RootViewModel::rootPageChanged);
+        _scope->read(embyApiProvider).updateServerUrl(_server->origin());
+        auto signingIn = settle(user().login("alice", "wrong"));
+        QVERIFY(signingIn.failed());
+        QCOMPARE(popped.size(), 0);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(_root->rootPage(), QStringLiteral("login"));
+    }
+
+    // The home page belongs to its server; the login page keeps its progress
+    // while it activates the server it signs in to.
+    void anotherActiveServerGivesANewHomePage() {
+        storeSignIn();
+        restart();
+        QSignalSpy changed(_root.get(), &RootViewModel::rootPageChanged);
+        ActiveServerNotifier& active = _scope->read(activeServerProvider);
+        resultOf(active.setActiveServer("b"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+
+        resultOf(user().clearSession());
+        QCOMPARE(changed.size(), 2);
+        resultOf(active.setActiveServer("a"));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(_root->rootPage(), QStringLiteral("login"));
+    }
+
+    void aPlayerWindowKeepsThePlayerPage() {
+        storeSignIn();
+        restart();
+        makeRoot(QVariantMap{{"itemId", "42"}});
+        QSignalSpy changed(_root.get(), &RootViewModel::rootPageChanged);
+        resultOf(user().clearSession());
+        QCOMPARE(_root->rootPage(), QStringLiteral("player"));
+        QCOMPARE(changed.size(), 0);
     }
 
     void thePlayerPageArgsComeFromTheRecord() {

@@ -491,6 +491,20 @@ void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
         }
     }
 
+    // A TLS handshake on this plain-HTTP port: answered as an HTTP server
+    // answers bytes it cannot read, with a 400, and the connection closes.
+    // The client sees a peer that does not speak TLS.
+    if (it->buffer.isEmpty() && !it->answering && socket->peek(1) == QByteArray(1, '\x16')) {
+        ++_tlsHandshakes;
+        socket->readAll();
+        socket->disconnect(this);
+        _connections.erase(it);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+
     it->buffer.append(socket->readAll());
     // One request at a time: the next is read once this one is answered.
     if (it->answering)

@@ -203,6 +203,9 @@ public:
     QByteArray heldBytes() const;
     // TCP connections accepted so far.
     int connectionCount() const { return _connectionCount; }
+    // Connections that began with a TLS handshake; each got a plain 400 and
+    // was closed (the port does not speak TLS).
+    int tlsHandshakes() const { return _tlsHandshakes; }
 
     QList<FakeSession> sessions() const { return _sessions; }
 
@@ -239,6 +242,7 @@ private:
     bool _keepAlive = false;
     bool _stalled = false;
     int _connectionCount = 0;
+    int _tlsHandshakes = 0;
 };
 
 // Canned Emby replies shared by several tests.

@@ -292,6 +292,8 @@ EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
     configure(*_httpClient);
 
     RetryOptions retry;
+    if (options.maxRetries)
+        retry.maxRetries = *options.maxRetries;
     retry.skipRetry = [this, alive = std::weak_ptr<bool>(_alive)](int) {
         auto a = alive.lock();
         return !a || !*a || inMaintenance;

@@ -33,6 +33,8 @@ struct EmbyApiOptions {
     std::chrono::milliseconds connectTimeout{10000};
     // Longest wait for the next part of a reply.
     std::chrono::milliseconds receiveTimeout{30000};
+    // Retries of a failed request; the retry policy's own number when absent.
+    std::optional<int> maxRetries;
 };
 
 // The client of one Emby server: address, identity, hooks, maintenance mode,

@@ -60,6 +60,18 @@ SubtitleSettingsStore* AppScope::subtitleSettingsStore() const {
 DanmakuSettings* AppScope::danmakuSettings() const {
     return &_scope->read(danmakuSettingsProvider);
 }
+UserNotifier* AppScope::user() const {
+    return &_scope->read(userProvider);
+}
+ServerNotifier* AppScope::server() const {
+    return &_scope->read(serverProvider);
+}
+ServerConfigNotifier* AppScope::serverConfigs() const {
+    return &_scope->read(serverConfigsProvider);
+}
+ActiveServerNotifier* AppScope::activeServer() const {
+    return &_scope->read(activeServerProvider);
+}
 
 DisplaySettingsNotifier* AppScope::display() const {
     return &_scope->read(displaySettingsProvider);

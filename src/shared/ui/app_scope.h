@@ -6,8 +6,11 @@
 
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
+#include "core/providers/server_config_providers.h"
+#include "core/providers/server_notifier.h"
 #include "core/providers/shell_notifiers.h"
 #include "core/providers/user_avatar_refresh_notifier.h"
+#include "core/providers/user_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/settings/danmaku_settings.h"
 #include "core/settings/display_settings_store.h"
@@ -53,6 +56,10 @@ class AppScope : public QObject {
     Q_PROPERTY(SubtitleSettingsNotifier* subtitleSettings READ subtitleSettings CONSTANT)
     Q_PROPERTY(ImageCacheLimitNotifier* imageCacheLimit READ imageCacheLimit CONSTANT)
     Q_PROPERTY(SettingsSelectedCategoryNotifier* settingsCategory READ settingsCategory CONSTANT)
+    Q_PROPERTY(UserNotifier* user READ user CONSTANT)
+    Q_PROPERTY(ServerNotifier* server READ server CONSTANT)
+    Q_PROPERTY(ServerConfigNotifier* serverConfigs READ serverConfigs CONSTANT)
+    Q_PROPERTY(ActiveServerNotifier* activeServer READ activeServer CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -79,6 +86,10 @@ public:
     SubtitleSettingsNotifier* subtitleSettings() const;
     ImageCacheLimitNotifier* imageCacheLimit() const;
     SettingsSelectedCategoryNotifier* settingsCategory() const;
+    UserNotifier* user() const;
+    ServerNotifier* server() const;
+    ServerConfigNotifier* serverConfigs() const;
+    ActiveServerNotifier* activeServer() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();
