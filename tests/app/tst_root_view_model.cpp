@@ -9,6 +9,7 @@
 #include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/auth_storage_provider.h"
+#include "core/providers/layout_mode.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/user_notifier.h"
 #include "platform/data_protector.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         _opened.clear();
         _released = _minimized = 0;
         _fullscreen = false;
-        RootViewModel::setStartupLayoutMode(QStringLiteral("auto"));
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
         makeRoot();
     }
     void cleanup() {
@@ -243,7 +244,7 @@ private Q_SLOTS:
     // A stored "tv" counts from the first frame, whatever the provider says.
     void theStoredLayoutModeCountsFromTheStart() {
         QVERIFY(!_root->tvLayout());
-        RootViewModel::setStartupLayoutMode(QStringLiteral("tv"));
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
         QCOMPARE(_scope->read(layoutModeProvider).mode(), QStringLiteral("auto"));
         QVERIFY(_root->tvLayout());
     }
