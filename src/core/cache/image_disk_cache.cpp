@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include "core/foundation/json_scan.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 
@@ -49,7 +50,7 @@ QString extensionOf(const QString& key) {
 namespace od = simdjson::ondemand;
 
 // The nesting the full parser allows; the on-demand one is held to it here.
-constexpr int kMaxJsonDepth = 1024;
+constexpr int kMaxJsonDepth = jsonscan::kMaxDepth;
 // The depths of an entry in the index's list and of the entry's members.
 constexpr int kEntryDepth = 2;
 constexpr int kMemberDepth = 3;
@@ -269,10 +270,9 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 // Reads the entries of an index text into `index`: whether a key had to be
 // cleaned, or nothing when the text is not an index (then `index` is partly filled).
-std::optional<bool> readIndex(const char* json, size_t length, size_t capacity,
-                              QHash<QString, ImageCacheEntry>& index) {
+std::optional<bool> readIndex(od::parser& parser, const char* json, size_t length,
+                              size_t capacity, QHash<QString, ImageCacheEntry>& index) {
     // The on-demand parser builds no tree of the whole index first.
-    od::parser parser;
     od::document document;
     od::array items;
     if (parser.iterate(json, length, capacity).get(document) || document.get_array().get(items)) {
@@ -330,6 +330,37 @@ std::optional<bool> readIndex(const char* json, size_t length, size_t capacity,
     const char* end = nullptr;
     if (document.current_location().get(end) != simdjson::OUT_OF_BOUNDS) {
         return std::nullopt;
+    }
+    return cleaned;
+}
+
+// The entries of an index text that the whole read refused, each read on its
+// own: a fault (a cut end, a bad key, a broken member) costs the entry it sits
+// in, not the whole index. Nothing when the text is no list at all. `lost`
+// counts the elements that could not be read.
+std::optional<bool> salvageIndex(const char* json, size_t length,
+                                 QHash<QString, ImageCacheEntry>& index, int& lost) {
+    const auto children = jsonscan::splitChildren(std::string_view(json, length), '[');
+    if (!children)
+        return std::nullopt;
+    od::parser parser;
+    bool cleaned = false;
+    QByteArray one;
+    for (const std::string_view child : children->items) {
+        one.resize(0);
+        one.reserve(qsizetype(child.size() + 2 + simdjson::SIMDJSON_PADDING));
+        one.append('[').append(child.data(), qsizetype(child.size())).append(']');
+        const qsizetype size = one.size();
+        one.append(QByteArray(qsizetype(simdjson::SIMDJSON_PADDING), '\0'));
+        QHash<QString, ImageCacheEntry> entry;
+        const std::optional<bool> read =
+            readIndex(parser, one.constData(), size_t(size), size_t(one.size()), entry);
+        if (!read) {
+            ++lost;
+            continue;
+        }
+        cleaned = cleaned || *read;
+        index.insert(entry);
     }
     return cleaned;
 }
@@ -465,13 +496,24 @@ void ImageDiskCache::load() {
     const qint64 size = file.size();
     QByteArray bytes(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING), Qt::Uninitialized);
     const qint64 read = file.read(bytes.data(), size);
-    const std::optional<bool> cleaned = readIndex(
-        bytes.constData(), size_t(std::max<qint64>(read, 0)), size_t(bytes.size()), _index);
+    const size_t length = size_t(std::max<qint64>(read, 0));
+    od::parser parser;
+    std::optional<bool> cleaned =
+        readIndex(parser, bytes.constData(), length, size_t(bytes.size()), _index);
     if (!cleaned) {
         _index.clear();
-        // The files stay; the next forced clean-up removes those nobody knows.
-        AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
-        return;
+        int lost = 0;
+        cleaned = salvageIndex(bytes.constData(), length, _index, lost);
+        if (!cleaned) {
+            _index.clear();
+            // The files stay; the next forced clean-up removes those nobody knows.
+            AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
+            return;
+        }
+        // The damaged index is written again without what could not be read.
+        AppLogger::emby().warning(u"图片缓存索引部分损坏，已丢弃 " + QString::number(lost) +
+                                  u" 项，保留 " + QString::number(_index.size()) + u" 项");
+        *cleaned = true;
     }
     if (*cleaned) {
         _dirty = true;
