@@ -66,7 +66,12 @@ struct Civil {
 // either end of the range has fields too.
 Civil civilFromMicros(int64_t us, int offsetSeconds = 0) {
     int64_t days = floorDiv(us, kUsPerDay);
-    int64_t rest = us - days * kUsPerDay + int64_t(offsetSeconds) * kUsPerSecond;
+    // The remainder taken directly: days * kUsPerDay lies below the range for
+    // the instants of its first day.
+    int64_t rest = us % kUsPerDay;
+    if (rest < 0)
+        rest += kUsPerDay;
+    rest += int64_t(offsetSeconds) * kUsPerSecond;
     const int64_t carry = floorDiv(rest, kUsPerDay);
     days += carry;
     rest -= carry * kUsPerDay;
@@ -147,7 +152,8 @@ public:
         const int64_t window = floorDiv(us, kWindowUs);
         Slot& slot = _slots[size_t(uint64_t(window) % kSlots)];
         if (!slot.valid || slot.window != window) {
-            const int64_t start = window * kWindowUs;
+            // The window's first instant, or the range's for the window the range begins in.
+            const int64_t start = saturatingMul(window, kWindowUs);
             const int atStart = systemOffsetAt(start);
             // Old local mean times have offsets of odd seconds and change at odd instants:
             // cache only a window whose two ends agree.

@@ -72,6 +72,7 @@ const QString kFieldNames =
     QStringLiteral(R"re((?:(?:access_?|refresh_?|x-emby-)?token|api_?key|password|passwd|secret))re");
 // What a field's or a query's value must not be: a secret form of its own (an
 // empty "api_key=" before " X-Emby-Token: …"), left to the step that masks it whole.
+// The spaces around a field's "=" stay on its line.
 QString notAnotherSecret() {
     return QStringLiteral("(?!") + alternation(kHeaderNames) + QStringLiteral(R"re(\s*:|)re") +
            kFieldNames + QStringLiteral(R"re(\s*=|Bearer\s))re");
@@ -109,7 +110,7 @@ struct Patterns {
     //    equals seven). A value that is itself a secret form (an empty api_key=
     //    followed by " X-Emby-Token: …") is left to the step that masks it whole.
     RE query{compile(QStringLiteral(R"re(([?&])re") + alternation(kQueryNames) +
-                     QStringLiteral(R"re(\s*=\s*))re") + notAnotherSecret() +
+                     QStringLiteral(R"re([ \t]*=[ \t]*))re") + notAnotherSecret() +
                      QStringLiteral(R"re([^&\s]+)re"))};
     // 3e. The same inside a percent-encoded address: "%3F" or "%26", the name, "%3D".
     RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") + alternation(kQueryNames) +
@@ -118,20 +119,24 @@ struct Patterns {
     //    the header names, so a header map printed as JSON (or a header pair printed
     //    as ("Name", "value")) is masked too. The value pattern steps over escaped
     //    quotes so that no tail of the value leaks.
+    //    The name's opening quote may have gone to an earlier text left open (a
+    //    body cut short before it): the closing quote and the colon still tell.
+    //    A value ends at a line break at the latest.
     RE jsonMember{compile(
-        QStringLiteral(R"re(("(?:)re") + kJsonNames.join(QLatin1Char('|')) +
+        QStringLiteral(R"re(((?:"|(?<![A-Za-z0-9_]))(?:)re") + kJsonNames.join(QLatin1Char('|')) +
         QStringLiteral(
-            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]++|\\[\s\S]?)*+"?)re"))};
+            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\\r\n]++|\\[^\r\n]?)*+"?)re"))};
     // 4a. A JSON text carried inside a JSON string, its quotes escaped (\"Pw\":\"…\").
     //     In the outer text an inner backslash is "\\" and an inner quote "\"", so
     //     the value ends at the first inner quote that no inner backslash escapes.
     RE escapedJsonMember{compile(
         QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
         QStringLiteral(
-            R"re(\\"\s*:)\s*\\"(?:[^"\\]++|\\[^"\\]|\\\\(?:[^"\\]|\\[^"\\]|\\\\|\\"))*+(?:\\")?)re"))};
+            R"re(\\"\s*:)\s*\\"(?:[^"\\\r\n]++|\\[^"\\\r\n]|\\\\(?:[^"\\\r\n]|\\[^"\\\r\n]|\\\\|\\"))*+(?:\\")?)re"))};
     // 4e. Percent-encoded JSON: %22name%22%3A%22…%22.
     RE encodedJsonMember{compile(
-        QStringLiteral(R"re((%22)re") + alternation(kJsonNames) +
+        QStringLiteral(R"re(((?:%22|)re") + kNameStart + QStringLiteral(")") +
+        alternation(kJsonNames) +
         QStringLiteral(
             R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*+(?:%22)?)re"))};
     // 5. Headers of a secret name ("Authorization: …", "Password: …"): the whole
@@ -147,8 +152,8 @@ struct Patterns {
     RE tokenField{compile(
         QStringLiteral(R"re(\b()re") + kFieldNames +
         QStringLiteral(
-            R"re()(\s*=\s*))re") + notAnotherSecret() +
-        QStringLiteral(R"re((\\?"(?:[^"\\]++|\\[^"])*+(?:\\?")?|[^\s,;&"]+))re"))};
+            R"re()([ \t]*=[ \t]*))re") + notAnotherSecret() +
+        QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|[^\s,;&"]+))re"))};
     // 5f. The same percent-encoded: Token%3D%22…%22, Token%3D"…" or Token%3D… .
     RE encodedTokenField{compile(
         kNameStart + QStringLiteral("(") + kFieldNames + QStringLiteral(")(") + kEncodedSpace +

@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroSignal>
 
-#include "core/foundation/json_scan.h"
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
@@ -388,10 +387,7 @@ void WebSocketManager::_startListening(QWebSocket* channel) {
 void WebSocketManager::_handleMessage(const QString& text) {
     WebSocketMessage message;
     try {
-        const std::string utf8 = text.toStdString();
-        // A frame nested past the limit is refused before the parser builds any of it.
-        jsonscan::checkDepth(utf8);
-        message = WebSocketMessage::fromJson(Json::parse(utf8));
+        message = WebSocketMessage::fromText(text);
     } catch (const std::exception& error) {
         log().warning(QStringLiteral("消息解析失败: ") + QString::fromUtf8(error.what()));
         return;

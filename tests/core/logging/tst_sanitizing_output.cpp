@@ -244,6 +244,12 @@ private Q_SLOTS:
         QTest::newRow("encoded json member cut at a parameter")
             << "d=%7B%22Pw%22%3A%22ZqS3cr3t&x=1"
             << "d=%7B%22Pw%22%3A%22******%22&x=1";
+        QTest::newRow("json member after a text left open")
+            << "{\"Pw\":\"abc {\"AccessToken\":\"ZqS3cr3t\"}"
+            << "{\"Pw\": \"******\"AccessToken\": \"******\"}";
+        QTest::newRow("value cut short ends at the line break")
+            << "{\"Pw\":\"ZqS3cr3t\nnext {\"Name\":\"x\"}"
+            << "{\"Pw\": \"******\"\nnext {\"Name\":\"x\"}";
         QTest::newRow("token field cut short") << "MediaBrowser Token=\"ZqS3cr3t"
                                                << "MediaBrowser Token=\"******\"";
         QTest::newRow("address, a comma and json")
