@@ -69,6 +69,8 @@ Target cachedRowTarget() {
                                            QStringLiteral("g"), QStringLiteral("default"),
                                            QStringLiteral("movie")));
     auto raw = std::make_shared<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE, 5000);
+    // The other writer: no sync to disk per statement.
+    raw->exec("PRAGMA synchronous=OFF");
     t.run = [dir, db, raw](const std::string& input) {
         const std::vector<std::string> p = parts(input);
         const std::string& json = p[0];

@@ -1,6 +1,6 @@
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -59,16 +59,32 @@ Target imageIndexTarget() {
                 throw Finding("cannot write the index");
             f.write(input.data(), qint64(input.size()));
         }
-        static const QRegularExpression credential(
-            QStringLiteral("[?&](api_key|apikey|x-emby-token|x-mediabrowser-token|access_token|"
-                           "accesstoken|token)=|://[^/]*@"),
-            QRegularExpression::CaseInsensitiveOption);
+        // A key keeps a credential when its address has user information or a
+        // query parameter of a credential's name (in any letter case or escape);
+        // a key that is no valid address has no query at all.
+        const auto keepsCredential = [](const QString& key) {
+            const QUrl u(key);
+            if (!u.isValid())
+                return key.contains(QLatin1Char('?'));
+            if (!u.userInfo().isEmpty())
+                return true;
+            static const QStringList names{"api_key",      "apikey",      "x-emby-token",
+                                           "x-mediabrowser-token", "access_token",
+                                           "accesstoken",  "token"};
+            for (const QString& pair : u.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+                const QString name =
+                    QUrl::fromPercentEncoding(pair.section(QLatin1Char('='), 0, 0).toUtf8());
+                if (names.contains(name.toLower()))
+                    return true;
+            }
+            return false;
+        };
         QList<ImageCacheEntry> read;
         {
             auto cache = std::make_shared<ImageDiskCache>(config);
             read = sorted(cache->entries());
             for (const ImageCacheEntry& e : std::as_const(read)) {
-                if (credential.match(e.key).hasMatch())
+                if (keepsCredential(e.key))
                     throw Finding("an index key keeps a credential: " + e.key.toStdString());
             }
             cache->addEntry({QStringLiteral("https://h/fuzz.jpg"), QStringLiteral("fuzz.jpg"), 1,

@@ -204,7 +204,7 @@ private:
 
 // Whether a stored key may still carry a credential, so it must go through
 // imageCacheKey again: every credential parameter name holds "key" or "token"
-// in some case, and user info ends at an "@". Looked for in the key's UTF-8
+// in some case (or percent escapes), and user info ends at an "@". Looked for in the key's UTF-8
 // bytes; nothing for a key with anything beyond ASCII, which is searched as
 // text instead, since caseless matching reaches past ASCII there.
 std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
@@ -233,7 +233,8 @@ std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
     if (seen & 0x8080808080808080) {
         return std::nullopt;
     }
-    if (std::memchr(in, '@', n)) {
+    // An "@" may end user information; a "%" may hide a credential's name.
+    if (std::memchr(in, '@', n) || std::memchr(in, '%', n)) {
         return true;
     }
     // Both words hold "ke": only the rare "k" of an address is looked at.
@@ -313,7 +314,8 @@ std::optional<bool> readIndex(od::parser& parser, const char* json, size_t lengt
             asciiVerdict ? *asciiVerdict
                          : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
                                storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1Char('@'));
+                               storedKey.contains(QLatin1Char('@')) ||
+                               storedKey.contains(QLatin1Char('%'));
         if (mayCarryCredential) {
             e.key = imageCacheKey(storedKey);
             cleaned = cleaned || e.key != storedKey;
@@ -408,7 +410,18 @@ private:
 QString imageCacheKey(const QString& url) {
     QUrl u(url);
     if (!u.isValid()) {
-        return url;
+        // No address to clean part by part: every part that may carry a
+        // credential goes (the query, the fragment, the user information).
+        QString key = url.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+        const qsizetype hostAt = key.indexOf(QLatin1String("://"));
+        if (hostAt >= 0) {
+            const qsizetype from = hostAt + 3;
+            const qsizetype slash = key.indexOf(QLatin1Char('/'), from);
+            const qsizetype at = key.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+            if (at >= from)
+                key.remove(from, at + 1 - from);
+        }
+        return key;
     }
     u.setUserInfo(QString());
     u.setFragment(QString());

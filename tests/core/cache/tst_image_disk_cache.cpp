@@ -130,6 +130,9 @@ private Q_SLOTS:
                                       << "https://h/a.jpg?x=1";
         QTest::newRow("nothing to strip") << "https://h/a.jpg?tag=1"
                                           << "https://h/a.jpg?tag=1";
+        // No valid address: whatever may carry a credential goes whole.
+        QTest::newRow("invalid address") << "https://u:SECRET@[h/a.jpg?api_key=SECRET#x"
+                                         << "https://[h/a.jpg";
     }
     void keysCarryNoCredentials() {
         QFETCH(QString, url);
@@ -225,6 +228,9 @@ private Q_SLOTS:
                                    << "https://u:SECRET@h/a.jpg" << true;
         QTest::newRow("user info behind a JSON escape") << "https://u:SECRET\\u0040h/a.jpg"
                                                         << "https://u:SECRET@h/a.jpg" << true;
+        QTest::newRow("name hidden by a percent escape")
+            << "https://h/a.jpg?tag=1&%74oken=SECRET"
+            << "https://h/a.jpg?tag=1&%74oken=SECRET" << true;
         QTest::newRow("'key' in the path only") << "https://h/monkey.jpg"
                                                 << "https://h/monkey.jpg" << false;
         QTest::newRow("beyond ASCII") << QString::fromUtf8("https://h/图片.jpg?tag=1")
