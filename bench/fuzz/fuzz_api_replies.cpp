@@ -19,6 +19,16 @@ namespace fuzz {
 
 namespace {
 
+template <typename Record>
+void readBack(const Record& first, const char* what) {
+    const std::string written = first.toJson().dump();
+    const QByteArray text(written.data(), qsizetype(written.size()));
+    const Record second = JsonRead::parse(
+        text, [](json::Element root) { return Record::fromJson(json::Object(root.get_object())); });
+    if (!(second == first))
+        throw Finding(std::string("a ") + what + " changed through its written form: " + written);
+}
+
 template <typename F>
 void attempt(F&& read) {
     try {
@@ -50,14 +60,41 @@ Target apiReplyTarget() {
         R"({"Id":"l","Name":"Films","CollectionType":"movies","ImageTags":{"Primary":"t"}})",
         R"({"MovieCount":1,"SeriesCount":2,"EpisodeCount":3})",
     };
-    t.dictionary = {"\"Id\":",          "\"Items\":",      "\"RunTimeTicks\":",
-                    "\"IndexNumber\":", "\"Size\":",       "\"PlaybackPositionTicks\":",
-                    "\"UserData\":",    "\"ImageTags\":",  "\"ProviderIds\":",
-                    "\"PremiereDate\":", "\"DateCreated\":", "\"MediaStreams\":",
-                    "\"MediaSources\":", "\"People\":",    "\"Chapters\":",
-                    "\"+999999-01-01T00:00:00Z\"", "\"-292277-01-01\"", "null",
-                    "9223372036854775808", "18446744073709551615", "-1", "1e400", "[", "]",
-                    "{", "}", "\"\\u0000\"", "\"\\ud800\""};
+    t.dictionary = {"\"Id\":",
+                    "\"Items\":",
+                    "\"RunTimeTicks\":",
+                    "\"IndexNumber\":",
+                    "\"Size\":",
+                    "\"PlaybackPositionTicks\":",
+                    "\"UserData\":",
+                    "\"ImageTags\":",
+                    "\"ProviderIds\":",
+                    "\"PremiereDate\":",
+                    "\"DateCreated\":",
+                    "\"MediaStreams\":",
+                    "\"MediaSources\":",
+                    "\"People\":",
+                    "\"Chapters\":",
+                    "\"+999999-01-01T00:00:00Z\"",
+                    "\"-292277-01-01\"",
+                    "null",
+                    "9223372036854775808",
+                    "18446744073709551615",
+                    "-1",
+                    "1e400",
+                    "[",
+                    "]",
+                    "{",
+                    "}",
+                    "\"\\u0000\"",
+                    "\"\\ud800\"",
+                    "\"PrimaryImageTag\":",
+                    "\"ImageTag\":",
+                    "\"ImageTags\":",
+                    "\"Primary\":",
+                    "\"BackdropImageTags\":",
+                    "\"Imdb\":",
+                    "\"ParentIndexNumber\":"};
     t.run = [](const std::string& input) {
         const QByteArray body(input.data(), qsizetype(input.size()));
         try {
@@ -66,15 +103,16 @@ Target apiReplyTarget() {
                     const json::Object o = root.get_object();
                     attempt([&] {
                         const api::MediaItem item = api::MediaItem::fromJson(o);
-                        (void)item.toJson().dump();
                         (void)item.toDomain().toJsonText();
+                        // A record read, written and read again equals the first read.
+                        readBack(item, "item");
                     });
                     attempt([&] { (void)EmbyItemsDecoder::itemsResult(o); });
                     attempt([&] { (void)api::PlaybackInfo::fromJson(o); });
                     attempt([&] { (void)api::AuthResult::fromJson(o); });
-                    attempt([&] { (void)api::Season::fromJson(o).toJson().dump(); });
-                    attempt([&] { (void)api::Episode::fromJson(o).toJson().dump(); });
-                    attempt([&] { (void)api::MediaLibrary::fromJson(o).toJson().dump(); });
+                    attempt([&] { readBack(api::Season::fromJson(o), "season"); });
+                    attempt([&] { readBack(api::Episode::fromJson(o), "episode"); });
+                    attempt([&] { readBack(api::MediaLibrary::fromJson(o), "library"); });
                     attempt([&] { (void)api::ItemCounts::fromJson(o); });
                     attempt([&] { (void)api::SessionSessionInfo::fromJson(o); });
                     attempt([&] { (void)domain::ServerConfig::fromJson(o).toJsonText(); });

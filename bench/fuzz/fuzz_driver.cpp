@@ -17,10 +17,12 @@ namespace fuzz {
 
 namespace {
 
-const char kInteresting[] = {'\0', '\n', '\r', '\t', ' ', '"', '\\', '/', '[', ']', '{', '}',
-                             ',',  ':',  '=',  '&',  '?', '%', '@',  '-', '+', '.', '0', '9',
-                             'e',  'E',  'u',  'Z',  char(0x7f), char(0x80), char(0xbf),
-                             char(0xc3), char(0xe2), char(0xed), char(0xf4), char(0xff)};
+const char kInteresting[] = {
+    '\0',       '\n',       '\r',       '\t',      ' ',        '"',        '\\',       '/',
+    '[',        ']',        '{',        '}',       ',',        ':',        '=',        '&',
+    '?',        '%',        '@',        '-',       '+',        '.',        '0',        '9',
+    'e',        'E',        'u',        'Z',       char(0x7f), char(0x80), char(0xbf), char(0xc3),
+    char(0xe2), char(0xed), char(0xf4), char(0xff)};
 
 }  // namespace
 
@@ -102,10 +104,20 @@ void Mutator::mutateOnce(std::string& s, const std::string& other) {
             break;
         case 12:  // a number at its edges
         {
-            static const char* const numbers[] = {
-                "0", "-0", "1e400", "-1e400", "9223372036854775807", "9223372036854775808",
-                "18446744073709551615", "18446744073709551616", "-9223372036854775808",
-                "-9223372036854775809", "1.7976931348623157e308", "4.9e-324", "2.5", "1E5"};
+            static const char* const numbers[] = {"0",
+                                                  "-0",
+                                                  "1e400",
+                                                  "-1e400",
+                                                  "9223372036854775807",
+                                                  "9223372036854775808",
+                                                  "18446744073709551615",
+                                                  "18446744073709551616",
+                                                  "-9223372036854775808",
+                                                  "-9223372036854775809",
+                                                  "1.7976931348623157e308",
+                                                  "4.9e-324",
+                                                  "2.5",
+                                                  "1E5"};
             s.insert(at, numbers[below(std::size(numbers))]);
             break;
         }
@@ -234,8 +246,7 @@ int main(int argc, char** argv) {
     }
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("fuzz: %s: %llu inputs in %.0f s (seed %llu), nothing found\n",
-                target.name.c_str(), static_cast<unsigned long long>(runs), took,
-                static_cast<unsigned long long>(seed));
+    std::printf("fuzz: %s: %llu inputs in %.0f s (seed %llu), nothing found\n", target.name.c_str(),
+                static_cast<unsigned long long>(runs), took, static_cast<unsigned long long>(seed));
     return 0;
 }

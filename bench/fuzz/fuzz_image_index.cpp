@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/cache/image_disk_cache.h"
@@ -40,10 +40,22 @@ Target imageIndexTarget() {
         R"([{"key":"http://u:p@h/x.jpg","relativePath":"c.jpg"},{"key":"x","relativePath":"../d"}])",
         "[]",
     };
-    t.dictionary = {"{\"key\":",  "\"relativePath\":", "\"validTill\":", "\"length\":",
-                    "\"touched\":", "?api_key=",       "&X-Emby-Token=", "@",
-                    "%40",        "\\u0000",          "\xff",           "18446744073709551616",
-                    "[[[[[[[[",   "]",                "}",              ","};
+    t.dictionary = {"{\"key\":",
+                    "\"relativePath\":",
+                    "\"validTill\":",
+                    "\"length\":",
+                    "\"touched\":",
+                    "?api_key=",
+                    "&X-Emby-Token=",
+                    "@",
+                    "%40",
+                    "\\u0000",
+                    "\xff",
+                    "18446744073709551616",
+                    "[[[[[[[[",
+                    "]",
+                    "}",
+                    ","};
     auto dir = std::make_shared<QTemporaryDir>();
     auto downloader = std::make_shared<NoDownloads>();
     t.run = [dir, downloader](const std::string& input) {
@@ -60,18 +72,29 @@ Target imageIndexTarget() {
             f.write(input.data(), qint64(input.size()));
         }
         // A key keeps a credential when its address has user information or a
-        // query parameter of a credential's name (in any letter case or escape);
-        // a key that is no valid address has no query at all.
+        // query parameter of a credential's name (in any letter case or escape).
+        // A key that is no valid address is read as text: its query is what
+        // follows the first "?", its user information what ends at an "@"
+        // before the path.
         const auto keepsCredential = [](const QString& key) {
             const QUrl u(key);
-            if (!u.isValid())
-                return key.contains(QLatin1Char('?'));
-            if (!u.userInfo().isEmpty())
-                return true;
-            static const QStringList names{"api_key",      "apikey",      "x-emby-token",
-                                           "x-mediabrowser-token", "access_token",
-                                           "accesstoken",  "token"};
-            for (const QString& pair : u.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+            QString query;
+            if (u.isValid()) {
+                if (!u.userInfo().isEmpty())
+                    return true;
+                query = u.query(QUrl::FullyEncoded);
+            } else {
+                const QString address = key.section(QLatin1Char('?'), 0, 0);
+                const qsizetype host = address.indexOf(QLatin1String("://"));
+                if (host >= 0 &&
+                    address.section(QLatin1Char('/'), 0, 2).mid(host + 3).contains(u'@'))
+                    return true;
+                query = key.section(QLatin1Char('?'), 1).section(QLatin1Char('#'), 0, 0);
+            }
+            static const QStringList names{
+                "api_key",      "apikey",      "x-emby-token", "x-mediabrowser-token",
+                "access_token", "accesstoken", "token"};
+            for (const QString& pair : query.split(QLatin1Char('&'))) {
                 const QString name =
                     QUrl::fromPercentEncoding(pair.section(QLatin1Char('='), 0, 0).toUtf8());
                 if (names.contains(name.toLower()))
@@ -87,8 +110,8 @@ Target imageIndexTarget() {
                 if (keepsCredential(e.key))
                     throw Finding("an index key keeps a credential: " + e.key.toStdString());
             }
-            cache->addEntry({QStringLiteral("https://h/fuzz.jpg"), QStringLiteral("fuzz.jpg"), 1,
-                             1, 1});
+            cache->addEntry(
+                {QStringLiteral("https://h/fuzz.jpg"), QStringLiteral("fuzz.jpg"), 1, 1, 1});
             if (!cache->flush())
                 throw Finding("the index could not be written");
         }

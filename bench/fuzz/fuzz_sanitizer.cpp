@@ -62,9 +62,9 @@ Target sanitizerTarget() {
     t.seeds = {"", "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成",
                "GET https://emby.example.com:8920/emby/Items?Limit=5 {\"Name\":\"x\"}",
                "设置: layout_mode=tv \"quoted\" 'host.example.org' %22x%22"};
-    t.dictionary = {"\"", "\\", "\\\"", "'", "%22", "%3A", "%3D", "%20", "%", "?", "&", "=",
-                    ":", "://", "@", "Bearer", "Token", "api_key", "\"Pw\":\"", "\n", "\r",
-                    "{", "}", ",", "\xff", "中"};
+    t.dictionary = {"\"",        "\\", "\\\"", "'", "%22", "%3A", "%3D",    "%20",   "%",
+                    "?",         "&",  "=",    ":", "://", "@",   "Bearer", "Token", "api_key",
+                    "\"Pw\":\"", "\n", "\r",   "{", "}",   ",",   "\xff",   "中"};
     t.maxSize = 64 * 1024;
     t.run = [](const std::string& input) {
         // The form, the secret and the layout follow from the input itself.
@@ -72,7 +72,8 @@ Target sanitizerTarget() {
         std::mt19937_64 random(seq);
         const auto below = [&random](size_t n) { return size_t(random() % n); };
         const QString form = QString::fromLatin1(kForms[below(std::size(kForms))]);
-        static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        static const char kChars[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         QString secret = QStringLiteral("Zq");
         const size_t length = below(16) == 0 ? 20'000 + below(30'000) : 10 + below(30);
         for (size_t i = 0; i < length; ++i)
@@ -87,7 +88,8 @@ Target sanitizerTarget() {
             separator = QStringLiteral(" ");
             for (QString* side : {&before, &after}) {
                 for (QChar& c : *side) {
-                    if (QStringLiteral("\"\\%=?&:'\r\n").contains(c) || c.category() == QChar::Other_Control)
+                    if (QStringLiteral("\"\\%=?&:'\r\n").contains(c) ||
+                        c.category() == QChar::Other_Control)
                         c = QLatin1Char('.');
                 }
             }

@@ -23,15 +23,28 @@ Target sessionMessageTarget() {
         R"({"MessageType":"Sessions","Data":[{"Id":"s","NowPlayingItem":{"Id":"1"}}]})",
         R"({"MessageType":"ForceKeepAlive","Data":60})",
     };
-    t.dictionary = {"\"MessageType\":", "\"Data\":", "\"ItemIds\":", "\"StartPositionTicks\":",
-                    "\"SeekPositionTicks\":", "\"Command\":", "\"Name\":", "\"Arguments\":",
-                    "18446744073709551615", "9223372036854775808", "-9223372036854775809",
-                    "1e400", "null", "[[[[[[[[", "{\"a\":{\"a\":", "\"\\ud800\"", "\xff"};
+    t.dictionary = {"\"MessageType\":",
+                    "\"Data\":",
+                    "\"ItemIds\":",
+                    "\"StartPositionTicks\":",
+                    "\"SeekPositionTicks\":",
+                    "\"Command\":",
+                    "\"Name\":",
+                    "\"Arguments\":",
+                    "18446744073709551615",
+                    "9223372036854775808",
+                    "-9223372036854775809",
+                    "1e400",
+                    "null",
+                    "[[[[[[[[",
+                    "{\"a\":{\"a\":",
+                    "\"\\ud800\"",
+                    "\xff"};
     t.run = [](const std::string& input) {
         WebSocketMessage message;
         try {
-            message = WebSocketMessage::fromText(QString::fromUtf8(input.data(),
-                                                                   qsizetype(input.size())));
+            message = WebSocketMessage::fromText(
+                QString::fromUtf8(input.data(), qsizetype(input.size())));
         } catch (const std::exception&) {
             return;  // dropped with a warning
         }

@@ -50,9 +50,10 @@ Target settingsTarget() {
         "{\"a\": 1e400, \"b\": \"x\"}\x1e{\"from\": \"backup\"}",
         "not json\x1e{\"k\":\"v\"}",
     };
-    t.dictionary = {"{", "}", "[", "]", "\"", "\\", ":", ",", "\\u0000", "\\ud800", "\\u00e9",
-                    "null", "true", "false", "1e400", "-0", "1.0", "\x1e", "\xff", "\xc3\xa9",
-                    "\"k\":", "[[[[[[[[", "]]]]]]]]", "{\"a\":{\"a\":{\"a\":"};
+    t.dictionary = {"{",    "}",        "[",       "]",        "\"",       "\\",
+                    ":",    ",",        "\\u0000", "\\ud800",  "\\u00e9",  "null",
+                    "true", "false",    "1e400",   "-0",       "1.0",      "\x1e",
+                    "\xff", "\xc3\xa9", "\"k\":",  "[[[[[[[[", "]]]]]]]]", "{\"a\":{\"a\":{\"a\":"};
     t.maxSize = 128 * 1024;
     auto dir = std::make_shared<QTemporaryDir>();
     t.run = [dir](const std::string& input) {

@@ -35,7 +35,8 @@ std::optional<nlohmann::ordered_json> parseBody(const ApiResponse& response) {
     if (!response.isJson())
         return std::nullopt;
     // A reply nested past the limit is no JSON this client reads.
-    if (jsonscan::deeperThan(std::string_view(response.body.constData(), size_t(response.body.size()))))
+    if (jsonscan::deeperThan(
+            std::string_view(response.body.constData(), size_t(response.body.size()))))
         return std::nullopt;
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(
         response.body.constBegin(), response.body.constEnd(), nullptr, false);

@@ -103,7 +103,8 @@ QString jsonOf(SQLite::Statement& row, const char* name) {
     const auto* bytes = static_cast<const char*>(c.getBlob());
     const auto size = size_t(c.getBytes());
     if (jsonscan::deeperThan(std::string_view(bytes, size)))
-        throw std::runtime_error(columnError(name, jsonscan::TooDeepError(jsonscan::kMaxDepth).what()));
+        throw std::runtime_error(
+            columnError(name, jsonscan::TooDeepError(jsonscan::kMaxDepth).what()));
     return QString::fromUtf8(bytes, qsizetype(size));
 }
 

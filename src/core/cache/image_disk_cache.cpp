@@ -271,8 +271,8 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 // Reads the entries of an index text into `index`: whether a key had to be
 // cleaned, or nothing when the text is not an index (then `index` is partly filled).
-std::optional<bool> readIndex(od::parser& parser, const char* json, size_t length,
-                              size_t capacity, QHash<QString, ImageCacheEntry>& index) {
+std::optional<bool> readIndex(od::parser& parser, const char* json, size_t length, size_t capacity,
+                              QHash<QString, ImageCacheEntry>& index) {
     // The on-demand parser builds no tree of the whole index first.
     od::document document;
     od::array items;
@@ -311,11 +311,11 @@ std::optional<bool> readIndex(od::parser& parser, const char* json, size_t lengt
                                       ? QString::fromLatin1(key.data(), qsizetype(key.size()))
                                       : QString::fromUtf8(key.data(), qsizetype(key.size()));
         const bool mayCarryCredential =
-            asciiVerdict ? *asciiVerdict
-                         : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1Char('@')) ||
-                               storedKey.contains(QLatin1Char('%'));
+            asciiVerdict
+                ? *asciiVerdict
+                : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1Char('@')) || storedKey.contains(QLatin1Char('%'));
         if (mayCarryCredential) {
             e.key = imageCacheKey(storedKey);
             cleaned = cleaned || e.key != storedKey;

@@ -130,9 +130,9 @@ std::optional<int64_t> instantOf(int64_t days, int64_t micros) {
 // zone's offset); none when it lies outside the instants the type holds.
 std::optional<int64_t> wallMicros(int64_t year, int month, int day, int hour, int minute,
                                   int second, int micro, int64_t shiftUs = 0) {
-    return instantOf(daysFromCivil(year, unsigned(month), unsigned(day)),
-                     ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro +
-                         shiftUs);
+    return instantOf(
+        daysFromCivil(year, unsigned(month), unsigned(day)),
+        ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro + shiftUs);
 }
 
 int systemOffsetAt(int64_t us) {
@@ -264,10 +264,9 @@ std::optional<ZirvDateTime> ZirvDateTime::fromLocalFields(int year, int month, i
         return std::nullopt;
     // Qt resolves the zone rules (summer time, historic offsets) for the wall-clock time.
     const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
-    const auto instant =
-        local.isValid()
-            ? checkedMulAdd(local.toMSecsSinceEpoch(), 1000, microsecond)
-            : checkedMulAdd(-int64_t(localOffsetAt(*wall)), kUsPerSecond, *wall);
+    const auto instant = local.isValid()
+                             ? checkedMulAdd(local.toMSecsSinceEpoch(), 1000, microsecond)
+                             : checkedMulAdd(-int64_t(localOffsetAt(*wall)), kUsPerSecond, *wall);
     if (!instant)
         return std::nullopt;
     return ZirvDateTime(*instant, false);
@@ -365,8 +364,7 @@ QString ZirvDateTime::toSqlText() const {
     const int hours = absMinutes / 60;
     const int minutes = absMinutes - hours * 60;
     return isoWithoutZone(civilFromMicros(_us, offset)) + (offset < 0 ? u" -" : u" +") +
-           pad(hours, 2) +
-           u':' + pad(minutes, 2);
+           pad(hours, 2) + u':' + pad(minutes, 2);
 }
 
 std::optional<ZirvDateTime> ZirvDateTime::fromSqlText(QStringView text) {

@@ -68,8 +68,8 @@ RE compile(const QString& pattern) {
 // The names of the "name=value" fields masked wherever they stand (Token="…"
 // inside X-Emby-Authorization, api_key=… outside a query, password = …). The
 // short pw and pwd count only in a query, a JSON member or a header.
-const QString kFieldNames =
-    QStringLiteral(R"re((?:(?:access_?|refresh_?|x-emby-)?token|api_?key|password|passwd|secret))re");
+const QString kFieldNames = QStringLiteral(
+    R"re((?:(?:access_?|refresh_?|x-emby-)?token|api_?key|password|passwd|secret))re");
 // What a field's or a query's value must not be: a secret form of its own (an
 // empty "api_key=" before " X-Emby-Token: …"), left to the step that masks it whole.
 // The spaces around a field's "=" stay on its line.
@@ -149,11 +149,10 @@ struct Patterns {
                              QStringLiteral(R"re()(?:(?!%0D|%0A)[^&\s"])++)re"))};
     // 5b. Fields written with "=", as inside X-Emby-Authorization (Token="…"), and
     //     bare api_key=… or password = … outside a query, however spaced.
-    RE tokenField{compile(
-        QStringLiteral(R"re(\b()re") + kFieldNames +
-        QStringLiteral(
-            R"re()([ \t]*=[ \t]*))re") + notAnotherSecret() +
-        QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|[^\s,;&"]+))re"))};
+    RE tokenField{
+        compile(QStringLiteral(R"re(\b()re") + kFieldNames +
+                QStringLiteral(R"re()([ \t]*=[ \t]*))re") + notAnotherSecret() +
+                QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|[^\s,;&"]+))re"))};
     // 5f. The same percent-encoded: Token%3D%22…%22, Token%3D"…" or Token%3D… .
     RE encodedTokenField{compile(
         kNameStart + QStringLiteral("(") + kFieldNames + QStringLiteral(")(") + kEncodedSpace +
@@ -322,10 +321,10 @@ QString SanitizingOutput::sanitize(const QString& input) {
         text =
             replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
                 const QStringView value = m.capturedView(3);
-                const QLatin1String masked = value.startsWith(QLatin1String("%22"))
-                                                 ? QLatin1String("%22******%22")
-                                             : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
-                                                                      : QLatin1String("******");
+                const QLatin1String masked =
+                    value.startsWith(QLatin1String("%22")) ? QLatin1String("%22******%22")
+                    : value.startsWith(u'"')               ? QLatin1String(R"re("******")re")
+                                                           : QLatin1String("******");
                 return m.captured(1) + m.captured(2) + masked;
             });
     }

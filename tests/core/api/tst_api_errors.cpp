@@ -191,8 +191,8 @@ private Q_SLOTS:
         QFETCH(QString, secret);
         for (int before = 470; before < 500; ++before) {
             const QString body = QString(before, QLatin1Char('x')) + QLatin1Char(' ') + secret;
-            const HttpFailure f = failureOf(HttpFailureKind::badResponse,
-                                            reply(500, body.toUtf8(), "text/plain"));
+            const HttpFailure f =
+                failureOf(HttpFailureKind::badResponse, reply(500, body.toUtf8(), "text/plain"));
             const QString detail = EmbyApiHost::buildErrorDetail(f);
             QVERIFY2(!detail.contains(QLatin1String("ZqSe")), qPrintable(detail));
         }

@@ -110,8 +110,10 @@ private Q_SLOTS:
             const QString i = QString::fromLatin1(id);
             cache::blockingWait(db.cacheMediaItem(i, QStringLiteral("{}"), i, QStringLiteral("S"),
                                                   QStringLiteral("movie")));
-            cache::blockingWait(db.cacheEpisode(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
-            cache::blockingWait(db.cacheSeason(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
+            cache::blockingWait(
+                db.cacheEpisode(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
+            cache::blockingWait(
+                db.cacheSeason(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
             cache::blockingWait(db.cacheApiResponse(QStringLiteral("{}"), i));
         }
         {

@@ -344,18 +344,18 @@ private Q_SLOTS:
             << others;
         QTest::newRow("integer beyond 64 bits")
             << "[" + b + "," + a + ",\"x\":18446744073709551616}," + c + "]" << others;
-        QTest::newRow("bad element after the entries") << "[" + b + "," + a + "}, nul]"
-                                                       << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("bad element after the entries")
+            << "[" + b + "," + a + "}, nul]" << QStringList{"a.jpg", "b.jpg"};
         QTest::newRow("last byte missing") << "[" + b + "," + c + "," + a + "}" << all;
         QTest::newRow("last entry cut short") << "[" + b + "," + c + "," + a << others;
-        QTest::newRow("text after the list") << "[" + b + "," + a + "}] x"
-                                             << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("text after the list")
+            << "[" + b + "," + a + "}] x" << QStringList{"a.jpg", "b.jpg"};
         QTest::newRow("white space after the list") << "[" + a + "}]\n  " << QStringList{"a.jpg"};
         QTest::newRow("missing comma") << "[" + b + "," + a + "} " + a + "}," + c + "]" << others;
-        QTest::newRow("trailing comma") << "[" + b + "," + a + "},]"
-                                        << QStringList{"a.jpg", "b.jpg"};
-        QTest::newRow("nested 1,000 deep") << "[" + a + ",\"x\":" + nested1000 + "}]"
-                                           << QStringList{"a.jpg"};
+        QTest::newRow("trailing comma")
+            << "[" + b + "," + a + "},]" << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("nested 1,000 deep")
+            << "[" + a + ",\"x\":" + nested1000 + "}]" << QStringList{"a.jpg"};
         QTest::newRow("nested 1,100 deep")
             << "[" + b + "," + a + ",\"x\":" + nested1100 + "}," + c + "]" << others;
         QTest::newRow("not a list") << a + "}" << QStringList{};

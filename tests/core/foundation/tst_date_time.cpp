@@ -157,20 +157,26 @@ private Q_SLOTS:
                                     << "+010000-01-01T00:00:00.000Z";
         QTest::newRow("year 292278") << "+292278-01-01T00:00:00Z"
                                      << "+292278-01-01T00:00:00.000Z";
-        QTest::newRow("year -292277") << "-292277-01-01T00:00:00Z" << "";
-        QTest::newRow("year 999999") << "+999999-01-01T00:00:00Z" << "";
-        QTest::newRow("year -999999") << "-999999-01-01T00:00:00Z" << "";
+        QTest::newRow("year -292277") << "-292277-01-01T00:00:00Z"
+                                      << "";
+        QTest::newRow("year 999999") << "+999999-01-01T00:00:00Z"
+                                     << "";
+        QTest::newRow("year -999999") << "-999999-01-01T00:00:00Z"
+                                      << "";
         QTest::newRow("last instant") << "+294247-01-10T04:00:54.775807Z"
                                       << "+294247-01-10T04:00:54.775807Z";
-        QTest::newRow("one past the last") << "+294247-01-10T04:00:54.775808Z" << "";
+        QTest::newRow("one past the last") << "+294247-01-10T04:00:54.775808Z"
+                                           << "";
         QTest::newRow("first instant") << "-290308-12-21T19:59:05.224192Z"
                                        << "-290308-12-21T19:59:05.224192Z";
-        QTest::newRow("one before the first") << "-290308-12-21T19:59:05.224191Z" << "";
+        QTest::newRow("one before the first") << "-290308-12-21T19:59:05.224191Z"
+                                              << "";
         QTest::newRow("last instant, offset past it") << "+294247-01-10T04:00:54.775807-01:00"
                                                       << "";
         QTest::newRow("first instant, offset past it") << "-290308-12-21T19:59:05.224192+01:00"
                                                        << "";
-        QTest::newRow("year 999999 without a zone") << "+999999-01-01T00:00:00" << "";
+        QTest::newRow("year 999999 without a zone") << "+999999-01-01T00:00:00"
+                                                    << "";
     }
     void yearsAtTheEndsOfTheRange() {
         QFETCH(QString, text);

@@ -196,9 +196,8 @@ private Q_SLOTS:
                                                      << "sent Bearer token=****** then";
         QTest::newRow("bearer before an api_key field") << "sent Bearer api_key=ZqS3cr3t then"
                                                         << "sent Bearer api_key=****** then";
-        QTest::newRow("bearer before a quoted Token field")
-            << "sent Bearer Token=\"ZqS3cr3t\" then"
-            << "sent Bearer Token=\"******\" then";
+        QTest::newRow("bearer before a quoted Token field") << "sent Bearer Token=\"ZqS3cr3t\" then"
+                                                            << "sent Bearer Token=\"******\" then";
         QTest::newRow("bearer before a spaced refresh_token field")
             << "sent Bearer refresh_token = ZqS3cr3t then"
             << "sent Bearer refresh_token = ****** then";
@@ -212,18 +211,19 @@ private Q_SLOTS:
         QTest::newRow("bearer field inside a json header map")
             << "{\"Authorization\":\"Bearer access_token=ZqS3cr3t\",\"Accept\":\"x\"}"
             << "{\"Authorization\": \"******\",\"Accept\":\"x\"}";
-        QTest::newRow("encoded bearer") << "h=Bearer%20ZqS3cr3t%2Cx" << "h=Bearer%20******%2Cx";
-        QTest::newRow("encoded token field cut short") << "auth=MediaBrowser%20Token%3D%22ZqS3cr3t"
-                                                       << "auth=MediaBrowser%20Token%3D%22******%22";
+        QTest::newRow("encoded bearer") << "h=Bearer%20ZqS3cr3t%2Cx"
+                                        << "h=Bearer%20******%2Cx";
+        QTest::newRow("encoded token field cut short")
+            << "auth=MediaBrowser%20Token%3D%22ZqS3cr3t"
+            << "auth=MediaBrowser%20Token%3D%22******%22";
         QTest::newRow("encoded token field, plain quotes")
             << "auth=MediaBrowser%20token%3d\"ZqS3cr3t\" next"
             << "auth=MediaBrowser%20token%3d\"******\" next";
         QTest::newRow("encoded token field, spaced")
             << "auth=MediaBrowser%20Token%20%3D%20%22ZqS3cr3t%22"
             << "auth=MediaBrowser%20Token%20%3D%20%22******%22";
-        QTest::newRow("secret after an empty api_key")
-            << "GET /x?api_key= X-Emby-Token: ZqS3cr3t"
-            << "GET /x?api_key= X-Emby-Token: ******";
+        QTest::newRow("secret after an empty api_key") << "GET /x?api_key= X-Emby-Token: ZqS3cr3t"
+                                                       << "GET /x?api_key= X-Emby-Token: ******";
         QTest::newRow("bearer after an empty api_key") << "GET /x?api_key= Bearer ZqS3cr3t"
                                                        << "GET /x?api_key= Bearer ******";
         QTest::newRow("field after an empty api_key") << "GET /x?api_key= token=ZqS3cr3t"
@@ -278,17 +278,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("keepsTheRest");  // a header's value runs to the end of the line
-        QTest::newRow("AccessToken member") << "{\"AccessToken\":\"" << "\"}" << true;
-        QTest::newRow("Pw member") << "{\"Pw\":\"" << "\"}" << true;
-        QTest::newRow("escaped Pw member") << "{\"b\":\"{\\\"Pw\\\":\\\"" << "\\\"}\"}" << true;
-        QTest::newRow("encoded Pw member") << "d=%22Pw%22%3A%22" << "%22" << true;
-        QTest::newRow("Token field") << "MediaBrowser Token=\"" << "\"" << true;
-        QTest::newRow("encoded Token field") << "a=Token%3D%22" << "%22" << true;
-        QTest::newRow("query") << "/x?api_key=" << "&y=1" << true;
-        QTest::newRow("encoded query") << "n=%3Fapi_key%3D" << "%26y%3D1" << true;
-        QTest::newRow("bearer") << "Bearer " << "" << true;
-        QTest::newRow("header") << "X-Emby-Token: " << "" << false;
-        QTest::newRow("address") << "http://" << "/x" << true;
+        QTest::newRow("AccessToken member") << "{\"AccessToken\":\""
+                                            << "\"}" << true;
+        QTest::newRow("Pw member") << "{\"Pw\":\""
+                                   << "\"}" << true;
+        QTest::newRow("escaped Pw member") << "{\"b\":\"{\\\"Pw\\\":\\\""
+                                           << "\\\"}\"}" << true;
+        QTest::newRow("encoded Pw member") << "d=%22Pw%22%3A%22"
+                                           << "%22" << true;
+        QTest::newRow("Token field") << "MediaBrowser Token=\""
+                                     << "\"" << true;
+        QTest::newRow("encoded Token field") << "a=Token%3D%22"
+                                             << "%22" << true;
+        QTest::newRow("query") << "/x?api_key="
+                               << "&y=1" << true;
+        QTest::newRow("encoded query") << "n=%3Fapi_key%3D"
+                                       << "%26y%3D1" << true;
+        QTest::newRow("bearer") << "Bearer "
+                                << "" << true;
+        QTest::newRow("header") << "X-Emby-Token: "
+                                << "" << false;
+        QTest::newRow("address") << "http://"
+                                 << "/x" << true;
     }
     void longValuesAreMaskedWhole() {
         QFETCH(QString, before);

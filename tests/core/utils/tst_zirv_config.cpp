@@ -395,8 +395,8 @@ private Q_SLOTS:
             << QByteArray("{\"a\": 1, \"l\": [\"ok\", \"\xc3\"], \"b\": \"x\"}") << "l";
         QTest::newRow("invalid UTF-8 in a name")
             << QByteArray("{\"a\": 1, \"\xff\": 2, \"b\": \"x\"}") << "#2";
-        QTest::newRow("unknown escape") << QByteArray("{\"a\": 1, \"e\": \"\\q\", \"b\": \"x\"}")
-                                        << "e";
+        QTest::newRow("unknown escape")
+            << QByteArray("{\"a\": 1, \"e\": \"\\q\", \"b\": \"x\"}") << "e";
         QTest::newRow("no colon") << QByteArray("{\"a\": 1, \"n\" 5, \"b\": \"x\"}") << "n";
         QTest::newRow("trailing comma") << QByteArray("{\"a\": 1, \"b\": \"x\",}") << "#3";
         QTest::newRow("repeated name, bad last value")
@@ -412,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(c.keys(), (QStringList{"a", "b"}));
         QCOMPARE(c.getInt("a"), std::optional<qint64>(1));
         QCOMPARE(c.getString("b"), std::optional<QString>("x"));
-        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 中的设置无法读取，已忽略: " +
-                                     lost)
+        QCOMPARE(log.linesContaining(
+                        "[warning] [Storage] settings.json 中的设置无法读取，已忽略: " + lost)
                      .size(),
                  1);
         QVERIFY(log.linesContaining("备份").isEmpty());  // the backup is not consulted
@@ -447,12 +447,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("close");
         QTest::addColumn<int>("levels");  // below the settings object
         QTest::addColumn<bool>("read");
-        QTest::newRow("arrays at the limit") << "[" << "]" << 1023 << true;
-        QTest::newRow("arrays one deeper") << "[" << "]" << 1024 << false;
-        QTest::newRow("objects at the limit") << "{\"k\":" << "}" << 1023 << true;
-        QTest::newRow("objects one deeper") << "{\"k\":" << "}" << 1024 << false;
-        QTest::newRow("arrays, tens of thousands") << "[" << "]" << 50000 << false;
-        QTest::newRow("objects, tens of thousands") << "{\"k\":" << "}" << 50000 << false;
+        QTest::newRow("arrays at the limit") << "["
+                                             << "]" << 1023 << true;
+        QTest::newRow("arrays one deeper") << "["
+                                           << "]" << 1024 << false;
+        QTest::newRow("objects at the limit") << "{\"k\":"
+                                              << "}" << 1023 << true;
+        QTest::newRow("objects one deeper") << "{\"k\":"
+                                            << "}" << 1024 << false;
+        QTest::newRow("arrays, tens of thousands") << "["
+                                                   << "]" << 50000 << false;
+        QTest::newRow("objects, tens of thousands") << "{\"k\":"
+                                                    << "}" << 50000 << false;
     }
     void nestingIsLimited() {
         QFETCH(QString, open);
@@ -468,10 +474,11 @@ private Q_SLOTS:
         ZirvConfig& c = load();
         if (!read) {
             QCOMPARE(c.keys(), QStringList{"from"});
-            QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复 | JSON nested deeper "
-                                         "than 1024 levels")
-                         .size(),
-                     1);
+            QCOMPARE(
+                log.linesContaining("settings.json 解析失败，尝试备份恢复 | JSON nested deeper "
+                                    "than 1024 levels")
+                    .size(),
+                1);
             return;
         }
         QCOMPARE(c.keys(), (QStringList{"keep", "deep"}));

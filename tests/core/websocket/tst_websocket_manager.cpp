@@ -321,13 +321,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("close");
         QTest::addColumn<int>("levels");  // below the frame's own object
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("arrays at the limit") << "[" << "]" << 1023 << true;
-        QTest::newRow("arrays one deeper") << "[" << "]" << 1024 << false;
-        QTest::newRow("objects at the limit") << "{\"a\":" << "}" << 1023 << true;
-        QTest::newRow("objects one deeper") << "{\"a\":" << "}" << 1024 << false;
-        QTest::newRow("arrays, tens of thousands") << "[" << "]" << 100000 << false;
-        QTest::newRow("objects, tens of thousands") << "{\"a\":" << "}" << 100000 << false;
-        QTest::newRow("cut short, too deep") << "[" << "" << 100000 << false;
+        QTest::newRow("arrays at the limit") << "["
+                                             << "]" << 1023 << true;
+        QTest::newRow("arrays one deeper") << "["
+                                           << "]" << 1024 << false;
+        QTest::newRow("objects at the limit") << "{\"a\":"
+                                              << "}" << 1023 << true;
+        QTest::newRow("objects one deeper") << "{\"a\":"
+                                            << "}" << 1024 << false;
+        QTest::newRow("arrays, tens of thousands") << "["
+                                                   << "]" << 100000 << false;
+        QTest::newRow("objects, tens of thousands") << "{\"a\":"
+                                                    << "}" << 100000 << false;
+        QTest::newRow("cut short, too deep") << "["
+                                             << "" << 100000 << false;
     }
     void framesNestedTooDeepAreDropped() {
         QFETCH(QString, open);
