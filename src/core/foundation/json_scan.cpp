@@ -36,25 +36,51 @@ TooDeepError::TooDeepError(int limit)
     : std::runtime_error("JSON nested deeper than " + std::to_string(limit) + " levels") {}
 
 bool deeperThan(std::string_view text, int limit) {
-    int depth = 0;
+    // A value's level is one more than the containers around it, as simdjson
+    // counts: 1024 empty arrays nest as deep as it accepts, and so do 1023
+    // arrays around a number. A member name is no value.
+    std::vector<bool> inObject;  // per open container; never longer than limit + 1
+    bool expectName = false;
+    const auto valueTooDeep = [&] { return int(inObject.size()) + 1 > limit; };
     for (size_t i = 0; i < text.size();) {
-        switch (text[i]) {
+        const char c = text[i];
+        switch (c) {
             case '"':
+                if (!expectName && valueTooDeep())
+                    return true;
                 i = skipString(text, i);
                 continue;
             case '[':
             case '{':
-                if (++depth > limit)
+                if (valueTooDeep())
                     return true;
+                inObject.push_back(c == '{');
+                expectName = c == '{';
                 break;
             case ']':
             case '}':
                 // A stray closing bracket is the parser's fault to report; it
                 // must not let a deeper nesting after it pass.
-                if (depth > 0)
-                    --depth;
+                if (!inObject.empty())
+                    inObject.pop_back();
+                expectName = false;
+                break;
+            case ':':
+                expectName = false;
+                break;
+            case ',':
+                expectName = !inObject.empty() && inObject.back();
                 break;
             default:
+                if (isSpace(c))
+                    break;
+                // The first character of a number, a literal or junk: one value.
+                if (valueTooDeep())
+                    return true;
+                while (i + 1 < text.size() && !isSpace(text[i + 1]) && text[i + 1] != ',' &&
+                       text[i + 1] != ']' && text[i + 1] != '}' && text[i + 1] != ':' &&
+                       text[i + 1] != '"' && text[i + 1] != '[' && text[i + 1] != '{')
+                    ++i;
                 break;
         }
         ++i;

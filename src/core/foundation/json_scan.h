@@ -22,9 +22,11 @@ public:
     explicit TooDeepError(int limit);
 };
 
-// Whether the text nests arrays and objects deeper than `limit` (brackets inside
-// strings do not count). Stops at the first level past the limit. Text that is
-// not JSON at all is scanned the same way; its faults are the parser's to find.
+// Whether a value of the text lies deeper than `limit`: a value's level is one
+// more than the arrays and objects around it (simdjson's count; brackets inside
+// strings do not count, member names are no values). Stops at the first level
+// past the limit. Text that is not JSON at all is scanned the same way; its
+// faults are the parser's to find.
 bool deeperThan(std::string_view text, int limit = kMaxDepth);
 // Throws TooDeepError when the text nests deeper than `limit`.
 void checkDepth(std::string_view text, int limit = kMaxDepth);

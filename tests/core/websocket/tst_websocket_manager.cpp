@@ -325,10 +325,12 @@ private Q_SLOTS:
                                              << "]" << 1023 << true;
         QTest::newRow("arrays one deeper") << "["
                                            << "]" << 1024 << false;
+        // A value's level counts the containers around it and itself: the
+        // number inside the innermost object is a level of its own.
         QTest::newRow("objects at the limit") << "{\"a\":"
-                                              << "}" << 1023 << true;
+                                              << "}" << 1022 << true;
         QTest::newRow("objects one deeper") << "{\"a\":"
-                                            << "}" << 1024 << false;
+                                            << "}" << 1023 << false;
         QTest::newRow("arrays, tens of thousands") << "["
                                                    << "]" << 100000 << false;
         QTest::newRow("objects, tens of thousands") << "{\"a\":"
