@@ -54,7 +54,6 @@ struct BadRows {
             return std::nullopt;
         }
     }
-    bool empty() const { return rowids.empty(); }
 
     // On the writing worker, after the reading statement was reset.
     void drop(AppDatabase& db, Connection& c, const char* table) const {

@@ -56,10 +56,11 @@ void writeFile(const QString& path, const QByteArray& data) {
     f.close();
 }
 
-// Levels below this many are written without line breaks. The settings are flat
-// (the object and arrays of texts) and are written in the two-space form, but a
-// member nested deeply by a hand edit would otherwise take a line and an indent
-// per level, and with them a file that grows with the square of its nesting.
+// Containers nested deeper than this many levels are written without line
+// breaks. The settings are flat (the object and arrays of texts) and are written
+// in the two-space form, but a member nested deeply by a hand edit would
+// otherwise take a line and an indent per level, and with them a file that
+// grows with the square of its nesting.
 constexpr int kIndentedLevels = 16;
 
 std::string compact(const Json& value) {
