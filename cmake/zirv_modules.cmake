@@ -103,6 +103,9 @@ function(zirv_add_test source)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
+  if(ZIRV_SANITIZE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ZIRV_SANITIZE_ENVIRONMENT})
+  endif()
 endfunction()
 
 # Writes "<source folder>\t<source>;<source>;…" for every target of the project,

@@ -724,7 +724,9 @@ std::optional<QString> EmbyApiHost::extract503Message(const std::optional<ApiRes
 }
 
 QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
-    QString body = failure.response ? failure.response->text() : QString();
+    // Masked before it is cut: a secret cut in half no longer looks like one.
+    QString body =
+        failure.response ? SanitizingOutput::sanitize(failure.response->text()) : QString();
     // One line, whatever the server sent, so a body cannot forge log lines.
     for (QChar& c : body) {
         if (c.category() == QChar::Other_Control)

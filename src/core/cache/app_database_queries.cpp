@@ -10,6 +10,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/json_read.h"
@@ -32,6 +33,38 @@ constexpr const char* kExpired = AppDatabaseQueries::kExpiredCondition;
 bool isExpired(const ZirvDateTime& expiresAt, const ZirvDateTime& now) {
     return expiresAt.isBefore(now);
 }
+
+// A row the table's reader refused (a date that is no date, a NULL where none
+// may stand, JSON nested past what any reader accepts): it counts as a miss, and
+// the writing worker deletes it, so that one bad row fails neither a list nor
+// the connection. Rows are selected with their rowid first, which finds the row
+// whatever its other columns hold.
+struct BadRows {
+    std::vector<int64_t> rowids;
+    QStringList errors;
+
+    template <typename Table>
+    auto read(const Table& table, SQLite::Statement& stmt)
+        -> std::optional<decltype(table.read(stmt))> {
+        try {
+            return table.read(stmt);
+        } catch (const std::exception& e) {
+            rowids.push_back(stmt.getColumn(0).getInt64());
+            errors << QString::fromUtf8(e.what());
+            return std::nullopt;
+        }
+    }
+
+    // On the writing worker, after the reading statement was reset.
+    void drop(AppDatabase& db, Connection& c, const char* table) const {
+        for (size_t i = 0; i < rowids.size(); ++i) {
+            db.logFromWorker(LogLevel::Warning, u"缓存行无法读取，已删除: " +
+                                                    QString::fromLatin1(table) + u" | " +
+                                                    errors[qsizetype(i)]);
+            c.execute(std::string("DELETE FROM ") + table + " WHERE rowid = ?", {rowids[i]});
+        }
+    }
+};
 
 // Upserts write records of one table. Records over the same columns, as the
 // rows of one batch are, share the kept statement, looked up once.
@@ -113,33 +146,37 @@ std::optional<QList<cache::MediaItem>> readItemRow(AppDatabase& db, Connection& 
     QHash<QString, cache::MediaItem> found;
     found.reserve(ids.size());
     QStringList expired;
+    BadRows bad;
     for (qsizetype from = 0; from < ids.size(); from += chunk) {
         const int count = int(std::min<qsizetype>(chunk, ids.size() - from));
         int width = 1;
         while (width < count)
             width *= 2;
         std::string sql =
-            "SELECT * FROM media_items WHERE server_id = ? AND source_type = 'emby' AND id IN (?";
+            "SELECT rowid, * FROM media_items WHERE server_id = ? AND source_type = 'emby' AND id "
+            "IN (?";
         for (int i = 1; i < width; ++i)
             sql += ", ?";
         sql += ')';
         auto& stmt = c.prepare(sql);
+        const cache::ResetOnExit reset(stmt);
         stmt.bind(1, server);
         for (int i = 0; i < count; ++i)
             stmt.bind(i + 2, ids[from + i].toStdString());
         while (stmt.executeStep()) {
-            cache::MediaItem row = db.mediaItems.read(stmt);
-            if (isExpired(row.expiresAt, now)) {
+            std::optional<cache::MediaItem> row = bad.read(db.mediaItems, stmt);
+            if (!row || isExpired(row->expiresAt, now)) {
                 if (!mayWrite)
                     return std::nullopt;
-                expired << row.id;
+                if (row)
+                    expired << row->id;
             } else {
-                const QString id = row.id;
-                found.insert(id, std::move(row));
+                const QString id = row->id;
+                found.insert(id, std::move(*row));
             }
         }
-        stmt.reset();
     }
+    bad.drop(db, c, "media_items");
     for (const QString& id : std::as_const(expired)) {
         db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + id);
         c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {id, serverId});
@@ -156,10 +193,10 @@ std::optional<QList<cache::MediaItem>> readItemRow(AppDatabase& db, Connection& 
 
 template <typename Row, typename Table>
 QList<Row> readAll(SQLite::Statement& stmt, const Table& table) {
+    const cache::ResetOnExit reset(stmt);
     QList<Row> rows;
     while (stmt.executeStep())
         rows.append(table.read(stmt));
-    stmt.reset();
     return rows;
 }
 
@@ -224,20 +261,30 @@ QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(
     using Result = std::optional<cache::ApiCacheData>;
     return readOrSettle<Result>(
         db, [&db, cacheKey, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare("SELECT * FROM api_cache WHERE cache_key = ?");
-            stmt.bind(1, cacheKey);
-            if (!stmt.executeStep())
+            BadRows bad;
+            std::optional<cache::ApiCacheData> row;
+            {
+                auto& stmt = c.prepare("SELECT rowid, * FROM api_cache WHERE cache_key = ?");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, cacheKey);
+                if (!stmt.executeStep())
+                    return Result();
+                row = bad.read(db.apiCache, stmt);
+            }
+            if (!row) {
+                if (!mayWrite)
+                    return std::nullopt;
+                bad.drop(db, c, "api_cache");
                 return Result();
-            auto row = db.apiCache.read(stmt);
-            stmt.reset();
-            if (isExpired(row.expiresAt, now)) {
+            }
+            if (isExpired(row->expiresAt, now)) {
                 if (!mayWrite)
                     return std::nullopt;
                 c.execute("DELETE FROM api_cache WHERE cache_key = ?",
                           {QString::fromStdString(cacheKey)});
                 return Result();
             }
-            return Result(std::move(row));
+            return Result(std::move(*row));
         });
 }
 
@@ -293,16 +340,26 @@ QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QS
     using Result = std::optional<cache::MediaItem>;
     return readOrSettle<Result>(
         db, [&db, itemId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare(
-                "SELECT * FROM media_items WHERE id = ? AND server_id = ? AND source_type = "
-                "'emby'");
-            stmt.bind(1, itemId.toStdString());
-            stmt.bind(2, serverId.toStdString());
-            if (!stmt.executeStep())
+            BadRows bad;
+            std::optional<cache::MediaItem> row;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM media_items WHERE id = ? AND server_id = ? AND "
+                    "source_type = 'emby'");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, itemId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                if (!stmt.executeStep())
+                    return Result();
+                row = bad.read(db.mediaItems, stmt);
+            }
+            if (!row) {
+                if (!mayWrite)
+                    return std::nullopt;
+                bad.drop(db, c, "media_items");
                 return Result();
-            auto row = db.mediaItems.read(stmt);
-            stmt.reset();
-            if (isExpired(row.expiresAt, now)) {
+            }
+            if (isExpired(row->expiresAt, now)) {
                 if (!mayWrite)
                     return std::nullopt;
                 db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
@@ -310,7 +367,7 @@ QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QS
                           {itemId, serverId});
                 return Result();
             }
-            return Result(std::move(row));
+            return Result(std::move(*row));
         });
 }
 
@@ -364,24 +421,29 @@ QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QStri
     using Result = QList<cache::Episode>;
     return readOrSettle<Result>(
         db, [&db, seriesId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare(
-                "SELECT * FROM episodes WHERE series_id = ? AND server_id = ? "
-                "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
-            stmt.bind(1, seriesId.toStdString());
-            stmt.bind(2, serverId.toStdString());
             Result fresh;
             nlohmann::json expiredIds = nlohmann::json::array();
-            while (stmt.executeStep()) {
-                cache::Episode row = db.episodes.read(stmt);
-                if (isExpired(row.expiresAt, now)) {
-                    if (!mayWrite)
-                        return std::nullopt;
-                    expiredIds.push_back(row.id.toStdString());
-                } else {
-                    fresh.append(std::move(row));
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM episodes WHERE series_id = ? AND server_id = ? "
+                    "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    std::optional<cache::Episode> row = bad.read(db.episodes, stmt);
+                    if (!row || isExpired(row->expiresAt, now)) {
+                        if (!mayWrite)
+                            return std::nullopt;
+                        if (row)
+                            expiredIds.push_back(row->id.toStdString());
+                    } else {
+                        fresh.append(std::move(*row));
+                    }
                 }
             }
-            stmt.reset();
+            bad.drop(db, c, "episodes");
             if (!expiredIds.empty()) {
                 // By id alone: an expired episode goes from every server's scope at once.
                 c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
@@ -411,14 +473,29 @@ QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
 QCoro::Task<QList<cache::Season>> AppDatabaseQueries::getSeasonsBySeries(QString seriesId) {
     AppDatabase& db = self();
     const QString serverId = db.sourceContext()->effectiveServerId();
-    return db.read([&db, seriesId, serverId](Connection& c) {
-        auto& stmt = c.prepare(
-            "SELECT * FROM seasons WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
-            "ORDER BY index_number ASC");
-        stmt.bind(1, seriesId.toStdString());
-        stmt.bind(2, serverId.toStdString());
-        return readAll<cache::Season>(stmt, db.seasons);
-    });
+    using Result = QList<cache::Season>;
+    // Expired seasons stay; only a row that cannot be read goes (on the writing worker).
+    return readOrSettle<Result>(
+        db, [&db, seriesId, serverId](Connection& c, bool mayWrite) -> std::optional<Result> {
+            Result rows;
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM seasons WHERE series_id = ? AND server_id = ? AND "
+                    "source_type = 'emby' ORDER BY index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    if (std::optional<cache::Season> row = bad.read(db.seasons, stmt))
+                        rows.append(std::move(*row));
+                    else if (!mayWrite)
+                        return std::nullopt;
+                }
+            }
+            bad.drop(db, c, "seasons");
+            return rows;
+        });
 }
 
 QCoro::Task<void> AppDatabaseQueries::cacheLibrary(QString libraryId, QString json, QString name,
@@ -438,9 +515,14 @@ QCoro::Task<void> AppDatabaseQueries::cacheLibrary(QString libraryId, QString js
 
 QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& userDataJson) {
     using nlohmann::ordered_json;
+    const std::string storedText = stored.toStdString();
+    const std::string userDataText = userDataJson.toStdString();
+    // Neither text becomes a tree deeper than any reader accepts.
+    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(userDataText))
+        return stored;
     try {
-        ordered_json item = ordered_json::parse(stored.toStdString());
-        ordered_json userData = ordered_json::parse(userDataJson.toStdString());
+        ordered_json item = ordered_json::parse(storedText);
+        ordered_json userData = ordered_json::parse(userDataText);
         if (!item.is_object() || !userData.is_object())
             return stored;
         item["UserData"] = userData;
@@ -458,16 +540,17 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
     const QString serverId = self().sourceContext()->effectiveServerId();
     return self().run([itemId, serverId, userDataJson](Connection& c) {
         for (const char* table : {"media_items", "episodes"}) {
-            auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
-                                     " WHERE id = ? AND server_id = ?");
-            select.bind(1, itemId.toStdString());
-            select.bind(2, serverId.toStdString());
-            if (!select.executeStep()) {
-                select.reset();
-                continue;
+            QString stored;
+            {
+                auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
+                                         " WHERE id = ? AND server_id = ?");
+                const cache::ResetOnExit reset(select);
+                select.bind(1, itemId.toStdString());
+                select.bind(2, serverId.toStdString());
+                if (!select.executeStep())
+                    continue;
+                stored = QString::fromStdString(select.getColumn(0).getString());
             }
-            const QString stored = QString::fromStdString(select.getColumn(0).getString());
-            select.reset();
             c.execute(std::string("UPDATE ") + table +
                           " SET json_data = ? WHERE id = ? AND server_id = ?",
                       {mergeUserData(stored, userDataJson), itemId, serverId});

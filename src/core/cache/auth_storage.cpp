@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/cache/app_database.h"
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
@@ -122,7 +123,11 @@ std::optional<QStringList> AuthStorage::getStringList(const QString& key) const 
     if (!value) {
         return std::nullopt;
     }
-    const auto parsed = nlohmann::ordered_json::parse(value->toStdString(), nullptr, false);
+    const std::string text = value->toStdString();
+    if (jsonscan::deeperThan(text)) {
+        return std::nullopt;
+    }
+    const auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) {
         return std::nullopt;
     }
@@ -210,7 +215,9 @@ QCoro::Task<void> AuthStorage::_moveFromSettingsFile(ZirvConfig& config) {
         if (text.isEmpty()) {
             co_return;
         }
-        const auto settings = nlohmann::ordered_json::parse(text.toStdString());
+        const std::string utf8 = text.toStdString();
+        jsonscan::checkDepth(utf8);
+        const auto settings = nlohmann::ordered_json::parse(utf8);
         if (!settings.is_object()) {
             throw std::runtime_error("settings.json is not a JSON object");
         }

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include "core/foundation/json_scan.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 
@@ -49,7 +50,7 @@ QString extensionOf(const QString& key) {
 namespace od = simdjson::ondemand;
 
 // The nesting the full parser allows; the on-demand one is held to it here.
-constexpr int kMaxJsonDepth = 1024;
+constexpr int kMaxJsonDepth = jsonscan::kMaxDepth;
 // The depths of an entry in the index's list and of the entry's members.
 constexpr int kEntryDepth = 2;
 constexpr int kMemberDepth = 3;
@@ -203,7 +204,7 @@ private:
 
 // Whether a stored key may still carry a credential, so it must go through
 // imageCacheKey again: every credential parameter name holds "key" or "token"
-// in some case, and user info ends at an "@". Looked for in the key's UTF-8
+// in some case (or percent escapes), and user info ends at an "@". Looked for in the key's UTF-8
 // bytes; nothing for a key with anything beyond ASCII, which is searched as
 // text instead, since caseless matching reaches past ASCII there.
 std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
@@ -232,7 +233,8 @@ std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
     if (seen & 0x8080808080808080) {
         return std::nullopt;
     }
-    if (std::memchr(in, '@', n)) {
+    // An "@" may end user information; a "%" may hide a credential's name.
+    if (std::memchr(in, '@', n) || std::memchr(in, '%', n)) {
         return true;
     }
     // Both words hold "ke": only the rare "k" of an address is looked at.
@@ -269,10 +271,9 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 // Reads the entries of an index text into `index`: whether a key had to be
 // cleaned, or nothing when the text is not an index (then `index` is partly filled).
-std::optional<bool> readIndex(const char* json, size_t length, size_t capacity,
+std::optional<bool> readIndex(od::parser& parser, const char* json, size_t length, size_t capacity,
                               QHash<QString, ImageCacheEntry>& index) {
     // The on-demand parser builds no tree of the whole index first.
-    od::parser parser;
     od::document document;
     od::array items;
     if (parser.iterate(json, length, capacity).get(document) || document.get_array().get(items)) {
@@ -310,10 +311,11 @@ std::optional<bool> readIndex(const char* json, size_t length, size_t capacity,
                                       ? QString::fromLatin1(key.data(), qsizetype(key.size()))
                                       : QString::fromUtf8(key.data(), qsizetype(key.size()));
         const bool mayCarryCredential =
-            asciiVerdict ? *asciiVerdict
-                         : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1Char('@'));
+            asciiVerdict
+                ? *asciiVerdict
+                : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1Char('@')) || storedKey.contains(QLatin1Char('%'));
         if (mayCarryCredential) {
             e.key = imageCacheKey(storedKey);
             cleaned = cleaned || e.key != storedKey;
@@ -330,6 +332,37 @@ std::optional<bool> readIndex(const char* json, size_t length, size_t capacity,
     const char* end = nullptr;
     if (document.current_location().get(end) != simdjson::OUT_OF_BOUNDS) {
         return std::nullopt;
+    }
+    return cleaned;
+}
+
+// The entries of an index text that the whole read refused, each read on its
+// own: a fault (a cut end, a bad key, a broken member) costs the entry it sits
+// in, not the whole index. Nothing when the text is no list at all. `lost`
+// counts the elements that could not be read.
+std::optional<bool> salvageIndex(const char* json, size_t length,
+                                 QHash<QString, ImageCacheEntry>& index, int& lost) {
+    const auto children = jsonscan::splitChildren(std::string_view(json, length), '[');
+    if (!children)
+        return std::nullopt;
+    od::parser parser;
+    bool cleaned = false;
+    QByteArray one;
+    for (const std::string_view child : children->items) {
+        one.resize(0);
+        one.reserve(qsizetype(child.size() + 2 + simdjson::SIMDJSON_PADDING));
+        one.append('[').append(child.data(), qsizetype(child.size())).append(']');
+        const qsizetype size = one.size();
+        one.append(QByteArray(qsizetype(simdjson::SIMDJSON_PADDING), '\0'));
+        QHash<QString, ImageCacheEntry> entry;
+        const std::optional<bool> read =
+            readIndex(parser, one.constData(), size_t(size), size_t(one.size()), entry);
+        if (!read) {
+            ++lost;
+            continue;
+        }
+        cleaned = cleaned || *read;
+        index.insert(entry);
     }
     return cleaned;
 }
@@ -377,7 +410,18 @@ private:
 QString imageCacheKey(const QString& url) {
     QUrl u(url);
     if (!u.isValid()) {
-        return url;
+        // No address to clean part by part: every part that may carry a
+        // credential goes (the query, the fragment, the user information).
+        QString key = url.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+        const qsizetype hostAt = key.indexOf(QLatin1String("://"));
+        if (hostAt >= 0) {
+            const qsizetype from = hostAt + 3;
+            const qsizetype slash = key.indexOf(QLatin1Char('/'), from);
+            const qsizetype at = key.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+            if (at >= from)
+                key.remove(from, at + 1 - from);
+        }
+        return key;
     }
     u.setUserInfo(QString());
     u.setFragment(QString());
@@ -465,13 +509,24 @@ void ImageDiskCache::load() {
     const qint64 size = file.size();
     QByteArray bytes(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING), Qt::Uninitialized);
     const qint64 read = file.read(bytes.data(), size);
-    const std::optional<bool> cleaned = readIndex(
-        bytes.constData(), size_t(std::max<qint64>(read, 0)), size_t(bytes.size()), _index);
+    const size_t length = size_t(std::max<qint64>(read, 0));
+    od::parser parser;
+    std::optional<bool> cleaned =
+        readIndex(parser, bytes.constData(), length, size_t(bytes.size()), _index);
     if (!cleaned) {
         _index.clear();
-        // The files stay; the next forced clean-up removes those nobody knows.
-        AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
-        return;
+        int lost = 0;
+        cleaned = salvageIndex(bytes.constData(), length, _index, lost);
+        if (!cleaned) {
+            _index.clear();
+            // The files stay; the next forced clean-up removes those nobody knows.
+            AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
+            return;
+        }
+        // The damaged index is written again without what could not be read.
+        AppLogger::emby().warning(u"图片缓存索引部分损坏，已丢弃 " + QString::number(lost) +
+                                  u" 项，保留 " + QString::number(_index.size()) + u" 项");
+        *cleaned = true;
     }
     if (*cleaned) {
         _dirty = true;

@@ -387,7 +387,7 @@ void WebSocketManager::_startListening(QWebSocket* channel) {
 void WebSocketManager::_handleMessage(const QString& text) {
     WebSocketMessage message;
     try {
-        message = WebSocketMessage::fromJson(Json::parse(text.toStdString()));
+        message = WebSocketMessage::fromText(text);
     } catch (const std::exception& error) {
         log().warning(QStringLiteral("消息解析失败: ") + QString::fromUtf8(error.what()));
         return;

@@ -79,6 +79,10 @@ struct WebSocketMessage {
     // Throws std::invalid_argument when `wire` is not an object or its
     // "MessageType" is present, not null and not text.
     static WebSocketMessage fromJson(const Json& wire);
+    // A frame's text as the manager reads it: refused before any tree is built
+    // when nested past jsonscan::kMaxDepth (jsonscan::TooDeepError), then
+    // parsed (nlohmann's parse error) and read with fromJson.
+    static WebSocketMessage fromText(const QString& text);
     static SessionMessageType parseMessageType(const QString& name);
 
     // The data when it is a JSON object, else nullptr.
