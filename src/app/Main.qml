@@ -132,8 +132,8 @@ ApplicationWindow {
     // Beside the popup overlay and above it, so a toast shows over every
     // popup and outlives the view that asked for it.
     ToastLayer {
-        parent: Overlay.overlay.parent
-        z: Overlay.overlay.z + 1
+        parent: Overlay.overlay ? Overlay.overlay.parent : root.contentItem
+        z: Overlay.overlay ? Overlay.overlay.z + 1 : 0
         anchors.fill: parent
     }
 }

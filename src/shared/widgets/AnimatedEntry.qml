@@ -33,8 +33,13 @@ Item {
         child.width = Qt.binding(() => holder.width)
         child.height = Qt.binding(() => holder.height)
     }
-    onAnimateChanged: if (animate) play()
-    Component.onCompleted: if (animate) play()
+    property bool _built: false
+    onAnimateChanged: if (_built && animate) play()
+    Component.onCompleted: {
+        _built = true
+        if (animate)
+            play()
+    }
 
     Item {
         id: holder

@@ -25,14 +25,25 @@ Item {
     readonly property alias list: list
     readonly property alias controller: controller
     readonly property bool hovering: hover.hovered
-    readonly property real maxOffset: Math.max(0, list.contentWidth - list.width)
-    readonly property real offset: list.contentX - list.originX
+    // Offsets from the row's start (its side padding in view).
+    readonly property real maxOffset: Math.max(0, list.contentWidth + 2 * sidePadding - list.width)
+    readonly property real offset: list.contentX - list.originX + sidePadding
     readonly property bool canScrollLeft: offset > 0.5
     readonly property bool canScrollRight: offset < maxOffset - 0.5
-    readonly property bool showsArrows: ResponsiveUtils.isDesktop(Window.width)
-    readonly property real sidePadding: ResponsiveUtils.isMobile(Window.width) ? 16 : 48
+    // The window's width; not known (neither mobile nor desktop) until the
+    // row is in a window.
+    readonly property real _windowWidth: Window.width > 0 ? Window.width : NaN
+    readonly property bool showsArrows: ResponsiveUtils.isDesktop(_windowWidth)
+    readonly property real sidePadding: ResponsiveUtils.isMobile(_windowWidth) ? 16 : 48
 
     implicitWidth: 400
+
+    // A row that has not been scrolled starts at its new padding.
+    onSidePaddingChanged: Qt.callLater(section._keepAtStart)
+    function _keepAtStart() {
+        if (!list.moving && list.contentX - list.originX < 0)
+            list.contentX = list.originX - sidePadding
+    }
     implicitHeight: HorizontalRowRules.rowHeight(rowHeight, ResponsiveUtils.tvMode, tvExtraHeight)
 
     // An arrow click: the whole units that fit, clamped to the row, animated.
@@ -42,7 +53,7 @@ Item {
         const step = HorizontalRowRules.arrowStep(scrollAmount, list.width)
         const target = HorizontalRowRules.arrowTarget(offset, step, towardsEnd, maxOffset)
         arrowAnimation.stop()
-        arrowAnimation.to = list.originX + target
+        arrowAnimation.to = list.originX + target - sidePadding
         arrowAnimation.start()
     }
 
@@ -55,8 +66,8 @@ Item {
         spacing: section.spacing
         boundsBehavior: Flickable.StopAtBounds
         pressDelay: 0
-        header: Item { width: section.sidePadding; height: 1 }
-        footer: Item { width: section.sidePadding; height: 1 }
+        leftMargin: section.sidePadding
+        rightMargin: section.sidePadding
 
         WheelHandler {
             orientation: Qt.Horizontal

@@ -102,6 +102,7 @@ T.Popup {
 
     contentItem: FocusScope {
         id: scope
+        focus: true
         // Keys the content left: the app's back key closes the top surface.
         Keys.onPressed: (event) => {
             if (PopupStack.handleKey(event.key, event.modifiers))

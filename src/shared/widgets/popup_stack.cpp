@@ -39,6 +39,10 @@ PopupHandle::Awaiter PopupHandle::wait() const {
 void PopupHandle::complete(PopupResult result) {
     if (_state->done)
         return;
+    if (std::function<void()> before = std::exchange(_beforeComplete, {}))
+        before();
+    if (_state->done)
+        return;
     // The state is shared with the awaiters: it stays valid while they run,
     // also when one of them deletes this handle.
     const std::shared_ptr<State> state = _state;
@@ -80,24 +84,26 @@ QList<PopupHandle*> PopupStack::handles() const {
 PopupHandle* PopupStack::open(const QString& kind) {
     auto* handle = new PopupHandle(kind, this);
     _handles.append(handle);
-    connect(handle, &PopupHandle::closed, this, [this, handle] { onClosing(handle); });
+    handle->_beforeComplete = [this, handle] { closeAbove(handle); };
+    connect(handle, &PopupHandle::closed, this, [this, handle] { remove(handle); });
     Q_EMIT depthChanged();
     return handle;
 }
 
-void PopupStack::onClosing(PopupHandle* handle) {
-    const qsizetype index = _handles.indexOf(handle);
-    if (index < 0)
-        return;
-    // The surfaces above it close first, top down.
-    while (_handles.size() > index + 1) {
-        QPointer<PopupHandle> above = _handles.takeLast();
-        if (above) {
+void PopupStack::closeAbove(PopupHandle* handle) {
+    // Top down: a confirmation over a dialog closes before the dialog.
+    while (!_handles.isEmpty() && _handles.last() != handle && _handles.contains(handle)) {
+        QPointer<PopupHandle> above = _handles.last();
+        if (above)
             above->dismiss();
-            above->deleteLater();
-        }
+        else
+            _handles.removeLast();
     }
-    _handles.removeAt(index);
+}
+
+void PopupStack::remove(PopupHandle* handle) {
+    if (!_handles.removeOne(handle))
+        return;
     handle->deleteLater();
     Q_EMIT depthChanged();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,10 @@ private:
     };
     void complete(PopupResult result);
 
+    friend class PopupStack;
+    // Runs once, before the handle completes: the stack closes the surfaces
+    // above it there.
+    std::function<void()> _beforeComplete;
     QString _kind;
     std::shared_ptr<State> _state;
     QPointer<QQuickItem> _contentItem;
@@ -119,7 +124,8 @@ Q_SIGNALS:
     void depthChanged();
 
 private:
-    void onClosing(PopupHandle* handle);
+    void closeAbove(PopupHandle* handle);
+    void remove(PopupHandle* handle);
 
     QList<QPointer<PopupHandle>> _handles;
 };
