@@ -8,7 +8,7 @@ import Zirv.Ui
 // The root view: the root navigator with the page for this window (login or
 // home in the main window, the player in a player window), the theme's
 // background behind every page, the locale, the app-wide keys and the
-// network-error toast. What it does is decided by RootViewModel and Theme.
+// window's toast layer above every popup. What it does is decided by RootViewModel and Theme.
 ApplicationWindow {
     id: root
     width: 1280
@@ -87,10 +87,15 @@ ApplicationWindow {
         focus: true
         initialItem: root.pageFor(RootViewModel.rootPage)
 
-        // Reached only by keys that no focused control took first.
+        // Reached only by keys that no focused control took first. The back
+        // key asks the popups first: it closes only the top one.
         Keys.onPressed: (event) => {
-            const action = RootViewModel.handleKey(event.key, event.modifiers, navigator.depth > 1)
-            if (action === "pop")
+            const popups = PopupStack.depth > 0
+            const action = RootViewModel.handleKey(event.key, event.modifiers,
+                                                   popups || navigator.depth > 1)
+            if (action === "pop" && popups)
+                PopupStack.dismissTop()
+            else if (action === "pop")
                 navigator.pop()
             else if (action === "search")
                 navigator.push(searchPage)
@@ -111,7 +116,7 @@ ApplicationWindow {
             navigator.pop(null)
         }
         function onToastRequested(text) {
-            toast.show(text)
+            AppToast.showError(text)
         }
         function onOpenPlayerPageRequested(args) {
             navigator.push(pushedPlayerPage, {record: args})
@@ -120,12 +125,15 @@ ApplicationWindow {
     Connections {
         target: AppScope.display
         function onErrorToastRequested(message) {
-            toast.show(message)
+            AppToast.showError(message)
         }
     }
 
-    ToastStrip {
-        id: toast
-        z: 1000
+    // Beside the popup overlay and above it, so a toast shows over every
+    // popup and outlives the view that asked for it.
+    ToastLayer {
+        parent: Overlay.overlay ? Overlay.overlay.parent : root.contentItem
+        z: Overlay.overlay ? Overlay.overlay.z + 1 : 0
+        anchors.fill: parent
     }
 }

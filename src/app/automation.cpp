@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -145,6 +146,17 @@ bool readSize(const QJsonObject& o, AutomationCommand& c, QString* error) {
     return true;
 }
 
+bool readPoint(const QJsonObject& o, AutomationCommand& c, QString* error) {
+    const QJsonValue x = o.value(QLatin1String("x"));
+    const QJsonValue y = o.value(QLatin1String("y"));
+    if (!x.isDouble() || !y.isDouble()) {
+        *error = QStringLiteral("\"x\" and \"y\" must be numbers");
+        return false;
+    }
+    c.point = QPointF(x.toDouble(), y.toDouble());
+    return true;
+}
+
 // The text a key press of `key` types, as a keyboard would give it.
 QString typedText(int key, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -217,6 +229,12 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("property")) {
         c.kind = AutomationCommand::Kind::Property;
         ok = readObjectName(o, c, &error, true) && readText(o, "name", c.name, &error);
+    } else if (cmd == QLatin1String("call")) {
+        c.kind = AutomationCommand::Kind::Call;
+        ok = readObjectName(o, c, &error, true) && readText(o, "method", c.name, &error);
+    } else if (cmd == QLatin1String("pixel")) {
+        c.kind = AutomationCommand::Kind::Pixel;
+        ok = readObjectName(o, c, &error, false) && readPoint(o, c, &error);
     } else if (cmd == QLatin1String("quit")) {
         c.kind = AutomationCommand::Kind::Quit;
         ok = true;
@@ -247,7 +265,9 @@ void Automation::startIfRequested(QQmlApplicationEngine& engine) {
     if (!automation->listen()) {
         qWarning("automation: cannot listen on %s", qPrintable(path));
         delete automation;
+        return;
     }
+    automation->addTourHooks();
 }
 
 Automation::Automation(QQmlApplicationEngine& engine, QString socketPath)
@@ -334,6 +354,10 @@ void Automation::runNext() {
             return runShot(c);
         case AutomationCommand::Kind::Property:
             return runProperty(c);
+        case AutomationCommand::Kind::Call:
+            return runCall(c);
+        case AutomationCommand::Kind::Pixel:
+            return runPixel(c);
         case AutomationCommand::Kind::Quit:
             finish(true);
             if (_client)
@@ -572,4 +596,81 @@ void Automation::runProperty(const AutomationCommand& command) {
     if (json.isNull() && !value.isNull())
         json = value.toString();
     finish(true, {{QStringLiteral("value"), json}});
+}
+
+void Automation::addTourHooks() {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return;
+    QQmlComponent component(&_engine);
+    component.setData("import Zirv.Ui\nTourPopups {}\n", QUrl());
+    QObject* hooks = component.create();
+    auto* item = qobject_cast<QQuickItem*>(hooks);
+    if (!item) {
+        qWarning("automation: no tour hooks: %s", qPrintable(component.errorString()));
+        delete hooks;
+        return;
+    }
+    item->setParent(window);
+    item->setParentItem(window->contentItem());
+}
+
+void Automation::runCall(const AutomationCommand& command) {
+    QObject* target = find(command.objectName);
+    if (!target)
+        return finish(false, {}, QStringLiteral("no object named \"%1\"").arg(command.objectName));
+    QVariant returned;
+    const QByteArray method = command.name.toUtf8();
+    if (!QMetaObject::invokeMethod(target, method.constData(), Qt::DirectConnection,
+                                   Q_RETURN_ARG(QVariant, returned))) {
+        return finish(false, {},
+                      QStringLiteral("\"%1\" has no method \"%2\"")
+                          .arg(command.objectName, command.name));
+    }
+    QJsonValue json = QJsonValue::fromVariant(returned);
+    if (json.isNull() && returned.isValid() && !returned.isNull())
+        json = returned.toString();
+    finish(true, {{QStringLiteral("value"), json}});
+}
+
+void Automation::runPixel(const AutomationCommand& command) {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return finish(false, {}, QStringLiteral("no window"));
+    const quint64 framesBefore = _frames;
+    window->requestUpdate();
+    // Read once the window has settled: an item still moving in would be
+    // probed where it started.
+    poll(
+        kSettleLimitMs,
+        [this, framesBefore] {
+            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
+        },
+        [this, window, command](bool) {
+            QPointF scene = command.point;
+            if (!command.objectName.isEmpty()) {
+                auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
+                if (!item || !isShown(item))
+                    return finish(
+                        false, {},
+                        QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
+                QPointF local = command.point;
+                if (local.x() < 0)
+                    local.setX(item->width() + local.x());
+                if (local.y() < 0)
+                    local.setY(item->height() + local.y());
+                scene = item->mapToScene(local);
+            } else {
+                if (scene.x() < 0)
+                    scene.setX(window->width() + scene.x());
+                if (scene.y() < 0)
+                    scene.setY(window->height() + scene.y());
+            }
+            const QImage image = window->grabWindow();
+            const double ratio = image.devicePixelRatio();
+            const QPoint at(int(scene.x() * ratio), int(scene.y() * ratio));
+            if (image.isNull() || !image.rect().contains(at))
+                return finish(false, {}, QStringLiteral("no pixel there"));
+            finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
+        });
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -27,9 +28,13 @@ class QTimer;
 //   {"cmd":"resize","width":400,"height":800}
 //   {"cmd":"shot","path":"/abs/file.png"}
 //   {"cmd":"property","objectName":"loginPage","name":"visible"}
+//   {"cmd":"call","objectName":"tourPopups","method":"openDialog"}   a method without arguments
+//   {"cmd":"pixel","x":10,"y":-26}         the colour "#aarrggbb" of the window at a point;
+//   {"cmd":"pixel","objectName":"popupDialog","x":20,"y":20}   or of an item, in its coordinates
+//                                          (a negative coordinate counts from the far edge)
 //   {"cmd":"quit"}
 struct AutomationCommand {
-    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Quit };
+    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Call, Pixel, Quit };
 
     Kind kind = Kind::Wait;
     QString objectName;
@@ -40,6 +45,7 @@ struct AutomationCommand {
     QSize size;
     QString path;
     QString name;
+    QPointF point;
 
     static constexpr int kDefaultTimeoutMs = 10000;
 
@@ -87,6 +93,10 @@ private:
     void runResize(const AutomationCommand& command);
     void runShot(const AutomationCommand& command);
     void runProperty(const AutomationCommand& command);
+    void runCall(const AutomationCommand& command);
+    void runPixel(const AutomationCommand& command);
+    // The tour's hooks into the shared popups, made once the channel is on.
+    void addTourHooks();
 
     // Calls `check` on every tick until it returns true or the time is up,
     // then `done` with whether it did.

@@ -80,6 +80,19 @@ private Q_SLOTS:
         QTest::newRow("property")
             << j("{'cmd':'property','objectName':'playerPage','name':'visible'}") << c;
 
+        c = command(Kind::Call);
+        c.objectName = QStringLiteral("tourPopups");
+        c.name = QStringLiteral("openDialog");
+        QTest::newRow("call")
+            << j("{'cmd':'call','objectName':'tourPopups','method':'openDialog'}") << c;
+
+        c = command(Kind::Pixel);
+        c.point = QPointF(4, -26);
+        QTest::newRow("pixel of the window") << j("{'cmd':'pixel','x':4,'y':-26}") << c;
+        c.objectName = QStringLiteral("toastCard");
+        QTest::newRow("pixel of an item")
+            << j("{'cmd':'pixel','objectName':'toastCard','x':4,'y':-26}") << c;
+
         QTest::newRow("quit, other members ignored")
             << j("{'cmd':'quit','timeoutMs':1000}") << command(Kind::Quit);
     }
@@ -113,6 +126,10 @@ private Q_SLOTS:
         QTest::newRow("two keys") << j("{'cmd':'key','key':'Ctrl+A, B'}")
                                   << "unknown key \"Ctrl+A, B\"";
         QTest::newRow("no key") << j("{'cmd':'key'}") << "\"key\" is missing";
+        QTest::newRow("call without a method")
+            << j("{'cmd':'call','objectName':'tourPopups'}") << "\"method\" is missing";
+        QTest::newRow("pixel without y")
+            << j("{'cmd':'pixel','x':3}") << "\"x\" and \"y\" must be numbers";
         QTest::newRow("unknown modifier")
             << j("{'cmd':'key','key':'A','modifiers':['hyper']}") << "unknown modifier \"hyper\"";
         QTest::newRow("modifier not a text") << j("{'cmd':'key','key':'A','modifiers':[1]}")

@@ -11,7 +11,8 @@ namespace {
 const QStringList kStepCommands = {QStringLiteral("wait"),    QStringLiteral("click"),
                                    QStringLiteral("key"),     QStringLiteral("type"),
                                    QStringLiteral("resize"),  QStringLiteral("shot"),
-                                   QStringLiteral("property")};
+                                   QStringLiteral("property"), QStringLiteral("call"),
+                                   QStringLiteral("pixel")};
 
 bool fail(QString* error, const QString& why) {
     if (error)
