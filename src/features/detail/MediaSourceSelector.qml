@@ -4,7 +4,7 @@ import Zirv.Detail
 
 // Picks the version (media source) of a movie, video or episode that is
 // played. It holds no choice: the page passes the versions
-// (QList<domain::MediaSource>), the shown one and the chosen id, and stores
+// (a MediaSourceList), the shown one and the chosen id, and stores
 // what `selected` reports.
 Item {
     id: root

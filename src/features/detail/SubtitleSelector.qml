@@ -3,7 +3,7 @@ import Zirv.Ui
 import Zirv.Detail
 
 // Picks one subtitle stream of the chosen version, or none. It holds no
-// choice: the page passes the streams (QList<domain::MediaStream>) and the
+// choice: the page passes the streams (a MediaStreamList) and the
 // chosen stream index (-1 for none), and stores what `selected` reports.
 Item {
     id: root

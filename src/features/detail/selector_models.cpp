@@ -28,7 +28,7 @@ void MediaSourceMenuModel::setMediaSources(const QList<domain::MediaSource>& sou
 }
 
 void MediaSourceMenuModel::setMediaSourcesVariant(const QVariant& sources) {
-    setMediaSources(sources.value<QList<domain::MediaSource>>());
+    setMediaSources(sources.value<MediaSourceList>().items);
 }
 
 void MediaSourceMenuModel::setSelectedSource(const std::optional<domain::MediaSource>& source) {
@@ -109,7 +109,7 @@ void SubtitleMenuModel::setStreams(const QList<domain::MediaStream>& streams) {
 }
 
 void SubtitleMenuModel::setStreamsVariant(const QVariant& streams) {
-    setStreams(streams.value<QList<domain::MediaStream>>());
+    setStreams(streams.value<MediaStreamList>().items);
 }
 
 void SubtitleMenuModel::setSelectedIndex(int index) {

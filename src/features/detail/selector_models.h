@@ -13,8 +13,8 @@
 // order, with its name, its detail line and whether it carries the check
 // mark; `currentText` is the capsule's choice (the shown version's name).
 //
-// The versions come as a QVariant holding QList<domain::MediaSource> (the
-// form a view model hands to QML), or through setMediaSources.
+// The versions come as a QVariant holding a MediaSourceList (the form a view
+// model hands to QML), or through setMediaSources.
 class MediaSourceMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +36,7 @@ public:
     void setSelectedSource(const std::optional<domain::MediaSource>& source);
     void setSelectedId(const QString& id);
 
-    QVariant mediaSourcesVariant() const { return QVariant::fromValue(_sources); }
+    QVariant mediaSourcesVariant() const { return QVariant::fromValue(MediaSourceList{_sources}); }
     void setMediaSourcesVariant(const QVariant& sources);
     QVariant selectedSourceVariant() const;
     void setSelectedSourceVariant(const QVariant& source);
@@ -64,7 +64,7 @@ private:
 class SubtitleMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    // QList<domain::MediaStream>, the chosen version's subtitle streams.
+    // A MediaStreamList: the chosen version's subtitle streams.
     Q_PROPERTY(QVariant streams READ streamsVariant WRITE setStreamsVariant NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY changed)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY changed)
@@ -76,7 +76,7 @@ public:
     explicit SubtitleMenuModel(QObject* parent = nullptr);
 
     void setStreams(const QList<domain::MediaStream>& streams);
-    QVariant streamsVariant() const { return QVariant::fromValue(_streams); }
+    QVariant streamsVariant() const { return QVariant::fromValue(MediaStreamList{_streams}); }
     void setStreamsVariant(const QVariant& streams);
     int selectedIndex() const { return _selectedIndex; }
     void setSelectedIndex(int index);

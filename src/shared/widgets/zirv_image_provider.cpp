@@ -165,7 +165,7 @@ QQuickImageResponse* ZirvImageProvider::requestImageResponse(const QString& id,
                 if (!outcome.error.isEmpty()) {
                     ZirvImageResponse::finish(
                         job, QImage(),
-                        QStringLiteral("Error transferring ") + address + u' ' + outcome.error);
+                        QStringLiteral("Error transferring ") + address + QStringLiteral(" - ") + outcome.error);
                     return;
                 }
                 QThreadPool::globalInstance()->start([job, path = outcome.filePath] {
