@@ -14,7 +14,7 @@ Item {
     property string overview
     property bool isOverviewExpanded: false
     property bool desktop: false
-    readonly property alias text: body
+    readonly property alias body: body
 
     signal toggleOverview()
 
