@@ -14,6 +14,9 @@
 #include <QLocalSocket>
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -217,6 +220,9 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("property")) {
         c.kind = AutomationCommand::Kind::Property;
         ok = readObjectName(o, c, &error, true) && readText(o, "name", c.name, &error);
+    } else if (cmd == QLatin1String("push")) {
+        c.kind = AutomationCommand::Kind::Push;
+        ok = readText(o, "qml", c.text, &error);
     } else if (cmd == QLatin1String("quit")) {
         c.kind = AutomationCommand::Kind::Quit;
         ok = true;
@@ -334,6 +340,8 @@ void Automation::runNext() {
             return runShot(c);
         case AutomationCommand::Kind::Property:
             return runProperty(c);
+        case AutomationCommand::Kind::Push:
+            return runPush(c);
         case AutomationCommand::Kind::Quit:
             finish(true);
             if (_client)
@@ -572,4 +580,25 @@ void Automation::runProperty(const AutomationCommand& command) {
     if (json.isNull() && !value.isNull())
         json = value.toString();
     finish(true, {{QStringLiteral("value"), json}});
+}
+
+void Automation::runPush(const AutomationCommand& command) {
+    auto* stack = qobject_cast<QQuickItem*>(find(QStringLiteral("rootNavigator")));
+    if (!stack || !qmlContext(stack))
+        return finish(false, {}, QStringLiteral("no \"rootNavigator\" stack"));
+    // Owned by the stack, which keeps using it while the page is shown.
+    auto* component = new QQmlComponent(&_engine, stack);
+    component->setData(command.text.toUtf8(), QUrl());
+    if (component->isError()) {
+        const QString error = component->errorString().trimmed();
+        component->deleteLater();
+        return finish(false, {}, error);
+    }
+    auto* context = new QQmlContext(qmlContext(stack), stack);
+    context->setContextProperty(QStringLiteral("automationPage"), component);
+    QQmlExpression push(context, stack, QStringLiteral("push(automationPage)"));
+    push.evaluate();
+    if (push.hasError())
+        return finish(false, {}, push.error().toString());
+    finish(true, {{QStringLiteral("depth"), stack->property("depth").toInt()}});
 }

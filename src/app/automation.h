@@ -27,9 +27,11 @@ class QTimer;
 //   {"cmd":"resize","width":400,"height":800}
 //   {"cmd":"shot","path":"/abs/file.png"}
 //   {"cmd":"property","objectName":"loginPage","name":"visible"}
+//   {"cmd":"push","qml":"import Zirv.Ui\nBackdropScaffold {}"}   a page made from
+//                                          QML text, pushed on the "rootNavigator" stack
 //   {"cmd":"quit"}
 struct AutomationCommand {
-    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Quit };
+    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Push, Quit };
 
     Kind kind = Kind::Wait;
     QString objectName;
@@ -87,6 +89,7 @@ private:
     void runResize(const AutomationCommand& command);
     void runShot(const AutomationCommand& command);
     void runProperty(const AutomationCommand& command);
+    void runPush(const AutomationCommand& command);
 
     // Calls `check` on every tick until it returns true or the time is up,
     // then `done` with whether it did.

@@ -11,7 +11,7 @@ namespace {
 const QStringList kStepCommands = {QStringLiteral("wait"),    QStringLiteral("click"),
                                    QStringLiteral("key"),     QStringLiteral("type"),
                                    QStringLiteral("resize"),  QStringLiteral("shot"),
-                                   QStringLiteral("property")};
+                                   QStringLiteral("property"), QStringLiteral("push")};
 
 bool fail(QString* error, const QString& why) {
     if (error)
