@@ -107,8 +107,8 @@ void DetailLogo::refresh() {
         const std::optional<Request> request = logoRequest(*_item);
         EmbyApi* client = api();
         if (request && client) {
-            url = ImageAddress::withoutAccessToken(
-                client->getOptimizedImageUrl(request->itemId, request->tag, QStringLiteral("Logo")));
+            url = ImageAddress::withoutAccessToken(client->getOptimizedImageUrl(
+                request->itemId, request->tag, QStringLiteral("Logo")));
         }
     }
     _imageUrl = url;

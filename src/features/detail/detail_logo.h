@@ -29,8 +29,8 @@ class DetailLogo : public QObject {
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
     Q_PROPERTY(bool desktop READ desktop WRITE setDesktop NOTIFY changed)
     Q_PROPERTY(double height READ height WRITE setHeight NOTIFY changed)
-    Q_PROPERTY(double devicePixelRatio READ devicePixelRatio WRITE setDevicePixelRatio NOTIFY
-                   changed)
+    Q_PROPERTY(
+        double devicePixelRatio READ devicePixelRatio WRITE setDevicePixelRatio NOTIFY changed)
     Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(double drawnHeight READ drawnHeight NOTIFY changed)

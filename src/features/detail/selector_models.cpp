@@ -50,8 +50,7 @@ void MediaSourceMenuModel::setSelectedSourceVariant(const QVariant& source) {
 }
 
 void MediaSourceMenuModel::setSelectedId(const QString& id) {
-    const std::optional<QString> next =
-        id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    const std::optional<QString> next = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     if (next == _selectedId)
         return;
     _selectedId = next;
@@ -133,8 +132,7 @@ void SubtitleMenuModel::refresh() {
 }
 
 QString SubtitleMenuModel::currentText() const {
-    return detail_selectors::selectedSubtitleLabel(_streams, _selectedIndex,
-                                                   textsFor(_localeName));
+    return detail_selectors::selectedSubtitleLabel(_streams, _selectedIndex, textsFor(_localeName));
 }
 
 int SubtitleMenuModel::rowCount(const QModelIndex& parent) const {

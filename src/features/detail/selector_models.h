@@ -18,8 +18,8 @@
 class MediaSourceMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant mediaSources READ mediaSourcesVariant WRITE setMediaSourcesVariant NOTIFY
-                   changed)
+    Q_PROPERTY(
+        QVariant mediaSources READ mediaSourcesVariant WRITE setMediaSourcesVariant NOTIFY changed)
     // The domain::MediaSource whose name the capsule shows.
     Q_PROPERTY(QVariant selectedSource READ selectedSourceVariant WRITE setSelectedSourceVariant
                    NOTIFY changed)

@@ -67,9 +67,8 @@ void WrapRow::updatePolish() {
         if (!child->isVisible() || child->width() <= 0)
             continue;
         natural += (shown++ > 0 ? _spacing : 0) + child->width();
-        if (lines.isEmpty() ||
-            (!lines.last().items.isEmpty() &&
-             lines.last().width + _spacing + child->width() > limit + 0.01)) {
+        if (lines.isEmpty() || (!lines.last().items.isEmpty() &&
+                                lines.last().width + _spacing + child->width() > limit + 0.01)) {
             lines.append(Line{});
         }
         Line& line = lines.last();

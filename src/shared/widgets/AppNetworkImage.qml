@@ -23,6 +23,8 @@ Item {
     property int memCacheWidth: 0
     property Component placeholder: defaultPlaceholder
     property Component errorWidget: defaultError
+    // Whether the decoded picture is kept in memory for other views of it.
+    property bool cache: true
 
     readonly property int decodeWidth: memCacheWidth > 0
         ? memCacheWidth : Math.ceil(width * Screen.devicePixelRatio)
@@ -50,6 +52,7 @@ Item {
             horizontalAlignment: root.horizontalAlignment
             verticalAlignment: root.verticalAlignment
             asynchronous: true
+            cache: root.cache
             smooth: true
             mipmap: false
             visible: status === Image.Ready

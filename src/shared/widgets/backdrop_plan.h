@@ -11,13 +11,13 @@
 // theme (from the theme flags), the scaffold's `loadBackdrops` and the
 // backdrop switch of the display settings:
 //
-// | theme                                | loadBackdrops | backdrops | behind the page             |
+// | theme                                | loadBackdrops | backdrops | behind the page |
 // |--------------------------------------|---------------|-----------|-----------------------------|
-// | appletv, blueradiance, superman, wmc | either        | on        | backdrop, theme bg at 85 %  |
-// | appletv, blueradiance, superman, wmc | either        | off       | theme bg                    |
-// | dark, light (any other)              | on            | on        | backdrop                    |
-// | dark, light (any other)              | on            | off       | fill of darkBackground      |
-// | dark, light (any other)              | off           | either    | nothing: the page alone     |
+// | appletv, blueradiance, superman, wmc | either        | on        | backdrop, theme bg at 85 % |
+// | appletv, blueradiance, superman, wmc | either        | off       | theme bg | | dark, light
+// (any other)              | on            | on        | backdrop                    | | dark,
+// light (any other)              | on            | off       | fill of darkBackground      | |
+// dark, light (any other)              | off           | either    | nothing: the page alone     |
 //
 // and the veil over a backdrop picture, by theme.
 class BackdropPlan : public QObject {

@@ -50,7 +50,7 @@ public:
     int loadCount() const { return _loadCount; }
 
     Q_INVOKABLE void loadBackdrops(const QStringList& itemTypes = {QStringLiteral("Movie"),
-                                                                    QStringLiteral("Series")});
+                                                                   QStringLiteral("Series")});
     // Pictures as a load would publish them (the first one current).
     Q_INVOKABLE void setImages(const QStringList& images);
     // The next picture, wrapping to the first.

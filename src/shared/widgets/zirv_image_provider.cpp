@@ -148,8 +148,7 @@ QQuickImageResponse* ZirvImageProvider::requestImageResponse(const QString& id,
     job->requested = requestedSize;
     auto* response = new ZirvImageResponse(job);
     // An address given with a token loses it here too.
-    const QString address =
-        ImageAddress::withoutAccessToken(ImageAddress::addressOfImageId(id));
+    const QString address = ImageAddress::withoutAccessToken(ImageAddress::addressOfImageId(id));
     if (address.isEmpty()) {
         ZirvImageResponse::finish(job, QImage(), QStringLiteral("no image address"));
         return response;
@@ -163,9 +162,9 @@ QQuickImageResponse* ZirvImageProvider::requestImageResponse(const QString& id,
                 if (job->cancelled)
                     return;
                 if (!outcome.error.isEmpty()) {
-                    ZirvImageResponse::finish(
-                        job, QImage(),
-                        QStringLiteral("Error transferring ") + address + QStringLiteral(" - ") + outcome.error);
+                    ZirvImageResponse::finish(job, QImage(),
+                                              QStringLiteral("Error transferring ") + address +
+                                                  QStringLiteral(" - ") + outcome.error);
                     return;
                 }
                 QThreadPool::globalInstance()->start([job, path = outcome.filePath] {
@@ -185,15 +184,13 @@ QSize ZirvImageProvider::decodeSize(const QSize& original, const QSize& requeste
     if (original.width() <= 0 || original.height() <= 0)
         return QSize();
     if (requested.width() > 0) {
-        const int height =
-            std::max(1, int(std::lround(double(original.height()) * requested.width() /
-                                        original.width())));
+        const int height = std::max(
+            1, int(std::lround(double(original.height()) * requested.width() / original.width())));
         return QSize(requested.width(), height);
     }
     if (requested.height() > 0) {
-        const int width =
-            std::max(1, int(std::lround(double(original.width()) * requested.height() /
-                                        original.height())));
+        const int width = std::max(
+            1, int(std::lround(double(original.width()) * requested.height() / original.height())));
         return QSize(width, requested.height());
     }
     return QSize();

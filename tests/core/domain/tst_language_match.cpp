@@ -43,14 +43,14 @@ private Q_SLOTS:
         QTest::newRow("en: no language, the display language holds the keyword")
             << "en" << QList{stream(7, std::nullopt, "English")} << 7;
         QTest::newRow("ja: nothing in Japanese, a default flag does not count")
-            << "ja"
-            << QList{stream(2, "eng", std::nullopt, std::nullopt, true), stream(3, "chi")} << -1;
+            << "ja" << QList{stream(2, "eng", std::nullopt, std::nullopt, true), stream(3, "chi")}
+            << -1;
         QTest::newRow("fr: not a key of the tables") << "fr" << QList{stream(2, "fre")} << -1;
         QTest::newRow("auto: nothing flagged, the first stream")
             << "auto" << QList{stream(3, "eng"), stream(5, "chi")} << 3;
         QTest::newRow("auto: the stream flagged default")
-            << "auto"
-            << QList{stream(3, "eng"), stream(5, "chi", std::nullopt, std::nullopt, true)} << 5;
+            << "auto" << QList{stream(3, "eng"), stream(5, "chi", std::nullopt, std::nullopt, true)}
+            << 5;
         QTest::newRow("auto: no streams") << "auto" << QList<MediaStream>{} << -1;
         QTest::newRow("none, whatever the streams")
             << "none" << QList{stream(3, "eng", std::nullopt, std::nullopt, true)} << -1;
@@ -87,8 +87,7 @@ private Q_SLOTS:
     }
 
     void theTablesHaveTheSameKeys() {
-        QCOMPARE(domain::languageCodes().keys(),
-                 (QStringList{"en", "ja", "ko", "zh", "zh_TW"}));
+        QCOMPARE(domain::languageCodes().keys(), (QStringList{"en", "ja", "ko", "zh", "zh_TW"}));
         QCOMPARE(domain::languageKeywords().keys(), domain::languageCodes().keys());
         QCOMPARE(domain::languageCodes().value("zh").first(), QStringLiteral("chi"));
         QCOMPARE(domain::languageKeywords().value("zh_TW").last(), QStringLiteral("華"));

@@ -111,8 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<MediaStream>("stream");
         QTest::addColumn<QString>("name");
         QTest::newRow("title and display language")
-            << subtitle({.index = 2, .title = "Signs", .language = "eng",
-                         .displayLanguage = "English"})
+            << subtitle(
+                   {.index = 2, .title = "Signs", .language = "eng", .displayLanguage = "English"})
             << "Signs (English)";
         QTest::newRow("an external file's name")
             << subtitle({.index = 3, .path = "C:\\subs\\Movie.zh.srt"}) << "Movie.zh";
@@ -136,12 +136,18 @@ private Q_SLOTS:
     void fileName_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");  // "" for none
-        QTest::newRow("Windows path") << "C:\\subs\\Movie.zh.srt" << "Movie.zh";
-        QTest::newRow("mixed separators") << "/a\\b/c.d.ass" << "c.d";
-        QTest::newRow("no extension") << "/subs/README" << "README";
-        QTest::newRow("a leading dot only") << "/subs/.hidden" << ".hidden";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a folder") << "/subs/" << "";
+        QTest::newRow("Windows path") << "C:\\subs\\Movie.zh.srt"
+                                      << "Movie.zh";
+        QTest::newRow("mixed separators") << "/a\\b/c.d.ass"
+                                          << "c.d";
+        QTest::newRow("no extension") << "/subs/README"
+                                      << "README";
+        QTest::newRow("a leading dot only") << "/subs/.hidden"
+                                            << ".hidden";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a folder") << "/subs/"
+                                  << "";
     }
     void fileName() {
         QFETCH(QString, path);
@@ -155,8 +161,8 @@ private Q_SLOTS:
     void anUnmatchedSubtitleIndexChoosesNothing() {
         SubtitleMenuModel model;
         QAbstractItemModelTester tester(&model);
-        model.setStreams({subtitle({.index = 2, .title = "Signs"}),
-                          subtitle({.index = 3, .title = "Full"})});
+        model.setStreams(
+            {subtitle({.index = 2, .title = "Signs"}), subtitle({.index = 3, .title = "Full"})});
         model.setSelectedIndex(4);
         QCOMPARE(model.currentText(), QStringLiteral("Close Subtitle"));
         QCOMPARE(model.rowCount(), 3);

@@ -61,8 +61,7 @@ int countShown(QQuickItem* root, const QString& name) {
 
 detail_meta::Groups groups(QList<detail_meta::Chip> basic, std::optional<QString> rating,
                            QStringList genres, bool dotAfterBasic, bool dotBeforeGenres) {
-    return {std::move(basic), std::move(rating), std::move(genres), dotAfterBasic,
-            dotBeforeGenres};
+    return {std::move(basic), std::move(rating), std::move(genres), dotAfterBasic, dotBeforeGenres};
 }
 
 QByteArray logoPicture() {
@@ -77,9 +76,11 @@ QByteArray logoPicture() {
 
 // Words until the text takes exactly `lines` lines at the width.
 QString textOfLines(int lines, const QFont& font, double width) {
-    static const QStringList words = QStringLiteral(
-        "A ferry captain finds a message in a bottle that leads her back to the town she "
-        "left twenty years ago where the harbour keeps its secrets").split(u' ');
+    static const QStringList words =
+        QStringLiteral(
+            "A ferry captain finds a message in a bottle that leads her back to the town she "
+            "left twenty years ago where the harbour keeps its secrets")
+            .split(u' ');
     QString text;
     for (int i = 0;; ++i) {
         const QString next = text.isEmpty() ? words[0] : text + u' ' + words[i % words.size()];
@@ -114,9 +115,7 @@ class TestDetailTitle : public QObject {
         _view->show();
         QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
     }
-    QFont overviewFont() const {
-        return item("overviewContent")->property("font").value<QFont>();
-    }
+    QFont overviewFont() const { return item("overviewContent")->property("font").value<QFont>(); }
 
 private Q_SLOTS:
     void init() {
@@ -144,8 +143,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<detail_meta::Groups>("expected");
         QTest::newRow("a rating alone: no dot")
-            << MediaItem{.communityRating = 7.25} << false
-            << groups({}, "7.3", {}, false, false);
+            << MediaItem{.communityRating = 7.25} << false << groups({}, "7.3", {}, false, false);
         QTest::newRow("year and genres: one dot")
             << MediaItem{.genres = QStringList{"Drama"}, .productionYear = 2019} << false
             << groups({{"2019", false}}, std::nullopt, {"Drama"}, true, false);
@@ -153,16 +151,20 @@ private Q_SLOTS:
             << MediaItem{.genres = QStringList{"Drama"}, .communityRating = 8.0} << false
             << groups({}, "8.0", {"Drama"}, false, true);
         QTest::newRow("all three groups: chips filled first, the rating outlined")
-            << MediaItem{.genres = QStringList{"Drama"}, .runtime = 118, .communityRating = 7.6,
-                         .officialRating = "PG-13", .productionYear = 2019}
+            << MediaItem{.genres = QStringList{"Drama"},
+                         .runtime = 118,
+                         .communityRating = 7.6,
+                         .officialRating = "PG-13",
+                         .productionYear = 2019}
             << false
-            << groups({{"2019", false}, {"1h 58m", false}, {"PG-13", true}}, "7.6", {"Drama"},
-                      true, true);
+            << groups({{"2019", false}, {"1h 58m", false}, {"PG-13", true}}, "7.6", {"Drama"}, true,
+                      true);
         const QStringList six{"Drama", "Mystery", "Crime", "Thriller", "Comedy", "War"};
         QTest::newRow("six genres: four") << MediaItem{.genres = six} << false
                                           << groups({}, std::nullopt, six.mid(0, 4), false, false);
         QTest::newRow("six genres, compact: three")
-            << MediaItem{.genres = six} << true << groups({}, std::nullopt, six.mid(0, 3), false, false);
+            << MediaItem{.genres = six} << true
+            << groups({}, std::nullopt, six.mid(0, 3), false, false);
         QTest::newRow("nothing") << MediaItem{.name = "Bare"} << false
                                  << groups({}, std::nullopt, {}, false, false);
     }
@@ -186,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(metricsFor(Family::desktop).genreCount, 4);
         QCOMPARE(metricsFor(Family::compact).dotSize, 3.0);
         // The episode row holds only the run time.
-        const MediaItem episode{.genres = QStringList{"Drama"}, .runtime = 45, .productionYear = 2020};
+        const MediaItem episode{
+            .genres = QStringList{"Drama"}, .runtime = 45, .productionYear = 2020};
         QCOMPARE(detail_meta::episodeChips(episode), (QList<detail_meta::Chip>{{"45m", false}}));
         QVERIFY(detail_meta::episodeChips(MediaItem{}).isEmpty());
     }
@@ -227,17 +230,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("itemId");  // "" for no request
         QTest::addColumn<QString>("tag");
         QTest::newRow("own logo first")
-            << MediaItem{.id = "m1", .logoImageTag = "L", .logoLightImageTag = "LL"} << "m1" << "L";
-        QTest::newRow("light-colour logo")
-            << MediaItem{.id = "m1", .logoLightColorImageTag = "LC", .parentLogoImageTag = "P",
-                         .parentLogoItemId = "s1"}
-            << "m1" << "LC";
+            << MediaItem{.id = "m1", .logoImageTag = "L", .logoLightImageTag = "LL"} << "m1"
+            << "L";
+        QTest::newRow("light-colour logo") << MediaItem{.id = "m1",
+                                                        .logoLightColorImageTag = "LC",
+                                                        .parentLogoImageTag = "P",
+                                                        .parentLogoItemId = "s1"}
+                                           << "m1"
+                                           << "LC";
         QTest::newRow("a season with its series' logo")
-            << MediaItem{.id = "season", .type = domain::MediaType::season,
-                         .parentLogoImageTag = "P", .parentLogoItemId = "series"}
-            << "series" << "P";
+            << MediaItem{.id = "season",
+                         .type = domain::MediaType::season,
+                         .parentLogoImageTag = "P",
+                         .parentLogoItemId = "series"}
+            << "series"
+            << "P";
         QTest::newRow("the parent's tag without its id")
-            << MediaItem{.id = "season", .parentLogoImageTag = "P"} << "" << "";
+            << MediaItem{.id = "season", .parentLogoImageTag = "P"} << ""
+            << "";
     }
     void logoRequests() {
         QFETCH(MediaItem, item);
@@ -286,8 +296,8 @@ private Q_SLOTS:
     // A logo that fails falls back to the name.
     void aFailedLogoShowsTheName() {
         _server->on("GET", "/emby/Items/m1/Images/Logo").reply(FakeReply::text(404, "no"));
-        load({{"item", QVariant::fromValue(MediaItem{.id = "m1", .name = "Neon Orchard",
-                                                     .logoImageTag = "L"})}});
+        load({{"item", QVariant::fromValue(
+                           MediaItem{.id = "m1", .name = "Neon Orchard", .logoImageTag = "L"})}});
         QTRY_VERIFY(item("logoName")->isVisible());
         QVERIFY(!item("logoPicture")->isVisible());
         QCOMPARE(item("logoName")->property("font").value<QFont>().pixelSize(), 24);
@@ -317,8 +327,11 @@ private Q_SLOTS:
         QCOMPARE(OverviewLayout::lineCount(text, font, 500), 10);
         _view->rootObject()->setProperty("overview", text);
         QQuickItem* content = item("overviewContent");
-        const auto* layout = item("overview")->property("body").value<QQuickItem*>()
-                                 ->property("layout").value<OverviewLayout*>();
+        const auto* layout = item("overview")
+                                 ->property("body")
+                                 .value<QQuickItem*>()
+                                 ->property("layout")
+                                 .value<OverviewLayout*>();
         QVERIFY(layout && !layout->fits());
         const int cut = layout->cutPosition();
         QVERIFY(cut > 0 && cut < text.size());

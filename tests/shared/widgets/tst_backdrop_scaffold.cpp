@@ -152,14 +152,15 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("probe");
         QTest::addColumn<quint32>("color");  // the veil's colour there, premultiplied
         // A flat 70 % of 0xFF151515.
-        QTest::newRow("dark") << "dark" << QPoint(5, 50) << qPremultiply(qRgba(0x15, 0x15, 0x15, 179));
+        QTest::newRow("dark") << "dark" << QPoint(5, 50)
+                              << qPremultiply(qRgba(0x15, 0x15, 0x15, 179));
         // White, opaque at the top (100 %, then 30 % flat over it).
         QTest::newRow("appletv, top") << "appletv" << QPoint(5, 0) << 0xFFFFFFFFu;
         // 0xFF151515 opaque at the bottom.
         QTest::newRow("superman, bottom") << "superman" << QPoint(5, 99) << 0xFF151515u;
         // 30 % at the top, then 30 % flat over it: 51 % of 0xFF151515.
-        QTest::newRow("wmc, top")
-            << "wmc" << QPoint(5, 0) << qPremultiply(qRgba(0x15, 0x15, 0x15, 130));
+        QTest::newRow("wmc, top") << "wmc" << QPoint(5, 0)
+                                  << qPremultiply(qRgba(0x15, 0x15, 0x15, 130));
     }
     void theVeil() {
         QFETCH(QString, theme);
@@ -236,7 +237,8 @@ private Q_SLOTS:
         QVERIFY(layers.indexOf(gradient) > layers.indexOf(item("backdropPictures")));
         // The picture shows through: greener than the gradient alone, still mostly red.
         const QRgb left = grab().pixel(1, 150);
-        QVERIFY2(qGreen(left) > 0x02 && qRed(left) > qGreen(left), qPrintable(QString::number(left, 16)));
+        QVERIFY2(qGreen(left) > 0x02 && qRed(left) > qGreen(left),
+                 qPrintable(QString::number(left, 16)));
     }
 
     // A custom backdrop file that is gone: the page background colour.

@@ -87,8 +87,7 @@ class TestNetworkImage : public QObject {
         _view = std::make_unique<QQuickView>();
         _view->engine()->addImportPath(QStringLiteral("qrc:/"));
         ZirvImageProvider::install(*_view->engine());
-        _view->setSource(
-            QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/NetworkImages.qml")));
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/NetworkImages.qml")));
         QVERIFY2(_view->status() == QQuickView::Ready,
                  qPrintable(QDebug::toString(_view->errors())));
         _view->show();
@@ -143,7 +142,8 @@ private Q_SLOTS:
     // with the token as a header and not in the address, and one cache entry.
     void addressesThatDifferOnlyInTheTokenShareOneDownload() {
         _server->on("GET", "/emby/Items/{id}/Images/Primary")
-            .reply(FakeReply::raw(200, poster({400, 600}, Qt::darkCyan), "image/png").withDelay(200));
+            .reply(
+                FakeReply::raw(200, poster({400, 600}, Qt::darkCyan), "image/png").withDelay(200));
         load();
         image("first")->setProperty("imageUrl", address("41", "&api_key=" + kToken));
         image("second")->setProperty("imageUrl", address("41", "&api_key=another"));
@@ -165,7 +165,8 @@ private Q_SLOTS:
             .reply(FakeReply::raw(200, poster({40, 60}, Qt::red), "image/png"));
         load();
         image("first")->setProperty(
-            "imageUrl", QString(other.url() + QStringLiteral("/Items/9/Images/Primary?maxWidth=600")));
+            "imageUrl",
+            QString(other.url() + QStringLiteral("/Items/9/Images/Primary?maxWidth=600")));
         QTRY_COMPARE(status("first"), 1);
         const auto requests = other.requestsTo("/emby/Items/9/Images/Primary");
         QCOMPARE(requests.size(), 1);
