@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -235,6 +237,9 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("pixel")) {
         c.kind = AutomationCommand::Kind::Pixel;
         ok = readObjectName(o, c, &error, false) && readPoint(o, c, &error);
+    } else if (cmd == QLatin1String("push")) {
+        c.kind = AutomationCommand::Kind::Push;
+        ok = readText(o, "qml", c.text, &error);
     } else if (cmd == QLatin1String("quit")) {
         c.kind = AutomationCommand::Kind::Quit;
         ok = true;
@@ -358,6 +363,8 @@ void Automation::runNext() {
             return runCall(c);
         case AutomationCommand::Kind::Pixel:
             return runPixel(c);
+        case AutomationCommand::Kind::Push:
+            return runPush(c);
         case AutomationCommand::Kind::Quit:
             finish(true);
             if (_client)
@@ -673,4 +680,23 @@ void Automation::runPixel(const AutomationCommand& command) {
                 return finish(false, {}, QStringLiteral("no pixel there"));
             finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
         });
+void Automation::runPush(const AutomationCommand& command) {
+    auto* stack = qobject_cast<QQuickItem*>(find(QStringLiteral("rootNavigator")));
+    if (!stack || !qmlContext(stack))
+        return finish(false, {}, QStringLiteral("no \"rootNavigator\" stack"));
+    // Owned by the stack, which keeps using it while the page is shown.
+    auto* component = new QQmlComponent(&_engine, stack);
+    component->setData(command.text.toUtf8(), QUrl());
+    if (component->isError()) {
+        const QString error = component->errorString().trimmed();
+        component->deleteLater();
+        return finish(false, {}, error);
+    }
+    auto* context = new QQmlContext(qmlContext(stack), stack);
+    context->setContextProperty(QStringLiteral("automationPage"), component);
+    QQmlExpression push(context, stack, QStringLiteral("push(automationPage)"));
+    push.evaluate();
+    if (push.hasError())
+        return finish(false, {}, push.error().toString());
+    finish(true, {{QStringLiteral("depth"), stack->property("depth").toInt()}});
 }

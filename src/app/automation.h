@@ -32,9 +32,11 @@ class QTimer;
 //   {"cmd":"pixel","x":10,"y":-26}         the colour "#aarrggbb" of the window at a point;
 //   {"cmd":"pixel","objectName":"popupDialog","x":20,"y":20}   or of an item, in its coordinates
 //                                          (a negative coordinate counts from the far edge)
+//   {"cmd":"push","qml":"import Zirv.Ui\nBackdropScaffold {}"}   a page made from
+//                                          QML text, pushed on the "rootNavigator" stack
 //   {"cmd":"quit"}
 struct AutomationCommand {
-    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Call, Pixel, Quit };
+    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Call, Pixel, Push, Quit };
 
     Kind kind = Kind::Wait;
     QString objectName;
@@ -97,6 +99,7 @@ private:
     void runPixel(const AutomationCommand& command);
     // The tour's hooks into the shared popups, made once the channel is on.
     void addTourHooks();
+    void runPush(const AutomationCommand& command);
 
     // Calls `check` on every tick until it returns true or the time is up,
     // then `done` with whether it did.

@@ -44,11 +44,13 @@
 #include "shared/ui/app_scope.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/window_facility.h"
+#include "shared/widgets/zirv_image_provider.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(ZirvPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {
@@ -386,6 +388,7 @@ void Startup::showWindow() {
     QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
     QGuiApplication::setFont(QFont(QStringList{QStringLiteral("MiSans"), QStringLiteral("sans-serif")}));
     _engine = std::make_unique<QQmlApplicationEngine>();
+    ZirvImageProvider::install(*_engine, _scope.get());
     // The static QML modules sit at the root of the resources.
     _engine->addImportPath(QStringLiteral("qrc:/"));
     _engine->load(QUrl(QStringLiteral("qrc:/Zirv/Main.qml")));

@@ -92,6 +92,9 @@ private Q_SLOTS:
         c.objectName = QStringLiteral("toastCard");
         QTest::newRow("pixel of an item")
             << j("{'cmd':'pixel','objectName':'toastCard','x':4,'y':-26}") << c;
+        c = command(Kind::Push);
+        c.text = QStringLiteral("import QtQuick\nItem {}");
+        QTest::newRow("push") << j("{'cmd':'push','qml':'import QtQuick\\nItem {}'}") << c;
 
         QTest::newRow("quit, other members ignored")
             << j("{'cmd':'quit','timeoutMs':1000}") << command(Kind::Quit);
@@ -212,6 +215,39 @@ private Q_SLOTS:
         QCOMPARE(replies[0], j("{'ok':true,'value':42}"));
         QCOMPARE(replies[1], j("{'error':'not shown: \\'hidden\\' within 0 ms','ok':false}"));
         QCOMPARE(replies[2], j("{'error':'unknown command \\'jump\\'','ok':false}"));
+    }
+
+    // A page made from QML text goes onto the root navigator; text that is
+    // no QML is refused with the reason.
+    void aPushedPageGoesOntoTheRootNavigator() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("automation"));
+        qputenv(Automation::kVariable, path.toUtf8());
+        QQmlApplicationEngine engine;
+        engine.loadData(
+            "import QtQuick\n"
+            "import QtQuick.Controls\n"
+            "Window {\n"
+            "    visible: true; width: 120; height: 80\n"
+            "    StackView { objectName: \"rootNavigator\"; anchors.fill: parent }\n"
+            "}\n");
+        QVERIFY(!engine.rootObjects().isEmpty());
+        Automation::startIfRequested(engine);
+        qunsetenv(Automation::kVariable);
+
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(
+            j("{'cmd':'push','qml':'import QtQuick\\nItem { objectName: \\'pushed\\' }'}\n"
+              "{'cmd':'wait','objectName':'pushed','timeoutMs':5000}\n"
+              "{'cmd':'push','qml':'Item {'}\n"));
+        QList<QByteArray> replies;
+        QTRY_VERIFY_WITH_TIMEOUT((replies += readLines(socket), replies.size() == 3), 10000);
+        QCOMPARE(replies[0], j("{'depth':1,'ok':true}"));
+        QCOMPARE(replies[1], j("{'ok':true}"));
+        QVERIFY2(replies[2].startsWith(j("{'error':")) && replies[2].contains("\"ok\":false"),
+                 replies[2].constData());
     }
 
 private:

@@ -369,11 +369,25 @@ std::optional<bool> salvageIndex(const char* json, size_t length,
 
 class NetworkImageDownloader final : public ImageDownloader {
 public:
+    explicit NetworkImageDownloader(ImageCredentialSource credentials = {})
+        : _credentials(std::move(credentials)) {}
+
     QCoro::Task<QByteArray> download(QUrl url, Progress progress) override {
         QNetworkRequest request(url);
         request.setTransferTimeout(30'000);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::optional<ImageCredentials> credentials;
+        if (_credentials)
+            credentials = _credentials();
+        if (credentials && !credentials->token.isEmpty() &&
+            isSameOrigin(url, credentials->origin)) {
+            request.setRawHeader("X-Emby-Token", credentials->token);
+            // A redirect elsewhere would carry the header along.
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::SameOriginRedirectPolicy);
+        } else {
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::NoLessSafeRedirectPolicy);
+        }
         std::unique_ptr<QNetworkReply> reply(_nam.get(request));
         if (progress) {
             QObject::connect(reply.get(), &QNetworkReply::downloadProgress,
@@ -402,6 +416,7 @@ public:
     }
 
 private:
+    ImageCredentialSource _credentials;
     QNetworkAccessManager _nam;
 };
 
@@ -462,6 +477,21 @@ bool isCacheFileName(const QString& relativePath) {
 
 std::shared_ptr<ImageDownloader> makeNetworkImageDownloader() {
     return std::make_shared<NetworkImageDownloader>();
+}
+
+std::shared_ptr<ImageDownloader> makeNetworkImageDownloader(ImageCredentialSource credentials) {
+    return std::make_shared<NetworkImageDownloader>(std::move(credentials));
+}
+
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    if (!a.isValid() || !b.isValid() || a.host().isEmpty())
+        return false;
+    const QString scheme = a.scheme().toLower();
+    if (scheme != b.scheme().toLower())
+        return false;
+    const int defaultPort = scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
 }
 
 ImageDiskCache::ImageDiskCache(ImageCacheConfig config, QObject* parent)
