@@ -680,6 +680,8 @@ void Automation::runPixel(const AutomationCommand& command) {
                 return finish(false, {}, QStringLiteral("no pixel there"));
             finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
         });
+}
+
 void Automation::runPush(const AutomationCommand& command) {
     auto* stack = qobject_cast<QQuickItem*>(find(QStringLiteral("rootNavigator")));
     if (!stack || !qmlContext(stack))
