@@ -366,6 +366,7 @@ void Startup::showWindow() {
         return next;
     };
     services.releaseOpenFiles = [] { OpenFileBridge::releaseAll(); };
+    services.finishPlayerWindow = [] { PlayerLauncher::finishDesktopPlayer(); };
     services.openPlayer = [this](const PlayerOpenRequest& request, std::function<void()> finished) {
         PlayerOpenOptions options;
         options.startPositionTicks = request.startPositionTicks;
