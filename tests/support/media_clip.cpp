@@ -65,28 +65,36 @@ bool make(const QString& path, const Spec& spec, QString* error) {
     QDir().mkpath(dir);
     const QString english = QDir(dir).filePath(QFileInfo(path).completeBaseName() + ".eng.srt");
     const QString japanese = QDir(dir).filePath(QFileInfo(path).completeBaseName() + ".jpn.srt");
-    if (spec.audioAndSubtitles) {
+    QStringList maps{QStringLiteral("-map"), QStringLiteral("0:v")};
+    QStringList codecs;
+    int input = 1;
+    if (spec.audio) {
+        for (const char* frequency : {"440", "660"}) {
+            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                 << QStringLiteral("sine=frequency=%1:duration=%2")
+                        .arg(QLatin1String(frequency), seconds);
+            maps << QStringLiteral("-map") << QString::number(input++) + QStringLiteral(":a");
+        }
+        codecs << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+               << QStringLiteral("64k") << QStringLiteral("-metadata:s:a:0")
+               << QStringLiteral("language=eng") << QStringLiteral("-metadata:s:a:1")
+               << QStringLiteral("language=jpn");
+    }
+    if (spec.subtitles) {
         if (!writeSubtitles(english, QStringLiteral("Hello"), QStringLiteral("Goodbye")) ||
             !writeSubtitles(japanese, QStringLiteral("こんにちは"), QStringLiteral("さようなら"))) {
             *error = QStringLiteral("cannot write the subtitles beside ") + path;
             return false;
         }
-        for (const char* frequency : {"440", "660"})
-            args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                 << QStringLiteral("sine=frequency=%1:duration=%2")
-                        .arg(QLatin1String(frequency), seconds);
-        args << QStringLiteral("-i") << english << QStringLiteral("-i") << japanese;
-        args << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-map")
-             << QStringLiteral("1:a") << QStringLiteral("-map") << QStringLiteral("2:a")
-             << QStringLiteral("-map") << QStringLiteral("3:s") << QStringLiteral("-map")
-             << QStringLiteral("4:s");
-        args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
-             << QStringLiteral("64k") << QStringLiteral("-c:s") << QStringLiteral("srt");
-        args << QStringLiteral("-metadata:s:a:0") << QStringLiteral("language=eng")
-             << QStringLiteral("-metadata:s:a:1") << QStringLiteral("language=jpn")
-             << QStringLiteral("-metadata:s:s:0") << QStringLiteral("language=eng")
-             << QStringLiteral("-metadata:s:s:1") << QStringLiteral("language=jpn");
+        for (const QString& file : {english, japanese}) {
+            args << QStringLiteral("-i") << file;
+            maps << QStringLiteral("-map") << QString::number(input++) + QStringLiteral(":s");
+        }
+        codecs << QStringLiteral("-c:s") << QStringLiteral("srt")
+               << QStringLiteral("-metadata:s:s:0") << QStringLiteral("language=eng")
+               << QStringLiteral("-metadata:s:s:1") << QStringLiteral("language=jpn");
     }
+    args << maps << codecs;
     // A key frame every second keeps seeks quick.
     args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-q:v")
          << QStringLiteral("4") << QStringLiteral("-g") << QString::number(spec.fps)
@@ -95,8 +103,12 @@ bool make(const QString& path, const Spec& spec, QString* error) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    const bool made = process.waitForFinished(120000) &&
+                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    // Left beside the clip, a player would load them as external subtitles.
+    QFile::remove(english);
+    QFile::remove(japanese);
+    if (!made) {
         *error = QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(process.readAll());
         return false;
     }

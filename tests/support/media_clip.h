@@ -20,8 +20,9 @@ struct Spec {
     QSize size{320, 240};
     int fps = 25;
     Picture picture = Picture::testPattern;
-    // Two audio tracks and two SubRip tracks, in "eng" and "jpn".
-    bool audioAndSubtitles = true;
+    // Two audio tracks (tones) and two SubRip tracks, in "eng" and "jpn".
+    bool audio = true;
+    bool subtitles = true;
 };
 
 // The four colours of Picture::quarters, in reading order.

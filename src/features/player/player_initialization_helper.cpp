@@ -241,7 +241,7 @@ domain::PlaybackInfo PlayerInitializationHelper::buildLocalPlaybackInfo(const QS
 
 EngineStream PlayerInitializationHelper::engineStream(
     const QString& url, const QString& clientBaseUrl, const std::optional<QString>& accessToken,
-    const QList<std::pair<QString, QString>>& headers) {
+    const std::vector<std::pair<QString, QString>>& headers) {
     EngineStream stream;
     stream.url = withoutToken(url);
     for (const auto& [name, value] : headers) {

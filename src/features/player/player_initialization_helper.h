@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -68,7 +69,7 @@ public:
     // the token in an address.
     static EngineStream engineStream(const QString& url, const QString& clientBaseUrl,
                                      const std::optional<QString>& accessToken,
-                                     const QList<std::pair<QString, QString>>& headers);
+                                     const std::vector<std::pair<QString, QString>>& headers);
 
 private:
     QPointer<PlayerEngine> _engine;
