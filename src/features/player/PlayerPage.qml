@@ -56,6 +56,13 @@ Rectangle {
             text: "localFilePath: " + page.field("localFilePath")
         }
         Text {
+            // Shown while the page's engine plays (the tour waits for it).
+            objectName: "playerPagePlaying"
+            visible: video.attached && session.engine !== null && session.engine.playing
+            color: "white"
+            text: "playing"
+        }
+        Text {
             objectName: "playerPageServer"
             visible: page.field("serverUrl") !== ""
             color: "white"
