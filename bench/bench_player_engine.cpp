@@ -96,7 +96,8 @@ struct DrawingEngine {
             [this] {
                 frameWaiting = true;
                 // Wakes the event loop below from libmpv's thread.
-                QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] {}, Qt::QueuedConnection);
             },
             timing);
         if (!context)
@@ -161,11 +162,11 @@ void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
         const QString socketPath = dir.filePath(QStringLiteral("mpv.sock"));
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"),
-                            QStringLiteral("--pause"), QStringLiteral("--ao=null"),
-                            QStringLiteral("--vo=gpu"), QStringLiteral("--hwdec=no"),
-                            QStringLiteral("--really-quiet"),
-                            QStringLiteral("--input-ipc-server=") + socketPath});
+        process.start(
+            mpv,
+            {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"), QStringLiteral("--pause"),
+             QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"), QStringLiteral("--hwdec=no"),
+             QStringLiteral("--really-quiet"), QStringLiteral("--input-ipc-server=") + socketPath});
         QLocalSocket socket;
         const bool connected = waitUntil(
             [&] {
@@ -179,11 +180,11 @@ void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
         }
         QElapsedTimer timer;
         timer.start();
-        socket.write(QJsonDocument(QJsonObject{{QStringLiteral("command"),
-                                                QJsonArray{QStringLiteral("loadfile"),
-                                                           g_clips.firstFrame}}})
-                         .toJson(QJsonDocument::Compact) +
-                     '\n');
+        socket.write(
+            QJsonDocument(QJsonObject{{QStringLiteral("command"),
+                                       QJsonArray{QStringLiteral("loadfile"), g_clips.firstFrame}}})
+                .toJson(QJsonDocument::Compact) +
+            '\n');
         socket.flush();
         bool restarted = false;
         waitUntil(
@@ -222,8 +223,8 @@ void renderCost(benchmark::State& state, const QString& clip, QSize size,
         return;
     }
     bool restarted = false;
-    QObject::connect(drawing.engine.get(), &PlayerEngine::playbackRestarted,
-                     drawing.engine.get(), [&restarted] { restarted = true; });
+    QObject::connect(drawing.engine.get(), &PlayerEngine::playbackRestarted, drawing.engine.get(),
+                     [&restarted] { restarted = true; });
     auto opening = drawing.engine->open(clip, {});
     auto playing = drawing.engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
     if (!waitUntil(
@@ -297,7 +298,8 @@ int main(int argc, char** argv) {
     ZirvPaths::init().ensureDirs();
 
     QTemporaryDir dir;
-    g_clips = {dir.filePath("first-frame.mkv"), dir.filePath("hd.mkv"), dir.filePath("full-hd.mkv")};
+    g_clips = {dir.filePath("first-frame.mkv"), dir.filePath("hd.mkv"),
+               dir.filePath("full-hd.mkv")};
     const bool made =
         media_clip::make(g_clips.firstFrame, {.subtitles = false}, &error) &&
         media_clip::make(g_clips.hd, {.seconds = 8, .size = {1280, 720}, .subtitles = false},
@@ -322,8 +324,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (g_firstFrameMs.count("engine") && g_firstFrameMs.count("mpv")) {
         const double ratio = g_firstFrameMs["engine"] / g_firstFrameMs["mpv"];
-        std::printf("first frame: engine %.1f ms, mpv command line %.1f ms: %.2f x (at most 1.2 x)\n",
-                    g_firstFrameMs["engine"], g_firstFrameMs["mpv"], ratio);
+        std::printf(
+            "first frame: engine %.1f ms, mpv command line %.1f ms: %.2f x (at most 1.2 x)\n",
+            g_firstFrameMs["engine"], g_firstFrameMs["mpv"], ratio);
     }
     g_gl->doneCurrent();
     g_gl.reset();

@@ -214,8 +214,9 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(60000));
         const QString output = QString::fromUtf8(p.readAll());
         QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(output.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: it-8")),
-                 qPrintable(output));
+        QVERIFY2(
+            output.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: it-8")),
+            qPrintable(output));
         for (const char* leak : {"tok-NEVER-LOGGED-8", "user-8", "127.0.0.1:9", "\"itemId\""})
             QVERIFY2(!output.contains(QString::fromUtf8(leak)), leak);
     }

@@ -61,8 +61,7 @@ FakeReply rangeReply(const QByteArray& bytes, const QByteArray& contentType,
     }
     if (!range)
         return FakeReply::raw(200, bytes, contentType).withHeader("Accept-Ranges", "bytes");
-    return FakeReply::raw(206, bytes.mid(range->first, range->last - range->first + 1),
-                          contentType)
+    return FakeReply::raw(206, bytes.mid(range->first, range->last - range->first + 1), contentType)
         .withHeader("Accept-Ranges", "bytes")
         .withHeader("Content-Range", "bytes " + QByteArray::number(range->first) + '-' +
                                          QByteArray::number(range->last) + '/' +
@@ -72,8 +71,8 @@ FakeReply rangeReply(const QByteArray& bytes, const QByteArray& contentType,
 void serveFile(FakeEmbyServer& server, const QString& pathPattern, const QString& filePath,
                const QByteArray& contentType) {
     QFile file(filePath);
-    const auto bytes =
-        std::make_shared<QByteArray>(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    const auto bytes = std::make_shared<QByteArray>(file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                   : QByteArray());
     server.on("GET", pathPattern).handle([bytes, contentType](const RecordedRequest& request) {
         return rangeReply(*bytes, contentType, request);
     });

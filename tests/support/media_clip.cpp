@@ -57,9 +57,9 @@ bool make(const QString& path, const Spec& spec, QString* error) {
                            .arg(spec.fps)
                            .arg(i);
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << sources.join(QLatin1Char(';')) +
-                    QStringLiteral(";[q0][q1]hstack[top];[q2][q3]hstack[bottom];"
-                                   "[top][bottom]vstack");
+             << sources.join(QLatin1Char(';')) + QStringLiteral(
+                                                     ";[q0][q1]hstack[top];[q2][q3]hstack[bottom];"
+                                                     "[top][bottom]vstack");
     }
     const QString dir = QFileInfo(path).absolutePath();
     QDir().mkpath(dir);

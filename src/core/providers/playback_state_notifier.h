@@ -99,8 +99,8 @@ class PlaybackStateNotifier : public Notifier<PlaybackState> {
     Q_PROPERTY(qint64 bufferedPositionMs READ bufferedPositionMs NOTIFY bufferedPositionChanged)
     Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY isBufferingChanged)
     Q_PROPERTY(bool showBufferingUI READ showBufferingUI NOTIFY showBufferingUIChanged)
-    Q_PROPERTY(double bufferingPercentage READ bufferingPercentage NOTIFY
-                   bufferingPercentageChanged)
+    Q_PROPERTY(
+        double bufferingPercentage READ bufferingPercentage NOTIFY bufferingPercentageChanged)
     Q_PROPERTY(qint64 cacheSpeed READ cacheSpeed NOTIFY cacheSpeedChanged)
     Q_PROPERTY(double playbackSpeed READ playbackSpeed NOTIFY playbackSpeedChanged)
     Q_PROPERTY(QString displayMode READ displayMode NOTIFY displayModeChanged)

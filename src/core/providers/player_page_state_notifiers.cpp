@@ -98,8 +98,8 @@ void PlayerErrorNotifier::setError(const QString& message, PlayerErrorType type)
 }
 
 void PlayerErrorNotifier::clearError() {
-    setState(state().copyWith(
-        {.initError = std::optional<QString>(), .type = PlayerErrorType::none}));
+    setState(
+        state().copyWith({.initError = std::optional<QString>(), .type = PlayerErrorType::none}));
 }
 
 void PlayerErrorNotifier::setInitialized(bool initialized) {

@@ -19,8 +19,8 @@ inline const Provider<PlayerUiStateNotifier> playerUiStateProvider{"playerUiStat
                                                                    &createPlayerUiStateNotifier};
 
 std::shared_ptr<PlayerControlsNotifier> createPlayerControlsNotifier(ProviderScope& scope);
-inline const Provider<PlayerControlsNotifier> playerControlsProvider{
-    "playerControlsProvider", &createPlayerControlsNotifier};
+inline const Provider<PlayerControlsNotifier> playerControlsProvider{"playerControlsProvider",
+                                                                     &createPlayerControlsNotifier};
 
 std::shared_ptr<PlayerErrorNotifier> createPlayerErrorNotifier(ProviderScope& scope);
 inline const Provider<PlayerErrorNotifier> playerErrorProvider{"playerErrorProvider",

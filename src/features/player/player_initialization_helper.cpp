@@ -30,8 +30,7 @@ int defaultPort(const QString& scheme) {
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     const QString scheme = a.scheme().toLower();
-    return a.isValid() && b.isValid() && !a.host().isEmpty() &&
-           scheme == b.scheme().toLower() &&
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && scheme == b.scheme().toLower() &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));
 }
@@ -46,7 +45,8 @@ QString withoutToken(const QString& url) {
     const QString query = url.mid(question + 1, hash < 0 ? -1 : hash - question - 1);
     QStringList kept;
     for (const QString& item : query.split(QLatin1Char('&'))) {
-        const QString key = QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toUtf8());
+        const QString key =
+            QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toUtf8());
         if (!item.isEmpty() && !isTokenKey(key))
             kept.append(item);
     }
@@ -126,12 +126,12 @@ QCoro::Task<> PlayerInitializationHelper::configurePlayerNetwork(bool isLocal) {
     try {
         const int threads = decoderThreadCount();
         const BufferConfig set =
-            isLocal ? localOptionSet(threads)
-                    : networkOptionSet(_options.bufferMode ? _options.bufferMode()
-                                                           : BufferMode::balanced,
-                                       threads);
+            isLocal
+                ? localOptionSet(threads)
+                : networkOptionSet(
+                      _options.bufferMode ? _options.bufferMode() : BufferMode::balanced, threads);
         log.info(QStringLiteral("播放器参数: 本地=") + yesNo(isLocal) +
-                QStringLiteral(", vd-lavc-threads=") + QString::number(threads));
+                 QStringLiteral(", vd-lavc-threads=") + QString::number(threads));
         // All at once: every write is queued before the first reply is awaited.
         std::vector<QCoro::Task<EngineStatus>> writes;
         writes.reserve(set.size());
@@ -142,17 +142,17 @@ QCoro::Task<> PlayerInitializationHelper::configurePlayerNetwork(bool isLocal) {
             const EngineStatus status = co_await std::move(writes[i]);
             if (!status.ok()) {
                 log.warning(QStringLiteral("播放器参数 ") + set[i].first +
-                           QStringLiteral(" 设置失败: ") + status.error);
+                            QStringLiteral(" 设置失败: ") + status.error);
                 failed.append(set[i].first);
             }
         }
         if (failed.isEmpty()) {
             log.info(QStringLiteral("播放器参数配置完成（本地=") + yesNo(isLocal) +
-                    QStringLiteral("）"));
+                     QStringLiteral("）"));
         } else {
             log.warning(QStringLiteral("播放器网络参数 ") + QString::number(failed.size()) +
-                       QLatin1Char('/') + QString::number(set.size()) +
-                       QStringLiteral(" 个失败: ") + failed.join(QStringLiteral(", ")));
+                        QLatin1Char('/') + QString::number(set.size()) +
+                        QStringLiteral(" 个失败: ") + failed.join(QStringLiteral(", ")));
         }
     } catch (const std::exception& e) {
         log.warning(QStringLiteral("播放器网络参数配置异常: ") + QString::fromUtf8(e.what()));
@@ -250,8 +250,7 @@ EngineStream PlayerInitializationHelper::engineStream(
         else if (name.compare(QLatin1String("X-Emby-Token"), Qt::CaseInsensitive) != 0)
             stream.options.httpHeaders.append({name, value});
     }
-    if (accessToken && !accessToken->isEmpty() &&
-        sameOrigin(QUrl(stream.url), QUrl(clientBaseUrl)))
+    if (accessToken && !accessToken->isEmpty() && sameOrigin(QUrl(stream.url), QUrl(clientBaseUrl)))
         stream.options.httpHeaders.append({QStringLiteral("X-Emby-Token"), *accessToken});
     return stream;
 }

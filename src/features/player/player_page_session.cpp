@@ -88,8 +88,8 @@ void PlayerPageSession::release() {
     Q_EMIT engineChanged();
     const QPointer<PlayerPageSession> self(this);
     fireAndForget(
-        [](std::unique_ptr<MpvController> owned, QPointer<PlayerPageSession> session)
-            -> QCoro::Task<> {
+        [](std::unique_ptr<MpvController> owned,
+           QPointer<PlayerPageSession> session) -> QCoro::Task<> {
             auto releasing = releaseAndDelete(std::move(owned));
             co_await std::move(releasing);
             if (session)

@@ -21,9 +21,9 @@ void PlayerStreamListenerManager::dispose() {
 void PlayerStreamListenerManager::_subscribePlayerLog() {
     if (!_engine)
         return;
-    _subscriptions.append(QObject::connect(
-        _engine, &PlayerEngine::logMessage, _engine,
-        [this](const EngineLogMessage& message) { _forwardPlayerLog(message); }));
+    _subscriptions.append(
+        QObject::connect(_engine, &PlayerEngine::logMessage, _engine,
+                         [this](const EngineLogMessage& message) { _forwardPlayerLog(message); }));
 }
 
 void PlayerStreamListenerManager::_forwardPlayerLog(const EngineLogMessage& message) {
@@ -32,8 +32,8 @@ void PlayerStreamListenerManager::_forwardPlayerLog(const EngineLogMessage& mess
     const bool isWarning = level == u"warn" || level == u"warning";
     if (!isError && !isWarning)
         return;
-    const QString line = QStringLiteral("[mpv:") + message.prefix + QStringLiteral("] ") +
-                         message.text;
+    const QString line =
+        QStringLiteral("[mpv:") + message.prefix + QStringLiteral("] ") + message.text;
     if (line == _lastLine)
         return;
     _lastLine = line;

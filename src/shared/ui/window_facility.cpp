@@ -1,9 +1,9 @@
 #include "shared/ui/window_facility.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QCursor>
 #include <QScreen>
 #include <stdexcept>
 

@@ -33,13 +33,12 @@ PlaybackState everythingSet() {
 
 // The names of the field signals a notifier emitted while `change` ran.
 QStringList fieldSignals(PlaybackStateNotifier& notifier, const std::function<void()>& change) {
-    const char* names[] = {"isPlayingChanged",          "positionChanged",
-                           "durationChanged",           "bufferedPositionChanged",
-                           "isBufferingChanged",        "showBufferingUIChanged",
-                           "bufferingPercentageChanged", "cacheSpeedChanged",
-                           "playbackSpeedChanged",      "displayModeChanged",
-                           "hoverPositionChanged",      "isHoveringChanged",
-                           "frozenPlayProgressChanged", "progressSyncFailedChanged"};
+    const char* names[] = {
+        "isPlayingChanged",           "positionChanged",          "durationChanged",
+        "bufferedPositionChanged",    "isBufferingChanged",       "showBufferingUIChanged",
+        "bufferingPercentageChanged", "cacheSpeedChanged",        "playbackSpeedChanged",
+        "displayModeChanged",         "hoverPositionChanged",     "isHoveringChanged",
+        "frozenPlayProgressChanged",  "progressSyncFailedChanged"};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
     for (const char* name : names) {
         const QByteArray signature = QByteArray("2") + QByteArray(name) + QByteArray("()");
@@ -143,12 +142,18 @@ private Q_SLOTS:
     void eachFieldHasItsOwnSignal_data() {
         QTest::addColumn<int>("operation");
         QTest::addColumn<QString>("signal");
-        const QStringList names{"isPlayingChanged",          "positionChanged",
-                                "durationChanged",           "bufferedPositionChanged",
-                                "bufferingPercentageChanged", "cacheSpeedChanged",
-                                "playbackSpeedChanged",      "displayModeChanged",
-                                "hoverPositionChanged",      "isHoveringChanged",
-                                "frozenPlayProgressChanged", "progressSyncFailedChanged"};
+        const QStringList names{"isPlayingChanged",
+                                "positionChanged",
+                                "durationChanged",
+                                "bufferedPositionChanged",
+                                "bufferingPercentageChanged",
+                                "cacheSpeedChanged",
+                                "playbackSpeedChanged",
+                                "displayModeChanged",
+                                "hoverPositionChanged",
+                                "isHoveringChanged",
+                                "frozenPlayProgressChanged",
+                                "progressSyncFailedChanged"};
         for (int i = 0; i < names.size(); ++i)
             QTest::newRow(qPrintable(names[i])) << i << names[i];
     }

@@ -19,14 +19,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQuickWindow>
-#include <QTimer>
-#include <cstdlib>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
@@ -88,10 +88,10 @@ int playAClip(int argc, char** argv) {
     auto opening = engine.open(qEnvironmentVariable("ZIRV_CHILD_ENGINE_CLIP"), {});
     loop.exec();
     const QString folder = PlayerCacheFolder::forThisProcess();
-    writeReport({{QStringLiteral("cacheFolder"), folder},
-                 {QStringLiteral("permissions"),
-                  QString::number(int(QFileInfo(folder).permissions()), 16)},
-                 {QStringLiteral("playing"), playing}});
+    writeReport(
+        {{QStringLiteral("cacheFolder"), folder},
+         {QStringLiteral("permissions"), QString::number(int(QFileInfo(folder).permissions()), 16)},
+         {QStringLiteral("playing"), playing}});
     return playing ? 0 : 4;
 }
 

@@ -43,16 +43,26 @@ private Q_SLOTS:
     void theContainerOfAPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("container");
-        QTest::newRow("episode") << "/v/The.Show.S01E02.1080p.mkv" << "mkv";
-        QTest::newRow("film") << "/v/The.Film.2019.mp4" << "mp4";
-        QTest::newRow("Windows path, capitals") << "C:\\Videos\\clip.TS" << "ts";
-        QTest::newRow("no dot after the separator") << "/v/dir.d/file" << "mkv";
-        QTest::newRow("no dot") << "/v/file" << "mkv";
-        QTest::newRow("six characters") << "/v/a.sixchr" << "mkv";
-        QTest::newRow("five characters") << "/v/a.abcde" << "abcde";
-        QTest::newRow("nothing after the dot") << "/v/a." << "mkv";
-        QTest::newRow("a trailing slash is ignored") << "/v/a.webm/" << "webm";
-        QTest::newRow("no separator") << "clip.mp4" << "mkv";
+        QTest::newRow("episode") << "/v/The.Show.S01E02.1080p.mkv"
+                                 << "mkv";
+        QTest::newRow("film") << "/v/The.Film.2019.mp4"
+                              << "mp4";
+        QTest::newRow("Windows path, capitals") << "C:\\Videos\\clip.TS"
+                                                << "ts";
+        QTest::newRow("no dot after the separator") << "/v/dir.d/file"
+                                                    << "mkv";
+        QTest::newRow("no dot") << "/v/file"
+                                << "mkv";
+        QTest::newRow("six characters") << "/v/a.sixchr"
+                                        << "mkv";
+        QTest::newRow("five characters") << "/v/a.abcde"
+                                         << "abcde";
+        QTest::newRow("nothing after the dot") << "/v/a."
+                                               << "mkv";
+        QTest::newRow("a trailing slash is ignored") << "/v/a.webm/"
+                                                     << "webm";
+        QTest::newRow("no separator") << "clip.mp4"
+                                      << "mkv";
     }
     void theContainerOfAPath() {
         QFETCH(QString, path);
@@ -72,15 +82,13 @@ private Q_SLOTS:
         QTest::newRow("an episode")
             << "/v/The.Show.S01E02.1080p.mkv" << domain::MediaType::episode << "The Show" << true
             << std::optional<qint64>(2) << std::optional<qint64>(1) << none;
-        QTest::newRow("a film")
-            << "/v/The.Film.2019.mp4" << domain::MediaType::movie << "The Film" << false << none
-            << none << std::optional<qint64>(2019);
+        QTest::newRow("a film") << "/v/The.Film.2019.mp4" << domain::MediaType::movie << "The Film"
+                                << false << none << none << std::optional<qint64>(2019);
         QTest::newRow("a season tag only")
-            << "/v/The.Show.S02.2019.mkv" << domain::MediaType::video << "The Show" << false
-            << none << std::optional<qint64>(2) << none;
-        QTest::newRow("a Windows path")
-            << "C:\\Videos\\Some.Clip.TS" << domain::MediaType::movie << "Some Clip" << false
-            << none << none << none;
+            << "/v/The.Show.S02.2019.mkv" << domain::MediaType::video << "The Show" << false << none
+            << std::optional<qint64>(2) << none;
+        QTest::newRow("a Windows path") << "C:\\Videos\\Some.Clip.TS" << domain::MediaType::movie
+                                        << "Some Clip" << false << none << none << none;
         QTest::newRow("the name of a local http address")
             << "http://127.0.0.1:8080/play?name=Other.Show.S03E04.mkv&x=1"
             << domain::MediaType::episode << "Other Show" << true << std::optional<qint64>(4)

@@ -30,11 +30,10 @@ constexpr int kWaitMs = 20000;
 class EngineTranscript {
 public:
     explicit EngineTranscript(PlayerEngine& engine) {
-        QObject::connect(&engine, &PlayerEngine::logMessage, &engine,
-                         [this](const EngineLogMessage& m) {
-                             _lines.append(QStringLiteral("[%1:%2] %3").arg(m.prefix, m.level,
-                                                                           m.text));
-                         });
+        QObject::connect(
+            &engine, &PlayerEngine::logMessage, &engine, [this](const EngineLogMessage& m) {
+                _lines.append(QStringLiteral("[%1:%2] %3").arg(m.prefix, m.level, m.text));
+            });
     }
     QString text() const { return _lines.join(QLatin1Char('\n')); }
 
@@ -68,10 +67,10 @@ QString modeOf(const QString& path) {
         .arg((p & QFileDevice::ReadOwner) ? 4 + ((p & QFileDevice::WriteOwner) ? 2 : 0) +
                                                 ((p & QFileDevice::ExeOwner) ? 1 : 0)
                                           : 0)
-        .arg(int(bool(p & QFileDevice::ReadGroup)) * 4 + int(bool(p & QFileDevice::WriteGroup)) * 2 +
-             int(bool(p & QFileDevice::ExeGroup)))
-        .arg(int(bool(p & QFileDevice::ReadOther)) * 4 + int(bool(p & QFileDevice::WriteOther)) * 2 +
-             int(bool(p & QFileDevice::ExeOther)));
+        .arg(int(bool(p & QFileDevice::ReadGroup)) * 4 +
+             int(bool(p & QFileDevice::WriteGroup)) * 2 + int(bool(p & QFileDevice::ExeGroup)))
+        .arg(int(bool(p & QFileDevice::ReadOther)) * 4 +
+             int(bool(p & QFileDevice::WriteOther)) * 2 + int(bool(p & QFileDevice::ExeOther)));
 }
 
 }  // namespace
@@ -104,7 +103,8 @@ private Q_SLOTS:
         _server = std::make_unique<FakeEmbyServer>(QStringLiteral("127.0.0.2"));
         fake_stream::serveStaticStream(*_server, _clip);
         fake_stream::serveFile(*_server, "/hls/segment.ts", _segment, "video/mp2t");
-        const QByteArray head = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n";
+        const QByteArray head =
+            "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n";
         _server->on("GET", "/hls/file.m3u8")
             .replyRaw(200, head + QUrl::fromLocalFile(_segment).toEncoded() + "\n#EXT-X-ENDLIST\n",
                       "application/vnd.apple.mpegurl");
@@ -201,14 +201,23 @@ private Q_SLOTS:
     // the options this libmpv does not have counted, the disk cache in the
     // process's own folder.
     void aNetworkOpen_data() {
-        QTest::addColumn<int>("stored");
-        QTest::newRow("cinema") << 3;
-        QTest::newRow("7, clamped to cinema") << 7;
+        QTest::addColumn<int>("stored");  // -1: none
+        QTest::addColumn<QString>("cacheSecs");
+        QTest::addColumn<QString>("maxBytes");
+        QTest::newRow("cinema") << 3 << "240"
+                                << "268435456";
+        QTest::newRow("7, clamped to cinema") << 7 << "240"
+                                              << "268435456";
+        QTest::newRow("none, balanced") << -1 << "120"
+                                        << "100663296";
     }
     void aNetworkOpen() {
         QFETCH(int, stored);
+        QFETCH(QString, cacheSecs);
+        QFETCH(QString, maxBytes);
         SettingsFixture settings;
-        settings.config().setInt("playback_buffer_mode", stored);
+        if (stored >= 0)
+            settings.config().setInt("playback_buffer_mode", stored);
         PlaybackSettingsStore store(settings.config());
         auto engine = nullOutputEngine();
         EngineTranscript transcript(*engine);
@@ -228,19 +237,22 @@ private Q_SLOTS:
 
         const QStringList lines = log.lines();
         const QString threads = QString::number(helper.decoderThreadCount());
-        QVERIFY(!lines.filter("[info ] [PlayerInitializationHelper] 播放器参数: 本地=否, "
-                              "vd-lavc-threads=" + threads).isEmpty());
-        QCOMPARE(lines.filter("[warning] [PlayerInitializationHelper] 播放器网络参数 8/21 个失败: "
-                              "reconnect, reconnect-times, reconnect-delay, hls-readahead-secs, "
-                              "hls-allow-cache, tcp-nodelay, http-keepalive, http-timeout")
+        QVERIFY(!lines
+                     .filter("[info ] [PlayerInitializationHelper] 播放器参数: 本地=否, "
+                             "vd-lavc-threads=" +
+                             threads)
+                     .isEmpty());
+        QCOMPARE(lines
+                     .filter("[warning] [PlayerInitializationHelper] 播放器网络参数 8/21 个失败: "
+                             "reconnect, reconnect-times, reconnect-delay, hls-readahead-secs, "
+                             "hls-allow-cache, tcp-nodelay, http-keepalive, http-timeout")
                      .size(),
                  1);
         QVERIFY(lines.filter("播放器参数配置完成").isEmpty());
         QVERIFY2(!transcript.text().contains("No cache data directory supplied"),
                  qPrintable(transcript.text()));
-        QCOMPARE(resultOf(engine->readProperty("cache-secs")).toString(), QStringLiteral("240"));
-        QCOMPARE(resultOf(engine->readProperty("demuxer-max-bytes")).toString(),
-                 QStringLiteral("268435456"));
+        QCOMPARE(resultOf(engine->readProperty("cache-secs")).toString(), cacheSecs);
+        QCOMPARE(resultOf(engine->readProperty("demuxer-max-bytes")).toString(), maxBytes);
         QCOMPARE(modeOf(PlayerCacheFolder::forThisProcess()), QStringLiteral("700"));
     }
 
@@ -253,24 +265,25 @@ private Q_SLOTS:
         QSignalSpy restarted(engine.get(), &PlayerEngine::playbackRestarted);
         QVERIFY(resultOf(engine->open(_clip, {})).ok());
         QVERIFY(restarted.wait(kWaitMs));
-        QCOMPARE(log.lines().filter("[info ] [PlayerInitializationHelper] 播放器参数配置完成（本地=是）")
+        QCOMPARE(log.lines()
+                     .filter("[info ] [PlayerInitializationHelper] 播放器参数配置完成（本地=是）")
                      .size(),
                  1);
         QVERIFY(log.lines().filter("[warning]").isEmpty());
         QCOMPARE(resultOf(engine->readProperty("cache-on-disk")), QVariant(false));
         // A file keeps the wide demuxer reach while it plays.
-        QCOMPARE(resultOf(engine->readProperty("demuxer-lavf-o")).toMap().value("allowed_extensions"),
-                 QVariant("ALL"));
+        QCOMPARE(
+            resultOf(engine->readProperty("demuxer-lavf-o")).toMap().value("allowed_extensions"),
+            QVariant("ALL"));
     }
 
     // The server's stream: the token as a header, never in the address.
     void theStreamRequestCarriesTheTokenAsAHeader() {
         EmbyApi api(_server->url());
         api.accessToken = QStringLiteral("stream-token-7");
-        const QString address =
-            api.getStreamUrl(QStringLiteral("item-7"), QStringLiteral("mkv"),
-                             QStringLiteral("source-7"), QStringLiteral("ps-7"), std::nullopt,
-                             std::nullopt);
+        const QString address = api.getStreamUrl(QStringLiteral("item-7"), QStringLiteral("mkv"),
+                                                 QStringLiteral("source-7"), QStringLiteral("ps-7"),
+                                                 std::nullopt, std::nullopt);
         QVERIFY(address.contains("api_key=stream-token-7"));
         const EngineStream stream = PlayerInitializationHelper::engineStream(
             address, api.baseUrl(), api.accessToken, domain::MediaSource{}.getHttpHeaders());
@@ -284,8 +297,9 @@ private Q_SLOTS:
         QVERIFY(resultOf(engine->open(stream.url, stream.options)).ok());
         QVERIFY(restarted.wait(kWaitMs));
         // The network demuxer reach while it plays.
-        QVERIFY(!resultOf(engine->readProperty("demuxer-lavf-o")).toMap().contains(
-            "allowed_extensions"));
+        QVERIFY(!resultOf(engine->readProperty("demuxer-lavf-o"))
+                     .toMap()
+                     .contains("allowed_extensions"));
 
         const QList<RecordedRequest> requests = _server->requestsTo("/emby/Videos/item-7/stream");
         QVERIFY(!requests.isEmpty());

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/settings/playback_settings_store.h"
+#include "fake_player_engine.h"
 #include "features/player/engine/engine_options.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/player_initialization_helper.h"
@@ -12,7 +13,6 @@
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
-#include "fake_player_engine.h"
 
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -77,15 +77,29 @@ private Q_SLOTS:
     }
 
     void theNetworkSetInItsOrder() {
-        const BufferConfig set = PlayerInitializationHelper::networkOptionSet(BufferMode::balanced, 6);
-        QCOMPARE(namesOf(set),
-                 (QStringList{"network-timeout", "reconnect", "reconnect-times", "reconnect-delay",
-                              "cache-secs", "demuxer-max-bytes", "demuxer-max-back-bytes",
-                              "demuxer-readahead-secs", "hls-readahead-secs",
-                              "demuxer-seekable-cache", "stream-buffer-size", "demuxer-thread",
-                              "vd-lavc-threads", "ad-lavc-threads", "demuxer-lavf-probesize",
-                              "demuxer-lavf-analyzeduration", "cache-pause", "hls-allow-cache",
-                              "tcp-nodelay", "http-keepalive", "http-timeout"}));
+        const BufferConfig set =
+            PlayerInitializationHelper::networkOptionSet(BufferMode::balanced, 6);
+        QCOMPARE(namesOf(set), (QStringList{"network-timeout",
+                                            "reconnect",
+                                            "reconnect-times",
+                                            "reconnect-delay",
+                                            "cache-secs",
+                                            "demuxer-max-bytes",
+                                            "demuxer-max-back-bytes",
+                                            "demuxer-readahead-secs",
+                                            "hls-readahead-secs",
+                                            "demuxer-seekable-cache",
+                                            "stream-buffer-size",
+                                            "demuxer-thread",
+                                            "vd-lavc-threads",
+                                            "ad-lavc-threads",
+                                            "demuxer-lavf-probesize",
+                                            "demuxer-lavf-analyzeduration",
+                                            "cache-pause",
+                                            "hls-allow-cache",
+                                            "tcp-nodelay",
+                                            "http-keepalive",
+                                            "http-timeout"}));
         QCOMPARE(valueIn(set, "network-timeout"), QStringLiteral("30"));
         QCOMPARE(valueIn(set, "reconnect-delay"), QStringLiteral("2000"));
         QCOMPARE(valueIn(set, "stream-buffer-size"), QStringLiteral("33554432"));
@@ -98,10 +112,14 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("stored");
         QTest::addColumn<QString>("cacheSecs");
         QTest::addColumn<QString>("maxBytes");
-        QTest::newRow("cinema") << std::optional<int>(3) << "240" << "268435456";
-        QTest::newRow("7 is clamped to cinema") << std::optional<int>(7) << "240" << "268435456";
-        QTest::newRow("none is balanced") << std::optional<int>() << "120" << "100663296";
-        QTest::newRow("conservative") << std::optional<int>(0) << "60" << "67108864";
+        QTest::newRow("cinema") << std::optional<int>(3) << "240"
+                                << "268435456";
+        QTest::newRow("7 is clamped to cinema") << std::optional<int>(7) << "240"
+                                                << "268435456";
+        QTest::newRow("none is balanced") << std::optional<int>() << "120"
+                                          << "100663296";
+        QTest::newRow("conservative") << std::optional<int>(0) << "60"
+                                      << "67108864";
     }
     void theBufferModeComesFromTheSettings() {
         QFETCH(std::optional<int>, stored);
@@ -143,8 +161,9 @@ private Q_SLOTS:
             QCOMPARE(engine.written("vd-lavc-threads"), threads);
             QCOMPARE(engine.written("ad-lavc-threads"), threads);
             const QString first = linesOf(log, "PlayerInitializationHelper").value(0);
-            QCOMPARE(first, QStringLiteral("[info ] [PlayerInitializationHelper] 播放器参数: 本地=") +
-                                (local ? "是" : "否") + ", vd-lavc-threads=" + threads);
+            QCOMPARE(first,
+                     QStringLiteral("[info ] [PlayerInitializationHelper] 播放器参数: 本地=") +
+                         (local ? "是" : "否") + ", vd-lavc-threads=" + threads);
         }
     }
 
@@ -188,13 +207,14 @@ private Q_SLOTS:
         PlayerInitializationHelper helper(engine, fixedOptions(BufferMode::balanced, 4));
         resultOf(helper.configurePlayerNetwork(false));
         QCOMPARE(engine.names("write").size(), 21);
-        QCOMPARE(linesOf(log, "PlayerInitializationHelper").mid(1),
-                 (QStringList{"[warning] [PlayerInitializationHelper] 播放器参数 reconnect 设置失败: "
-                              "property not found",
-                              "[warning] [PlayerInitializationHelper] 播放器参数 tcp-nodelay "
-                              "设置失败: property not found",
-                              "[warning] [PlayerInitializationHelper] 播放器网络参数 2/21 个失败: "
-                              "reconnect, tcp-nodelay"}));
+        QCOMPARE(
+            linesOf(log, "PlayerInitializationHelper").mid(1),
+            (QStringList{"[warning] [PlayerInitializationHelper] 播放器参数 reconnect 设置失败: "
+                         "property not found",
+                         "[warning] [PlayerInitializationHelper] 播放器参数 tcp-nodelay "
+                         "设置失败: property not found",
+                         "[warning] [PlayerInitializationHelper] 播放器网络参数 2/21 个失败: "
+                         "reconnect, tcp-nodelay"}));
     }
 
     void anotherEngineIsLeftAlone() {
@@ -303,19 +323,19 @@ private Q_SLOTS:
             << "https://emby.example/emby/Videos/a/stream?api_key=tok&Static=true"
             << "https://emby.example:443/emby"
             << "https://emby.example/emby/Videos/a/stream?Static=true" << true;
-        QTest::newRow("another host gets no token")
-            << "https://cdn.example/v.mkv?ApiKey=tok&x=1"
-            << "https://emby.example/emby"
-            << "https://cdn.example/v.mkv?x=1" << false;
-        QTest::newRow("another port gets no token")
-            << "http://127.0.0.2:9000/v.mkv" << "http://127.0.0.2:8096/emby"
-            << "http://127.0.0.2:9000/v.mkv" << false;
+        QTest::newRow("another host gets no token") << "https://cdn.example/v.mkv?ApiKey=tok&x=1"
+                                                    << "https://emby.example/emby"
+                                                    << "https://cdn.example/v.mkv?x=1" << false;
+        QTest::newRow("another port gets no token") << "http://127.0.0.2:9000/v.mkv"
+                                                    << "http://127.0.0.2:8096/emby"
+                                                    << "http://127.0.0.2:9000/v.mkv" << false;
         QTest::newRow("another scheme gets no token")
-            << "http://emby.example/v.mkv?X-Emby-Token=tok" << "https://emby.example/emby"
+            << "http://emby.example/v.mkv?X-Emby-Token=tok"
+            << "https://emby.example/emby"
             << "http://emby.example/v.mkv" << false;
-        QTest::newRow("only the token leaves the query")
-            << "http://h/v?a=%26b&api_key=tok#t" << "http://h"
-            << "http://h/v?a=%26b#t" << true;
+        QTest::newRow("only the token leaves the query") << "http://h/v?a=%26b&api_key=tok#t"
+                                                         << "http://h"
+                                                         << "http://h/v?a=%26b#t" << true;
     }
     void theTokenTravelsAsAHeaderToItsOwnOrigin() {
         QFETCH(QString, url);
@@ -379,11 +399,12 @@ private Q_SLOTS:
         options.httpHeaders = {{"X-Emby-Token", "t"}, {"X-Odd", "a,b"}};
         options.userAgent = "ZIRvPlayer/1.0";
         const auto list = MpvController::openOptions("http://h/v", options);
-        QCOMPARE(list, (engine_options::OptionList{
-                           {"start", "12.500"},
-                           {"http-header-fields", "X-Emby-Token: t,X-Odd: a\\,b"},
-                           {"user-agent", "ZIRvPlayer/1.0"},
-                           {"demuxer-lavf-o", engine_options::demuxerFormatOptions("http://h/v")}}));
+        QCOMPARE(list,
+                 (engine_options::OptionList{
+                     {"start", "12.500"},
+                     {"http-header-fields", "X-Emby-Token: t,X-Odd: a\\,b"},
+                     {"user-agent", "ZIRvPlayer/1.0"},
+                     {"demuxer-lavf-o", engine_options::demuxerFormatOptions("http://h/v")}}));
         QCOMPARE(MpvController::openOptions("/v.mkv", {}),
                  (engine_options::OptionList{
                      {"demuxer-lavf-o", engine_options::demuxerFormatOptions("/v.mkv")}}));

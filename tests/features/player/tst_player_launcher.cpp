@@ -216,9 +216,8 @@ private Q_SLOTS:
             << "{\"itemId\":\"a\",\"startPositionTicks\":1234.9,\"isRemotePlayed\":true,"
                "\"orientationHint\":\"portrait\"}"
             << "a" << QVariant(qint64(1234)) << true << "portrait" << true;
-        QTest::newRow("12.7 ticks read 12")
-            << "{\"itemId\":\"b\",\"startPositionTicks\":12.7}"
-            << "b" << QVariant(qint64(12)) << false << "" << true;
+        QTest::newRow("12.7 ticks read 12") << "{\"itemId\":\"b\",\"startPositionTicks\":12.7}"
+                                            << "b" << QVariant(qint64(12)) << false << "" << true;
         QTest::newRow("missing item id and flag")
             << "{\"localFilePath\":\"/v/a.mkv\",\"orientationHint\":\"sideways\"}"
             << "" << QVariant() << false << "" << true;
@@ -457,8 +456,7 @@ private Q_SLOTS:
         const QJsonObject reported = child.reported();
         QVERIFY(reported.value("playing").toBool());
         const QString folder = reported.value("cacheFolder").toString();
-        QVERIFY2(folder.endsWith("/temp/player-cache-" + QString::number(pid)),
-                 qPrintable(folder));
+        QVERIFY2(folder.endsWith("/temp/player-cache-" + QString::number(pid)), qPrintable(folder));
         // Read, write and enter for the owner (and the user, Qt's alias of it); nobody else.
         QCOMPARE(reported.value("permissions").toString(), QStringLiteral("7700"));
         QVERIFY(!QFileInfo::exists(folder));

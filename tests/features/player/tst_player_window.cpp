@@ -24,8 +24,8 @@ private Q_SLOTS:
             << QSizeF(3840, 2400) << QSize(1920, 1080) << QSize(1728, 1080);
         QTest::newRow("fits: kept") << QSizeF(1280, 720) << QSize(1920, 1080) << QSize(1280, 720);
         QTest::newRow("never grown") << QSizeF(640, 360) << QSize(3840, 2160) << QSize(640, 360);
-        QTest::newRow("fractions round") << QSizeF(1280.4, 719.6) << QSize(1920, 1080)
-                                         << QSize(1280, 720);
+        QTest::newRow("fractions round")
+            << QSizeF(1280.4, 719.6) << QSize(1920, 1080) << QSize(1280, 720);
         QTest::newRow("no display: as asked") << QSizeF(1987, 720) << QSize() << QSize(1987, 720);
         QTest::newRow("no size") << QSizeF(0, 720) << QSize(1920, 1080) << QSize();
     }
@@ -47,11 +47,12 @@ private Q_SLOTS:
         // Wider than the display by the same share as 1987 is wider than 1920.
         const double width = area.width() * 1987.0 / 1920.0;
         PlayerLauncher::resizeDesktopPlayerWindow(width, 720.0 * area.width() / 1920.0);
-        const QSize expected = PlayerLauncher::fitWindowSize(
-            width, 720.0 * area.width() / 1920.0, area.size());
+        const QSize expected =
+            PlayerLauncher::fitWindowSize(width, 720.0 * area.width() / 1920.0, area.size());
         QCOMPARE(expected.width(), area.width());
         QTRY_COMPARE(window.size(), expected);
-        QCOMPARE(window.position(), QPoint(area.x(), area.y() + (area.height() - expected.height()) / 2));
+        QCOMPARE(window.position(),
+                 QPoint(area.x(), area.y() + (area.height() - expected.height()) / 2));
         QVERIFY(log.linesContaining("调整播放器窗口尺寸失败").isEmpty());
 
         PlayerLauncher::resizeDesktopPlayerWindow(0, 720);

@@ -28,8 +28,8 @@ bool near(QRgb pixel, unsigned expected, int tolerance = 48) {
 QList<QRgb> quarterCentres(const QImage& image) {
     const int w = image.width();
     const int h = image.height();
-    return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4),
-            image.pixel(w / 4, 3 * h / 4), image.pixel(3 * w / 4, 3 * h / 4)};
+    return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4), image.pixel(w / 4, 3 * h / 4),
+            image.pixel(3 * w / 4, 3 * h / 4)};
 }
 
 bool showsTheQuarters(const QImage& image) {

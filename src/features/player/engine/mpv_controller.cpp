@@ -2,10 +2,12 @@
 
 #include <mpv/client.h>
 
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <clocale>
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 
 #include "features/player/engine/mpv_node.h"
 #include "features/player/engine/mpv_properties.h"
@@ -178,8 +180,8 @@ void MpvController::dispatch(mpv_event* event) {
             QString text = QString::fromUtf8(message->text);
             if (text.endsWith(QLatin1Char('\n')))
                 text.chop(1);
-            Q_EMIT logMessage({QString::fromUtf8(message->prefix),
-                               QString::fromUtf8(message->level), text});
+            Q_EMIT logMessage(
+                {QString::fromUtf8(message->prefix), QString::fromUtf8(message->level), text});
             break;
         }
         case MPV_EVENT_START_FILE:
@@ -252,9 +254,8 @@ void MpvController::onPropertyChange(std::uint64_t id, const QVariant& value) {
 QFuture<MpvController::Reply> MpvController::request(
     const std::function<int(mpv_handle*, std::uint64_t)>& submit) {
     if (!_handle)
-        return QtFuture::makeReadyFuture(
-            Reply{EngineStatus::failure(MPV_ERROR_UNINITIALIZED, QStringLiteral("engine released")),
-                  {}});
+        return QtFuture::makeReadyFuture(Reply{
+            EngineStatus::failure(MPV_ERROR_UNINITIALIZED, QStringLiteral("engine released")), {}});
     const std::uint64_t id = _nextRequest++;
     QPromise<Reply> promise;
     promise.start();
@@ -328,9 +329,10 @@ engine_options::OptionList MpvController::openOptions(const QString& url,
 }
 
 QCoro::Task<EngineStatus> MpvController::open(QString url, EngineOpenOptions options) {
-    MpvCommandNode node({QString::fromLatin1(mpv_names::kLoadFile),
-                         engine_options::engineTarget(url), QString::fromLatin1(mpv_names::kReplace)},
-                        openOptions(url, options));
+    MpvCommandNode node(
+        {QString::fromLatin1(mpv_names::kLoadFile), engine_options::engineTarget(url),
+         QString::fromLatin1(mpv_names::kReplace)},
+        openOptions(url, options));
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
         return mpv_command_node_async(handle, id, node.node());
     });
@@ -361,7 +363,15 @@ QCoro::Task<> MpvController::release() {
     // still holding the core ends it when it lets go.
     QThreadPool::globalInstance()->start([handle]() mutable { handle.reset(); });
     handle.reset();
-    co_await destroyed;
+    // A video view whose window draws no more frames lets go only later: the
+    // release waits for the core at most this long (nothing of this object
+    // is touched after the wait).
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(destroyed);
+    if (!destroyed.isFinished()) {
+        auto ended = qCoro(&watcher, &QFutureWatcher<void>::finished, kReleaseWait);
+        co_await std::move(ended);
+    }
 }
 
 QString MpvController::hardwareDecoding() {
@@ -373,8 +383,8 @@ QCoro::Task<EngineStatus> MpvController::attachVideoOutput() {
     // Queued in this order, so the core has its output before it picks the track.
     auto output = writeProperty(QString::fromLatin1(mpv_names::kVideoOutput),
                                 QString::fromLatin1(mpv_names::kRenderOutput));
-    auto decoding = writeProperty(QString::fromLatin1(mpv_names::kHardwareDecoding),
-                                  hardwareDecoding());
+    auto decoding =
+        writeProperty(QString::fromLatin1(mpv_names::kHardwareDecoding), hardwareDecoding());
     auto track = writeProperty(QString::fromLatin1(mpv_names::kVideoTrack), QStringLiteral("auto"));
     const EngineStatus outputDone = co_await std::move(output);
     const EngineStatus decodingDone = co_await std::move(decoding);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QFuture>
 #include <QPromise>
-#include <QtQml/qqmlregistration.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -51,7 +52,9 @@ public:
     QCoro::Task<EngineStatus> command(QStringList arguments) override;
     QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override;
     QCoro::Task<QVariant> readProperty(QString name, bool asText = false) override;
+    // Ends the core; waits for it at most kReleaseWait.
     QCoro::Task<> release() override;
+    static constexpr std::chrono::milliseconds kReleaseWait{5000};
 
     // The video view's side: the core its render context draws from (none
     // once released), and what the view sets once it draws: the picture goes

@@ -13,8 +13,7 @@ void* procAddress(void*, const char* name) {
 
 }  // namespace
 
-MpvRenderContext::MpvRenderContext(MpvHandlePtr core, std::function<void()> onUpdate,
-                                   Timing timing)
+MpvRenderContext::MpvRenderContext(MpvHandlePtr core, std::function<void()> onUpdate, Timing timing)
     : _core(std::move(core)), _onUpdate(std::move(onUpdate)), _timing(timing) {}
 
 std::unique_ptr<MpvRenderContext> MpvRenderContext::create(MpvHandlePtr core,

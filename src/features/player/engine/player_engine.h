@@ -66,8 +66,8 @@ class PlayerEngine : public QObject {
     // Waiting for the cache ("paused-for-cache") and its fill level, 0..100
     // ("cache-buffering-state").
     Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
-    Q_PROPERTY(double bufferingPercentage READ bufferingPercentage NOTIFY
-                   bufferingPercentageChanged)
+    Q_PROPERTY(
+        double bufferingPercentage READ bufferingPercentage NOTIFY bufferingPercentageChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     // Held at the end of the file ("eof-reached").
     Q_PROPERTY(bool completed READ isCompleted NOTIFY completedChanged)
