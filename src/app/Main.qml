@@ -51,7 +51,7 @@ ApplicationWindow {
         id: playerPage
         PlayerPage {
             record: RootViewModel.playerPageArgs
-            onCloseRequested: root.close()
+            onCloseRequested: RootViewModel.finishPlayerWindow()
         }
     }
     // The in-app player page of the main window, pushed over the stack.

@@ -380,3 +380,8 @@ void RootViewModel::onNetworkErrorPosted(const std::optional<QString>& kind) {
         Q_EMIT toastRequested(*text);
     }
 }
+
+void RootViewModel::finishPlayerWindow() {
+    if (_services.finishPlayerWindow)
+        _services.finishPlayerWindow();
+}

@@ -63,6 +63,8 @@ public:
         // The window facility's fullscreen toggle; gives the new state.
         std::function<bool()> toggleFullscreen;
         std::function<void()> minimizeWindow;
+        // Ends a player or local-file window (PlayerLauncher::finishDesktopPlayer).
+        std::function<void()> finishPlayerWindow;
     };
 
     RootViewModel(ProviderScope& scope, std::optional<QVariantMap> launchRecord, Services services,
@@ -93,6 +95,9 @@ public:
     QObject* hostObject() override;
     QCoro::Task<> pushPlayerPage(PlayerPageRequest request) override;
     Q_INVOKABLE void playerPageClosed();
+    // The root player page of a player or local-file window has closed (its
+    // engine released): the window ends.
+    Q_INVOKABLE void finishPlayerWindow();
 
     // The native host's calls about a player window: "onPlayerFinished" and
     // "onPlayerLog"; other methods are ignored.

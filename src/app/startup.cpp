@@ -368,6 +368,7 @@ void Startup::showWindow() {
         return next;
     };
     services.releaseOpenFiles = [] { OpenFileBridge::releaseAll(); };
+    services.finishPlayerWindow = [] { PlayerLauncher::finishDesktopPlayer(); };
     services.openPlayer = [this](const PlayerOpenRequest& request, std::function<void()> finished) {
         PlayerOpenOptions options;
         options.startPositionTicks = request.startPositionTicks;
@@ -400,6 +401,14 @@ void Startup::showWindow() {
 
     WindowFacility::Options options;
     options.size = g_mode == ProcessMode::Main ? kMainWindowSize : kPlayerWindowSize;
+    // A player window never starts larger than the display it opens on.
+    if (g_mode != ProcessMode::Main) {
+        const QSize fitted = PlayerLauncher::fitWindowSize(
+            options.size.width(), options.size.height(),
+            WindowFacility::instance().displayAreaUnderPointer().size());
+        if (!fitted.isEmpty())
+            options.size = fitted;
+    }
     options.showInTaskbar = g_mode == ProcessMode::Main;
     WindowFacility::instance().prepare(*window, options);
     WindowFacility::instance().showAndFocus();

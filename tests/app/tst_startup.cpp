@@ -9,6 +9,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "support/media_clip.h"
 #include "support/test_main.h"
 
 // Runs the real executable headless, with the switch that ends it right after
@@ -188,6 +189,53 @@ private Q_SLOTS:
         const QString log = logText(appData.path() + "/zirv");
         QVERIFY2(log.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: ") + video),
                  qPrintable(log));
+    }
+
+    // A player window for another server's item: the token comes on standard
+    // input; neither it nor the launch record ever reaches a log line.
+    void aPlayerWindowOfAnotherServerLogsNoToken() {
+        QTemporaryDir appData;
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(ZIRV_EXECUTABLE),
+                {QStringLiteral("--quit-after-startup"), QStringLiteral("--player"),
+                 QStringLiteral(R"({"itemId":"it-8","startPositionTicks":null,"seriesId":null,)"
+                                R"("seasonNumber":null,"episodeNumber":null,"mediaSourceId":null,)"
+                                R"("subtitleStreamIndex":null,"isRemotePlayed":false,)"
+                                R"("serverUrl":"http://127.0.0.1:9/emby","accessToken":null,)"
+                                R"("userId":"user-8","localFilePath":null})")});
+        QVERIFY(p.waitForStarted());
+        p.write("tok-NEVER-LOGGED-8\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAll());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(
+            output.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: it-8")),
+            qPrintable(output));
+        for (const char* leak : {"tok-NEVER-LOGGED-8", "user-8", "127.0.0.1:9", "\"itemId\""})
+            QVERIFY2(!output.contains(QString::fromUtf8(leak)), leak);
+    }
+
+    // A local-file window plays its file on an engine of its own and leaves
+    // no cache folder behind when it ends.
+    void aLocalFileWindowLeavesNoCacheFolder() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("clip.mkv"));
+        QString error;
+        QVERIFY2(media_clip::make(video, {.seconds = 2, .subtitles = false}, &error),
+                 qPrintable(error));
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {video});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY(QFileInfo(appData.path() + "/zirv/temp").isDir());
+        QCOMPARE(QDir(appData.path() + "/zirv/temp").entryList({"player-cache-*"}, QDir::Dirs),
+                 QStringList{});
+        QVERIFY(!logText(appData.path() + "/zirv").contains(QStringLiteral("Uncaught error")));
     }
 
     // A file the system opens while a main window runs goes to that window:

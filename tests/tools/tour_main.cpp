@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "support/media_clip.h"
 #include "tour_table.h"
 
 namespace {
@@ -220,7 +221,17 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         stop(server);
         return QStringLiteral("the fake server gave no address (see %1/fake-emby.log)").arg(root);
     }
-    const QMap<QString, QString> variables{{QStringLiteral("server"), address}};
+    QMap<QString, QString> variables{{QStringLiteral("server"), address}};
+    // "${clip}": a video file made by ffmpeg, once for the whole tour.
+    if (screen.args.join(QLatin1Char(' ')).contains(QLatin1String("${clip}"))) {
+        const QString clip = paths.work + QStringLiteral("/fixture-clip.mkv");
+        QString error;
+        if (!QFileInfo::exists(clip) && !media_clip::make(clip, {}, &error)) {
+            stop(server);
+            return QStringLiteral("the fixture clip could not be made: ") + error;
+        }
+        variables.insert(QStringLiteral("clip"), clip);
+    }
 
     // The profile's settings, where the app's data folder keeps them.
     const QJsonObject settings =

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Zirv.Player
 
-// Stands in for the player screen until it exists: a black page that shows
-// what it was opened with, and a way out.
+// Stands in for the player screen until it exists: a black page with the
+// video of a local file (a local-file window plays its file), what the page
+// was opened with, and a way out that releases the engine first.
 Rectangle {
     id: page
     objectName: "playerPage"
@@ -18,8 +20,23 @@ Rectangle {
         return value === undefined || value === null ? "" : String(value)
     }
 
+    PlayerPageSession {
+        id: session
+        record: page.record || ({})
+        onReleased: page.closeRequested()
+    }
+
+    PlayerVideoItem {
+        id: video
+        objectName: "playerVideo"
+        anchors.fill: parent
+        engine: session.engine
+    }
+
     Column {
-        anchors.centerIn: parent
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 16
         spacing: 8
 
         Text {
@@ -39,6 +56,13 @@ Rectangle {
             text: "localFilePath: " + page.field("localFilePath")
         }
         Text {
+            // Shown while the page's engine plays (the tour waits for it).
+            objectName: "playerPagePlaying"
+            visible: video.attached && session.engine !== null && session.engine.playing
+            color: "white"
+            text: "playing"
+        }
+        Text {
             objectName: "playerPageServer"
             visible: page.field("serverUrl") !== ""
             color: "white"
@@ -53,6 +77,6 @@ Rectangle {
         anchors.margins: 16
         text: "\u2715"
         palette.buttonText: "white"
-        onClicked: page.closeRequested()
+        onClicked: session.release()
     }
 }

@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include <QCoro/QCoroSignal>
 
@@ -18,6 +22,7 @@
 #include "platform/executable.h"
 #include "platform/host_channel.h"
 #include "platform/video_file_types.h"
+#include "shared/ui/window_facility.h"
 
 namespace {
 
@@ -62,6 +67,16 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// The JSON parser quotes the text it last read in its message; a launch
+// record may carry an address or a token, so that part stays out of the log.
+QString parseErrorText(const std::exception& e) {
+    QString message = errorText(e);
+    const qsizetype quoted = message.indexOf(QLatin1String("; last read:"));
+    if (quoted >= 0)
+        message.truncate(quoted);
+    return message;
+}
+
 }  // namespace
 
 bool PlayerLauncher::isPlayerProcess() {
@@ -89,7 +104,8 @@ std::optional<QVariantMap> PlayerLauncher::getDesktopProcessParams(const QString
             if (decoded.typeId() == QMetaType::QVariantMap)
                 record = decoded.toMap();
         } catch (const std::exception& e) {
-            AppLogger::general().warning(QStringLiteral("解析播放器进程参数失败: ") + errorText(e));
+            AppLogger::general().warning(QStringLiteral("解析播放器进程参数失败: ") +
+                                         parseErrorText(e));
         }
     }
     flags() = record ? ProcessFlags{true, true, false} : ProcessFlags{};
@@ -234,6 +250,45 @@ QCoro::Task<bool> PlayerLauncher::launchDesktopProcess(LaunchRecord record) {
         AppLogger::player().warning(QStringLiteral("启动桌面播放器进程失败: ") + errorText(e));
     }
     co_return false;
+}
+
+void PlayerLauncher::finishDesktopPlayer() {
+    try {
+        AppLogger::flush();
+    } catch (const std::exception& e) {
+        AppLogger::player().warning(QStringLiteral("冲刷播放器日志失败: ") + errorText(e));
+    }
+    try {
+        WindowFacility& facility = WindowFacility::instance();
+        if (!facility.window())
+            throw std::runtime_error("no window");
+        facility.close();
+    } catch (const std::exception& e) {
+        AppLogger::player().warning(QStringLiteral("关闭桌面播放器窗口失败: ") + errorText(e));
+    }
+}
+
+QSize PlayerLauncher::fitWindowSize(double width, double height, QSize area) {
+    if (!(width > 0) || !(height > 0))
+        return QSize();
+    double scale = 1.0;
+    if (area.width() > 0 && area.height() > 0)
+        scale = std::min({1.0, area.width() / width, area.height() / height});
+    return QSize(std::max(1, int(std::lround(width * scale))),
+                 std::max(1, int(std::lround(height * scale))));
+}
+
+void PlayerLauncher::resizeDesktopPlayerWindow(double width, double height) {
+    try {
+        WindowFacility& window = WindowFacility::instance();
+        const QSize size = fitWindowSize(width, height, window.displayAreaUnderPointer().size());
+        if (size.isEmpty())
+            throw std::invalid_argument("the size " + std::to_string(width) + " x " +
+                                        std::to_string(height) + " is no window size");
+        window.resizeCentredUnderPointer(size);
+    } catch (const std::exception& e) {
+        AppLogger::player().warning(QStringLiteral("调整播放器窗口尺寸失败: ") + errorText(e));
+    }
 }
 
 QString PlayerLauncher::stripAnsiCodes(const QString& line) {

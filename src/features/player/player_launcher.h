@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QIODevice>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -97,6 +98,20 @@ public:
     // Starts the player window for `record`; true when it runs, false when the
     // caller must play in-app.
     static QCoro::Task<bool> launchDesktopProcess(LaunchRecord record);
+
+    // Ends a player window from inside, once its engine has been released:
+    // flushes the log file, then closes the window, which ends the process
+    // (the parent then sees it exit). A failure of either step is a warning;
+    // the other still runs.
+    static void finishDesktopPlayer();
+
+    // Resizes a player window to width x height logical pixels, scaled down
+    // with its aspect kept to fit the display under the pointer, and centres
+    // it there. A failure is a warning; the window keeps its size.
+    static void resizeDesktopPlayerWindow(double width, double height);
+    // The size asked for, scaled down to fit `area` with its aspect kept (never
+    // up), in whole pixels of at least 1.
+    static QSize fitWindowSize(double width, double height, QSize area);
 
     // The line without its colour codes (ESC "[" digits and ";" "m").
     static QString stripAnsiCodes(const QString& line);

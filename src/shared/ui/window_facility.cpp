@@ -1,5 +1,6 @@
 #include "shared/ui/window_facility.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -101,4 +102,22 @@ void WindowFacility::startDrag() {
     if (_window) {
         _window->startSystemMove();
     }
+}
+
+QRect WindowFacility::displayAreaUnderPointer() const {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void WindowFacility::resizeCentredUnderPointer(QSize size) {
+    if (!_window)
+        throw std::runtime_error("no window");
+    _window->resize(size);
+    const QRect area = displayAreaUnderPointer();
+    if (area.isEmpty())
+        return;
+    _window->setPosition(area.x() + (area.width() - size.width()) / 2,
+                         area.y() + (area.height() - size.height()) / 2);
 }

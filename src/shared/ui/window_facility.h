@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,6 +45,12 @@ public:
     Q_INVOKABLE void close();
     // Hands a press in a drag area to the window manager, which moves the window.
     Q_INVOKABLE void startDrag();
+    // The usable area of the display under the mouse pointer (the primary
+    // display when the pointer is on none); empty without a display.
+    QRect displayAreaUnderPointer() const;
+    // Sets the window's size, then centres it on the display under the
+    // pointer. Raises when there is no window.
+    void resizeCentredUnderPointer(QSize size);
 
 Q_SIGNALS:
     void windowStateChanged();

@@ -4,15 +4,36 @@
 // (coloured, with secrets, and blank ones), tells its parent's host channel
 // that it finished, and ends after $ZIRV_CHILD_SLEEP_MS or once the file
 // $ZIRV_CHILD_WAIT_FOR exists, with the code $ZIRV_CHILD_EXIT_CODE.
+//
+// With $ZIRV_CHILD_FINISH set it is a player window with a window and a log
+// file instead: once $ZIRV_CHILD_WAIT_FOR exists it logs a last line and
+// ends itself with PlayerLauncher::finishDesktopPlayer; the process dies the
+// moment its window closes, without any clean-up of its own, so only what
+// finishDesktopPlayer flushed is in its log file.
+//
+// With $ZIRV_CHILD_ENGINE_CLIP set it plays that clip on a libmpv engine
+// with null outputs, reports its engine's cache folder and that folder's
+// permissions while it plays, and ends normally.
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
+#include "core/logging/app_logger.h"
+#include "core/utils/zirv_paths.h"
+#include "features/player/engine/mpv_controller.h"
+#include "features/player/engine/player_cache_folder.h"
 #include "features/player/player_launcher.h"
+#include "shared/ui/window_facility.h"
 
 namespace {
 
@@ -21,9 +42,66 @@ void print(const QByteArray& line) {
     std::fflush(stdout);
 }
 
+void writeReport(const QJsonObject& report) {
+    QFile file(qEnvironmentVariable("ZIRV_CHILD_REPORT"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QJsonDocument(report).toJson(QJsonDocument::Compact));
+}
+
+void waitForRelease() {
+    const QString waitFor = qEnvironmentVariable("ZIRV_CHILD_WAIT_FOR");
+    for (int i = 0; i < 6000 && !waitFor.isEmpty() && !QFile::exists(waitFor); ++i)
+        QThread::msleep(10);
+}
+
+int finishAsAPlayerWindow(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ZirvPaths::init().ensureDirs();
+    AppLogger::init();
+    QQuickWindow window;
+    WindowFacility::instance().prepare(window, {});
+    WindowFacility::instance().showAndFocus();
+    // Nothing after the window: no destructors, no flush at exit.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, [] { std::_Exit(0); });
+    writeReport({{QStringLiteral("logFile"), AppLogger::getLogFilePath().value_or(QString())}});
+    QTimer::singleShot(0, [] {
+        waitForRelease();
+        AppLogger::player().info(QStringLiteral("the last line before the end"));
+        PlayerLauncher::finishDesktopPlayer();
+    });
+    app.exec();
+    return 3;  // the window did not close
+}
+
+int playAClip(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ZirvPaths::init().ensureDirs();
+    MpvController::Options options;
+    options.extraOptions = {{QStringLiteral("vo"), QStringLiteral("null")},
+                            {QStringLiteral("ao"), QStringLiteral("null")}};
+    MpvController engine(options);
+    QEventLoop loop;
+    QObject::connect(&engine, &PlayerEngine::playbackRestarted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    bool playing = false;
+    QObject::connect(&engine, &PlayerEngine::playbackRestarted, [&playing] { playing = true; });
+    auto opening = engine.open(qEnvironmentVariable("ZIRV_CHILD_ENGINE_CLIP"), {});
+    loop.exec();
+    const QString folder = PlayerCacheFolder::forThisProcess();
+    writeReport(
+        {{QStringLiteral("cacheFolder"), folder},
+         {QStringLiteral("permissions"), QString::number(int(QFileInfo(folder).permissions()), 16)},
+         {QStringLiteral("playing"), playing}});
+    return playing ? 0 : 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("ZIRV_CHILD_FINISH"))
+        return finishAsAPlayerWindow(argc, argv);
+    if (qEnvironmentVariableIsSet("ZIRV_CHILD_ENGINE_CLIP"))
+        return playAClip(argc, argv);
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QVariantMap record = PlayerLauncher::getDesktopProcessParams(arguments).value_or(QVariantMap());

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -14,8 +16,10 @@
 #include "features/player/player_launcher.h"
 #include "features/player/player_log_forwarder.h"
 #include "features/player/player_page_host.h"
+#include "features/player/player_window_watcher.h"
 #include "platform/host_channel.h"
 #include "support/log_capture.h"
+#include "support/media_clip.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
@@ -212,6 +216,8 @@ private Q_SLOTS:
             << "{\"itemId\":\"a\",\"startPositionTicks\":1234.9,\"isRemotePlayed\":true,"
                "\"orientationHint\":\"portrait\"}"
             << "a" << QVariant(qint64(1234)) << true << "portrait" << true;
+        QTest::newRow("12.7 ticks read 12") << "{\"itemId\":\"b\",\"startPositionTicks\":12.7}"
+                                            << "b" << QVariant(qint64(12)) << false << "" << true;
         QTest::newRow("missing item id and flag")
             << "{\"localFilePath\":\"/v/a.mkv\",\"orientationHint\":\"sideways\"}"
             << "" << QVariant() << false << "" << true;
@@ -242,6 +248,19 @@ private Q_SLOTS:
                                         : QString(),
                  hint);
         QCOMPARE(LaunchRecord::showsPlayerPage(*map), showsPlayer);
+    }
+
+    // The parser quotes what it read last; a broken record's text (an
+    // address, a token) stays out of the warning.
+    void aBrokenRecordIsNotLogged() {
+        LogCapture console;
+        QVERIFY(!PlayerLauncher::getDesktopProcessParams(
+            {"--player", "{\"serverUrl\":\"http://secret.example\",\"accessToken\":\"leak-me-42"}));
+        const QStringList warnings = console.linesContaining("解析播放器进程参数失败: ");
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("parse error"), qPrintable(warnings[0]));
+        QVERIFY(!warnings[0].contains("leak-me-42"));
+        QVERIFY(!warnings[0].contains("secret.example"));
     }
 
     void theTokenComesFromStandardInput_data() {
@@ -367,6 +386,81 @@ private Q_SLOTS:
         QFile(release).open(QIODevice::WriteOnly);
         QTRY_COMPARE_WITH_TIMEOUT(_exited, QStringList{"item-2"}, 30000);
         QVERIFY(navigator.pushed.isEmpty());
+    }
+
+    // A player window ends itself: what it logged is in its log file when its
+    // window closes (the child dies the moment it does), and the parent's
+    // callback runs once for it.
+    void aPlayerWindowFinishesItself() {
+        ChildRun child;
+        const QString release = child.dir.filePath("release");
+        EnvGuard notTest("ZIRV_TEST_MODE", "1");
+        EnvGuard finish("ZIRV_CHILD_FINISH", "1");
+        EnvGuard report("ZIRV_CHILD_REPORT", child.report().toUtf8());
+        EnvGuard wait("ZIRV_CHILD_WAIT_FOR", release.toUtf8());
+        PlayerLauncher::setStartCheckForTesting(std::chrono::milliseconds(200));
+        RecordingHost navigator;
+
+        resultOf(PlayerLauncher::open(&navigator, "item-9"), 30000);
+        QVERIFY(navigator.pushed.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(child.report()), 30000);
+        QFile(release).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(_exited, QStringList{"item-9"}, 30000);
+        QTest::qWait(300);
+        QCOMPARE(_exited, QStringList{"item-9"});
+        const QString childLog = readAll(child.reported().value("logFile").toString());
+        QVERIFY2(childLog.contains("[info ] [Player] the last line before the end"),
+                 qPrintable(childLog));
+    }
+
+    // The exit wait and the output of a child can fail; each is a warning.
+    void aFailingWatchIsAWarning() {
+        ChildRun child;
+        const QString release = child.dir.filePath("release");
+        EnvGuard wait("ZIRV_CHILD_WAIT_FOR", release.toUtf8());
+        EnvGuard report("ZIRV_CHILD_REPORT", child.report().toUtf8());
+        LogCapture console;
+        auto* watcher = new PlayerWindowWatcher("item-w", std::chrono::milliseconds(100), nullptr);
+        const QPointer<PlayerWindowWatcher> alive(watcher);
+        watcher->start(QStringLiteral(PLAYER_WINDOW_CHILD), {}, std::nullopt);
+        auto* process = watcher->findChild<QProcess*>();
+        QVERIFY(process);
+        Q_EMIT process->errorOccurred(QProcess::ReadError);
+        Q_EMIT process->errorOccurred(QProcess::Timedout);
+        QCOMPARE(console.linesContaining("[warning] [Player] 读取播放器进程日志失败: ").size(), 1);
+        QCOMPARE(console.linesContaining("[warning] [Player] 等待播放器进程退出失败: ").size(), 1);
+        QFile(release).open(QIODevice::WriteOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(_exited, QStringList{"item-w"}, 30000);
+        watcher->takeStartCheck();
+        QTRY_VERIFY(!alive);
+    }
+
+    // The engine's disk cache is the process's own folder, user-only while
+    // it plays, and gone once the process has ended.
+    void theEngineCacheFolderGoesWithItsProcess() {
+        ChildRun child;
+        QString error;
+        const QString clip = child.dir.filePath("clip.mkv");
+        QVERIFY2(media_clip::make(clip, {.seconds = 3, .subtitles = false}, &error),
+                 qPrintable(error));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZIRV_CHILD_ENGINE_CLIP", clip);
+        env.insert("ZIRV_CHILD_REPORT", child.report());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PLAYER_WINDOW_CHILD), {});
+        QVERIFY(process.waitForStarted());
+        const qint64 pid = process.processId();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QJsonObject reported = child.reported();
+        QVERIFY(reported.value("playing").toBool());
+        const QString folder = reported.value("cacheFolder").toString();
+        QVERIFY2(folder.endsWith("/temp/player-cache-" + QString::number(pid)), qPrintable(folder));
+        // Read, write and enter for the owner (and the user, Qt's alias of it); nobody else.
+        QCOMPARE(reported.value("permissions").toString(), QStringLiteral("7700"));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(QFileInfo::exists(QFileInfo(folder).path()));
     }
 
     void aProgramThatCannotStartFallsBackWithoutTheExitCallback() {
