@@ -153,7 +153,7 @@ void BM_FirstFrame_Engine(benchmark::State& state) {
 void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     if (mpv.isEmpty()) {
-        state.SkipWithError("the mpv command line is not installed (scripts/setup-deps adds it)");
+        state.SkipWithError("the mpv command line is not installed (Debian package \"mpv\")");
         return;
     }
     std::vector<double> times;
