@@ -107,7 +107,6 @@ TvFocusHighlight {
                 color: field.onHighlight ? AuthStyle.focusedInkMuted : Theme.current.textTertiary
             }
             TapHandler {
-                enabled: !field.tv
                 onTapped: input.forceActiveFocus()
             }
             HoverHandler {

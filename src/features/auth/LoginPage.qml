@@ -85,20 +85,6 @@ Item {
                 backupPicker.open()
         })
     }
-    // The width of a centred wrapping row: one line's width when it fits.
-    function lineWidth(row, available) {
-        let width = 0
-        let shown = 0
-        for (let i = 0; i < row.children.length; ++i) {
-            const child = row.children[i]
-            if (child.visible && child.width > 0) {
-                width += child.width
-                ++shown
-            }
-        }
-        return Math.min(available, width + Math.max(0, shown - 1) * row.spacing)
-    }
-
     Component {
         id: pickerComponent
         QuickServerSelectDialog {}
@@ -386,34 +372,28 @@ Item {
                                 font.pixelSize: 13 * Theme.textScale
                                 color: AuthStyle.grey
                             }
-                            Item {
+                            CenteredWrapRow {
+                                id: userFlow
                                 width: parent.width
-                                height: userFlow.implicitHeight
-                                Flow {
-                                    id: userFlow
-                                    readonly property int perRow: Math.max(1, Math.floor((parent.width + spacing) / (90 + spacing)))
-                                    readonly property int cards: vm.publicUsers.count + 1
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: Math.min(cards, perRow) * (90 + spacing) - spacing
-                                    spacing: 12
-                                    Repeater {
-                                        id: userCards
-                                        model: vm.publicUsers
-                                        LoginUserCard {
-                                            objectName: "userCard" + index
-                                            name: model.name
-                                            initial: model.initial
-                                            imageUrl: model.imageUrl
-                                            hasPassword: model.hasPassword
-                                            onTap: vm.selectUser(index)
-                                        }
-                                    }
+                                height: implicitHeight
+                                spacing: 12
+                                Repeater {
+                                    id: userCards
+                                    model: vm.publicUsers
                                     LoginUserCard {
-                                        id: manualCard
-                                        objectName: "manualLoginCard"
-                                        manual: true
-                                        onTap: vm.showManualLogin()
+                                        objectName: "userCard" + index
+                                        name: model.name
+                                        initial: model.initial
+                                        imageUrl: model.imageUrl
+                                        hasPassword: model.hasPassword
+                                        onTap: vm.selectUser(index)
                                     }
+                                }
+                                LoginUserCard {
+                                    id: manualCard
+                                    objectName: "manualLoginCard"
+                                    manual: true
+                                    onTap: vm.showManualLogin()
                                 }
                             }
                         }
@@ -613,55 +593,51 @@ Item {
 
                         // --- the secondary actions ---------------------------------------
                         Item { width: 1; height: 20 }
-                        Item {
+                        CenteredWrapRow {
+                            id: actions
+                            objectName: "bottomActions"
                             width: column.width
-                            height: actions.implicitHeight
-                            Flow {
-                                id: actions
-                                objectName: "bottomActions"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: page.lineWidth(actions, parent.width)
-                                spacing: 8
-                                LoginBottomAction {
-                                    objectName: "selectExistingServer"
-                                    visible: vm.step === 0 && vm.hasSavedServers
-                                    icon: "list"
-                                    label: qsTrId("authSelectExistingServer")
-                                    onTriggered: page.openServerPicker()
-                                }
-                                LoginBottomAction {
-                                    objectName: "backToServer"
-                                    visible: vm.step === 1
-                                    icon: "back"
-                                    label: qsTrId("authChangeServer")
-                                    onTriggered: vm.changeServer()
-                                }
-                                LoginBottomAction {
-                                    objectName: "backToUsers"
-                                    visible: vm.step === 2 && vm.publicUsers.count > 0
-                                    icon: "back"
-                                    label: qsTrId("authSelectUser")
-                                    onTriggered: vm.goBackToUserSelection()
-                                }
-                                LoginBottomAction {
-                                    objectName: "changeServer"
-                                    visible: vm.step === 2
-                                    icon: "swap"
-                                    label: qsTrId("authChangeServer")
-                                    onTriggered: page.openServerPicker()
-                                }
-                                LoginBottomAction {
-                                    objectName: "qrSync"
-                                    icon: "qrCode"
-                                    label: qsTrId("syncQrSync")
-                                    onTriggered: page.openQrSync()
-                                }
-                                LoginBottomAction {
-                                    objectName: "importBackup"
-                                    icon: "upload"
-                                    label: qsTrId("syncBackupImport")
-                                    onTriggered: page.importBackup()
-                                }
+                            height: implicitHeight
+                            spacing: 8
+                            LoginBottomAction {
+                                objectName: "selectExistingServer"
+                                visible: vm.step === 0 && vm.hasSavedServers
+                                icon: "list"
+                                label: qsTrId("authSelectExistingServer")
+                                onTriggered: page.openServerPicker()
+                            }
+                            LoginBottomAction {
+                                objectName: "backToServer"
+                                visible: vm.step === 1
+                                icon: "back"
+                                label: qsTrId("authChangeServer")
+                                onTriggered: vm.changeServer()
+                            }
+                            LoginBottomAction {
+                                objectName: "backToUsers"
+                                visible: vm.step === 2 && vm.publicUsers.count > 0
+                                icon: "back"
+                                label: qsTrId("authSelectUser")
+                                onTriggered: vm.goBackToUserSelection()
+                            }
+                            LoginBottomAction {
+                                objectName: "changeServer"
+                                visible: vm.step === 2
+                                icon: "swap"
+                                label: qsTrId("authChangeServer")
+                                onTriggered: page.openServerPicker()
+                            }
+                            LoginBottomAction {
+                                objectName: "qrSync"
+                                icon: "qrCode"
+                                label: qsTrId("syncQrSync")
+                                onTriggered: page.openQrSync()
+                            }
+                            LoginBottomAction {
+                                objectName: "importBackup"
+                                icon: "upload"
+                                label: qsTrId("syncBackupImport")
+                                onTriggered: page.importBackup()
                             }
                         }
                     }

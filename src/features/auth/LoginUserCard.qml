@@ -84,12 +84,14 @@ TvScaleFocus {
             }
             Text {
                 objectName: "userName"
-                width: parent.width - 12
+                width: parent.width - 8
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 text: card.manual ? qsTrId("authManualLogin") : card.name
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                // The manual card's label takes the room the lock leaves.
+                wrapMode: card.manual ? Text.Wrap : Text.NoWrap
+                maximumLineCount: card.manual ? 2 : 1
                 font.family: Theme.font.family
                 font.pixelSize: 13 * Theme.textScale
                 color: card.manual ? AuthStyle.grey : Theme.current.textPrimary

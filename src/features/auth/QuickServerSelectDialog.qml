@@ -213,6 +213,8 @@ ZirvDialog {
                     countEntries: model.countEntries
                     canEdit: dialog.vm.canEdit
                     mobile: dialog.mobile
+                    // TV mode: the first focus goes to the current server, else the first.
+                    autofocus: model.isCurrent || (index === 0 && !dialog.vm.currentShown)
                     onSelected: dialog.choose(model.serverId)
                     onEditRequested: dialog.editServer(model.serverId, model.displayName,
                                                        model.nameHint, model.url)

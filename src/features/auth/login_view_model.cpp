@@ -152,6 +152,8 @@ void LoginViewModel::setUp(ProviderScope& scope) {
         followServer();
     }
     initializeServer();
+    // Bindings made before the scope was known read again.
+    Q_EMIT savedServersChanged();
 }
 
 void LoginViewModel::followServer() {

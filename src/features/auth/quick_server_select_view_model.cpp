@@ -122,6 +122,7 @@ void QuickServerSelectViewModel::setUp(ProviderScope& scope) {
     }) << QObject::connect(&ProcessLayoutMode::instance(), &ProcessLayoutMode::modeChanged, this,
                            &QuickServerSelectViewModel::canEditChanged);
     rebuild();
+    Q_EMIT serversChanged();
 }
 
 void QuickServerSelectViewModel::setCurrentServerId(const QString& id) {
@@ -179,6 +180,7 @@ void QuickServerSelectViewModel::rebuild() {
     }
     ServerConfigService& service = _scope->read(serverConfigServiceProvider);
     QList<ServerCardModel::Card> cards;
+    bool currentShown = false;
     for (const domain::ServerConfig& config : _scope->read(serverConfigsProvider).servers()) {
         if (!server_picker::matches(config, _searchQuery)) {
             continue;
@@ -188,9 +190,14 @@ void QuickServerSelectViewModel::rebuild() {
         card.isCurrent = !_currentServerId.isEmpty() && config.id == _currentServerId;
         card.avatarUrl = server_picker::avatarUrl(config, service.getAuthInfo(config.id));
         card.counts = server_picker::countEntries(countsOf(config.id));
+        currentShown = currentShown || card.isCurrent;
         cards.append(std::move(card));
     }
     _cards.setCards(std::move(cards));
+    if (currentShown != _currentShown) {
+        _currentShown = currentShown;
+        Q_EMIT currentShownChanged();
+    }
 }
 
 QVariantMap QuickServerSelectViewModel::server(const QString& id) const {

@@ -79,6 +79,8 @@ class QuickServerSelectViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool hasServers READ hasServers NOTIFY serversChanged)
     Q_PROPERTY(ServerCardModel* cards READ cards CONSTANT)
+    // One of the shown cards is the current server's.
+    Q_PROPERTY(bool currentShown READ currentShown NOTIFY currentShownChanged)
     // Outside TV mode only: cards have edit and delete buttons.
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY canEditChanged)
 public:
@@ -98,6 +100,7 @@ public:
     void setSearchQuery(const QString& query);
     bool hasServers() const;
     ServerCardModel* cards() { return &_cards; }
+    bool currentShown() const { return _currentShown; }
     bool canEdit() const;
 
     Q_INVOKABLE void toggleSearch() { setShowSearch(!_showSearch); }
@@ -118,6 +121,7 @@ Q_SIGNALS:
     void searchQueryChanged();
     void serversChanged();
     void canEditChanged();
+    void currentShownChanged();
 
 private:
     void setUp(ProviderScope& scope);
@@ -128,6 +132,7 @@ private:
     QPointer<ProviderScope> _scope;
     QString _currentServerId;
     bool _showSearch = false;
+    bool _currentShown = false;
     QString _searchQuery;
     ServerCardModel _cards;
     QList<QMetaObject::Connection> _subscriptions;

@@ -107,6 +107,9 @@ private Q_SLOTS:
                  QStringLiteral("Living Room"));
         QVERIFY(!cards.data(cards.index(0), ServerCardModel::IsCurrentRole).toBool());
         QVERIFY(cards.data(cards.index(1), ServerCardModel::IsCurrentRole).toBool());
+        QVERIFY(vm->currentShown());
+        vm->setSearchQuery(QStringLiteral("living"));
+        QVERIFY(!vm->currentShown());
     }
 
     void theCountsBarEntries_data() {
