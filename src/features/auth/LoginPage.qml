@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Zirv.Ui
 import Zirv.Auth
 
@@ -82,7 +81,16 @@ Item {
             return
         handle.closed.connect((value, hasValue) => {
             if (hasValue && value === true && page)
-                backupPicker.open()
+                page.pickBackupFile()
+        })
+    }
+    function pickBackupFile() {
+        const handle = ZirvPopup.show(backupPicker, page, { width: 480, objectName: "backupPicker" })
+        if (!handle)
+            return
+        handle.closed.connect((value, hasValue) => {
+            if (hasValue && page)
+                vm.importBackupFile(value)
         })
     }
     Component {
@@ -93,12 +101,9 @@ Item {
         id: qrBody
         SyncQrDialogBody {}
     }
-    FileDialog {
+    Component {
         id: backupPicker
-        title: qsTrId("syncBackupImport")
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["JSON (*.json)"]
-        onAccepted: vm.importBackupFile(selectedFile)
+        BackupFileDialog {}
     }
 
     // The page's own background, by theme: none over the wallpapers, the sky

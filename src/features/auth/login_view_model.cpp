@@ -618,8 +618,7 @@ QCoro::Task<> LoginViewModel::addServerPicked() {
 
 // --- backups and the LAN transfer --------------------------------------------------------
 
-void LoginViewModel::importBackupFile(const QUrl& file) {
-    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+void LoginViewModel::importBackupFile(const QString& path) {
     if (path.isEmpty()) {
         return;
     }

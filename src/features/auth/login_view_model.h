@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QUrl>
 #include <QVariantMap>
 #include <optional>
 
@@ -154,8 +153,8 @@ public:
     Q_INVOKABLE void changeServer();
     Q_INVOKABLE void pickServer(const QString& id) { start(serverPicked(id), "serverPicked"); }
     Q_INVOKABLE void pickAddServer() { start(addServerPicked(), "addServer"); }
-    // A file the picker gave; a URL without a local path does nothing.
-    Q_INVOKABLE void importBackupFile(const QUrl& file);
+    // The file the picker gave; an empty path does nothing.
+    Q_INVOKABLE void importBackupFile(const QString& path);
 
 Q_SIGNALS:
     void stepChanged();
