@@ -1,7 +1,7 @@
 #include "core/providers/server_count_service.h"
 
-#include <exception>
 #include <QPointer>
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -84,14 +84,15 @@ std::shared_ptr<ServerCountService> createServerCountService(ProviderScope& scop
     scope.watch(serverCountServiceProvider, {&serverConfigServiceProvider});
     auto servers = scope.readShared(serverConfigServiceProvider);
     return std::shared_ptr<ServerCountService>(
-        new ServerCountService(*servers), [servers](ServerCountService* service) { delete service; });
+        new ServerCountService(*servers),
+        [servers](ServerCountService* service) { delete service; });
 }
 
 namespace {
 
 // The frame holds the service while the request runs.
-QCoro::Task<std::optional<domain::ItemCounts>> countsWith(std::shared_ptr<ServerCountService> service,
-                                                          QString serverId) {
+QCoro::Task<std::optional<domain::ItemCounts>> countsWith(
+    std::shared_ptr<ServerCountService> service, QString serverId) {
     QCoro::Task<std::optional<domain::ItemCounts>> fetching = service->fetchCounts(serverId);
     co_return co_await std::move(fetching);
 }
@@ -99,7 +100,7 @@ QCoro::Task<std::optional<domain::ItemCounts>> countsWith(std::shared_ptr<Server
 }  // namespace
 
 std::shared_ptr<ServerItemCountsSlot> createServerItemCounts(ProviderScope& scope,
-                                                            const QString& serverId) {
+                                                             const QString& serverId) {
     scope.watch(serverItemCountsProvider, {&serverCountServiceProvider});
     // Each build reads the service anew: a renewed service provider rebuilds
     // the members in place, and they must ask through the new one.

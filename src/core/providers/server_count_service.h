@@ -50,14 +50,14 @@ private:
 // serverCountServiceProvider: over the service of serverConfigServiceProvider
 // (watched).
 std::shared_ptr<ServerCountService> createServerCountService(ProviderScope& scope);
-inline const Provider<ServerCountService> serverCountServiceProvider{
-    "serverCountServiceProvider", &createServerCountService};
+inline const Provider<ServerCountService> serverCountServiceProvider{"serverCountServiceProvider",
+                                                                     &createServerCountService};
 
 // serverItemCountsProvider(serverId): fetchCounts of that id, asked once per
 // scope (a failure is kept as none like any answer) unless the service
 // provider is renewed.
 using ServerItemCountsSlot = FutureSlot<std::optional<domain::ItemCounts>>;
 std::shared_ptr<ServerItemCountsSlot> createServerItemCounts(ProviderScope& scope,
-                                                            const QString& serverId);
+                                                             const QString& serverId);
 inline const Family<QString, ServerItemCountsSlot> serverItemCountsProvider{
     "serverItemCountsProvider", &createServerItemCounts};

@@ -39,8 +39,8 @@ QCoro::Task<domain::ServerConfig> editSavedServer(ProviderScope& scope, domain::
     std::shared_ptr<ServerProbe> probe = scope.readShared(serverProbeProvider);
 
     const bool moved = url != config.url;
-    const domain::ServerConfig copy = config.copyWith(url, std::nullopt, std::nullopt, std::nullopt,
-                                                      std::move(customName));
+    const domain::ServerConfig copy =
+        config.copyWith(url, std::nullopt, std::nullopt, std::nullopt, std::move(customName));
     QCoro::Task<domain::ServerConfig> saving = configs->updateServer(copy);
     const domain::ServerConfig saved = co_await std::move(saving);
     if (!moved) {
@@ -62,11 +62,11 @@ QCoro::Task<domain::ServerConfig> editSavedServer(ProviderScope& scope, domain::
     if (!current || current->url != url) {
         co_return saved;
     }
-    const bool sameServer =
-        answeredId && !answeredId->isEmpty() && current->serverId == answeredId;
+    const bool sameServer = answeredId && !answeredId->isEmpty() && current->serverId == answeredId;
     if (!sameServer) {
-        AppLogger::storage().warning(QStringLiteral("服务器地址已指向另一台服务器，清除登录信息: ") +
-                                     current->displayName());
+        AppLogger::storage().warning(
+            QStringLiteral("服务器地址已指向另一台服务器，清除登录信息: ") +
+            current->displayName());
         for (const QString& key : ServerConfigService::signInKeys(current->id)) {
             QCoro::Task<> removing = storage->remove(key);
             co_await std::move(removing);

@@ -44,10 +44,9 @@ QCoro::Task<SyncImportOutcome> applySyncPayload(ProviderScope& scope, SyncPayloa
     if (!owner) {
         co_return SyncImportOutcome::applied;
     }
-    for (const ProviderBase* provider :
-         std::initializer_list<const ProviderBase*>{&serverConfigsProvider, &activeServerProvider,
-                                                    &displaySettingsProvider, &localeProvider,
-                                                    &subtitleSettingsProvider}) {
+    for (const ProviderBase* provider : std::initializer_list<const ProviderBase*>{
+             &serverConfigsProvider, &activeServerProvider, &displaySettingsProvider,
+             &localeProvider, &subtitleSettingsProvider}) {
         owner->invalidate(*provider);
     }
     if (!restoreSignIn || !activeId || activeId->isEmpty()) {

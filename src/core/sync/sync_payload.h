@@ -2,11 +2,11 @@
 
 #include <QList>
 #include <QString>
-#include "core/foundation/ordered_json.h"
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include "core/foundation/ordered_json.h"
 
 #include "core/domain/server_config.h"
 

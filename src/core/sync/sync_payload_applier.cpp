@@ -48,7 +48,8 @@ SettingValue typedValue(const QString& key, SyncSettingType type, const Json& va
         case SyncSettingType::integer:
             if (value.is_number_integer()) {
                 if (value.is_number_unsigned() &&
-                    value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())) {
+                    value.get<std::uint64_t>() >
+                        std::uint64_t(std::numeric_limits<qint64>::max())) {
                     break;
                 }
                 return qint64(value.get<std::int64_t>());

@@ -49,14 +49,14 @@ public:
     static QColor dangerAccent();       // the red accent of a destructive confirmation
     static QColor errorBorder();        // red at 30 %
     static QColor grey();
-    static QColor cardBorder();         // grey at 30 %
-    static QColor tileFill();           // grey at 20 %
-    static QColor avatarFill();         // dark grey
-    static QColor onAvatar();           // white
-    static QColor onAccent();           // white
-    static QColor focusedInk();         // black at 87 %
-    static QColor focusedInkMuted();    // black at 54 %
-    static QColor focusedButton();      // white
-    static QColor gradientEnd();        // black
-    static QColor lightPage();          // white
+    static QColor cardBorder();       // grey at 30 %
+    static QColor tileFill();         // grey at 20 %
+    static QColor avatarFill();       // dark grey
+    static QColor onAvatar();         // white
+    static QColor onAccent();         // white
+    static QColor focusedInk();       // black at 87 %
+    static QColor focusedInkMuted();  // black at 54 %
+    static QColor focusedButton();    // white
+    static QColor gradientEnd();      // black
+    static QColor lightPage();        // white
 };

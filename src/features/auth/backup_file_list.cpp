@@ -78,7 +78,8 @@ void BackupFileList::reload() {
     for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, order)) {
         _entries.append({info.fileName(), info.absoluteFilePath(), true});
     }
-    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, order)) {
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, order)) {
         _entries.append({info.fileName(), info.absoluteFilePath(), false});
     }
     endResetModel();

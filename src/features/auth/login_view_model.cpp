@@ -302,13 +302,15 @@ bool LoginViewModel::hasSavedServers() const {
 }
 
 QString LoginViewModel::connectedServerName() const {
-    return _followsServer && _scope ? _scope->read(serverProvider).state().serverName.value_or(QString())
-                          : QString();
+    return _followsServer && _scope
+               ? _scope->read(serverProvider).state().serverName.value_or(QString())
+               : QString();
 }
 
 QString LoginViewModel::connectedServerVersion() const {
-    return _followsServer && _scope ? _scope->read(serverProvider).state().serverVersion.value_or(QString())
-                          : QString();
+    return _followsServer && _scope
+               ? _scope->read(serverProvider).state().serverVersion.value_or(QString())
+               : QString();
 }
 
 QString LoginViewModel::selectedUserName() const {

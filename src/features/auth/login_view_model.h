@@ -26,7 +26,13 @@ class PublicUserModel : public QAbstractListModel {
     QML_UNCREATABLE("LoginViewModel.publicUsers makes it")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { UserIdRole = Qt::UserRole + 1, NameRole, HasPasswordRole, ImageUrlRole, InitialRole };
+    enum Role {
+        UserIdRole = Qt::UserRole + 1,
+        NameRole,
+        HasPasswordRole,
+        ImageUrlRole,
+        InitialRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -68,8 +74,8 @@ class LoginViewModel : public QObject, public QQmlParserStatus {
     // "" hides the error card.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     // The three fields' contents.
-    Q_PROPERTY(QString serverAddress READ serverAddress WRITE setServerAddress NOTIFY
-                   serverAddressChanged)
+    Q_PROPERTY(
+        QString serverAddress READ serverAddress WRITE setServerAddress NOTIFY serverAddressChanged)
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY usernameChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     // The check message under the user-name field ("" for none).
@@ -84,8 +90,8 @@ class LoginViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showServerCard READ showServerCard NOTIFY savedServersChanged)
     // What the connected server reported ("" when it did not).
     Q_PROPERTY(QString connectedServerName READ connectedServerName NOTIFY connectedServerChanged)
-    Q_PROPERTY(QString connectedServerVersion READ connectedServerVersion NOTIFY
-                   connectedServerChanged)
+    Q_PROPERTY(
+        QString connectedServerVersion READ connectedServerVersion NOTIFY connectedServerChanged)
     Q_PROPERTY(PublicUserModel* publicUsers READ publicUsers CONSTANT)
     Q_PROPERTY(bool hasSelectedUser READ hasSelectedUser NOTIFY selectedUserChanged)
     Q_PROPERTY(QString selectedUserName READ selectedUserName NOTIFY selectedUserChanged)

@@ -52,10 +52,14 @@ QVariant ServerCardModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ServerCardModel::roleNames() const {
-    return {{IdRole, "serverId"},         {DisplayNameRole, "displayName"},
-            {UrlRole, "url"},             {AddressRole, "address"},
-            {NameHintRole, "nameHint"},   {IsCurrentRole, "isCurrent"},
-            {AvatarUrlRole, "avatarUrl"}, {CountEntriesRole, "countEntries"}};
+    return {{IdRole, "serverId"},
+            {DisplayNameRole, "displayName"},
+            {UrlRole, "url"},
+            {AddressRole, "address"},
+            {NameHintRole, "nameHint"},
+            {IsCurrentRole, "isCurrent"},
+            {AvatarUrlRole, "avatarUrl"},
+            {CountEntriesRole, "countEntries"}};
 }
 
 void ServerCardModel::setCards(QList<Card> cards) {
@@ -116,11 +120,14 @@ void QuickServerSelectViewModel::componentComplete() {
 void QuickServerSelectViewModel::setUp(ProviderScope& scope) {
     _scope = &scope;
     ServerConfigNotifier& configs = scope.read(serverConfigsProvider);
-    _subscriptions << QObject::connect(&configs, &NotifierBase::stateChanged, this, [this] {
-        rebuild();
-        Q_EMIT serversChanged();
-    }) << QObject::connect(&ProcessLayoutMode::instance(), &ProcessLayoutMode::modeChanged, this,
-                           &QuickServerSelectViewModel::canEditChanged);
+    _subscriptions << QObject::connect(&configs, &NotifierBase::stateChanged, this,
+                                       [this] {
+                                           rebuild();
+                                           Q_EMIT serversChanged();
+                                       })
+                   << QObject::connect(&ProcessLayoutMode::instance(),
+                                       &ProcessLayoutMode::modeChanged, this,
+                                       &QuickServerSelectViewModel::canEditChanged);
     rebuild();
     Q_EMIT serversChanged();
 }

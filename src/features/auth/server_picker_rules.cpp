@@ -19,8 +19,7 @@ bool matches(const domain::ServerConfig& config, const QString& query) {
     if (wanted.isEmpty()) {
         return true;
     }
-    return config.displayName().toLower().contains(wanted) ||
-           config.url.toLower().contains(wanted);
+    return config.displayName().toLower().contains(wanted) || config.url.toLower().contains(wanted);
 }
 
 QList<CountEntry> countEntries(const std::optional<domain::ItemCounts>& counts) {
@@ -29,12 +28,12 @@ QList<CountEntry> countEntries(const std::optional<domain::ItemCounts>& counts) 
         return entries;
     }
     if (counts->movieCount > 0) {
-        entries.append({QStringLiteral("movies"), QStringLiteral("libraryStatsMovies"),
-                        counts->movieCount});
+        entries.append(
+            {QStringLiteral("movies"), QStringLiteral("libraryStatsMovies"), counts->movieCount});
     }
     if (counts->seriesCount > 0) {
-        entries.append({QStringLiteral("series"), QStringLiteral("libraryStatsSeries"),
-                        counts->seriesCount});
+        entries.append(
+            {QStringLiteral("series"), QStringLiteral("libraryStatsSeries"), counts->seriesCount});
     }
     if (counts->episodeCount > 0) {
         entries.append({QStringLiteral("episodes"), QStringLiteral("libraryStatsEpisodes"),

@@ -55,7 +55,8 @@ private Q_SLOTS:
     }
 
     void aFailedCountIsLoggedOnceAndKeptAsNone() {
-        _f->server.on("GET", "/emby/Items/Counts").reply(FakeReply::text(401, QStringLiteral("Unauthorized")));
+        _f->server.on("GET", "/emby/Items/Counts")
+            .reply(FakeReply::text(401, QStringLiteral("Unauthorized")));
         domain::ServerConfig entry = SignInFixture::entry("a", _f->server.origin());
         entry.customName = QStringLiteral("Living Room");
         _f->saveServers({entry});

@@ -51,13 +51,17 @@ private Q_SLOTS:
     void cleanup() { _f.reset(); }
 
     void theSignInStaysOnlyWithTheSameServerBehindTheNewAddress_data() {
-        QTest::addColumn<QString>("recordedId");  // "" for none
+        QTest::addColumn<QString>("recordedId");   // "" for none
         QTest::addColumn<QString>("answeringId");  // "" for no answer at all
         QTest::addColumn<int>("keysLeft");
-        QTest::newRow("the same server") << "b-id" << "b-id" << 5;
-        QTest::newRow("another server") << "fake-server-id" << "b-id" << 0;
-        QTest::newRow("no recorded id") << "" << "b-id" << 0;
-        QTest::newRow("no answer") << "b-id" << "" << 0;
+        QTest::newRow("the same server") << "b-id"
+                                         << "b-id" << 5;
+        QTest::newRow("another server") << "fake-server-id"
+                                        << "b-id" << 0;
+        QTest::newRow("no recorded id") << ""
+                                        << "b-id" << 0;
+        QTest::newRow("no answer") << "b-id"
+                                   << "" << 0;
     }
     void theSignInStaysOnlyWithTheSameServerBehindTheNewAddress() {
         QFETCH(QString, recordedId);
@@ -66,7 +70,8 @@ private Q_SLOTS:
         savedAndSignedIn(recordedId.isEmpty() ? std::nullopt : std::optional(recordedId));
         QCOMPARE(signInKeysLeft(), 5);
         ServerWithId other(answeringId.isEmpty() ? "unused" : answeringId.toLatin1().constData());
-        const QString url = answeringId.isEmpty() ? SignInFixture::closedAddress() : other.http.origin();
+        const QString url =
+            answeringId.isEmpty() ? SignInFixture::closedAddress() : other.http.origin();
 
         const domain::ServerConfig result = edit(url, QStringLiteral("Den"));
         QCOMPARE(result.url, url);

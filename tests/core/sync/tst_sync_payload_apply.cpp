@@ -28,14 +28,14 @@ Json document() {
                 {"createdAt", "2026-03-05T10:11:12.345"},
                 {"sourceDeviceId", "device-1"},
                 {"activeServerId", "b"},
-                {"serverConfigs",
-                 Json::array({serverJson("a", "http://a.example:8096"),
-                              serverJson("b", "http://b.example:8096")})},
+                {"serverConfigs", Json::array({serverJson("a", "http://a.example:8096"),
+                                               serverJson("b", "http://b.example:8096")})},
                 {"authEntries",
-                 {{"b", {{"accessToken", "token-b"},
-                         {"userId", "user-b"},
-                         {"userName", "bob"},
-                         {"isAdmin", true}}}}},
+                 {{"b",
+                   {{"accessToken", "token-b"},
+                    {"userId", "user-b"},
+                    {"userName", "bob"},
+                    {"isAdmin", true}}}}},
                 {"settings",
                  {{"display_theme", "light"},
                   {"show_poster", false},
@@ -108,30 +108,34 @@ private Q_SLOTS:
     void aDocumentBreakingTheRulesIsRefusedBeforeAnyWrite_data() {
         QTest::addColumn<QByteArray>("change");  // a JSON object merged into the document
         QTest::addColumn<QString>("error");
-        QTest::newRow("no serverConfigs") << QByteArray("{\"serverConfigs\":null}")
-                                          << "\"serverConfigs\" must be an array";
-        QTest::newRow("createdAt a number") << QByteArray("{\"createdAt\":5}")
-                                            << "\"createdAt\" must be a string";
-        QTest::newRow("no sourceDeviceId") << QByteArray("{\"sourceDeviceId\":null}")
-                                           << "\"sourceDeviceId\" must be a string";
-        QTest::newRow("version a text") << QByteArray("{\"version\":\"2\"}")
-                                        << "\"version\" must be an integer";
+        QTest::newRow("no serverConfigs")
+            << QByteArray("{\"serverConfigs\":null}") << "\"serverConfigs\" must be an array";
+        QTest::newRow("createdAt a number")
+            << QByteArray("{\"createdAt\":5}") << "\"createdAt\" must be a string";
+        QTest::newRow("no sourceDeviceId")
+            << QByteArray("{\"sourceDeviceId\":null}") << "\"sourceDeviceId\" must be a string";
+        QTest::newRow("version a text")
+            << QByteArray("{\"version\":\"2\"}") << "\"version\" must be an integer";
         QTest::newRow("record without token")
             << QByteArray("{\"authEntries\":{\"b\":{\"userId\":\"u\"}}}")
             << "\"accessToken\" must be a string";
         QTest::newRow("server without url")
-            << QByteArray("{\"serverConfigs\":[{\"id\":\"x\",\"name\":\"X\",\"lastUsedAt\":\"2026-01-01T00:00:00.000\"}]}")
+            << QByteArray(
+                   "{\"serverConfigs\":[{\"id\":\"x\",\"name\":\"X\",\"lastUsedAt\":\"2026-01-"
+                   "01T00:00:00.000\"}]}")
             << "\"serverConfigs[0]\" is not a saved server";
-        QTest::newRow("show_poster a text") << QByteArray("{\"settings\":{\"show_poster\":\"yes\"}}")
-                                            << "Setting \"show_poster\": expected boolean, found string";
+        QTest::newRow("show_poster a text")
+            << QByteArray("{\"settings\":{\"show_poster\":\"yes\"}}")
+            << "Setting \"show_poster\": expected boolean, found string";
         QTest::newRow("volume step a real")
             << QByteArray("{\"settings\":{\"playback_volume_step\":5.5}}")
             << "Setting \"playback_volume_step\": expected integer, found double";
         QTest::newRow("keywords with a number")
             << QByteArray("{\"settings\":{\"danmaku_block_keywords\":[\"a\",1]}}")
             << "Setting \"danmaku_block_keywords\": expected string list, found array";
-        QTest::newRow("a theme of null") << QByteArray("{\"settings\":{\"display_theme\":null}}")
-                                         << "Setting \"display_theme\": expected string, found null";
+        QTest::newRow("a theme of null")
+            << QByteArray("{\"settings\":{\"display_theme\":null}}")
+            << "Setting \"display_theme\": expected string, found null";
     }
     void aDocumentBreakingTheRulesIsRefusedBeforeAnyWrite() {
         QFETCH(QByteArray, change);
@@ -176,7 +180,8 @@ private Q_SLOTS:
         // A restart reads the same accounts from the database.
         ProviderScope& again = _f->restart();
         Q_UNUSED(again);
-        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")), QStringLiteral("old"));
+        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")),
+                 QStringLiteral("old"));
     }
 
     void aTopLevelThatIsNoObjectIsRefused_data() {
@@ -234,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(task.failed());
         verifyUnchanged(b);
         _f->restart();
-        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")), QStringLiteral("old"));
+        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")),
+                 QStringLiteral("old"));
         QCOMPARE(_f->stored("b", "access_token"), std::nullopt);
     }
 
@@ -262,7 +268,8 @@ private Q_SLOTS:
         PendingTask<bool> task = apply(doc);
         QVERIFY(task.wait());
         QVERIFY(!task.failed());
-        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")), QStringLiteral("old"));
+        QCOMPARE(_f->storage().getString(QStringLiteral("active_server_id")),
+                 QStringLiteral("old"));
     }
 
     void aRecordWithoutUserNameKeepsTheStoredName() {

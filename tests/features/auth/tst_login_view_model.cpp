@@ -19,8 +19,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const FakeAccount kBen{QStringLiteral("user-2"), QStringLiteral("ben"), QString(),
-                       QStringLiteral("token-2"), false, false};
+const FakeAccount kBen{QStringLiteral("user-2"),
+                       QStringLiteral("ben"),
+                       QString(),
+                       QStringLiteral("token-2"),
+                       false,
+                       false};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -59,18 +63,21 @@ class TestLoginViewModel : public QObject {
     }
     // A document naming the fake server as "a", with alice's sign-in.
     Json backupDocument(bool withActive) {
-        return Json{{"version", 1},
-                    {"createdAt", "2026-03-05T10:11:12.345"},
-                    {"sourceDeviceId", "device-1"},
-                    {"activeServerId", withActive ? Json("a") : Json(nullptr)},
-                    {"serverConfigs",
-                     Json::array({SignInFixture::entry("a", _f->server.origin(),
-                                                       QStringLiteral("fake-server-id"))
-                                      .toJson()})},
-                    {"authEntries",
-                     {{"a", {{"accessToken", "token-1"}, {"userId", "user-1"},
-                             {"userName", "alice"}, {"isAdmin", false}}}}},
-                    {"settings", {{"display_theme", "light"}, {"show_poster", true}}}};
+        return Json{
+            {"version", 1},
+            {"createdAt", "2026-03-05T10:11:12.345"},
+            {"sourceDeviceId", "device-1"},
+            {"activeServerId", withActive ? Json("a") : Json(nullptr)},
+            {"serverConfigs", Json::array({SignInFixture::entry("a", _f->server.origin(),
+                                                                QStringLiteral("fake-server-id"))
+                                               .toJson()})},
+            {"authEntries",
+             {{"a",
+               {{"accessToken", "token-1"},
+                {"userId", "user-1"},
+                {"userName", "alice"},
+                {"isAdmin", false}}}}},
+            {"settings", {{"display_theme", "light"}, {"show_poster", true}}}};
     }
     int _backups = 0;
 
@@ -150,9 +157,9 @@ private Q_SLOTS:
     }
     void theSameTextTwiceSavesOneRecord() {
         QFETCH(bool, withScheme);
-        const QString typed = withScheme
-                                  ? _f->server.origin()
-                                  : QStringLiteral("127.0.0.1:") + QString::number(_f->server.port());
+        const QString typed =
+            withScheme ? _f->server.origin()
+                       : QStringLiteral("127.0.0.1:") + QString::number(_f->server.port());
         auto vm = page();
         for (int i = 0; i < 2; ++i) {
             vm->changeServer();
@@ -188,8 +195,8 @@ private Q_SLOTS:
 
     void anUnreachablePickedServerStaysAtStep0WithoutAMessage() {
         const QString closed = SignInFixture::closedAddress();
-        _f->saveServers({SignInFixture::entry("a", _f->server.origin()),
-                         SignInFixture::entry("b", closed)});
+        _f->saveServers(
+            {SignInFixture::entry("a", _f->server.origin()), SignInFixture::entry("b", closed)});
         auto vm = atTheUsers();
         QCOMPARE(vm->step(), 1);
         resultOf(vm->serverPicked(QStringLiteral("b")));
@@ -251,8 +258,9 @@ private Q_SLOTS:
         vm->setPassword(QStringLiteral("secret"));
         resultOf(vm->login());
         QCOMPARE(vm->usernameError(), QString());
-        QCOMPARE(_f->server.lastRequest("/emby/Users/AuthenticateByName")->jsonBody().value(
-                     "Username", std::string()),
+        QCOMPARE(_f->server.lastRequest("/emby/Users/AuthenticateByName")
+                     ->jsonBody()
+                     .value("Username", std::string()),
                  std::string("alice"));
         QVERIFY(_f->user().state().isLoggedIn);
     }
@@ -348,8 +356,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("done");
-        QTest::newRow("applied") << true << "success" << "Sync successful" << 1;
-        QTest::newRow("refused") << false << "error" << "Sync failed: " << 0;
+        QTest::newRow("applied") << true << "success"
+                                 << "Sync successful" << 1;
+        QTest::newRow("refused") << false << "error"
+                                 << "Sync failed: " << 0;
     }
     void aReceivedDocumentIsAppliedAndTheDialogDone() {
         QFETCH(bool, good);

@@ -25,9 +25,9 @@ QStringList labelsOf(const QVariantList& entries) {
     QStringList labels;
     for (const QVariant& entry : entries) {
         const QVariantMap map = entry.toMap();
-        labels << server_picker::label(
-            {map.value("kind").toString(), map.value("key").toString(), map.value("count").toLongLong()},
-            AppLocalizations::english());
+        labels << server_picker::label({map.value("kind").toString(), map.value("key").toString(),
+                                        map.value("count").toLongLong()},
+                                       AppLocalizations::english());
     }
     return labels;
 }
@@ -41,9 +41,11 @@ class TestQuickServerSelect : public QObject {
 
     // Two saved servers: "a" a LAN address with a port, "b" a host name.
     void twoServers() {
-        domain::ServerConfig a = SignInFixture::entry("a", QStringLiteral("http://192.168.1.10:8096"));
+        domain::ServerConfig a =
+            SignInFixture::entry("a", QStringLiteral("http://192.168.1.10:8096"));
         a.customName = QStringLiteral("Living Room");
-        domain::ServerConfig b = SignInFixture::entry("b", QStringLiteral("https://office.example.com"));
+        domain::ServerConfig b =
+            SignInFixture::entry("b", QStringLiteral("https://office.example.com"));
         b.serverName = QStringLiteral("Office");
         _f->saveServers({a, b});
         _f->scope().read(serverConfigsProvider).refresh();
@@ -120,8 +122,8 @@ private Q_SLOTS:
         QTest::newRow("3, 0, 10") << qint64(3) << qint64(0) << qint64(10)
                                   << QStringList{"3 movies", "10 episodes", "3 total"};
         QTest::newRow("all zero") << qint64(0) << qint64(0) << qint64(0) << QStringList{};
-        QTest::newRow("episodes only") << qint64(0) << qint64(0) << qint64(7)
-                                       << QStringList{"7 episodes"};
+        QTest::newRow("episodes only")
+            << qint64(0) << qint64(0) << qint64(7) << QStringList{"7 episodes"};
         QTest::newRow("series") << qint64(0) << qint64(2) << qint64(0)
                                 << QStringList{"2 series", "2 total"};
     }
@@ -146,7 +148,8 @@ private Q_SLOTS:
         _f->scope().read(serverConfigsProvider).refresh();
         auto vm = picker();
         const ServerCardModel& cards = *vm->cards();
-        QTRY_VERIFY(!cards.data(cards.index(0), ServerCardModel::CountEntriesRole).toList().isEmpty());
+        QTRY_VERIFY(
+            !cards.data(cards.index(0), ServerCardModel::CountEntriesRole).toList().isEmpty());
         QCOMPARE(labelsOf(cards.data(cards.index(0), ServerCardModel::CountEntriesRole).toList()),
                  (QStringList{"3 movies", "2 series", "40 episodes", "5 total"}));
         QCOMPARE(cards.data(cards.index(0), ServerCardModel::AvatarUrlRole).toString(),
@@ -179,7 +182,8 @@ private Q_SLOTS:
                  QStringLiteral("http://192.168.1.10:8096"));
         // Another entry's address is accepted: the duplicate rule is the adding's.
         LogCapture log;
-        QCOMPARE(vm->saveEdit(QStringLiteral("a"), QStringLiteral(" Den "), QStringLiteral(" ") + elsewhere),
+        QCOMPARE(vm->saveEdit(QStringLiteral("a"), QStringLiteral(" Den "),
+                              QStringLiteral(" ") + elsewhere),
                  QStringLiteral("Den"));
         QTRY_COMPARE(_f->scope().read(serverConfigsProvider).servers().first().url, elsewhere);
         // The probe of the new address has had its answer.
