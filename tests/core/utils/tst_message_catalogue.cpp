@@ -434,11 +434,16 @@ private Q_SLOTS:
     void theLibraryTotalPutsItsCountWhereItsLanguageDoes_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("total");
-        QTest::newRow("en") << "en" << "13 total";
-        QTest::newRow("ja") << "ja" << "メディア 13";
-        QTest::newRow("ko") << "ko" << "미디어 13";
-        QTest::newRow("zh") << "zh" << "媒体 13";
-        QTest::newRow("zh_TW") << "zh_TW" << "媒體 13";
+        QTest::newRow("en") << "en"
+                            << "13 total";
+        QTest::newRow("ja") << "ja"
+                            << "メディア 13";
+        QTest::newRow("ko") << "ko"
+                            << "미디어 13";
+        QTest::newRow("zh") << "zh"
+                            << "媒体 13";
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "媒體 13";
     }
     void theLibraryTotalPutsItsCountWhereItsLanguageDoes() {
         QFETCH(QString, locale);
