@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Zirv
+import Zirv.Auth
 import Zirv.Player
 import Zirv.Ui
 

@@ -51,6 +51,7 @@ Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(ZirvPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {

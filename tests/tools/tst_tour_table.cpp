@@ -141,7 +141,7 @@ private Q_SLOTS:
         QStringList names;
         for (const TourScreen& screen : table->screens)
             names << screen.name;
-        QVERIFY(names.contains("start-login"));
+        QVERIFY(names.contains("login-step0"));
         QVERIFY(names.contains("start-player"));
     }
 };

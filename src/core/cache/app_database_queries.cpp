@@ -590,6 +590,17 @@ QCoro::Task<void> AppDatabaseQueries::setAuthData(QString key, QString value) {
         [&db, row](Connection& c) { upsert(c, db.authData.info(), db.authData.write(row)); });
 }
 
+QCoro::Task<void> AppDatabaseQueries::setAuthDataRows(QList<cache::AuthDataData> rows) {
+    AppDatabase& db = self();
+    return db.run([&db, rows = std::move(rows)](Connection& c) {
+        SQLite::Transaction tx(c.db(), SQLite::TransactionBehavior::IMMEDIATE);
+        Upserter upsertRow(c, db.authData.info());
+        for (const cache::AuthDataData& row : rows)
+            upsertRow(db.authData.write(row));
+        tx.commit();
+    });
+}
+
 QCoro::Task<void> AppDatabaseQueries::removeAuthData(QString key) {
     return self().run(
         [key](Connection& c) { c.execute("DELETE FROM auth_data WHERE key = ?", {key}); });

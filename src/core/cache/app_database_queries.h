@@ -76,6 +76,8 @@ public:
     QCoro::Task<void> clearAllCache();
 
     QCoro::Task<void> setAuthData(QString key, QString value);
+    // The rows in one transaction: all of them are written, or none.
+    QCoro::Task<void> setAuthDataRows(QList<cache::AuthDataData> rows);
     QCoro::Task<void> removeAuthData(QString key);
     QCoro::Task<QList<cache::AuthDataData>> getAllAuthData();
 

@@ -98,6 +98,40 @@ QCoro::Task<void> AuthStorage::setString(QString key, QString value) {
     co_await _database.setAuthData(key, stored);
 }
 
+QCoro::Task<void> AuthStorage::setStrings(QList<std::pair<QString, QString>> values) {
+    // Sealed first: a value that cannot be sealed stops the whole batch before
+    // anything changes.
+    QList<cache::AuthDataData> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        rows.append(cache::AuthDataData{key, _stored(key, value)});
+    }
+    QList<std::optional<QString>> before;
+    before.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        before.append(getString(key));
+        _values.insert(key, value);
+    }
+    try {
+        co_await _database.setAuthDataRows(std::move(rows));
+    } catch (...) {
+        // Backwards, so a key given twice gets its first old value; a key that
+        // changed again meanwhile keeps that newer change.
+        for (qsizetype i = values.size() - 1; i >= 0; --i) {
+            const auto& [key, value] = values.at(i);
+            if (getString(key) != value) {
+                continue;
+            }
+            if (before.at(i)) {
+                _values.insert(key, *before.at(i));
+            } else {
+                _values.remove(key);
+            }
+        }
+        throw;
+    }
+}
+
 QCoro::Task<void> AuthStorage::remove(QString key) {
     _values.remove(key);
     co_await _database.removeAuthData(key);

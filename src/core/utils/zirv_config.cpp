@@ -28,6 +28,8 @@ struct ZirvConfig::Impl {
     void save() const;
     // True when the stored value differs afterwards (another type counts).
     bool setValue(const QString& key, Json value, const QString& shown);
+    // The same without the rewrite of the file.
+    bool putValue(const QString& key, Json value, const QString& shown);
     const Json* find(const QString& key) const;
 };
 
@@ -310,13 +312,18 @@ void ZirvConfig::Impl::save() const {
     }
 }
 
-bool ZirvConfig::Impl::setValue(const QString& key, Json value, const QString& shown) {
+bool ZirvConfig::Impl::putValue(const QString& key, Json value, const QString& shown) {
     AppLogger::storage().info(QStringLiteral("设置: ") + key + QLatin1Char('=') + shown);
     const Json* before = find(key);
     // nlohmann counts 1 and 1.0 as equal; for the settings they are two values.
     const bool differs = !before || before->type() != value.type() || *before != value;
     // An existing key keeps its place; a new one is appended.
     settings[key8(key)] = std::move(value);
+    return differs;
+}
+
+bool ZirvConfig::Impl::setValue(const QString& key, Json value, const QString& shown) {
+    const bool differs = putValue(key, std::move(value), shown);
     save();
     return differs;
 }
@@ -419,6 +426,43 @@ void ZirvConfig::setStringList(const QString& key, const QStringList& value) {
         list.push_back(s.toStdString());
     // The elements themselves are not logged.
     if (_d->setValue(key, std::move(list), QString::number(value.size()) + QStringLiteral(" 项")))
+        Q_EMIT changed(key);
+}
+
+namespace {
+
+// A typed value as the file holds it, and as its setter logs it.
+std::pair<Json, QString> encodeSetting(const SettingValue& value) {
+    if (const auto* text = std::get_if<QString>(&value))
+        return {Json(text->toStdString()), *text};
+    if (const auto* flag = std::get_if<bool>(&value))
+        return {Json(*flag), *flag ? QStringLiteral("true") : QStringLiteral("false")};
+    if (const auto* number = std::get_if<qint64>(&value))
+        return {Json(std::int64_t(*number)), QString::number(*number)};
+    if (const auto* real = std::get_if<double>(&value)) {
+        Json v(*real);
+        return {v, QString::fromStdString(v.dump())};
+    }
+    const QStringList& list = std::get<QStringList>(value);
+    Json array = Json::array();
+    for (const QString& s : list)
+        array.push_back(s.toStdString());
+    return {std::move(array), QString::number(list.size()) + QStringLiteral(" 项")};
+}
+
+}  // namespace
+
+void ZirvConfig::setValues(const QList<std::pair<QString, SettingValue>>& values) {
+    QStringList changedKeys;
+    for (const auto& [key, value] : values) {
+        auto [json, shown] = encodeSetting(value);
+        if (_d->putValue(key, std::move(json), shown) && !changedKeys.contains(key))
+            changedKeys.append(key);
+    }
+    if (values.isEmpty())
+        return;
+    _d->save();
+    for (const QString& key : std::as_const(changedKeys))
         Q_EMIT changed(key);
 }
 

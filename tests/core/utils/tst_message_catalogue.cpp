@@ -431,6 +431,26 @@ private Q_SLOTS:
         QCOMPARE(l10n.detailRemainingMinutes(5), minutes);
     }
 
+    void theLibraryTotalPutsItsCountWhereItsLanguageDoes_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("en") << "en"
+                            << "13 total";
+        QTest::newRow("ja") << "ja"
+                            << "メディア 13";
+        QTest::newRow("ko") << "ko"
+                            << "미디어 13";
+        QTest::newRow("zh") << "zh"
+                            << "媒体 13";
+        QTest::newRow("zh_TW") << "zh_TW"
+                               << "媒體 13";
+    }
+    void theLibraryTotalPutsItsCountWhereItsLanguageDoes() {
+        QFETCH(QString, locale);
+        QFETCH(QString, total);
+        QCOMPARE(AppLocalizations(locale).libraryStatsTotal(13), total);
+    }
+
     void theStatusCodeStandsBetweenItsPieces_data() {
         QTest::addColumn<QString>("locale");
         for (const QString& locale : kLocales)
