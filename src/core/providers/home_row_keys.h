@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -64,10 +65,20 @@ private:
 
 // The flag maps of the latest rows, of next up and of the resumable rows;
 // kept as long as the scope (which is the process).
-struct HomeRowFlags {
+class HomeRowFlags : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
     RefreshFlags latest;
     RefreshFlags nextUp;
     RefreshFlags resumable;
+
+Q_SIGNALS:
+    // A background refresh of the row with this flag key ended: `rewritten`
+    // when it stored a different list (and rebuilt the row if it still reads
+    // that entry), false when it stopped, found the list unchanged or failed.
+    void refreshEnded(const QString& flagKey, bool rewritten);
 };
 
 std::shared_ptr<HomeRowFlags> createHomeRowFlags(ProviderScope& scope);

@@ -61,10 +61,11 @@ void rebuildAfterRefresh(const LatestRow& row) {
     members.invalidate(row.parentId);
 }
 
-QCoro::Task<> refreshLatest(LatestRow row) {
+// Whether the refresh stored a different list.
+QCoro::Task<bool> refreshLatestEntry(LatestRow row) {
     try {
         if (row.flags->latest.take(row.key.flagKey)) {
-            co_return;
+            co_return false;
         }
         QCoro::Task<Items> asking = row.server->getLatestItems(serverParent(row.parentId));
         const Items reply = co_await std::move(asking);
@@ -75,22 +76,30 @@ QCoro::Task<> refreshLatest(LatestRow row) {
         if (stored) {
             if (stored->values) {
                 if (latestItemsUnchanged(*stored->values, reply)) {
-                    co_return;
+                    co_return false;
                 }
             } else if (home_rows::isUnparsable(stored->error)) {
                 log().warning(QStringLiteral("latestItems 旧缓存比对失败，继续刷新"),
                               home_rows::describe(stored->error));
             } else {
-                co_return;  // an entry of another shape ends the refresh
+                co_return false;  // an entry of another shape ends the refresh
             }
         }
         QCoro::Task<> writing = row.database->cacheApiResponse(
             domain::mediaItemsToJsonText(reply), row.key.cacheKey, home_rows::kWeek);
         co_await std::move(writing);
         rebuildAfterRefresh(row);
+        co_return true;
     } catch (...) {
         // Silent: the stored list stays on screen.
     }
+    co_return false;
+}
+
+QCoro::Task<> refreshLatest(LatestRow row) {
+    QCoro::Task<bool> refreshing = refreshLatestEntry(row);
+    const bool rewritten = co_await std::move(refreshing);
+    Q_EMIT row.flags->refreshEnded(row.key.flagKey, rewritten);
 }
 
 QCoro::Task<Items> buildLatest(ProviderScope& scope, LatestParentId parentId,

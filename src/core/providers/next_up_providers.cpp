@@ -111,10 +111,11 @@ void rebuildAfterRefresh(const Row& row) {
     row.scope->invalidate(*row.spec->provider);
 }
 
-QCoro::Task<> refreshRow(Row row) {
+// Whether the refresh stored a different list.
+QCoro::Task<bool> refreshEntry(Row row) {
     try {
         if (row.flagMap().take(row.key.flagKey)) {
-            co_return;
+            co_return false;
         }
         QCoro::Task<Items> asking = row.spec->fetch(*row.server);
         const Items reply = co_await std::move(asking);
@@ -124,7 +125,7 @@ QCoro::Task<> refreshRow(Row row) {
         if (stored) {
             if (stored->values) {
                 if (home_rows::mediaItemsUnchanged(*stored->values, reply)) {
-                    co_return;
+                    co_return false;
                 }
             } else {
                 log().warning(row.spec->staleLine, home_rows::describe(stored->error));
@@ -134,9 +135,17 @@ QCoro::Task<> refreshRow(Row row) {
             domain::mediaItemsToJsonText(reply), row.key.cacheKey, home_rows::kWeek);
         co_await std::move(writing);
         rebuildAfterRefresh(row);
+        co_return true;
     } catch (...) {
         // Silent: the stored list stays.
     }
+    co_return false;
+}
+
+QCoro::Task<> refreshRow(Row row) {
+    QCoro::Task<bool> refreshing = refreshEntry(row);
+    const bool rewritten = co_await std::move(refreshing);
+    Q_EMIT row.flags->refreshEnded(row.key.flagKey, rewritten);
 }
 
 QCoro::Task<Items> buildRow(ProviderScope& scope, const RowSpec& spec, std::stop_token cancel) {
