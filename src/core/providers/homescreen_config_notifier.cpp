@@ -311,6 +311,7 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
         if (_pending.empty()) {
             _confirmed = valueOrDefault();
         }
+        Q_EMIT buildFinished();
         co_return;
     }
     if (configsEqual(cached, *server)) {
@@ -323,6 +324,7 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
     if (_pending.empty()) {
         _confirmed = *server;
     }
+    Q_EMIT buildFinished();
 }
 
 bool HomescreenConfigNotifier::laterEditOf(const QString& field, quint64 ticket) const {

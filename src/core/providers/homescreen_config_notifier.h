@@ -120,6 +120,9 @@ Q_SIGNALS:
     void errorToastRequested(const QString& message);
     // A server write of an edit finished (either way).
     void editSynced();
+    // A build has compared the server's layout with the cached one (or
+    // failed to read it) and published what stays shown.
+    void buildFinished();
 
 private:
     struct Edit {
