@@ -283,6 +283,17 @@ void HomescreenConfigNotifier::rebuild() {
 QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key) {
     auto guard = guardOf(this);
     Logger& ui = AppLogger::ui();
+    std::shared_ptr<HomescreenServerClient> client = _s.client ? _s.client() : nullptr;
+    if (!client || !client->userId()) {
+        // Nobody is signed in: the default layout, and nothing read or written.
+        _loadedKey = key;
+        publish(HomescreenConfigState{});
+        if (_pending.empty()) {
+            _confirmed = HomescreenConfigState{};
+        }
+        Q_EMIT buildFinished();
+        co_return;
+    }
     const std::optional<HomescreenConfigState> cached = loadFromCache(key);
     _loadedKey = key;
     if (cached) {
@@ -483,8 +494,10 @@ std::shared_ptr<HomescreenConfigNotifier> createHomescreenConfigNotifier(Provide
     auto config = scope.readShared(zirvConfigProvider);
     auto context = scope.readShared(serverIdContextProvider);
     QPointer<ProviderScope> within(&scope);
+    // A client nobody has made yet holds no sign-in; the layout does not make
+    // it (nor the device id it would store).
     auto client = [within]() -> std::shared_ptr<HomescreenServerClient> {
-        if (!within) {
+        if (!within || !within->has(embyApiProvider)) {
             return nullptr;
         }
         return std::make_shared<EmbyHomescreenClient>(within->readShared(embyApiProvider));

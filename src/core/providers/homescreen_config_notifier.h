@@ -64,7 +64,8 @@ public:
 // settings file ("homescreen_config_" + server id or "default" + "_" + user
 // id) at once, then reads the server's layout and, when it differs, shows it
 // and caches it. A failed server read keeps what is shown (the cached copy,
-// else the default layout) and writes nothing.
+// else the default layout) and writes nothing. While nobody is signed in the
+// layout is the default one and nothing is read or written.
 //
 // setSection() and reorderViews() publish at once; their server writes run
 // one at a time in call order, each a read-modify-write of the server's

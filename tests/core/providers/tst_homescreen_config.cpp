@@ -116,6 +116,17 @@ private Q_SLOTS:
                              R"("latestItemsExcludes":[],"myMediaExcludes":[]})"));
     }
 
+    // Signed out: the default layout, nothing read from the server or written.
+    void signedOutGivesTheDefaultAndWritesNothing() {
+        f().signOut();
+        QSignalSpy written(&settings(), &ZirvConfig::changed);
+        HomescreenConfigNotifier& c = config();  // decided at once: there is nothing to ask
+        QVERIFY(c.hasValue());
+        QCOMPARE(c.valueOrDefault(), HomescreenConfigState{});
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(f().server.requestCount(), 0);
+    }
+
     // A cached copy equal to the server's is shown at once and nothing is written.
     void anEqualCachedCopyIsShownAndKept() {
         HomescreenConfigState cached;
