@@ -15,6 +15,7 @@
 #include "core/providers/next_up_providers.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/favorite_providers.h"
+#include "core/providers/future_items_row.h"
 #include "support/log_capture.h"
 #include "support/settle_void.h"
 #include "support/test_main.h"
@@ -580,6 +581,87 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < slots.size(); ++i)
             QCOMPARE(slots[i]->generation(), generations[i] + 1);
         QCOMPARE(scope().read(libraryCacheInvalidationProvider).value(), 1);
+    }
+
+    // One builder gives every row its entry and its flag, both per user and server.
+    void rowKeysCarryTheUserAndTheServer_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("cacheKey");
+        QTest::addColumn<QString>("flagKey");
+        QTest::newRow("continue watching") << "resume_items_limit=12" << "srv-a" << "user-1"
+                                           << "resume_items_limit=12#user-1"
+                                           << "srv-a:resume_items_limit=12#user-1";
+        QTest::newRow("another user") << "next_up" << "srv-a" << "user-2" << "next_up#user-2"
+                                      << "srv-a:next_up#user-2";
+        QTest::newRow("no active server") << "latest_items_all" << "default" << "user-1"
+                                          << "latest_items_all#user-1"
+                                          << "default:latest_items_all#user-1";
+    }
+    void rowKeysCarryTheUserAndTheServer() {
+        QFETCH(QString, base);
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, cacheKey);
+        QFETCH(QString, flagKey);
+        const RowKey key = rowKey(base, RowOwner{server, user});
+        QCOMPARE(key.cacheKey, cacheKey);
+        QCOMPARE(key.flagKey, flagKey);
+    }
+
+    // A self-refreshing row that loads for another user shows nothing of the first one's list.
+    void aRowLoadingForAnotherUserShowsNothing() {
+        f().storeText("next_up", itemsText({"a1"}));
+        FutureItemsRow& row = scope().read(nextUpRowProvider);
+        QVERIFY(F::waitUntil([&] { return row.items()->count() == 1; }));
+        f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        f().server.on("GET", kNextUpRoute)
+            .reply(FakeReply::json(200, itemsReply({"b1", "b2"})).withDelay(200));
+        row.invalidate();
+        QVERIFY(row.isLoading());
+        QCOMPARE(row.items()->count(), 0);
+        QVERIFY(F::waitUntil([&] { return row.items()->count() == 2; }));
+        QCOMPARE(row.items()->items().first().id, QStringLiteral("b1"));
+    }
+
+    // What the server events start.
+    void theServerEventActions() {
+        ScopeRefreshActions actions(scope());
+        QSignalSpy removed(&scope().read(itemRemovedProvider), &ItemRemovedNotifier::removed);
+        actions.emitItemRemoved(QStringLiteral("x"));
+        actions.emitItemRemoved(QStringLiteral("x"));
+        QCOMPARE(removed.count(), 2);
+
+        actions.invalidateLibraryPages();
+        QCOMPARE(scope().read(libraryCacheInvalidationProvider).value(), 1);
+
+        FutureSlot<Items>& nextUp = scope().read(nextUpProvider);
+        LatestItemsSlot& latest = scope().read(latestItemsProvider, std::nullopt);
+        auto movies = scope().lease(favoriteMoviesProvider, {});
+        QVERIFY(F::waitUntil([&] {
+            return !nextUp.isLoading() && !latest.isLoading() && !movies->isLoading();
+        }));
+        actions.invalidateItemLists();
+        QCOMPARE(nextUp.generation(), quint64(2));
+        QCOMPARE(latest.generation(), quint64(2));
+        QCOMPARE(movies->generation(), quint64(2));
+
+        LibrariesNotifier& libraries = scope().read(librariesProvider);
+        QVERIFY(F::waitUntil([&] { return !libraries.buildInFlight(); }));
+        actions.refreshLibraries();
+        QVERIFY(F::waitUntil([&] { return f().requestsTo(f().userPath("/Views")) == 2; }));
+    }
+
+    // After a sign-in the hide-played choice comes from the server while the
+    // settings file has none.
+    void theSignInLoadsHidePlayedFromTheServer() {
+        f().server.on("GET", "/emby/Users/{userId}")
+            .reply(200, Json{{"Id", "user-1"}, {"Configuration", {{"HidePlayedInLatest", true}}}});
+        DisplaySettingsNotifier& display = scope().read(displaySettingsProvider);
+        ScopeRefreshActions actions(scope());
+        resultOf(actions.loadHidePlayedInLatest());
+        QCOMPARE(display.valueOrDefault().hidePlayedInLatest, true);
     }
 
     // --- shape B ---------------------------------------------------------------------------------
