@@ -33,8 +33,8 @@ domain::MediaItem homeItem(int i) {
         "in it and why it matters, as the metadata providers usually deliver it.");
     item.year = 2000 + i % 24;
     item.productionYear = item.year;
-    item.genres = QStringList{QStringLiteral("Drama"), QStringLiteral("Crime"),
-                              QStringLiteral("Thriller")};
+    item.genres =
+        QStringList{QStringLiteral("Drama"), QStringLiteral("Crime"), QStringLiteral("Thriller")};
     item.communityRating = 7.4;
     item.officialRating = QStringLiteral("TV-14");
     item.runtime = 47;
@@ -81,8 +81,8 @@ void BM_HomeRowFromTheApiCache(benchmark::State& state) {
     for (int i = 0; i < kRowItems; ++i)
         row << homeItem(i * 997 % kCachedItems);
     const QString key = QStringLiteral("resume_items_limit=12#user-1");
-    cache::blockingWait(db.cacheApiResponse(domain::mediaItemsToJsonText(row), key,
-                                            std::chrono::seconds(604'800)));
+    cache::blockingWait(
+        db.cacheApiResponse(domain::mediaItemsToJsonText(row), key, std::chrono::seconds(604'800)));
 
     std::vector<double> samples;
     samples.reserve(kReads);

@@ -298,7 +298,8 @@ DecodedApiCache<T> decodeList(const QString& text, Read read) {
     try {
         decoded.values = JsonRead::parse(text.toUtf8(), [&](json::Element root) {
             if (!root.is_array()) {
-                throw JsonTypeError("expected a List, got " + JsonRead::typeName(root).toStdString());
+                throw JsonTypeError("expected a List, got " +
+                                    JsonRead::typeName(root).toStdString());
             }
             return read(json::Array(root.get_array()));
         });

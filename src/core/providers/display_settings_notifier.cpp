@@ -324,7 +324,8 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
         }
         return AppLocalizations(within->read(localeProvider).interfaceLocaleCode());
     };
-    auto notifier = std::make_shared<DisplaySettingsNotifier>(std::move(store), std::move(services));
+    auto notifier =
+        std::make_shared<DisplaySettingsNotifier>(std::move(store), std::move(services));
     // The server filters played items in or out of the latest rows now: every one is fetched again.
     QObject::connect(notifier.get(), &DisplaySettingsNotifier::latestItemsInvalidated, &scope,
                      [within] {

@@ -69,13 +69,13 @@ QString sortName() {
 }  // namespace
 
 std::shared_ptr<FavoriteItemsSlot> createFavoriteMovies(ProviderScope& scope, const FavoriteKey&) {
-    return makeFavorites(scope, {&favoriteMoviesProvider, {QStringLiteral("Movie")}, sortName(),
-                                 ascending()});
+    return makeFavorites(
+        scope, {&favoriteMoviesProvider, {QStringLiteral("Movie")}, sortName(), ascending()});
 }
 
 std::shared_ptr<FavoriteItemsSlot> createFavoriteSeries(ProviderScope& scope, const FavoriteKey&) {
-    return makeFavorites(scope, {&favoriteSeriesProvider, {QStringLiteral("Series")}, sortName(),
-                                 ascending()});
+    return makeFavorites(
+        scope, {&favoriteSeriesProvider, {QStringLiteral("Series")}, sortName(), ascending()});
 }
 
 std::shared_ptr<FavoriteItemsSlot> createFavoriteEpisodes(ProviderScope& scope,
@@ -86,10 +86,9 @@ std::shared_ptr<FavoriteItemsSlot> createFavoriteEpisodes(ProviderScope& scope,
                                  QStringLiteral("Descending")});
 }
 
-std::shared_ptr<FavoriteItemsSlot> createFavoriteBoxSets(ProviderScope& scope,
-                                                         const FavoriteKey&) {
-    return makeFavorites(scope, {&favoriteBoxSetsProvider, {QStringLiteral("BoxSet")}, sortName(),
-                                 ascending()});
+std::shared_ptr<FavoriteItemsSlot> createFavoriteBoxSets(ProviderScope& scope, const FavoriteKey&) {
+    return makeFavorites(
+        scope, {&favoriteBoxSetsProvider, {QStringLiteral("BoxSet")}, sortName(), ascending()});
 }
 
 std::shared_ptr<FavoriteItemsSlot> createFavoriteMusic(ProviderScope& scope, const FavoriteKey&) {
@@ -100,10 +99,9 @@ std::shared_ptr<FavoriteItemsSlot> createFavoriteMusic(ProviderScope& scope, con
                                  ascending()});
 }
 
-std::shared_ptr<FavoriteItemsSlot> createFavoritePersons(ProviderScope& scope,
-                                                         const FavoriteKey&) {
-    return makeFavorites(scope, {&favoritePersonsProvider, {QStringLiteral("Person")}, sortName(),
-                                 ascending()});
+std::shared_ptr<FavoriteItemsSlot> createFavoritePersons(ProviderScope& scope, const FavoriteKey&) {
+    return makeFavorites(
+        scope, {&favoritePersonsProvider, {QStringLiteral("Person")}, sortName(), ascending()});
 }
 
 const QList<const FavoriteItemsFamily*>& favoriteItemsProviders() {

@@ -27,31 +27,23 @@ using FavoriteItemsFamily = Family<FavoriteKey, FavoriteItemsSlot>;
 // the list's error. Each watches mediaServerProvider.
 std::shared_ptr<FavoriteItemsSlot> createFavoriteMovies(ProviderScope& scope, const FavoriteKey&);
 std::shared_ptr<FavoriteItemsSlot> createFavoriteSeries(ProviderScope& scope, const FavoriteKey&);
-std::shared_ptr<FavoriteItemsSlot> createFavoriteEpisodes(ProviderScope& scope,
-                                                          const FavoriteKey&);
+std::shared_ptr<FavoriteItemsSlot> createFavoriteEpisodes(ProviderScope& scope, const FavoriteKey&);
 std::shared_ptr<FavoriteItemsSlot> createFavoriteBoxSets(ProviderScope& scope, const FavoriteKey&);
 std::shared_ptr<FavoriteItemsSlot> createFavoriteMusic(ProviderScope& scope, const FavoriteKey&);
-std::shared_ptr<FavoriteItemsSlot> createFavoritePersons(ProviderScope& scope,
-                                                         const FavoriteKey&);
+std::shared_ptr<FavoriteItemsSlot> createFavoritePersons(ProviderScope& scope, const FavoriteKey&);
 
-inline const FavoriteItemsFamily favoriteMoviesProvider{"favoriteMoviesProvider",
-                                                        &createFavoriteMovies,
-                                                        Disposal::autoDispose};
-inline const FavoriteItemsFamily favoriteSeriesProvider{"favoriteSeriesProvider",
-                                                        &createFavoriteSeries,
-                                                        Disposal::autoDispose};
-inline const FavoriteItemsFamily favoriteEpisodesProvider{"favoriteEpisodesProvider",
-                                                          &createFavoriteEpisodes,
-                                                          Disposal::autoDispose};
-inline const FavoriteItemsFamily favoriteBoxSetsProvider{"favoriteBoxSetsProvider",
-                                                         &createFavoriteBoxSets,
-                                                         Disposal::autoDispose};
+inline const FavoriteItemsFamily favoriteMoviesProvider{
+    "favoriteMoviesProvider", &createFavoriteMovies, Disposal::autoDispose};
+inline const FavoriteItemsFamily favoriteSeriesProvider{
+    "favoriteSeriesProvider", &createFavoriteSeries, Disposal::autoDispose};
+inline const FavoriteItemsFamily favoriteEpisodesProvider{
+    "favoriteEpisodesProvider", &createFavoriteEpisodes, Disposal::autoDispose};
+inline const FavoriteItemsFamily favoriteBoxSetsProvider{
+    "favoriteBoxSetsProvider", &createFavoriteBoxSets, Disposal::autoDispose};
 inline const FavoriteItemsFamily favoriteMusicProvider{"favoriteMusicProvider",
-                                                       &createFavoriteMusic,
-                                                       Disposal::autoDispose};
-inline const FavoriteItemsFamily favoritePersonsProvider{"favoritePersonsProvider",
-                                                         &createFavoritePersons,
-                                                         Disposal::autoDispose};
+                                                       &createFavoriteMusic, Disposal::autoDispose};
+inline const FavoriteItemsFamily favoritePersonsProvider{
+    "favoritePersonsProvider", &createFavoritePersons, Disposal::autoDispose};
 
 // The six lists in the order the sign-in invalidates them.
 const QList<const FavoriteItemsFamily*>& favoriteItemsProviders();

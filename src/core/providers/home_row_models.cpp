@@ -19,41 +19,42 @@ QVariant MediaItemListModel::data(const QModelIndex& index, int role) const {
     }
     const domain::MediaItem& item = _items.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case NameRole:
-        return item.name;
-    case IdRole:
-        return item.id;
-    case TypeRole:
-        return domain::mediaTypeServerName(item.type);
-    case OverviewRole:
-        return optional(item.overview);
-    case ProductionYearRole:
-        return item.productionYear ? QVariant(qlonglong(*item.productionYear)) : QVariant();
-    case CommunityRatingRole:
-        return optional(item.communityRating);
-    case ImageTagRole:
-        return optional(item.imageTag);
-    case BackdropImageTagRole:
-        return optional(item.backdropImageTag);
-    case SeriesBackdropImageTagRole:
-        return optional(item.seriesBackdropImageTag);
-    case SeriesIdRole:
-        return optional(item.seriesId);
-    case SeriesNameRole:
-        return optional(item.seriesName);
-    case IndexNumberRole:
-        return item.indexNumber ? QVariant(qlonglong(*item.indexNumber)) : QVariant();
-    case ParentIndexNumberRole:
-        return item.parentIndexNumber ? QVariant(qlonglong(*item.parentIndexNumber)) : QVariant();
-    case PlayedPercentageRole:
-        return optional(item.playedPercentage);
-    case IsPlayedRole:
-        return item.isPlayed;
-    case IsFavoriteRole:
-        return item.isFavorite;
-    default:
-        return QVariant();
+        case Qt::DisplayRole:
+        case NameRole:
+            return item.name;
+        case IdRole:
+            return item.id;
+        case TypeRole:
+            return domain::mediaTypeServerName(item.type);
+        case OverviewRole:
+            return optional(item.overview);
+        case ProductionYearRole:
+            return item.productionYear ? QVariant(qlonglong(*item.productionYear)) : QVariant();
+        case CommunityRatingRole:
+            return optional(item.communityRating);
+        case ImageTagRole:
+            return optional(item.imageTag);
+        case BackdropImageTagRole:
+            return optional(item.backdropImageTag);
+        case SeriesBackdropImageTagRole:
+            return optional(item.seriesBackdropImageTag);
+        case SeriesIdRole:
+            return optional(item.seriesId);
+        case SeriesNameRole:
+            return optional(item.seriesName);
+        case IndexNumberRole:
+            return item.indexNumber ? QVariant(qlonglong(*item.indexNumber)) : QVariant();
+        case ParentIndexNumberRole:
+            return item.parentIndexNumber ? QVariant(qlonglong(*item.parentIndexNumber))
+                                          : QVariant();
+        case PlayedPercentageRole:
+            return optional(item.playedPercentage);
+        case IsPlayedRole:
+            return item.isPlayed;
+        case IsFavoriteRole:
+            return item.isFavorite;
+        default:
+            return QVariant();
     }
 }
 
@@ -100,21 +101,21 @@ QVariant MediaLibraryListModel::data(const QModelIndex& index, int role) const {
     }
     const domain::MediaLibrary& library = _items.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case NameRole:
-        return library.name;
-    case IdRole:
-        return library.id;
-    case CollectionTypeRole:
-        return library.collectionType;
-    case ImageTagRole:
-        return optional(library.imageTag);
-    case PrimaryImageTagRole:
-        return optional(library.primaryImageTag);
-    case ItemCountRole:
-        return library.itemCount ? QVariant(qlonglong(*library.itemCount)) : QVariant();
-    default:
-        return QVariant();
+        case Qt::DisplayRole:
+        case NameRole:
+            return library.name;
+        case IdRole:
+            return library.id;
+        case CollectionTypeRole:
+            return library.collectionType;
+        case ImageTagRole:
+            return optional(library.imageTag);
+        case PrimaryImageTagRole:
+            return optional(library.primaryImageTag);
+        case ItemCountRole:
+            return library.itemCount ? QVariant(qlonglong(*library.itemCount)) : QVariant();
+        default:
+            return QVariant();
     }
 }
 

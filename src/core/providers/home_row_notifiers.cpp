@@ -174,10 +174,9 @@ QCoro::Task<> CacheFirstRow<T>::refresh() {
 }
 
 template <typename T>
-QCoro::Task<std::optional<QList<T>>> CacheFirstRow<T>::fetchAndSet(quint64 load,
-                                                    std::shared_ptr<MediaServer> server,
-                                                    std::shared_ptr<AppDatabase> database,
-                                                    RowOwner owner, RowKey key, QString path) {
+QCoro::Task<std::optional<QList<T>>> CacheFirstRow<T>::fetchAndSet(
+    quint64 load, std::shared_ptr<MediaServer> server, std::shared_ptr<AppDatabase> database,
+    RowOwner owner, RowKey key, QString path) {
     QPointer<CacheFirstRow> self(this);
     QElapsedTimer stopwatch;
     stopwatch.start();
@@ -191,11 +190,12 @@ QCoro::Task<std::optional<QList<T>>> CacheFirstRow<T>::fetchAndSet(quint64 load,
         }
         const std::optional<List> current = currentList();
         if (next.isEmpty() && current && !current->isEmpty()) {
-            log().warning(rowTag +
-                          QStringLiteral(" 不变量触发: API 返回空但当前 state 非空, 保留 state 和缓存 "
-                                         "elapsed=") +
-                          ms(stopwatch.elapsed()) + QStringLiteral(" current=") +
-                          QString::number(current->size()));
+            log().warning(
+                rowTag +
+                QStringLiteral(" 不变量触发: API 返回空但当前 state 非空, 保留 state 和缓存 "
+                               "elapsed=") +
+                ms(stopwatch.elapsed()) + QStringLiteral(" current=") +
+                QString::number(current->size()));
             co_return *current;
         }
         if (current && unchanged(*current, next)) {
@@ -222,9 +222,9 @@ QCoro::Task<std::optional<QList<T>>> CacheFirstRow<T>::fetchAndSet(quint64 load,
             logFailureWithoutData(stopwatch.elapsed(), error);
             throw;
         }
-        log().warning(rowTag + QStringLiteral(" API 失败保留 state elapsed=") +
-                          ms(stopwatch.elapsed()),
-                      home_rows::describe(error));
+        log().warning(
+            rowTag + QStringLiteral(" API 失败保留 state elapsed=") + ms(stopwatch.elapsed()),
+            home_rows::describe(error));
         _s.errors->emitError(error);
         co_return *current;
     }
@@ -327,9 +327,9 @@ QCoro::Task<> LibrariesNotifier::store(std::shared_ptr<AppDatabase> database, Ro
     co_await std::move(writing);
     for (const domain::MediaLibrary& library : list) {
         try {
-            QCoro::Task<> row = database->cacheLibrary(library.id, library.toJsonText(),
-                                                       library.name, owner.serverId,
-                                                       library.collectionType);
+            QCoro::Task<> row =
+                database->cacheLibrary(library.id, library.toJsonText(), library.name,
+                                       owner.serverId, library.collectionType);
             co_await std::move(row);
         } catch (const std::exception& error) {
             log().warning(QStringLiteral("媒体库缓存写入失败: ") + library.id +
@@ -339,9 +339,9 @@ QCoro::Task<> LibrariesNotifier::store(std::shared_ptr<AppDatabase> database, Ro
 }
 
 void LibrariesNotifier::logFailureWithoutData(qint64 elapsedMs, const std::exception_ptr& error) {
-    log().warning(QStringLiteral("[home][libraries] API 失败且无缓存可保留 elapsed=") +
-                      ms(elapsedMs),
-                  home_rows::describe(error));
+    log().warning(
+        QStringLiteral("[home][libraries] API 失败且无缓存可保留 elapsed=") + ms(elapsedMs),
+        home_rows::describe(error));
 }
 
 void LibrariesNotifier::logStart(const QString& path) const {
@@ -353,7 +353,8 @@ void LibrariesNotifier::logStart(const QString& path) const {
 
 HeroItemsNotifier::HeroItemsNotifier(Services services, std::function<QString()> algorithm,
                                      RandomSource& random, QObject* parent)
-    : CacheFirstRow(std::move(services), parent), _algorithm(std::move(algorithm)),
+    : CacheFirstRow(std::move(services), parent),
+      _algorithm(std::move(algorithm)),
       _random(random) {
     connect(this, &NotifierBase::stateChanged, this,
             [this] { _model.setItems(state().value.value_or(List())); });
@@ -400,14 +401,16 @@ QCoro::Task<QList<domain::MediaItem>> HeroItemsNotifier::fetchHeroItems(
     if (randomChoice) {
         // Fisher-Yates over the injected random numbers.
         for (qsizetype i = kept.size() - 1; i > 0; --i) {
-            const auto j = std::min<qsizetype>(i, qsizetype(std::floor(random.nextDouble() * (i + 1))));
+            const auto j =
+                std::min<qsizetype>(i, qsizetype(std::floor(random.nextDouble() * (i + 1))));
             kept.swapItemsAt(i, j);
         }
     }
     co_return kept.mid(0, 10);
 }
 
-QCoro::Task<QList<domain::MediaItem>> HeroItemsNotifier::fetch(std::shared_ptr<MediaServer> server) {
+QCoro::Task<QList<domain::MediaItem>> HeroItemsNotifier::fetch(
+    std::shared_ptr<MediaServer> server) {
     const QString algorithm = _algorithm ? _algorithm() : QStringLiteral("latest");
     QCoro::Task<List> asking = fetchHeroItems(std::move(server), algorithm, _random);
     co_return co_await std::move(asking);
@@ -418,8 +421,9 @@ bool HeroItemsNotifier::heroItemsUnchanged(const List& current, const List& next
         return false;
     }
     for (const domain::MediaItem& item : next) {
-        const auto match = std::find_if(current.begin(), current.end(),
-                                        [&](const domain::MediaItem& c) { return c.id == item.id; });
+        const auto match =
+            std::find_if(current.begin(), current.end(),
+                         [&](const domain::MediaItem& c) { return c.id == item.id; });
         if (match == current.end() || !match->etag || !item.etag || *match->etag != *item.etag) {
             return false;
         }
@@ -455,12 +459,12 @@ std::optional<QList<domain::MediaItem>> HeroItemsNotifier::takeStored(
     return stored->values;
 }
 
-QCoro::Task<> HeroItemsNotifier::store(std::shared_ptr<AppDatabase> database, RowKey key,
-                                       RowOwner, List list) {
+QCoro::Task<> HeroItemsNotifier::store(std::shared_ptr<AppDatabase> database, RowKey key, RowOwner,
+                                       List list) {
     // Not waited for; a failed write only costs the next start its stored list.
-    fireAndForget(
-        database->cacheApiResponse(domain::mediaItemsToJsonText(list), key.cacheKey, home_rows::kDay),
-        log(), QStringLiteral("heroItems缓存写入失败"), LogLevel::Warning);
+    fireAndForget(database->cacheApiResponse(domain::mediaItemsToJsonText(list), key.cacheKey,
+                                             home_rows::kDay),
+                  log(), QStringLiteral("heroItems缓存写入失败"), LogLevel::Warning);
     co_return;
 }
 
@@ -547,8 +551,7 @@ QCoro::Task<> ResumeItemsNotifier::store(std::shared_ptr<AppDatabase> database, 
     co_return;
 }
 
-void ResumeItemsNotifier::logFailureWithoutData(qint64 elapsedMs,
-                                                const std::exception_ptr& error) {
+void ResumeItemsNotifier::logFailureWithoutData(qint64 elapsedMs, const std::exception_ptr& error) {
     log().warning(QStringLiteral("[home][resume] 加载失败且无缓存可保留 elapsed=") + ms(elapsedMs),
                   home_rows::describe(error));
 }
@@ -557,7 +560,8 @@ void ResumeItemsNotifier::logStart(const QString&) const {
     log().debug(QStringLiteral("[home][resume] _fetchAndSet 开始"));
 }
 
-// --- providers -------------------------------------------------------------------------------------
+// --- providers
+// -------------------------------------------------------------------------------------
 
 namespace {
 

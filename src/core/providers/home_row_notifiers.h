@@ -79,8 +79,8 @@ protected:
     virtual std::optional<List> takeStored(const RowOwner& owner,
                                            std::optional<DecodedApiCache<T>> stored) = 0;
     // Writes the new list; a row whose write is awaited fails the load with it.
-    virtual QCoro::Task<> store(std::shared_ptr<AppDatabase> database, RowKey key,
-                                RowOwner owner, List list) = 0;
+    virtual QCoro::Task<> store(std::shared_ptr<AppDatabase> database, RowKey key, RowOwner owner,
+                                List list) = 0;
     // The line of a failure with nothing to keep, logged with its level.
     virtual void logFailureWithoutData(qint64 elapsedMs, const std::exception_ptr& error) = 0;
     // The debug line that starts a fetch.
@@ -93,8 +93,8 @@ private:
     // Fetch and compare: the list that stays shown (or the new one); none
     // when the load was superseded or cancelled.
     QCoro::Task<std::optional<List>> fetchAndSet(quint64 load, std::shared_ptr<MediaServer> server,
-                                  std::shared_ptr<AppDatabase> database, RowOwner owner,
-                                  RowKey key, QString path);
+                                                 std::shared_ptr<AppDatabase> database,
+                                                 RowOwner owner, RowKey key, QString path);
     bool isCurrent(quint64 load) const { return load == _load; }
     void publish(const List& list, const RowOwner& owner);
     // Empties the row when it shows another owner's list.
@@ -136,7 +136,8 @@ protected:
     QCoro::Task<std::optional<DecodedApiCache<domain::MediaLibrary>>> readEntry(
         std::shared_ptr<AppDatabase> database, QString key) override;
     std::optional<List> takeStored(
-        const RowOwner& owner, std::optional<DecodedApiCache<domain::MediaLibrary>> stored) override;
+        const RowOwner& owner,
+        std::optional<DecodedApiCache<domain::MediaLibrary>> stored) override;
     QCoro::Task<> store(std::shared_ptr<AppDatabase> database, RowKey key, RowOwner owner,
                         List list) override;
     void logFailureWithoutData(qint64 elapsedMs, const std::exception_ptr& error) override;
@@ -156,8 +157,8 @@ class HeroItemsNotifier : public CacheFirstRow<domain::MediaItem> {
 public:
     // The algorithm of the moment ("latest" or "random"), and the random
     // numbers that shuffle the "random" choice.
-    HeroItemsNotifier(Services services, std::function<QString()> algorithm,
-                      RandomSource& random, QObject* parent = nullptr);
+    HeroItemsNotifier(Services services, std::function<QString()> algorithm, RandomSource& random,
+                      QObject* parent = nullptr);
 
     MediaItemListModel* items() { return &_model; }
     bool isLoading() const { return state().isLoading(); }

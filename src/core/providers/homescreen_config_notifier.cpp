@@ -118,9 +118,12 @@ private:
 }  // namespace
 
 QStringList HomescreenConfigState::defaultSections() {
-    return {QStringLiteral("smalllibrarytiles"), QStringLiteral("resume"),
-            QStringLiteral("resumeaudio"),       QStringLiteral("livetv"),
-            QStringLiteral("none"),              QStringLiteral("latestmedia"),
+    return {QStringLiteral("smalllibrarytiles"),
+            QStringLiteral("resume"),
+            QStringLiteral("resumeaudio"),
+            QStringLiteral("livetv"),
+            QStringLiteral("none"),
+            QStringLiteral("latestmedia"),
             QStringLiteral("none")};
 }
 
@@ -308,8 +311,9 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
         QCoro::Task<HomescreenConfigState> loading = loadFromServer();
         server = co_await std::move(loading);
     } catch (...) {
-        AppLogger::general().error(QStringLiteral("Failed to load homescreen config from server: ") +
-                                   ProviderLogger::describe(std::current_exception()));
+        AppLogger::general().error(
+            QStringLiteral("Failed to load homescreen config from server: ") +
+            ProviderLogger::describe(std::current_exception()));
     }
     if (!guard || generation != _generation) {
         co_return;  // a newer build took over
@@ -371,8 +375,9 @@ QCoro::Task<> HomescreenConfigNotifier::setSection(int index, QString value) {
         [index](HomescreenConfigState& shown, const HomescreenConfigState& confirmed) {
             shown.sections[index] = confirmed.sections.at(index);
         },
-        {}, QStringLiteral("Failed to sync homesection") + QString::number(index) +
-                QStringLiteral(" to server: "));
+        {},
+        QStringLiteral("Failed to sync homesection") + QString::number(index) +
+            QStringLiteral(" to server: "));
     co_await std::move(syncing);
 }
 
@@ -401,8 +406,8 @@ QCoro::Task<> HomescreenConfigNotifier::reorderViews(QStringList ids) {
     co_await std::move(syncing);
 }
 
-QCoro::Task<> HomescreenConfigNotifier::writeSection(
-    std::shared_ptr<HomescreenServerClient> client, QString userId, int index, QString value) {
+QCoro::Task<> HomescreenConfigNotifier::writeSection(std::shared_ptr<HomescreenServerClient> client,
+                                                     QString userId, int index, QString value) {
     QCoro::Task<Json> reading = client->getDisplayPreferences(userId);
     Json preferences = co_await std::move(reading);
     if (!preferences.is_object()) {

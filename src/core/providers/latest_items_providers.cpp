@@ -72,7 +72,8 @@ QCoro::Task<bool> refreshLatestEntry(LatestRow row) {
 
         QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> reading =
             row.database->getApiCacheItems(row.key.cacheKey);
-        const std::optional<DecodedApiCache<domain::MediaItem>> stored = co_await std::move(reading);
+        const std::optional<DecodedApiCache<domain::MediaItem>> stored =
+            co_await std::move(reading);
         if (stored) {
             if (stored->values) {
                 if (latestItemsUnchanged(*stored->values, reply)) {
@@ -85,8 +86,8 @@ QCoro::Task<bool> refreshLatestEntry(LatestRow row) {
                 co_return false;  // an entry of another shape ends the refresh
             }
         }
-        QCoro::Task<> writing = row.database->cacheApiResponse(
-            domain::mediaItemsToJsonText(reply), row.key.cacheKey, home_rows::kWeek);
+        QCoro::Task<> writing = row.database->cacheApiResponse(domain::mediaItemsToJsonText(reply),
+                                                               row.key.cacheKey, home_rows::kWeek);
         co_await std::move(writing);
         rebuildAfterRefresh(row);
         co_return true;
@@ -150,8 +151,7 @@ QCoro::Task<Items> buildLatest(ProviderScope& scope, LatestParentId parentId,
 
     Items reply;
     try {
-        QCoro::Task<Items> asking =
-            row.server->getLatestItems(serverParent(parentId), cancel);
+        QCoro::Task<Items> asking = row.server->getLatestItems(serverParent(parentId), cancel);
         reply = co_await std::move(asking);
     } catch (...) {
         // A cancelled load (the member went or was invalidated) posts nothing.

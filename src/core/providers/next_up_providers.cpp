@@ -121,7 +121,8 @@ QCoro::Task<bool> refreshEntry(Row row) {
         const Items reply = co_await std::move(asking);
         QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> reading =
             row.database->getApiCacheItems(row.key.cacheKey);
-        const std::optional<DecodedApiCache<domain::MediaItem>> stored = co_await std::move(reading);
+        const std::optional<DecodedApiCache<domain::MediaItem>> stored =
+            co_await std::move(reading);
         if (stored) {
             if (stored->values) {
                 if (home_rows::mediaItemsUnchanged(*stored->values, reply)) {
@@ -131,8 +132,8 @@ QCoro::Task<bool> refreshEntry(Row row) {
                 log().warning(row.spec->staleLine, home_rows::describe(stored->error));
             }
         }
-        QCoro::Task<> writing = row.database->cacheApiResponse(
-            domain::mediaItemsToJsonText(reply), row.key.cacheKey, home_rows::kWeek);
+        QCoro::Task<> writing = row.database->cacheApiResponse(domain::mediaItemsToJsonText(reply),
+                                                               row.key.cacheKey, home_rows::kWeek);
         co_await std::move(writing);
         rebuildAfterRefresh(row);
         co_return true;
@@ -194,8 +195,8 @@ QCoro::Task<Items> buildRow(ProviderScope& scope, const RowSpec& spec, std::stop
         if (cancel.stop_requested()) {
             co_return Items();
         }
-        QCoro::Task<> writing = row.database->cacheApiResponse(
-            domain::mediaItemsToJsonText(reply), row.key.cacheKey, home_rows::kWeek);
+        QCoro::Task<> writing = row.database->cacheApiResponse(domain::mediaItemsToJsonText(reply),
+                                                               row.key.cacheKey, home_rows::kWeek);
         co_await std::move(writing);
         co_return reply;
     } catch (...) {

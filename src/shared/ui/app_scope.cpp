@@ -5,9 +5,9 @@
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
-#include "core/providers/next_up_providers.h"
 
 namespace {
 QPointer<AppScope> g_instance;

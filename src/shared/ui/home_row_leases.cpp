@@ -28,8 +28,7 @@ void LatestItemsRow::setParentId(const QString& parentId) {
     _lease.release();
     _held = false;
     if (ProviderScope* scope = appScope()) {
-        const LatestParentId key =
-            parentId.isEmpty() ? LatestParentId() : LatestParentId(parentId);
+        const LatestParentId key = parentId.isEmpty() ? LatestParentId() : LatestParentId(parentId);
         _lease = scope->lease(latestItemsProvider, key);
         _held = true;
         std::shared_ptr<LatestItemsSlot> slot = scope->read(latestItemsProvider).readShared(key);

@@ -86,8 +86,8 @@ private Q_SLOTS:
         QTest::newRow("not an object is skipped") << R"([1,{"Id":"b"}])" << QStringList{"b"} << "";
         QTest::newRow("not JSON") << R"([{"Id":)" << QStringList{} << "parse";
         QTest::newRow("not a list") << R"({"Id":"a"})" << QStringList{} << "type";
-        QTest::newRow("a key of another type") << R"([{"Id":"a","Name":7}])" << QStringList{}
-                                               << "type";
+        QTest::newRow("a key of another type")
+            << R"([{"Id":"a","Name":7}])" << QStringList{} << "type";
     }
     void apiCacheEntriesAreReadBackAsValues() {
         QFETCH(QString, text);
@@ -118,8 +118,8 @@ private Q_SLOTS:
     }
 
     void apiCacheLibrariesAndExpiry() {
-        wait(db().cacheApiResponse(
-            s(R"([{"Id":"v1","Name":"Movies","CollectionType":"movies"}])"), s("views"), 1s));
+        wait(db().cacheApiResponse(s(R"([{"Id":"v1","Name":"Movies","CollectionType":"movies"}])"),
+                                   s("views"), 1s));
         const auto read = wait(db().getApiCacheLibraries(s("views")));
         QVERIFY(read && read->values);
         QCOMPARE(read->values->size(), 1);

@@ -494,7 +494,8 @@ private Q_SLOTS:
         }
         seedRows();
         // The continue-watching row as the home rows key it, per user.
-        resultOf(db->cacheApiResponse(QStringLiteral("[]"), QStringLiteral("resume_items_limit=12#user-1")));
+        resultOf(db->cacheApiResponse(QStringLiteral("[]"),
+                                      QStringLiteral("resume_items_limit=12#user-1")));
         library.items << ServerItem{"p", at(*clock, -3600), at(*clock, -10), true, true}
                       << ServerItem{"q", at(*clock, -3600), at(*clock, -10), false, false};
         resultOf(service->reconcile());

@@ -40,7 +40,8 @@ public:
     qint64 databaseNowMs = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
 
     HomeRowsFixture() {
-        database = std::make_shared<AppDatabase>(context, _dir.filePath(QStringLiteral("c.sqlite")));
+        database =
+            std::make_shared<AppDatabase>(context, _dir.filePath(QStringLiteral("c.sqlite")));
         database->setClock(
             [this] { return ZirvDateTime::fromMillisecondsSinceEpoch(databaseNowMs, true); });
         EmbyApiOptions options;
@@ -100,7 +101,8 @@ public:
     // Moves the database's time on, so that a write from now on stamps a later expiry.
     void laterOn(qint64 ms = 60'000) { databaseNowMs += ms; }
 
-    // --- items in the server's and in the cache's form --------------------------------------------
+    // --- items in the server's and in the cache's form
+    // --------------------------------------------
     static Json serverItem(const QString& id, const QString& etag = QString(),
                            const QString& primary = QStringLiteral("p"),
                            const QString& backdrop = QStringLiteral("b")) {

@@ -43,13 +43,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("types");
         QTest::addColumn<QString>("sortBy");
         QTest::addColumn<QString>("sortOrder");
-        QTest::newRow("movies") << "movies" << "Movie" << "SortName" << "Ascending";
-        QTest::newRow("series") << "series" << "Series" << "SortName" << "Ascending";
-        QTest::newRow("episodes") << "episodes" << "Episode" << "DateCreated" << "Descending";
-        QTest::newRow("collections") << "boxSets" << "BoxSet" << "SortName" << "Ascending";
-        QTest::newRow("music") << "music" << "Audio,MusicAlbum,MusicArtist" << "SortName"
+        QTest::newRow("movies") << "movies"
+                                << "Movie"
+                                << "SortName"
+                                << "Ascending";
+        QTest::newRow("series") << "series"
+                                << "Series"
+                                << "SortName"
+                                << "Ascending";
+        QTest::newRow("episodes") << "episodes"
+                                  << "Episode"
+                                  << "DateCreated"
+                                  << "Descending";
+        QTest::newRow("collections") << "boxSets"
+                                     << "BoxSet"
+                                     << "SortName"
+                                     << "Ascending";
+        QTest::newRow("music") << "music"
+                               << "Audio,MusicAlbum,MusicArtist"
+                               << "SortName"
                                << "Ascending";
-        QTest::newRow("people") << "persons" << "Person" << "SortName" << "Ascending";
+        QTest::newRow("people") << "persons"
+                                << "Person"
+                                << "SortName"
+                                << "Ascending";
     }
     void eachListAsksForItsOwnRow() {
         QFETCH(QString, kind);

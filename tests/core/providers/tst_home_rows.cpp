@@ -1,21 +1,21 @@
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <functional>
 #include <optional>
 
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/favorite_providers.h"
+#include "core/providers/future_items_row.h"
 #include "core/providers/home_row_notifiers.h"
+#include "core/providers/home_rows_fixture.h"
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/next_up_providers.h"
-#include "core/providers/home_rows_fixture.h"
-#include "core/providers/favorite_providers.h"
-#include "core/providers/future_items_row.h"
 #include "support/log_capture.h"
 #include "support/settle_void.h"
 #include "support/test_main.h"
@@ -37,7 +37,8 @@ QString librariesText(const QStringList& ids) {
     for (const QString& id : ids) {
         if (text.size() > 1)
             text += u',';
-        text += domain::MediaLibrary{.id = id, .name = QStringLiteral("Library ") + id,
+        text += domain::MediaLibrary{.id = id,
+                                     .name = QStringLiteral("Library ") + id,
                                      .collectionType = QStringLiteral("movies")}
                     .toJsonText();
     }
@@ -143,7 +144,9 @@ ShapeARow shapeA(const QString& name) {
         row.stored = itemsText;
         row.reply = itemsReply;
         row.tag = QStringLiteral("[home][hero]");
-        row.storedIds = [base = row.base](HomeRowsFixture& f) { return idsOf(f.storedItems(base)); };
+        row.storedIds = [base = row.base](HomeRowsFixture& f) {
+            return idsOf(f.storedItems(base));
+        };
         fillAccess(row, heroItemsProvider);
     } else {
         row.route = kResumeRoute;
@@ -152,7 +155,9 @@ ShapeARow shapeA(const QString& name) {
         row.stored = itemsText;
         row.reply = itemsReply;
         row.tag = QStringLiteral("[home][resume]");
-        row.storedIds = [base = row.base](HomeRowsFixture& f) { return idsOf(f.storedItems(base)); };
+        row.storedIds = [base = row.base](HomeRowsFixture& f) {
+            return idsOf(f.storedItems(base));
+        };
         fillAccess(row, resumeItemsProvider);
     }
     return row;
@@ -177,8 +182,8 @@ struct ShapeBRow {
 
 ShapeBRow shapeB(const QString& name) {
     if (name == QLatin1String("next up")) {
-        return {&nextUpProvider, kNextUpRoute, QStringLiteral("/emby/Shows/NextUp"),
-                QStringLiteral("next_up"), QString(), QStringLiteral("nextUp 缓存损坏")};
+        return {&nextUpProvider,           kNextUpRoute, QStringLiteral("/emby/Shows/NextUp"),
+                QStringLiteral("next_up"), QString(),    QStringLiteral("nextUp 缓存损坏")};
     }
     const QString type = name == QLatin1String("movies")     ? QStringLiteral("Movie")
                          : name == QLatin1String("episodes") ? QStringLiteral("Episode")
@@ -188,8 +193,8 @@ ShapeBRow shapeB(const QString& name) {
                                                 ? &resumeEpisodesProvider
                                                 : &resumeAudioProvider;
     const QString base = QStringLiteral("resume_") + name + QStringLiteral("_12");
-    return {provider, kResumeRoute, QStringLiteral("/emby/Users/user-1/Items/Resume"), base, type,
-            base + QStringLiteral(" 缓存损坏")};
+    return {provider, kResumeRoute, QStringLiteral("/emby/Users/user-1/Items/Resume"),
+            base,     type,         base + QStringLiteral(" 缓存损坏")};
 }
 
 void addShapeBRows() {
@@ -265,8 +270,8 @@ private Q_SLOTS:
             QCOMPARE(row.shown(scope()), QStringList());
             QVERIFY(resultOf(finishedTask(row.refresh(scope()))));
         }
-        for (const FutureProvider<Items>* p :
-             {&nextUpProvider, &resumeMoviesProvider, &resumeEpisodesProvider, &resumeAudioProvider}) {
+        for (const FutureProvider<Items>* p : {&nextUpProvider, &resumeMoviesProvider,
+                                               &resumeEpisodesProvider, &resumeAudioProvider}) {
             FutureSlot<Items>& slot = scope().read(*p);
             QVERIFY(F::waitUntil([&] { return !slot.isLoading(); }));
             QVERIFY(slot.state().value->isEmpty());
@@ -334,7 +339,8 @@ private Q_SLOTS:
         QVERIFY(F::waitUntil([&] { return requests(row) == 1 && !row.busy(scope()); }));
         QCOMPARE(row.shown(scope()), QStringList{"a"});
         QCOMPARE(f().entry(row.base)->expiresAt, expiry);
-        QCOMPARE(log.linesContaining(row.tag + " 不变量触发: API 返回空但当前 state 非空").size(), 1);
+        QCOMPARE(log.linesContaining(row.tag + " 不变量触发: API 返回空但当前 state 非空").size(),
+                 1);
     }
 
     // A failure with data shown keeps the data and posts; without data the
@@ -396,9 +402,7 @@ private Q_SLOTS:
         QVERIFY(older.wait());
         QVERIFY(!older.failed());
         QCOMPARE(idsOf(*resume.currentList()), QStringList{"new"});
-        QVERIFY(F::waitUntil([&] {
-            return f().storedItems("resume_items_limit=12").size() == 1;
-        }));
+        QVERIFY(F::waitUntil([&] { return f().storedItems("resume_items_limit=12").size() == 1; }));
         QCOMPARE(idsOf(f().storedItems("resume_items_limit=12")), QStringList{"new"});
     }
 
@@ -444,10 +448,9 @@ private Q_SLOTS:
         SQLite::Statement query(db, "SELECT id, name, server_id, type FROM libraries ORDER BY id");
         QStringList rows;
         while (query.executeStep()) {
-            rows << QString::fromStdString(query.getColumn(0).getString() + "|" +
-                                           query.getColumn(1).getString() + "|" +
-                                           query.getColumn(2).getString() + "|" +
-                                           query.getColumn(3).getString());
+            rows << QString::fromStdString(
+                query.getColumn(0).getString() + "|" + query.getColumn(1).getString() + "|" +
+                query.getColumn(2).getString() + "|" + query.getColumn(3).getString());
         }
         QCOMPARE(rows, (QStringList{"a|Library a|srv-a|movies", "b|Library b|srv-a|movies"}));
     }
@@ -472,8 +475,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("sortBy");
         QTest::addColumn<std::optional<QString>>("sortOrder");
-        QTest::newRow("random") << "random" << "50" << "Random" << std::optional<QString>();
-        QTest::newRow("latest") << "latest" << "10" << "ProductionYear,PremiereDate,SortName"
+        QTest::newRow("random") << "random"
+                                << "50"
+                                << "Random" << std::optional<QString>();
+        QTest::newRow("latest") << "latest"
+                                << "10"
+                                << "ProductionYear,PremiereDate,SortName"
                                 << std::optional<QString>("Descending");
     }
     // Both keep only items with a backdrop, at most 10; "random" shuffles them
@@ -487,9 +494,11 @@ private Q_SLOTS:
         Json items = Json::array();
         for (int i = 0; i < 14; ++i) {
             const QString id = QString::number(i);
-            items.push_back(F::serverItem(id, "e", "p", i % 5 == 4 ? QString() : QStringLiteral("b")));
+            items.push_back(
+                F::serverItem(id, "e", "p", i % 5 == 4 ? QString() : QStringLiteral("b")));
         }
-        f().server.on("GET", kItemsRoute).reply(200, Json{{"Items", items}, {"TotalRecordCount", 14}});
+        f().server.on("GET", kItemsRoute)
+            .reply(200, Json{{"Items", items}, {"TotalRecordCount", 14}});
         f().base.random.setValue(0.0);  // every swap takes the first item
 
         HeroItemsNotifier& hero = scope().read(heroItemsProvider);
@@ -499,7 +508,8 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 10);
         for (const domain::MediaItem& item : heroItems)
             QVERIFY(item.backdropImageTag.has_value());
-        const QStringList withBackdrop{"0", "1", "2", "3", "5", "6", "7", "8", "10", "11", "12", "13"};
+        const QStringList withBackdrop{"0", "1", "2",  "3",  "5",  "6",
+                                       "7", "8", "10", "11", "12", "13"};
         if (algorithm == QLatin1String("latest")) {
             QCOMPARE(shown, withBackdrop.mid(0, 10));
         } else {
@@ -525,7 +535,8 @@ private Q_SLOTS:
         ResumeItemsNotifier& resume = scope().read(resumeItemsProvider);
         QVERIFY(F::waitUntil([&] { return !resume.buildInFlight() && !resume.isLoading(); }));
         QCOMPARE(idsOf(*resume.currentList()), QStringList{"a"});
-        QVERIFY(F::waitUntil([&] { return !log.linesContaining("resumeItems缓存写入失败").isEmpty(); }));
+        QVERIFY(F::waitUntil(
+            [&] { return !log.linesContaining("resumeItems缓存写入失败").isEmpty(); }));
         const QString line = log.linesContaining("resumeItems缓存写入失败").first();
         QVERIFY2(line.contains("[warning]") || line.contains("[warn"), qPrintable(line));
     }
@@ -561,8 +572,8 @@ private Q_SLOTS:
         for (const ShapeARow& row : rows)
             QVERIFY(settled(row));
         QList<FutureSlot<Items>*> slots;
-        for (const FutureProvider<Items>* p :
-             {&nextUpProvider, &resumeMoviesProvider, &resumeEpisodesProvider, &resumeAudioProvider})
+        for (const FutureProvider<Items>* p : {&nextUpProvider, &resumeMoviesProvider,
+                                               &resumeEpisodesProvider, &resumeAudioProvider})
             slots << &scope().read(*p);
         slots << &scope().read(latestItemsProvider, std::nullopt);
         auto favourites = scope().lease(favoriteSeriesProvider, {});
@@ -590,12 +601,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("cacheKey");
         QTest::addColumn<QString>("flagKey");
-        QTest::newRow("continue watching") << "resume_items_limit=12" << "srv-a" << "user-1"
+        QTest::newRow("continue watching") << "resume_items_limit=12"
+                                           << "srv-a"
+                                           << "user-1"
                                            << "resume_items_limit=12#user-1"
                                            << "srv-a:resume_items_limit=12#user-1";
-        QTest::newRow("another user") << "next_up" << "srv-a" << "user-2" << "next_up#user-2"
+        QTest::newRow("another user") << "next_up"
+                                      << "srv-a"
+                                      << "user-2"
+                                      << "next_up#user-2"
                                       << "srv-a:next_up#user-2";
-        QTest::newRow("no active server") << "latest_items_all" << "default" << "user-1"
+        QTest::newRow("no active server") << "latest_items_all"
+                                          << "default"
+                                          << "user-1"
                                           << "latest_items_all#user-1"
                                           << "default:latest_items_all#user-1";
     }
@@ -639,9 +657,8 @@ private Q_SLOTS:
         FutureSlot<Items>& nextUp = scope().read(nextUpProvider);
         LatestItemsSlot& latest = scope().read(latestItemsProvider, std::nullopt);
         auto movies = scope().lease(favoriteMoviesProvider, {});
-        QVERIFY(F::waitUntil([&] {
-            return !nextUp.isLoading() && !latest.isLoading() && !movies->isLoading();
-        }));
+        QVERIFY(F::waitUntil(
+            [&] { return !nextUp.isLoading() && !latest.isLoading() && !movies->isLoading(); }));
         actions.invalidateItemLists();
         QCOMPARE(nextUp.generation(), quint64(2));
         QCOMPARE(latest.generation(), quint64(2));

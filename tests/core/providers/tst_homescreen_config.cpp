@@ -23,10 +23,10 @@ const QString kPreferencesPath = QStringLiteral("/emby/DisplayPreferences/user-1
 const QString kCacheKey = QStringLiteral("homescreen_config_srv-a_user-1");
 
 // Json values compared, with both texts on a mismatch.
-#define COMPARE_JSON(actual, expected)                                                    \
-    do {                                                                                  \
-        const Json a_ = (actual);                                                         \
-        const Json e_ = (expected);                                                       \
+#define COMPARE_JSON(actual, expected)                                                          \
+    do {                                                                                        \
+        const Json a_ = (actual);                                                               \
+        const Json e_ = (expected);                                                             \
         QVERIFY2(a_ == e_, qPrintable(QString::fromStdString(a_.dump() + " != " + e_.dump()))); \
     } while (false)
 
@@ -81,8 +81,8 @@ class TestHomescreenConfig : public QObject {
             return FakeReply::empty(204);
         });
         f().server.on("GET", kUserRoute).handle([this](const RecordedRequest&) {
-            return FakeReply::json(200, Json{{"Id", "user-1"}, {"Name", "alice"},
-                                             {"Configuration", _configuration}});
+            return FakeReply::json(
+                200, Json{{"Id", "user-1"}, {"Name", "alice"}, {"Configuration", _configuration}});
         });
         f().server.on("POST", kConfigurationRoute).handle([this](const RecordedRequest& r) {
             _configuration = r.jsonBody();
@@ -110,10 +110,11 @@ private Q_SLOTS:
                  (QStringList{"smalllibrarytiles", "resume", "resumeaudio", "livetv", "none",
                               "latestmedia", "none"}));
         QVERIFY(settings().getString(kCacheKey).has_value());
-        COMPARE_JSON(Json::parse(settings().getString(kCacheKey)->toStdString()),
-                 Json::parse(R"({"sections":["smalllibrarytiles","resume","resumeaudio","livetv",)"
-                             R"("none","latestmedia","none"],"orderedViews":[],)"
-                             R"("latestItemsExcludes":[],"myMediaExcludes":[]})"));
+        COMPARE_JSON(
+            Json::parse(settings().getString(kCacheKey)->toStdString()),
+            Json::parse(R"({"sections":["smalllibrarytiles","resume","resumeaudio","livetv",)"
+                        R"("none","latestmedia","none"],"orderedViews":[],)"
+                        R"("latestItemsExcludes":[],"myMediaExcludes":[]})"));
     }
 
     // Signed out: the default layout, nothing read from the server or written.
@@ -132,7 +133,8 @@ private Q_SLOTS:
         HomescreenConfigState cached;
         cached.sections[1] = QStringLiteral("nextup");
         cached.orderedViews = {"lib-2", "lib-1"};
-        settings().setString(kCacheKey, QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
+        settings().setString(kCacheKey,
+                             QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
         _preferences["CustomPrefs"] = Json{{"homesection1", "nextup"}};
         _configuration["OrderedViews"] = Json::array({"lib-2", "lib-1"});
         QSignalSpy written(&settings(), &ZirvConfig::changed);
@@ -147,7 +149,8 @@ private Q_SLOTS:
 
     // A cached record whose sections have 6 entries counts as absent.
     void aCachedCopyOfSixSectionsIsIgnored() {
-        settings().setString(kCacheKey, QStringLiteral(R"({"sections":["a","b","c","d","e","f"]})"));
+        settings().setString(kCacheKey,
+                             QStringLiteral(R"({"sections":["a","b","c","d","e","f"]})"));
         HomescreenConfigNotifier& c = config();
         QVERIFY(!c.hasValue());
         QVERIFY(loaded());
@@ -159,17 +162,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("sections");
         QStringList slot3Default = defaults();
         QTest::newRow("null slot 3") << R"({"homesection3":null})" << slot3Default;
-        QTest::newRow("absent slot 3") << R"({"homesection0":"resume"})"
-                                       << QStringList{"resume",  "resume", "resumeaudio",
-                                                      "livetv",  "none",   "latestmedia",
-                                                      "none"};
-        QTest::newRow("a number") << R"({"homesection4":5})"
-                                  << QStringList{"smalllibrarytiles", "resume", "resumeaudio",
-                                                 "livetv", "5", "latestmedia", "none"};
-        QTest::newRow("an unknown word stays") << R"({"homesection6":"somethingnew"})"
-                                               << QStringList{"smalllibrarytiles", "resume",
-                                                              "resumeaudio", "livetv", "none",
-                                                              "latestmedia", "somethingnew"};
+        QTest::newRow("absent slot 3")
+            << R"({"homesection0":"resume"})"
+            << QStringList{"resume", "resume",      "resumeaudio", "livetv",
+                           "none",   "latestmedia", "none"};
+        QTest::newRow("a number")
+            << R"({"homesection4":5})"
+            << QStringList{"smalllibrarytiles", "resume", "resumeaudio", "livetv", "5",
+                           "latestmedia",       "none"};
+        QTest::newRow("an unknown word stays")
+            << R"({"homesection6":"somethingnew"})"
+            << QStringList{"smalllibrarytiles", "resume",      "resumeaudio", "livetv", "none",
+                           "latestmedia",       "somethingnew"};
     }
     void sectionValues() {
         QFETCH(QString, prefs);
@@ -202,15 +206,15 @@ private Q_SLOTS:
         Json expected = before;
         expected["CustomPrefs"]["homesection2"] = "nextup";
         COMPARE_JSON(posts.first(), expected);
-        QCOMPARE(f().server.lastRequest(kPreferencesPath)->queryValue("UserId"),
-                 QString("user-1"));
+        QCOMPARE(f().server.lastRequest(kPreferencesPath)->queryValue("UserId"), QString("user-1"));
     }
 
     // With the server down a customised cached layout stays and nothing is written.
     void aFailedServerReadKeepsTheCachedLayout() {
         HomescreenConfigState cached;
         cached.sections[0] = QStringLiteral("nextup");
-        settings().setString(kCacheKey, QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
+        settings().setString(kCacheKey,
+                             QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
         f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
         QSignalSpy written(&settings(), &ZirvConfig::changed);
         LogCapture log;

@@ -6,9 +6,9 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/future_items_row.h"
+#include "core/providers/home_rows_fixture.h"
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/network_error_notifier.h"
-#include "core/providers/home_rows_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"
 
@@ -91,16 +91,14 @@ private Q_SLOTS:
         QTest::newRow("same ids, tags and images")
             << Items{F::cachedItem("a", "1"), F::cachedItem("b", "2")}
             << Items{F::cachedItem("a", "1"), F::cachedItem("b", "2")} << true;
-        QTest::newRow("a tag only in the reply") << Items{F::cachedItem("a")}
-                                                 << Items{F::cachedItem("a", "new")} << true;
-        QTest::newRow("another tag") << Items{F::cachedItem("a", "1")}
-                                     << Items{F::cachedItem("a", "2")} << false;
-        QTest::newRow("another primary image")
-            << Items{F::cachedItem("a", "1", "p1")} << Items{F::cachedItem("a", "1", "p2")}
-            << false;
-        QTest::newRow("a backdrop gone")
-            << Items{F::cachedItem("a", "1", "p", "b")} << Items{F::cachedItem("a", "1", "p", "")}
-            << false;
+        QTest::newRow("a tag only in the reply")
+            << Items{F::cachedItem("a")} << Items{F::cachedItem("a", "new")} << true;
+        QTest::newRow("another tag")
+            << Items{F::cachedItem("a", "1")} << Items{F::cachedItem("a", "2")} << false;
+        QTest::newRow("another primary image") << Items{F::cachedItem("a", "1", "p1")}
+                                               << Items{F::cachedItem("a", "1", "p2")} << false;
+        QTest::newRow("a backdrop gone") << Items{F::cachedItem("a", "1", "p", "b")}
+                                         << Items{F::cachedItem("a", "1", "p", "")} << false;
         QTest::newRow("other order") << Items{F::cachedItem("a"), F::cachedItem("b")}
                                      << Items{F::cachedItem("b"), F::cachedItem("a")} << false;
         QTest::newRow("one more") << Items{F::cachedItem("a")}
@@ -166,11 +164,11 @@ private Q_SLOTS:
     // neither posts nor publishes, and the new build's reply is shown.
     void invalidatingDuringTheFirstLoadCancelsIt() {
         f().server.on("GET", kLatestRoute)
-            .sequence({FakeReply::json(200, HomeRowsFixture::listReply(
-                                                {HomeRowsFixture::serverItem("old")}))
+            .sequence({FakeReply::json(
+                           200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("old")}))
                            .withDelay(3000),
-                       FakeReply::json(200, HomeRowsFixture::listReply(
-                                                {HomeRowsFixture::serverItem("new")}))});
+                       FakeReply::json(
+                           200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("new")}))});
         QSignalSpy posted(&f().scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
         LatestItemsSlot& slot = row();
         QVERIFY(HomeRowsFixture::waitUntil([&] { return latestRequests() == 1; }));
@@ -237,15 +235,14 @@ private Q_SLOTS:
         f().storeItems(QStringLiteral("latest_items_lib-2"), {HomeRowsFixture::cachedItem("c")});
         f().server.on("GET", kLatestRoute).handle([](const RecordedRequest& r) {
             const bool first = r.queryValue("ParentId") == QStringLiteral("lib-1");
-            return FakeReply::json(200, HomeRowsFixture::listReply(
-                                            {HomeRowsFixture::serverItem(first ? "b" : "c")}));
+            return FakeReply::json(
+                200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem(first ? "b" : "c")}));
         });
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
         LatestItemsSlot& one = row(QStringLiteral("lib-1"));
         LatestItemsSlot& two = row(QStringLiteral("lib-2"));
-        QVERIFY(HomeRowsFixture::waitUntil([&] {
-            return refreshes.count() == 2 && !one.isLoading() && !two.isLoading();
-        }));
+        QVERIFY(HomeRowsFixture::waitUntil(
+            [&] { return refreshes.count() == 2 && !one.isLoading() && !two.isLoading(); }));
         QCOMPARE(HomeRowsFixture::idsOf(*one.state().value), QStringList{"b"});
         QCOMPARE(one.generation(), quint64(2));
         QCOMPARE(HomeRowsFixture::idsOf(*two.state().value), QStringList{"c"});
@@ -270,9 +267,9 @@ private Q_SLOTS:
         f().server.on("GET", kLatestRoute)
             .reply(200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("a", "1")}));
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
-        FutureItemsRow view(f().scope().readShared(latestItemsProvider).get()->readShared(
-                                std::nullopt),
-                            [this] { return std::optional<RowOwner>(f().owner()); });
+        FutureItemsRow view(
+            f().scope().readShared(latestItemsProvider).get()->readShared(std::nullopt),
+            [this] { return std::optional<RowOwner>(f().owner()); });
         QAbstractItemModelTester tester(view.items());
         QSignalSpy resets(view.items(), &QAbstractItemModel::modelReset);
         QVERIFY(settled(view.slot(), refreshes, 1));

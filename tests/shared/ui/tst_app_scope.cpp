@@ -6,10 +6,10 @@
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
-#include "core/providers/provider_scope.h"
-#include "shared/ui/app_scope.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"
+#include "core/providers/provider_scope.h"
+#include "shared/ui/app_scope.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
 
