@@ -129,6 +129,12 @@ ApplicationWindow {
             AppToast.showError(message)
         }
     }
+    Connections {
+        target: AppScope.homescreenConfig
+        function onErrorToastRequested(message) {
+            AppToast.showError(message)
+        }
+    }
 
     // Beside the popup overlay and above it, so a toast shows over every
     // popup and outlives the view that asked for it.

@@ -10,6 +10,8 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
+#include "core/domain/media_item.h"
+#include "core/domain/media_library.h"
 #include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
@@ -254,6 +256,79 @@ QCoro::Task<void> AppDatabaseQueries::cacheApiResponse(QString json, QString key
         [&db, row](Connection& c) { upsert(c, db.apiCache.info(), db.apiCache.write(row)); });
 }
 
+namespace {
+
+// One entry of the API cache for a read of readOrSettle(): the entry, none
+// (Result()) for a miss, or nothing at all when the read met a bad or expired
+// row and `mayWrite` is false.
+std::optional<std::optional<cache::ApiCacheData>> readApiCacheRow(AppDatabase& db, Connection& c,
+                                                                  const std::string& cacheKey,
+                                                                  const ZirvDateTime& now,
+                                                                  bool mayWrite) {
+    using Result = std::optional<cache::ApiCacheData>;
+    BadRows bad;
+    std::optional<cache::ApiCacheData> row;
+    {
+        auto& stmt = c.prepare("SELECT rowid, * FROM api_cache WHERE cache_key = ?");
+        const cache::ResetOnExit reset(stmt);
+        stmt.bind(1, cacheKey);
+        if (!stmt.executeStep())
+            return Result();
+        row = bad.read(db.apiCache, stmt);
+    }
+    if (!row) {
+        if (!mayWrite)
+            return std::nullopt;
+        bad.drop(db, c, "api_cache");
+        return Result();
+    }
+    if (isExpired(row->expiresAt, now)) {
+        if (!mayWrite)
+            return std::nullopt;
+        c.execute("DELETE FROM api_cache WHERE cache_key = ?", {QString::fromStdString(cacheKey)});
+        return Result();
+    }
+    return Result(std::move(*row));
+}
+
+// The values of a JSON list text; `read` turns the list into them.
+template <typename T, typename Read>
+DecodedApiCache<T> decodeList(const QString& text, Read read) {
+    DecodedApiCache<T> decoded;
+    try {
+        decoded.values = JsonRead::parse(text.toUtf8(), [&](json::Element root) {
+            if (!root.is_array()) {
+                throw JsonTypeError("expected a List, got " +
+                                    JsonRead::typeName(root).toStdString());
+            }
+            return read(json::Array(root.get_array()));
+        });
+    } catch (...) {
+        decoded.error = std::current_exception();
+    }
+    return decoded;
+}
+
+template <typename T, typename Read>
+QCoro::Task<std::optional<DecodedApiCache<T>>> getDecodedApiCache(AppDatabase& db,
+                                                                  const QString& prefixed,
+                                                                  Read read) {
+    const std::string cacheKey = prefixed.toStdString();
+    const ZirvDateTime now = db.now();
+    using Result = std::optional<DecodedApiCache<T>>;
+    return readOrSettle<Result>(
+        db, [&db, cacheKey, now, read](Connection& c, bool mayWrite) -> std::optional<Result> {
+            auto row = readApiCacheRow(db, c, cacheKey, now, mayWrite);
+            if (!row)
+                return std::nullopt;
+            if (!*row)
+                return Result();
+            return Result(decodeList<T>((*row)->jsonData, read));
+        });
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(QString key) {
     AppDatabase& db = self();
     const std::string cacheKey = prefixedKey(key).toStdString();
@@ -261,31 +336,20 @@ QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(
     using Result = std::optional<cache::ApiCacheData>;
     return readOrSettle<Result>(
         db, [&db, cacheKey, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            BadRows bad;
-            std::optional<cache::ApiCacheData> row;
-            {
-                auto& stmt = c.prepare("SELECT rowid, * FROM api_cache WHERE cache_key = ?");
-                const cache::ResetOnExit reset(stmt);
-                stmt.bind(1, cacheKey);
-                if (!stmt.executeStep())
-                    return Result();
-                row = bad.read(db.apiCache, stmt);
-            }
-            if (!row) {
-                if (!mayWrite)
-                    return std::nullopt;
-                bad.drop(db, c, "api_cache");
-                return Result();
-            }
-            if (isExpired(row->expiresAt, now)) {
-                if (!mayWrite)
-                    return std::nullopt;
-                c.execute("DELETE FROM api_cache WHERE cache_key = ?",
-                          {QString::fromStdString(cacheKey)});
-                return Result();
-            }
-            return Result(std::move(*row));
+            return readApiCacheRow(db, c, cacheKey, now, mayWrite);
         });
+}
+
+QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> AppDatabaseQueries::getApiCacheItems(
+    QString key) {
+    return getDecodedApiCache<domain::MediaItem>(
+        self(), prefixedKey(key), [](json::Array a) { return domain::mediaItemsFromJson(a); });
+}
+
+QCoro::Task<std::optional<DecodedApiCache<domain::MediaLibrary>>>
+AppDatabaseQueries::getApiCacheLibraries(QString key) {
+    return getDecodedApiCache<domain::MediaLibrary>(
+        self(), prefixedKey(key), [](json::Array a) { return domain::mediaLibrariesFromJson(a); });
 }
 
 QCoro::Task<void> AppDatabaseQueries::deleteApiCache(QString key) {

@@ -96,7 +96,11 @@ QCoro::Task<QList<domain::MediaItem>> EmbyServer::getResumableItems(QStringList 
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentId,
                                                                  CancelToken cancelToken) {
-    const QList<api::MediaItem> items = co_await api->getLatestItems(parentId, cancelToken);
+    // No parent id asks for the latest items of every library.
+    std::optional<QString> parent;
+    if (!parentId.isEmpty())
+        parent = parentId;
+    const QList<api::MediaItem> items = co_await api->getLatestItems(parent, cancelToken);
     co_return mapItems(items);
 }
 

@@ -10,21 +10,25 @@
 #include "core/providers/websocket_providers.h"
 
 // The app's refreshes of its own state, for the server events and the
-// sign-in. It reaches the providers through the scope it belongs to; the home
-// rows, lists and library pages are not providers of their own yet, so only
-// the sign-in state is rebuilt for now.
+// sign-in. It reaches the home rows, lists and library pages through the
+// scope it belongs to; the refreshes nobody waits for log their failures.
 class ScopeRefreshActions final : public AppRefreshActions, public SignInRefreshes {
 public:
     explicit ScopeRefreshActions(ProviderScope& scope) : _scope(scope) {}
 
-    void refreshLibraries() override {}
-    void refreshResumeItems() override {}
-    void refreshHeroItems() override {}
-    void invalidateItemLists() override {}
-    void invalidateLibraryPages() override {}
+    void refreshLibraries() override;
+    void refreshResumeItems() override;
+    void refreshHeroItems() override;
+    void invalidateItemLists() override;
+    void invalidateLibraryPages() override;
     void invalidateUser() override;
-    void emitItemRemoved(const QString&) override {}
+    void emitItemRemoved(const QString& itemId) override;
 
+    // The libraries, continue-watching and hero refreshes together; once all
+    // three are done (also when one failed), every latest row, next up, the
+    // resumable rows and the six favourite lists are invalidated, the library
+    // pages told to reload and the home layout loaded again when it belongs
+    // to another user or server. The first refresh failure is then thrown.
     QCoro::Task<> refreshHomeData() override;
     QCoro::Task<> loadHidePlayedInLatest() override;
 

@@ -12,6 +12,7 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/app_theme_flags.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/latest_items_providers.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
@@ -323,5 +324,14 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
         }
         return AppLocalizations(within->read(localeProvider).interfaceLocaleCode());
     };
-    return std::make_shared<DisplaySettingsNotifier>(std::move(store), std::move(services));
+    auto notifier =
+        std::make_shared<DisplaySettingsNotifier>(std::move(store), std::move(services));
+    // The server filters played items in or out of the latest rows now: every one is fetched again.
+    QObject::connect(notifier.get(), &DisplaySettingsNotifier::latestItemsInvalidated, &scope,
+                     [within] {
+                         if (within) {
+                             within->invalidate(latestItemsProvider);
+                         }
+                     });
+    return notifier;
 }

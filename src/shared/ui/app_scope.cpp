@@ -5,6 +5,7 @@
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
 
@@ -71,6 +72,39 @@ ServerConfigNotifier* AppScope::serverConfigs() const {
 }
 ActiveServerNotifier* AppScope::activeServer() const {
     return &_scope->read(activeServerProvider);
+}
+LibrariesNotifier* AppScope::libraries() const {
+    return &_scope->read(librariesProvider);
+}
+HeroItemsNotifier* AppScope::heroItems() const {
+    return &_scope->read(heroItemsProvider);
+}
+ResumeItemsNotifier* AppScope::resumeItems() const {
+    return &_scope->read(resumeItemsProvider);
+}
+FutureItemsRow* AppScope::nextUp() const {
+    return &_scope->read(nextUpRowProvider);
+}
+FutureItemsRow* AppScope::resumeMovies() const {
+    return &_scope->read(resumeMoviesRowProvider);
+}
+FutureItemsRow* AppScope::resumeEpisodes() const {
+    return &_scope->read(resumeEpisodesRowProvider);
+}
+FutureItemsRow* AppScope::resumeAudio() const {
+    return &_scope->read(resumeAudioRowProvider);
+}
+LatestInvalidationNotifier* AppScope::latestInvalidation() const {
+    return &_scope->read(latestInvalidationProvider);
+}
+LibraryInvalidationNotifier* AppScope::libraryInvalidation() const {
+    return &_scope->read(libraryCacheInvalidationProvider);
+}
+ItemRemovedNotifier* AppScope::itemRemoved() const {
+    return &_scope->read(itemRemovedProvider);
+}
+HomescreenConfigNotifier* AppScope::homescreenConfig() const {
+    return &_scope->read(homescreenConfigProvider);
 }
 
 DisplaySettingsNotifier* AppScope::display() const {

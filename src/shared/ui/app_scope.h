@@ -20,6 +20,11 @@
 #include "core/providers/locale_notifier.h"
 #include "core/providers/subtitle_settings_notifier.h"
 #include "core/providers/theme_providers.h"
+#include "core/providers/favorite_providers.h"
+#include "core/providers/future_items_row.h"
+#include "core/providers/home_row_notifiers.h"
+#include "core/providers/homescreen_config_notifier.h"
+#include "core/providers/latest_items_providers.h"
 
 class ProviderScope;
 class QJSEngine;
@@ -60,6 +65,20 @@ class AppScope : public QObject {
     Q_PROPERTY(ServerNotifier* server READ server CONSTANT)
     Q_PROPERTY(ServerConfigNotifier* serverConfigs READ serverConfigs CONSTANT)
     Q_PROPERTY(ActiveServerNotifier* activeServer READ activeServer CONSTANT)
+    // The home rows (`AppScope.resumeItems.items` is the continue-watching
+    // model); the latest rows and the favourites are held by LatestItemsRow
+    // and FavoriteItemsRow.
+    Q_PROPERTY(LibrariesNotifier* libraries READ libraries CONSTANT)
+    Q_PROPERTY(HeroItemsNotifier* heroItems READ heroItems CONSTANT)
+    Q_PROPERTY(ResumeItemsNotifier* resumeItems READ resumeItems CONSTANT)
+    Q_PROPERTY(FutureItemsRow* nextUp READ nextUp CONSTANT)
+    Q_PROPERTY(FutureItemsRow* resumeMovies READ resumeMovies CONSTANT)
+    Q_PROPERTY(FutureItemsRow* resumeEpisodes READ resumeEpisodes CONSTANT)
+    Q_PROPERTY(FutureItemsRow* resumeAudio READ resumeAudio CONSTANT)
+    Q_PROPERTY(LatestInvalidationNotifier* latestInvalidation READ latestInvalidation CONSTANT)
+    Q_PROPERTY(LibraryInvalidationNotifier* libraryInvalidation READ libraryInvalidation CONSTANT)
+    Q_PROPERTY(ItemRemovedNotifier* itemRemoved READ itemRemoved CONSTANT)
+    Q_PROPERTY(HomescreenConfigNotifier* homescreenConfig READ homescreenConfig CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -90,6 +109,17 @@ public:
     ServerNotifier* server() const;
     ServerConfigNotifier* serverConfigs() const;
     ActiveServerNotifier* activeServer() const;
+    LibrariesNotifier* libraries() const;
+    HeroItemsNotifier* heroItems() const;
+    ResumeItemsNotifier* resumeItems() const;
+    FutureItemsRow* nextUp() const;
+    FutureItemsRow* resumeMovies() const;
+    FutureItemsRow* resumeEpisodes() const;
+    FutureItemsRow* resumeAudio() const;
+    LatestInvalidationNotifier* latestInvalidation() const;
+    LibraryInvalidationNotifier* libraryInvalidation() const;
+    ItemRemovedNotifier* itemRemoved() const;
+    HomescreenConfigNotifier* homescreenConfig() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();

@@ -10,6 +10,8 @@
 #include "core/cache/app_database_run.h"
 #include "core/cache/blocking_wait.h"
 #include "core/domain/episode.h"
+#include "core/domain/media_item.h"
+#include "core/domain/media_library.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
@@ -70,6 +72,62 @@ private Q_SLOTS:
         QVERIFY(!wait(db().getApiCache(s("next_up"))));
         wait(db().cacheApiResponse(s("[2]"), s("next_up")));
         QCOMPARE(wait(db().getApiCache(s("next_up")))->jsonData, s("[2]"));
+    }
+
+    // Entries read back as values on the worker: the values, or what kept
+    // them from being read (a text that is not JSON apart from JSON of
+    // another shape); an expired entry is none, as getApiCache() has it.
+    void apiCacheEntriesAreReadBackAsValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("items") << R"([{"Id":"a","Name":"A","Type":"Movie"},{"Id":"b","Name":"B"}])"
+                               << QStringList{"a", "b"} << "";
+        QTest::newRow("not an object is skipped") << R"([1,{"Id":"b"}])" << QStringList{"b"} << "";
+        QTest::newRow("not JSON") << R"([{"Id":)" << QStringList{} << "parse";
+        QTest::newRow("not a list") << R"({"Id":"a"})" << QStringList{} << "type";
+        QTest::newRow("a key of another type")
+            << R"([{"Id":"a","Name":7}])" << QStringList{} << "type";
+    }
+    void apiCacheEntriesAreReadBackAsValues() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, failure);
+        wait(db().cacheApiResponse(text, s("row"), 60s));
+        const auto read = wait(db().getApiCacheItems(s("row")));
+        QVERIFY(read);
+        QCOMPARE(read->values.has_value(), failure.isEmpty());
+        if (read->values) {
+            QStringList got;
+            for (const auto& item : *read->values)
+                got << item.id;
+            QCOMPARE(got, ids);
+            return;
+        }
+        bool parse = false, type = false;
+        try {
+            std::rethrow_exception(read->error);
+        } catch (const JsonParseError&) {
+            parse = true;
+        } catch (const JsonTypeError&) {
+            type = true;
+        } catch (...) {
+        }
+        QCOMPARE(parse, failure == QLatin1String("parse"));
+        QCOMPARE(type, failure == QLatin1String("type"));
+    }
+
+    void apiCacheLibrariesAndExpiry() {
+        wait(db().cacheApiResponse(s(R"([{"Id":"v1","Name":"Movies","CollectionType":"movies"}])"),
+                                   s("views"), 1s));
+        const auto read = wait(db().getApiCacheLibraries(s("views")));
+        QVERIFY(read && read->values);
+        QCOMPARE(read->values->size(), 1);
+        QCOMPARE(read->values->first().collectionType, s("movies"));
+        _now = _now.addSecs(2);
+        QVERIFY(!wait(db().getApiCacheLibraries(s("views"))));
+        QVERIFY(!wait(db().getApiCacheItems(s("missing"))));
+        QCOMPARE(rows("api_cache"), 0);
     }
 
     void apiCacheExpiresOnRead() {
