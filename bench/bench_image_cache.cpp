@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/cache/size_limited_cache_manager.h"
-#include "support/manual_clock.h"
+#include "support/test_clock.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void seed(ImageDiskCache& cache, int count) {
 void BM_ImageCacheEviction(benchmark::State& state) {
     const int count = int(state.range(0));
     QTemporaryDir dir;
-    ManualClock clock;
+    TestClock clock;
     auto cache = std::make_shared<SizeLimitedCacheManager>(configFor(dir, &clock),
                                                            qint64(count) * kEntryBytes / 2);
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_ImageCacheEviction(benchmark::State& state) {
 void BM_ImageCacheIndexRewrite(benchmark::State& state) {
     const int count = int(state.range(0));
     QTemporaryDir dir;
-    ManualClock clock;
+    TestClock clock;
     ImageDiskCache cache(configFor(dir, &clock));
     seed(cache, count);
     int i = 0;
@@ -68,7 +68,7 @@ void BM_ImageCacheIndexRewrite(benchmark::State& state) {
 void BM_ImageCacheIndexLoad(benchmark::State& state) {
     const int count = int(state.range(0));
     QTemporaryDir dir;
-    ManualClock clock;
+    TestClock clock;
     {
         ImageDiskCache cache(configFor(dir, &clock));
         seed(cache, count);

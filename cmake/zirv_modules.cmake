@@ -12,6 +12,14 @@ function(zirv_layer_folders library out)
       set(${out} ${cells} PARENT_SCOPE)
       return()
     endif()
+    # A feature's library (zirv_player) has the one feature folder (features/player).
+    if(lib STREQUAL "zirv_<feature>" AND library MATCHES "^zirv_(.+)$")
+      set(folder "features/${CMAKE_MATCH_1}")
+      if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder})
+        set(${out} ${folder} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
   endforeach()
   message(FATAL_ERROR "${library} is not a library of ${ZIRV_LAYER_TABLE}")
 endfunction()
@@ -95,6 +103,9 @@ function(zirv_add_test source)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     TIMEOUT 300)
+  if(ZIRV_SANITIZE)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ZIRV_SANITIZE_ENVIRONMENT})
+  endif()
 endfunction()
 
 # Writes "<source folder>\t<source>;<source>;…" for every target of the project,

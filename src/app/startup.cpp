@@ -1,27 +1,58 @@
 #include "app/startup.h"
 
+#include <mpv/client.h>
+
+#include <QFont>
 #include <QPixmapCache>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <ios>
+#include <stdexcept>
 #include <system_error>
 
+#include "app/automation.h"
+#include "app/root_view_model.h"
+#include "core/api/emby_api_host.h"
+#include "core/cache/app_database.h"
+#include "core/cache/auth_storage.h"
+#include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/app_state_providers.h"
+#include "core/providers/auth_storage_provider.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/layout_mode.h"
+#include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
+#include "core/settings/danmaku_settings.h"
+#include "core/utils/file_association.h"
+#include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
+#include "features/player/player_launcher.h"
+#include "platform/host_channel.h"
+#include "platform/open_file_bridge.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/app_shortcut_manager.h"
+#include "shared/ui/window_facility.h"
+#include "shared/widgets/zirv_image_provider.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(ZirvPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {
 
@@ -30,6 +61,9 @@ ProcessMode g_mode = ProcessMode::Main;
 constexpr int kImageCacheBytes = 209'715'200;  // 200 MiB
 constexpr QSize kMainWindowSize(1280, 800);
 constexpr QSize kPlayerWindowSize(1280, 720);
+// The names the start-up lines give the two platform services.
+const QString kWindowFacility = QStringLiteral("WindowFacility");
+const QString kMediaEngine = QStringLiteral("libmpv");
 
 QString describe(const std::exception& e) {
     return QString::fromUtf8(e.what());
@@ -54,6 +88,26 @@ QString describe(const std::exception& e) {
     std::abort();
 }
 
+// Runs a guarded step: its failure is logged with `failed` on the logger and
+// raised again when `stops`; otherwise start-up goes on.
+template <typename Step>
+void guarded(Logger& logger, const QString& failed, bool stops, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        logger.error(failed, e);
+        if (stops)
+            throw;
+    }
+}
+
+// Runs `then` once the playback has been started (or its in-app page closed).
+QCoro::Task<> openThenRun(QCoro::Task<> opening, std::function<void()> then) {
+    co_await std::move(opening);
+    if (then)
+        then();
+}
+
 }  // namespace
 
 bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
@@ -72,12 +126,24 @@ bool ZirvApplication::notify(QObject* receiver, QEvent* event) {
 Startup::Startup(int& argc, char** argv) : _argc(argc), _argv(argv) {}
 
 Startup::~Startup() {
-    // The engine's objects go first, then what the scope owns, then the
-    // database and the settings, and the application object last.
+    // The process-wide hooks first (they call into the root view), then the
+    // view, what the scope owns, the database and the settings, and the
+    // application object last.
+    if (_rootView) {
+        HostChannel::playerHost().setHandler({});
+        PlayerLauncher::setOnPlayerProcessExited({});
+        PlayerLauncher::setDefaultPageHost(nullptr);
+    }
+    AppShortcutManager::instance().dispose();
     _engine.reset();
+    _rootView.reset();
     _appScope.reset();
     _scope.reset();
-    _database = {};
+    _sourceContext.reset();
+    // The account storage holds the database: it goes first.
+    _authStorage.reset();
+    _database.reset();
+    _danmakuSettings.reset();
     _config.reset();
     _app.reset();
 }
@@ -93,9 +159,11 @@ bool Startup::isFileSystemOrSocketError(const std::exception& error) {
 }
 
 void Startup::onUncaughtError(const QString& error, bool fileSystemOrSocket) {
-    AppLogger::general().error(QStringLiteral("Uncaught error in zone"), error);
+    // In a player or local-file window a broken file or socket is most likely
+    // the parent's end of the standard output: keep the lines in the file.
     if (fileSystemOrSocket && g_mode != ProcessMode::Main)
         AppLogger::fallbackToFileOnly();
+    AppLogger::general().error(QStringLiteral("Uncaught error in zone"), error);
 }
 
 void Startup::onUncaughtException(const std::exception& error) {
@@ -107,10 +175,14 @@ int Startup::run() {
     try {
         initToolkit();
         initPaths();
-        readCommandLine();
+        if (!decideMode())
+            return 0;
         initLogger();
         loadSettings();
-        // Step 6 goes here (comment settings, window manager, media engine, shortcuts).
+        initDanmakuSettings();
+        initWindowFacility();
+        initMediaEngine();
+        initShortcuts();
         openDatabase();
         createScope();
         showWindow();
@@ -122,7 +194,6 @@ int Startup::run() {
     } catch (...) {
         onUncaughtError(QStringLiteral("unknown exception"));
     }
-    // A failed start-up step: the root view never runs.
     AppLogger::flush();
     return 1;
 }
@@ -141,8 +212,12 @@ void Startup::initToolkit() {
     }
     QCoreApplication::setApplicationName(QStringLiteral("Zirv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRV_VERSION));
+    // The video item draws through OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     _app = std::make_unique<ZirvApplication>(_argc, _argv);
     QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);  // the limit is in KiB
+    _arguments = QCoreApplication::arguments().mid(1);
+    _arguments.removeAll(QString::fromLatin1(kQuitAfterStartup));
 }
 
 void Startup::initPaths() {
@@ -151,66 +226,211 @@ void Startup::initPaths() {
     paths.ensureDirs();
 }
 
-void Startup::readCommandLine() {
-    // Subsystem 12 parses "--player" with its launch record and a video file as the
-    // first argument; until then every process is the main window.
+bool Startup::decideMode() {
     g_mode = ProcessMode::Main;
+    _launchRecord = PlayerLauncher::getDesktopProcessParams(_arguments);
+    if (_launchRecord) {
+        g_mode = ProcessMode::Player;
+        // The token of another server's item never rides on the command line.
+        PlayerLauncher::readAccessTokenFromStandardInput(*_launchRecord);
+        return true;
+    }
+    _launchRecord = PlayerLauncher::getLocalFileProcessParams(_arguments);
+    if (_launchRecord) {
+        g_mode = ProcessMode::LocalFile;
+        // A main window that runs already plays the file itself.
+        if (OpenFileBridge::handToRunningInstance(
+                _launchRecord->value(QStringLiteral("localFilePath")).toString()))
+            return false;
+    }
+    return true;
 }
 
 void Startup::initLogger() {
-    AppLogger::init();
-    // A player window's lines reach the main window through its standard output.
+    // A player window's lines reach the main window through its standard
+    // output: it opens no log file of its own.
     if (g_mode == ProcessMode::Player)
         AppLogger::setFileOutputEnabled(false);
+    AppLogger::init();
     AppLogger::general().info(QStringLiteral("App started"));
+    if (_launchRecord) {
+        const QVariant file = _launchRecord->value(QStringLiteral("localFilePath"));
+        const QString shown = file.typeId() == QMetaType::QString
+                                  ? file.toString()
+                                  : _launchRecord->value(QStringLiteral("itemId")).toString();
+        AppLogger::player().info(QStringLiteral("[PlayerWindow] 播放器引擎启动: ") + shown);
+    }
     AppLogger::installQtMessageHandler();
 }
 
 void Startup::loadSettings() {
-    try {
-        _config = ZirvConfig::openInDataFolder();
-    } catch (const std::exception& e) {
-        // Logged and raised again: start-up ends before the root view in every window.
-        AppLogger::general().error(QStringLiteral("ZirvConfig init failed"), e);
-        throw;
+    guarded(AppLogger::general(), QStringLiteral("ZirvConfig init failed"), true,
+            [&] { _config = ZirvConfig::openInDataFolder(); });
+    AppLogger::general().info(QStringLiteral("ZirvConfig initialized"));
+    if (g_mode == ProcessMode::Main) {
+        // In the background: start-up does not wait for the desktop entry.
+        QThreadPool::globalInstance()->start([] { FileAssociation::registerAssociation(); });
     }
 }
 
+void Startup::initDanmakuSettings() {
+    guarded(AppLogger::general(), QStringLiteral("DanmakuSettings init failed"), true, [&] {
+        auto settings = std::make_shared<DanmakuSettings>(*_config);
+        settings->init();
+        _danmakuSettings = std::move(settings);
+    });
+    AppLogger::general().info(QStringLiteral("DanmakuSettings initialized"));
+}
+
+void Startup::initWindowFacility() {
+    bool ok = false;
+    guarded(AppLogger::general(), kWindowFacility + QStringLiteral(" init failed"),
+            g_mode == ProcessMode::Main, [&] {
+                WindowFacility::ensureAvailable();
+                ok = true;
+            });
+    if (ok)
+        AppLogger::general().info(kWindowFacility + QStringLiteral(" initialized"));
+}
+
+void Startup::initMediaEngine() {
+    guarded(AppLogger::general(), kMediaEngine + QStringLiteral(" init failed"), true, [] {
+        // libmpv reads numbers with the C library's locale and refuses to
+        // start under any other.
+        std::setlocale(LC_NUMERIC, "C");
+        mpv_handle* probe = mpv_create();
+        if (!probe)
+            throw std::runtime_error("mpv_create failed");
+        const int status = mpv_initialize(probe);
+        mpv_terminate_destroy(probe);
+        if (status < 0)
+            throw std::runtime_error(std::string("mpv_initialize: ") + mpv_error_string(status));
+    });
+    AppLogger::general().info(kMediaEngine + QStringLiteral(" initialized"));
+}
+
+void Startup::initShortcuts() {
+    AppShortcutManager::instance().init();
+    AppLogger::general().info(QStringLiteral("AppShortcutManager initialized"));
+}
+
 void Startup::openDatabase() {
-    _database = cache::runDatabaseStartup(g_mode == ProcessMode::Main, *_config);
+    const bool mainWindow = g_mode == ProcessMode::Main;
+    // One database object whatever its probe gives: the account storage and
+    // the provider scope are handed this one.
+    _database = std::make_shared<AppDatabase>();
+    bool probed = false;
+    guarded(AppLogger::general(), QStringLiteral("Database init failed"), mainWindow, [&] {
+        cache::blockingWait(cache::probeDatabaseAtStartup(*_database, mainWindow));
+        probed = true;
+    });
+    if (probed)
+        AppLogger::general().info(QStringLiteral("Database initialized"));
+
+    // Its failure is logged as "AuthStorage init failed" and stops every window.
+    _authStorage = AuthStorage::initAtStartup(*_database, *_config);
+    AppLogger::general().info(QStringLiteral("AuthStorage initialized"));
+
+    std::shared_ptr<AuthStorage> storage = _authStorage;
+    cache::blockingWait(cache::initSourceContextAtStartup(
+        *_database, [storage] { return storage->getString(QStringLiteral("active_server_id")); }));
+    _sourceContext = _database->sourceContext();
+
+    guarded(AppLogger::general(), QStringLiteral("EmbyApi initAppVersion failed"), false, [] {
+        cache::blockingWait(EmbyApiHost::initAppVersion());
+        AppLogger::general().info(QStringLiteral("EmbyApi version initialized"));
+    });
+
+    _layoutMode =
+        _config->getString(QStringLiteral("layout_mode")).value_or(QStringLiteral("auto"));
+    ProcessLayoutMode::instance().setMode(_layoutMode);
+
+    // Not guarded: a cache that cannot be brought to the current format stops start-up.
+    cache::blockingWait(cache::checkCacheFormatAtStartup(*_database, *_config));
 }
 
 void Startup::createScope() {
     std::vector<ProviderOverride> overrides;
     overrides.push_back(zirvConfigProvider.overrideWith(_config));
-    overrides.push_back(databaseProvider.overrideWith(_database.database));
-    overrides.push_back(serverIdContextProvider.overrideWith(_database.sourceContext));
-    _scope = std::make_unique<ProviderScope>(std::move(overrides));
+    overrides.push_back(databaseProvider.overrideWith(_database));
+    overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
+    overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
+    overrides.push_back(authStorageProvider.overrideWith(_authStorage));
+    _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }
 
 void Startup::showWindow() {
+    RootViewModel::Services services;
+    services.minimizeWindow = [] { WindowFacility::instance().minimize(); };
+    services.toggleFullscreen = [] {
+        WindowFacility& window = WindowFacility::instance();
+        const bool next = !window.isFullScreen();
+        window.setFullScreen(next);
+        return next;
+    };
+    services.releaseOpenFiles = [] { OpenFileBridge::releaseAll(); };
+    services.finishPlayerWindow = [] { PlayerLauncher::finishDesktopPlayer(); };
+    services.openPlayer = [this](const PlayerOpenRequest& request, std::function<void()> finished) {
+        PlayerOpenOptions options;
+        options.startPositionTicks = request.startPositionTicks;
+        options.forceLandscape = request.forceLandscape;
+        options.isRemotePlayed = request.isRemotePlayed;
+        if (!request.localFilePath.isEmpty())
+            options.localFilePath = request.localFilePath;
+        fireAndForget(
+            openThenRun(PlayerLauncher::open(_rootView.get(), request.itemId, std::move(options)),
+                        std::move(finished)),
+            AppLogger::player(), QStringLiteral("[Player] 打开播放器失败"));
+    };
+    _rootView = std::make_unique<RootViewModel>(*_scope, _launchRecord, std::move(services));
+    if (g_mode == ProcessMode::Main)
+        listenInMainWindow();
+
+    // The app's own control style, over the theme data.
+    QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
+    QGuiApplication::setFont(
+        QFont(QStringList{QStringLiteral("MiSans"), QStringLiteral("sans-serif")}));
     _engine = std::make_unique<QQmlApplicationEngine>();
+    ZirvImageProvider::install(*_engine, _scope.get());
     // The static QML modules sit at the root of the resources.
     _engine->addImportPath(QStringLiteral("qrc:/"));
-    _engine->load(QUrl(QStringLiteral("qrc:/Main.qml")));
+    _engine->load(QUrl(QStringLiteral("qrc:/Zirv/Main.qml")));
     QQuickWindow* window = _engine->rootObjects().isEmpty()
                                ? nullptr
                                : qobject_cast<QQuickWindow*>(_engine->rootObjects().first());
     if (!window)
         throw std::runtime_error("the root window could not be created from Main.qml");
 
-    const QSize size = g_mode == ProcessMode::Player ? kPlayerWindowSize : kMainWindowSize;
-    window->setFlags(window->flags() | Qt::Window | Qt::FramelessWindowHint);  // hidden title bar
-    window->setColor(Qt::black);
-    window->resize(size);
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->setPosition(area.x() + (area.width() - size.width()) / 2,
-                            area.y() + (area.height() - size.height()) / 2);
+    WindowFacility::Options options;
+    options.size = g_mode == ProcessMode::Main ? kMainWindowSize : kPlayerWindowSize;
+    // A player window never starts larger than the display it opens on.
+    if (g_mode != ProcessMode::Main) {
+        const QSize fitted = PlayerLauncher::fitWindowSize(
+            options.size.width(), options.size.height(),
+            WindowFacility::instance().displayAreaUnderPointer().size());
+        if (!fitted.isEmpty())
+            options.size = fitted;
     }
-    window->show();
-    window->requestActivate();
+    options.showInTaskbar = g_mode == ProcessMode::Main;
+    WindowFacility::instance().prepare(*window, options);
+    WindowFacility::instance().showAndFocus();
+    Automation::startIfRequested(*_engine);
+}
+
+void Startup::listenInMainWindow() {
+    RootViewModel* root = _rootView.get();
+    QString error;
+    if (!OpenFileBridge::listenForOpenedFiles(
+            [root](const QString& path) { root->navigateToLocalFile(path); }, &error))
+        AppLogger::ui().warning(QStringLiteral("[OpenFile] 无法接收系统打开的文件"), error);
+    HostChannel::playerHost().setHandler([root](const QString& method, const QVariantMap& args) {
+        root->handleHostCall(method, args);
+    });
+    if (!PlayerLauncher::isTestEnvironment())
+        PlayerLauncher::setOnPlayerProcessExited(
+            [root](const QString& itemId) { root->onPlayerProcessExited(itemId); });
+    PlayerLauncher::setDefaultPageHost(root);
 }
 
 int Startup::exec() {

@@ -2,18 +2,26 @@
 
 #include <QGuiApplication>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <exception>
 #include <memory>
+#include <optional>
 
-#include "core/cache/database_startup.h"
-
+class AppDatabase;
 class AppScope;
+class AuthStorage;
+class DanmakuSettings;
 class ProviderScope;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class RootViewModel;
 class ZirvConfig;
+namespace cache {
+class SourceContext;
+}
 
-// Which window this process is (Overview, start-up step 3).
+// Which window this process is.
 enum class ProcessMode { Main, Player, LocalFile };
 
 // The application object: every event, and so every slot called from the
@@ -24,9 +32,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Start-up of every process, as the sequence of steps of the Overview.
-// run() calls them in order inside the guarded zone; each later subsystem
-// inserts its step in place (for instance the database after loadSettings()).
+// Start-up of every process: the steps below in this order, inside the
+// guarded zone. A step that stops start-up logs its failure and raises it
+// again; no later step runs and no window shows.
 class Startup {
 public:
     Startup(int& argc, char** argv);
@@ -36,7 +44,7 @@ public:
     int run();
 
     // The zone's error handler: logs "Uncaught error in zone" on General; in a
-    // player or local-file window a file-system or socket error also switches
+    // player or local-file window a file-system or socket error first switches
     // the logger to file-only output.
     static void onUncaughtError(const QString& error, bool fileSystemOrSocket = false);
     static void onUncaughtException(const std::exception& error);
@@ -48,40 +56,51 @@ public:
     static constexpr const char* kQuitAfterStartup = "--quit-after-startup";
 
 private:
-    // 0. The zone's hooks: std::terminate, SIGPIPE.
     void installGuards();
-    // 1. The toolkit binding and the 200 MiB in-memory image cache.
+    // 1. The toolkit and the 200 MiB in-memory image cache.
     void initToolkit();
-    // 2. ZirvPaths and the data sub-folders.
+    // 2. ZirvPaths and the data sub-folders (not guarded).
     void initPaths();
-    // 3. The command line: main, player or local-file window (subsystem 12 parses it).
-    void readCommandLine();
-    // 4. AppLogger ("App started") and the toolkit's error hooks.
+    // 3. Main, player or local-file window, from the command line. False when
+    //    a running main window took the file this process was started for.
+    bool decideMode();
+    // 4, 5 and 6. AppLogger, "App started", the toolkit's and the platform's error hooks.
     void initLogger();
-    // 5. The settings file (and, in the main window, the file association: subsystem 18).
+    // 7. The settings file; the main window then registers the file types in the background.
     void loadSettings();
-    // 6. DanmakuSettings, window manager, media engine, shortcut manager: later issues.
-    // 7. AppDatabase (its failure stops the main window only), AuthStorage (its
-    //    failure stops every window), SourceContext; the app version: later issues.
-    // 8. "cache_format_version" (not guarded); "layout_mode": later issues.
+    // 8. The comment settings.
+    void initDanmakuSettings();
+    // 9. The window facility (stops the main window only).
+    void initWindowFacility();
+    // 10. The media engine.
+    void initMediaEngine();
+    // 11. The shortcut manager (not guarded).
+    void initShortcuts();
+    // 12 to 17. The database and its probe, the account storage, the source
+    //    context, the app version, the layout mode and the cache format.
     void openDatabase();
-    // The provider scope over what the steps before made: the settings, the
-    // database and its source context are its overrides.
+    // 18. The provider scope over what the steps before made, and the window.
     void createScope();
-    // 9. Shows and focuses the window, centred.
     void showWindow();
-    // 10. The root view inside the provider scope: later issues (Main.qml for now).
+    // The main window's listeners of what comes from outside the pages.
+    void listenInMainWindow();
+    // 19. The root view.
     int exec();
 
     int& _argc;
     char** _argv;
     bool _quitAfterStartup = false;
     std::unique_ptr<ZirvApplication> _app;
-    // Step 5 loads them; the scope and the database start-up are handed them.
+    QStringList _arguments;
+    std::optional<QVariantMap> _launchRecord;
     std::shared_ptr<ZirvConfig> _config;
-    // Steps 7 and 8 create it; the scope is handed it.
-    cache::StartupDatabase _database;
+    std::shared_ptr<DanmakuSettings> _danmakuSettings;
+    std::shared_ptr<AppDatabase> _database;
+    std::shared_ptr<AuthStorage> _authStorage;
+    std::shared_ptr<cache::SourceContext> _sourceContext;
+    QString _layoutMode;
     std::unique_ptr<ProviderScope> _scope;
     std::unique_ptr<AppScope> _appScope;
+    std::unique_ptr<RootViewModel> _rootView;
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };

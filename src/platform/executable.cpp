@@ -27,6 +27,17 @@ QString executableDir() {
     return QString();
 }
 
+QString executablePath() {
+#ifdef Q_OS_LINUX
+    const QString resolved = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!resolved.isEmpty())
+        return resolved;
+#endif
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    return QString();
+}
+
 void setExecutableDirForTesting(const QString& dir) {
     overrideDir() = dir;
 }

@@ -22,3 +22,12 @@ ProcessStartResult ProcessLauncher::startDetached(const QString& program,
     }
     return result;
 }
+
+void ProcessLauncher::startPiped(QProcess& process, const QString& program,
+                                 const QStringList& arguments) {
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setInputChannelMode(QProcess::ManagedInputChannel);
+    process.start(QIODevice::ReadWrite);
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 struct ProcessStartResult {
     bool started = false;
     qint64 pid = 0;
@@ -16,4 +18,10 @@ class ProcessLauncher {
 public:
     static ProcessStartResult startDetached(const QString& program, const QStringList& arguments,
                                             const QString& workingDirectory = QString());
+
+    // Starts a child that this process talks to: standard input, output and
+    // error are pipes, the environment and working folder are this process's.
+    // The caller connects to `process` first: a program that cannot be
+    // started may report QProcess::FailedToStart before this returns.
+    static void startPiped(QProcess& process, const QString& program, const QStringList& arguments);
 };

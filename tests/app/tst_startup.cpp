@@ -9,6 +9,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
+#include "support/media_clip.h"
 #include "support/test_main.h"
 
 // Runs the real executable headless, with the switch that ends it right after
@@ -21,11 +22,12 @@ class TestStartup : public QObject {
         QString output;
     };
 
-    static Run start(const QProcessEnvironment& env) {
+    static Run start(const QProcessEnvironment& env, QStringList arguments = {}) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(ZIRV_EXECUTABLE), {QStringLiteral("--quit-after-startup")});
+        arguments.prepend(QStringLiteral("--quit-after-startup"));
+        p.start(QStringLiteral(ZIRV_EXECUTABLE), arguments);
         if (!p.waitForFinished(60000)) {
             p.kill();
             p.waitForFinished();
@@ -42,6 +44,15 @@ class TestStartup : public QObject {
         env.remove("APPDATA");
         env.remove("ZIRV_TEST_MODE");
         return env;
+    }
+
+    // A database file in the data root of `appData`, with `breakage` run on it.
+    static QString seedDatabase(const QString& appData, const QString& breakage) {
+        const QString file = appData + "/zirv/db/zirv_cache.sqlite";
+        AppDatabase seed(nullptr, file);
+        cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
+        cache::blockingWait(seed.customStatement(breakage));
+        return file;
     }
 
     // The one daily log file of a data root.
@@ -89,6 +100,180 @@ private Q_SLOTS:
             QFile settings(root + "/config/settings.json");
             QVERIFY(settings.open(QIODevice::ReadOnly));
             QCOMPARE(settings.readAll(), QByteArray("{\n  \"cache_format_version\": 4\n}"));
+        }
+    }
+
+    // A first start in the main window: every step's line, in the order of
+    // the steps, and the cache emptied once for its missing format stamp.
+    void theMainWindowLogsItsStepsInOrder() {
+        QTemporaryDir appData;
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(appData.path() + "/zirv");
+        qsizetype at = -1;
+        for (const char* line :
+             {"[info ] [General] App started", "[info ] [General] ZirvConfig initialized",
+              "[info ] [General] DanmakuSettings initialized",
+              "[info ] [General] WindowFacility initialized",
+              "[info ] [General] libmpv initialized",
+              "[info ] [General] AppShortcutManager initialized",
+              "[info ] [General] Database initialized", "[info ] [General] AuthStorage initialized",
+              "[info ] [General] EmbyApi version initialized",
+              "[info ] [General] 缓存格式更新: 0 -> 4，已清空"}) {
+            const qsizetype next = log.indexOf(QString::fromUtf8(line));
+            QVERIFY2(next > at, qPrintable(QString::fromUtf8(line) + "\n" + log));
+            at = next;
+        }
+        QCOMPARE(log.count(QStringLiteral("缓存格式更新")), 1);
+        QVERIFY(!log.contains(QStringLiteral("[error]")));
+
+        // The stamp is there now: a second start leaves the cache alone.
+        const Run again = start(env);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+        QCOMPARE(logText(appData.path() + "/zirv").count(QStringLiteral("缓存格式更新")), 1);
+    }
+
+    // A player window: its lines go to standard output (the parent copies
+    // them), it writes no log file of its own, and a database that cannot be
+    // opened does not stop it before the account storage step (which then
+    // cannot read this file either, and that stops every window).
+    void aPlayerWindowGoesOnWithoutItsDatabase() {
+        QTemporaryDir appData;
+        seedDatabase(appData.path(), QStringLiteral("PRAGMA user_version = 10"));
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {QStringLiteral("--player"),
+                                    QStringLiteral(R"({"itemId":"it-7","isRemotePlayed":false})")});
+        QCOMPARE(run.exitCode, 1);
+        qsizetype at = -1;
+        for (const char* line : {"[info ] [General] App started",
+                                 "[info ] [Player] [PlayerWindow] 播放器引擎启动: it-7",
+                                 "[info ] [General] ZirvConfig initialized",
+                                 "[error] [General] Database init failed | ",
+                                 "[error] [General] AuthStorage init failed | "}) {
+            const qsizetype next = run.output.indexOf(QString::fromUtf8(line));
+            QVERIFY2(next > at, qPrintable(QString::fromUtf8(line) + "\n" + run.output));
+            at = next;
+        }
+        QVERIFY(!run.output.contains(QStringLiteral("Database initialized")));
+        QVERIFY(QDir(appData.path() + "/zirv/logs").entryList({"zirv.*.log"}).isEmpty());
+    }
+
+    // The same database stops the main window.
+    void theMainWindowStopsWithoutItsDatabase() {
+        QTemporaryDir appData;
+        seedDatabase(appData.path(), QStringLiteral("PRAGMA user_version = 10"));
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QCOMPARE(run.exitCode, 1);
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(QStringLiteral("[error] [General] Database init failed | ")),
+                 qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("AuthStorage init")));
+    }
+
+    // A local-file window keeps a log file of its own; a "--player" value that
+    // is not JSON is only a warning, and the file still decides the mode.
+    void aLocalFileWindowNamesItsFile() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("clip.MKV"));
+        QFile f(video);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {video});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(appData.path() + "/zirv");
+        QVERIFY2(log.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: ") +
+                              video),
+                 qPrintable(log));
+    }
+
+    // A player window for another server's item: the token comes on standard
+    // input; neither it nor the launch record ever reaches a log line.
+    void aPlayerWindowOfAnotherServerLogsNoToken() {
+        QTemporaryDir appData;
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(ZIRV_EXECUTABLE),
+                {QStringLiteral("--quit-after-startup"), QStringLiteral("--player"),
+                 QStringLiteral(R"({"itemId":"it-8","startPositionTicks":null,"seriesId":null,)"
+                                R"("seasonNumber":null,"episodeNumber":null,"mediaSourceId":null,)"
+                                R"("subtitleStreamIndex":null,"isRemotePlayed":false,)"
+                                R"("serverUrl":"http://127.0.0.1:9/emby","accessToken":null,)"
+                                R"("userId":"user-8","localFilePath":null})")});
+        QVERIFY(p.waitForStarted());
+        p.write("tok-NEVER-LOGGED-8\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        const QString output = QString::fromUtf8(p.readAll());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(
+            output.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: it-8")),
+            qPrintable(output));
+        for (const char* leak : {"tok-NEVER-LOGGED-8", "user-8", "127.0.0.1:9", "\"itemId\""})
+            QVERIFY2(!output.contains(QString::fromUtf8(leak)), leak);
+    }
+
+    // A local-file window plays its file on an engine of its own and leaves
+    // no cache folder behind when it ends.
+    void aLocalFileWindowLeavesNoCacheFolder() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("clip.mkv"));
+        QString error;
+        QVERIFY2(media_clip::make(video, {.seconds = 2, .subtitles = false}, &error),
+                 qPrintable(error));
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env, {video});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY(QFileInfo(appData.path() + "/zirv/temp").isDir());
+        QCOMPARE(QDir(appData.path() + "/zirv/temp").entryList({"player-cache-*"}, QDir::Dirs),
+                 QStringList{});
+        QVERIFY(!logText(appData.path() + "/zirv").contains(QStringLiteral("Uncaught error")));
+    }
+
+    // A file the system opens while a main window runs goes to that window:
+    // the second process hands it over and ends at once.
+    void aSecondProcessHandsItsFileToTheMainWindow() {
+        QTemporaryDir appData;
+        const QString video = appData.filePath(QStringLiteral("film.mp4"));
+        QFile f(video);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        QProcess main;
+        main.setProcessEnvironment(env);
+        main.setProcessChannelMode(QProcess::MergedChannels);
+        main.start(QStringLiteral(ZIRV_EXECUTABLE), QStringList{});
+        QVERIFY(main.waitForStarted());
+        const QString logs = appData.path() + "/zirv";
+        QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(QStringLiteral("缓存格式更新")), 20000);
+        QTest::qWait(300);  // the bridge listens once the root view is up
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(ZIRV_EXECUTABLE), {video});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logText(logs).contains(
+                QStringLiteral("[info ] [Player] [OpenFile] 系统打开本地文件: ") + video),
+            10000);
+        // The second process never made a window of its own: one "App started".
+        QCOMPARE(logText(logs).count(QStringLiteral("App started")), 1);
+        main.terminate();
+        if (!main.waitForFinished(10000)) {
+            main.kill();
+            main.waitForFinished();
         }
     }
 
@@ -156,18 +341,13 @@ private Q_SLOTS:
         QTest::newRow("accounts unreadable") << "DROP TABLE auth_data"
                                              << "[error] [General] AuthStorage init failed | ";
         QTest::newRow("newer file") << "PRAGMA user_version = 10"
-                                    << "[error] [General] AppDatabase init failed | ";
+                                    << "[error] [General] Database init failed | ";
     }
     void aFailedDatabaseStepEndsStartUp() {
         QFETCH(QString, breakage);
         QFETCH(QString, logged);
         QTemporaryDir appData;
-        const QString file = appData.path() + "/zirv/db/zirv_cache.sqlite";
-        {
-            AppDatabase seed(nullptr, file);
-            cache::blockingWait(seed.customStatement(QStringLiteral("SELECT 1")));
-            cache::blockingWait(seed.customStatement(breakage));
-        }
+        const QString file = seedDatabase(appData.path(), breakage);
         QFile db(file);
         QVERIFY(db.open(QIODevice::ReadOnly));
         const QByteArray before = db.readAll();

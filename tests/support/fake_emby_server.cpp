@@ -20,6 +20,8 @@ QByteArray reasonPhrase(int status) {
             return "OK";
         case 204:
             return "No Content";
+        case 206:
+            return "Partial Content";
         case 301:
             return "Moved Permanently";
         case 302:
@@ -38,6 +40,8 @@ QByteArray reasonPhrase(int status) {
             return "Not Found";
         case 408:
             return "Request Timeout";
+        case 416:
+            return "Range Not Satisfiable";
         case 429:
             return "Too Many Requests";
         case 500:
@@ -361,10 +365,13 @@ struct FakeEmbyServer::Route {
 };
 
 FakeEmbyServer::FakeEmbyServer(QObject* parent)
-    : QObject(parent), _server(std::make_unique<QTcpServer>()) {
+    : FakeEmbyServer(QStringLiteral("127.0.0.1"), parent) {}
+
+FakeEmbyServer::FakeEmbyServer(const QString& host, QObject* parent)
+    : QObject(parent), _server(std::make_unique<QTcpServer>()), _host(host) {
     connect(_server.get(), &QTcpServer::newConnection, this, &FakeEmbyServer::onNewConnection);
-    if (!_server->listen(QHostAddress::LocalHost, 0)) {
-        qFatal("FakeEmbyServer: cannot listen on 127.0.0.1: %s",
+    if (!_server->listen(QHostAddress(host), 0)) {
+        qFatal("FakeEmbyServer: cannot listen on %s: %s", qPrintable(host),
                qPrintable(_server->errorString()));
     }
 }
@@ -398,7 +405,7 @@ quint16 FakeEmbyServer::port() const {
 }
 
 QString FakeEmbyServer::origin() const {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port());
+    return QStringLiteral("http://") + _host + QLatin1Char(':') + QString::number(port());
 }
 
 QString FakeEmbyServer::url() const {
@@ -489,6 +496,20 @@ void FakeEmbyServer::onReadyRead(QTcpSocket* socket) {
             _upgradeHandler(socket);
             return;
         }
+    }
+
+    // A TLS handshake on this plain-HTTP port: answered as an HTTP server
+    // answers bytes it cannot read, with a 400, and the connection closes.
+    // The client sees a peer that does not speak TLS.
+    if (it->buffer.isEmpty() && !it->answering && socket->peek(1) == QByteArray(1, '\x16')) {
+        ++_tlsHandshakes;
+        socket->readAll();
+        socket->disconnect(this);
+        _connections.erase(it);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
     }
 
     it->buffer.append(socket->readAll());

@@ -171,10 +171,13 @@ class FakeEmbyServer : public QObject {
     Q_OBJECT
 public:
     explicit FakeEmbyServer(QObject* parent = nullptr);
+    // Listens on another loopback address: "127.0.0.2" is this machine, yet
+    // no local address by the player's rule, so its streams are network ones.
+    explicit FakeEmbyServer(const QString& host, QObject* parent = nullptr);
     ~FakeEmbyServer() override;
 
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>" (or the address it was given)
     QString origin() const;
     // origin() + "/emby", the address the client normalises to.
     QString url() const;
@@ -203,6 +206,9 @@ public:
     QByteArray heldBytes() const;
     // TCP connections accepted so far.
     int connectionCount() const { return _connectionCount; }
+    // Connections that began with a TLS handshake; each got a plain 400 and
+    // was closed (the port does not speak TLS).
+    int tlsHandshakes() const { return _tlsHandshakes; }
 
     QList<FakeSession> sessions() const { return _sessions; }
 
@@ -236,9 +242,11 @@ private:
     QList<RecordedRequest> _requests;
     QList<FakeSession> _sessions;
     std::function<void(QTcpSocket*)> _upgradeHandler;
+    QString _host;
     bool _keepAlive = false;
     bool _stalled = false;
     int _connectionCount = 0;
+    int _tlsHandshakes = 0;
 };
 
 // Canned Emby replies shared by several tests.

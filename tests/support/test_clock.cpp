@@ -108,3 +108,9 @@ bool TestClock::advanceToNextTimer() {
     fire(timer);
     return true;
 }
+
+void TestClock::advanceMicroseconds(qint64 us) {
+    const qint64 total = _extraMicroseconds + us;
+    _extraMicroseconds = total % 1000;
+    advance(total / 1000);
+}

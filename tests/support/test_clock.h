@@ -22,6 +22,10 @@ public:
     explicit TestClock(QDateTime start) : TestClock(Sleeps::PassAtOnce, std::move(start)) {}
 
     QDateTime now() const override { return _start.addMSecs(_elapsed); }
+    // now() with the microseconds that advanceMicroseconds() added beyond it.
+    qint64 microsecondsSinceEpoch() const override {
+        return now().toMSecsSinceEpoch() * 1000 + _extraMicroseconds;
+    }
     qint64 monotonicMs() const override { return _elapsed; }
     std::unique_ptr<Timer> createTimer() override;
     QCoro::Task<> sleep(std::chrono::milliseconds delay, std::stop_token stop = {}) override;
@@ -31,6 +35,9 @@ public:
     const QList<qint64>& sleeps() const { return _sleeps; }
     // Moves the time on by `ms`, firing every timer that falls due on the way.
     void advance(qint64 ms);
+    // Moves the time on by `us` microseconds: whole milliseconds as advance()
+    // does, the rest seen only by microsecondsSinceEpoch().
+    void advanceMicroseconds(qint64 us);
     // Moves the time to the earliest due timer and fires it; false when none runs.
     bool advanceToNextTimer();
     // Due time of the earliest running timer, or -1.
@@ -46,6 +53,7 @@ private:
     Sleeps _sleepMode;
     QDateTime _start;
     qint64 _elapsed = 0;
+    qint64 _extraMicroseconds = 0;
     QList<qint64> _sleeps;
     QList<QPointer<TestTimer>> _timers;
 };

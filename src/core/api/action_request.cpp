@@ -2,6 +2,7 @@
 
 #include "core/api/emby_api_host.h"
 #include "core/api/http_failure.h"
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 
 namespace api_action {
@@ -32,6 +33,10 @@ QCoro::Task<ApiResponse> sendOnce(EmbyApiHost& host, ApiRequest request) {
 
 std::optional<nlohmann::ordered_json> parseBody(const ApiResponse& response) {
     if (!response.isJson())
+        return std::nullopt;
+    // A reply nested past the limit is no JSON this client reads.
+    if (jsonscan::deeperThan(
+            std::string_view(response.body.constData(), size_t(response.body.size()))))
         return std::nullopt;
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(
         response.body.constBegin(), response.body.constEnd(), nullptr, false);

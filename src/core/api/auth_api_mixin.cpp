@@ -45,7 +45,8 @@ QString statusText(std::optional<int> status) {
 // --- sign-in -----------------------------------------------------------------
 
 QString AuthApiMixin::authRawDetail(int statusCode, const ApiResponse& response) {
-    QString body = response.text();
+    // Masked before it is cut: a cut secret no longer looks like one.
+    QString body = SanitizingOutput::sanitize(response.text());
     if (body.size() > kRawDetailLimit)
         body = body.left(kRawDetailLimit) + QStringLiteral("...");
     return QStringLiteral("statusCode=") + QString::number(statusCode) +
@@ -181,7 +182,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
                            200, std::nullopt, NetworkErrorType::badResponse);
     }
     if (!result) {
-        QString data = response.text();
+        QString data = SanitizingOutput::sanitize(response.text());
         if (data.size() > kFormatLogLimit)
             data = data.left(kFormatLogLimit);
         log.error(QStringLiteral("响应格式错误: ") + EmbyApiHost::bodyTypeName(response) +

@@ -291,6 +291,8 @@ EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
     configure(*_httpClient);
 
     RetryOptions retry;
+    if (options.maxRetries)
+        retry.maxRetries = *options.maxRetries;
     retry.skipRetry = [this, alive = std::weak_ptr<bool>(_alive)](int) {
         auto a = alive.lock();
         return !a || !*a || inMaintenance;
@@ -354,7 +356,12 @@ QString EmbyApiHost::normalizeServerUrl(const QString& url, bool allowEmpty) {
 }
 
 void EmbyApiHost::updateServerUrl(const QString& url) {
-    _baseUrl = normalizeServerUrl(url, false);
+    QString next = normalizeServerUrl(url, false);
+    if (next == _baseUrl)
+        return;
+    _baseUrl = std::move(next);
+    if (onServerUrlChanged)
+        onServerUrlChanged();
 }
 
 QByteArray EmbyApiHost::authorizationHeader() const {
@@ -699,7 +706,9 @@ ApiException EmbyApiHost::handleError(const HttpFailure& failure) const {
 }
 
 QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
-    QString body = failure.response ? failure.response->text() : QString();
+    // Masked before it is cut: a secret cut in half no longer looks like one.
+    QString body =
+        failure.response ? SanitizingOutput::sanitize(failure.response->text()) : QString();
     // One line, whatever the server sent, so a body cannot forge log lines.
     for (QChar& c : body) {
         if (c.category() == QChar::Other_Control)

@@ -33,6 +33,8 @@ struct EmbyApiOptions {
     std::chrono::milliseconds connectTimeout{10000};
     // Longest wait for the next part of a reply.
     std::chrono::milliseconds receiveTimeout{30000};
+    // Retries of a failed request; the retry policy's own number when absent.
+    std::optional<int> maxRetries;
 };
 
 // The client of one Emby server: address, identity, hooks, maintenance mode,
@@ -60,12 +62,16 @@ public:
     // Called when a request sent during maintenance got a reply other than
     // 503, which ended the mode.
     std::function<void()> onMaintenanceLeft;
+    // Called after updateServerUrl() pointed the client at another address
+    // (the maintenance of the old server says nothing about the new one).
+    std::function<void()> onServerUrlChanged;
 
     const QString& baseUrl() const { return _baseUrl; }
     const QString& deviceId() const { return _deviceId; }
     const QString& deviceName() const { return _deviceName; }
     // Throws std::invalid_argument("服务器地址不能为空") for a blank address and
-    // then changes nothing.
+    // then changes nothing. Calls onServerUrlChanged when the normalised
+    // address differs from the current one.
     void updateServerUrl(const QString& url);
 
     static QString appVersion();

@@ -39,10 +39,9 @@ SQLite::Statement& Connection::prepare(const std::string& sql) {
 
 int Connection::execute(const std::string& sql, const std::vector<SqlValue>& values) {
     SQLite::Statement& stmt = prepare(sql);
+    const ResetOnExit reset(stmt);
     bindValues(stmt, values);
-    const int changed = stmt.exec();
-    stmt.reset();
-    return changed;
+    return stmt.exec();
 }
 
 SQLite::Statement& Connection::prepareUpsert(const TableInfo& table, const ColumnValues& values) {
@@ -62,6 +61,12 @@ SQLite::Statement& Connection::prepareUpsert(const TableInfo& table, const Colum
 void Connection::resetStatements() {
     for (auto& [sql, stmt] : _statements)
         stmt->tryReset();
+}
+
+ResetOnExit::~ResetOnExit() {
+    // tryReset: reset() raises the error of a failed last step again, and a
+    // destructor must not throw.
+    _stmt.tryReset();
 }
 
 }  // namespace cache

@@ -57,6 +57,22 @@ private:
     std::map<std::string, SQLite::Statement*> _upserts;  // into _statements
 };
 
+// Resets a kept statement when the scope ends, however it ends: a row reader
+// that throws while the statement is still stepping included. A statement left
+// stepping keeps its read transaction, and with it an old snapshot of the file:
+// once another process has written, every write of this connection then fails
+// at once with "database is locked", whatever the busy timeout.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(SQLite::Statement& stmt) : _stmt(stmt) {}
+    ~ResetOnExit();
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    SQLite::Statement& _stmt;
+};
+
 }  // namespace cache
 
 // The one handle on the cache database file. Statements run one at a time on a

@@ -34,33 +34,37 @@ std::optional<QList<cache::MediaItem>> readItemRow(AppDatabase& db, Connection& 
     QHash<QString, cache::MediaItem> found;
     found.reserve(ids.size());
     QStringList expired;
+    BadRows bad;
     for (qsizetype from = 0; from < ids.size(); from += chunk) {
         const int count = int(std::min<qsizetype>(chunk, ids.size() - from));
         int width = 1;
         while (width < count)
             width *= 2;
         std::string sql =
-            "SELECT * FROM media_items WHERE server_id = ? AND source_type = 'emby' AND id IN (?";
+            "SELECT rowid, * FROM media_items WHERE server_id = ? AND source_type = 'emby' AND id "
+            "IN (?";
         for (int i = 1; i < width; ++i)
             sql += ", ?";
         sql += ')';
         auto& stmt = c.prepare(sql);
+        const cache::ResetOnExit reset(stmt);
         stmt.bind(1, server);
         for (int i = 0; i < count; ++i)
             stmt.bind(i + 2, ids[from + i].toStdString());
         while (stmt.executeStep()) {
-            cache::MediaItem row = db.mediaItems.read(stmt);
-            if (isExpired(row.expiresAt, now)) {
+            std::optional<cache::MediaItem> row = bad.read(db.mediaItems, stmt);
+            if (!row || isExpired(row->expiresAt, now)) {
                 if (!mayWrite)
                     return std::nullopt;
-                expired << row.id;
+                if (row)
+                    expired << row->id;
             } else {
-                const QString id = row.id;
-                found.insert(id, std::move(row));
+                const QString id = row->id;
+                found.insert(id, std::move(*row));
             }
         }
-        stmt.reset();
     }
+    bad.drop(db, c, "media_items");
     for (const QString& id : std::as_const(expired)) {
         db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + id);
         c.execute("DELETE FROM media_items WHERE id = ? AND server_id = ?", {id, serverId});
@@ -111,6 +115,43 @@ QCoro::Task<void> AppDatabaseQueries::cacheApiResponse(QString json, QString key
         [&db, row](Connection& c) { upsert(c, db.apiCache.info(), db.apiCache.write(row)); });
 }
 
+namespace cache::query_steps {
+
+// One entry of the API cache for a read of readOrSettle(): the entry, none
+// (Result()) for a miss, or nothing at all when the read met a bad or expired
+// row and `mayWrite` is false.
+std::optional<std::optional<cache::ApiCacheData>> readApiCacheRow(AppDatabase& db, Connection& c,
+                                                                  const std::string& cacheKey,
+                                                                  const ZirvDateTime& now,
+                                                                  bool mayWrite) {
+    using Result = std::optional<cache::ApiCacheData>;
+    BadRows bad;
+    std::optional<cache::ApiCacheData> row;
+    {
+        auto& stmt = c.prepare("SELECT rowid, * FROM api_cache WHERE cache_key = ?");
+        const cache::ResetOnExit reset(stmt);
+        stmt.bind(1, cacheKey);
+        if (!stmt.executeStep())
+            return Result();
+        row = bad.read(db.apiCache, stmt);
+    }
+    if (!row) {
+        if (!mayWrite)
+            return std::nullopt;
+        bad.drop(db, c, "api_cache");
+        return Result();
+    }
+    if (isExpired(row->expiresAt, now)) {
+        if (!mayWrite)
+            return std::nullopt;
+        c.execute("DELETE FROM api_cache WHERE cache_key = ?", {QString::fromStdString(cacheKey)});
+        return Result();
+    }
+    return Result(std::move(*row));
+}
+
+}  // namespace cache::query_steps
+
 QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(QString key) {
     AppDatabase& db = self();
     const std::string cacheKey = prefixedKey(key).toStdString();
@@ -118,20 +159,7 @@ QCoro::Task<std::optional<cache::ApiCacheData>> AppDatabaseQueries::getApiCache(
     using Result = std::optional<cache::ApiCacheData>;
     return readOrSettle<Result>(
         db, [&db, cacheKey, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare("SELECT * FROM api_cache WHERE cache_key = ?");
-            stmt.bind(1, cacheKey);
-            if (!stmt.executeStep())
-                return Result();
-            auto row = db.apiCache.read(stmt);
-            stmt.reset();
-            if (isExpired(row.expiresAt, now)) {
-                if (!mayWrite)
-                    return std::nullopt;
-                c.execute("DELETE FROM api_cache WHERE cache_key = ?",
-                          {QString::fromStdString(cacheKey)});
-                return Result();
-            }
-            return Result(std::move(row));
+            return readApiCacheRow(db, c, cacheKey, now, mayWrite);
         });
 }
 
@@ -187,16 +215,26 @@ QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QS
     using Result = std::optional<cache::MediaItem>;
     return readOrSettle<Result>(
         db, [&db, itemId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare(
-                "SELECT * FROM media_items WHERE id = ? AND server_id = ? AND source_type = "
-                "'emby'");
-            stmt.bind(1, itemId.toStdString());
-            stmt.bind(2, serverId.toStdString());
-            if (!stmt.executeStep())
+            BadRows bad;
+            std::optional<cache::MediaItem> row;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM media_items WHERE id = ? AND server_id = ? AND "
+                    "source_type = 'emby'");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, itemId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                if (!stmt.executeStep())
+                    return Result();
+                row = bad.read(db.mediaItems, stmt);
+            }
+            if (!row) {
+                if (!mayWrite)
+                    return std::nullopt;
+                bad.drop(db, c, "media_items");
                 return Result();
-            auto row = db.mediaItems.read(stmt);
-            stmt.reset();
-            if (isExpired(row.expiresAt, now)) {
+            }
+            if (isExpired(row->expiresAt, now)) {
                 if (!mayWrite)
                     return std::nullopt;
                 db.logFromWorker(LogLevel::Debug, u"媒体项缓存已过期: " + itemId);
@@ -204,7 +242,7 @@ QCoro::Task<std::optional<cache::MediaItem>> AppDatabaseQueries::getMediaItem(QS
                           {itemId, serverId});
                 return Result();
             }
-            return Result(std::move(row));
+            return Result(std::move(*row));
         });
 }
 
@@ -260,6 +298,17 @@ QCoro::Task<void> AppDatabaseQueries::setAuthData(QString key, QString value) {
     const cache::AuthDataData row{key, value};
     return db.run(
         [&db, row](Connection& c) { upsert(c, db.authData.info(), db.authData.write(row)); });
+}
+
+QCoro::Task<void> AppDatabaseQueries::setAuthDataRows(QList<cache::AuthDataData> rows) {
+    AppDatabase& db = self();
+    return db.run([&db, rows = std::move(rows)](Connection& c) {
+        SQLite::Transaction tx(c.db(), SQLite::TransactionBehavior::IMMEDIATE);
+        Upserter upsertRow(c, db.authData.info());
+        for (const cache::AuthDataData& row : rows)
+            upsertRow(db.authData.write(row));
+        tx.commit();
+    });
 }
 
 QCoro::Task<void> AppDatabaseQueries::removeAuthData(QString key) {

@@ -5,11 +5,27 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 
 #include "core/cache/cache_tables.h"
 
 class AppDatabase;
+namespace domain {
+struct MediaItem;
+struct MediaLibrary;
+}  // namespace domain
+
+// An API-cache entry whose JSON text was read back into values on the
+// database's worker: the values, or the failure of reading them
+// (JsonParseError for a text that is not JSON, JsonTypeError for JSON that is
+// not a list of such values). The text itself never reaches the caller's
+// thread.
+template <typename T>
+struct DecodedApiCache {
+    std::optional<QList<T>> values;
+    std::exception_ptr error;
+};
 
 // The typed reads and writes of the cache tables. Every row and API-cache key is
 // scoped to the effective server id of the database's source context (or to the
@@ -32,6 +48,12 @@ public:
     QCoro::Task<void> cacheApiResponse(QString json, QString key,
                                        std::optional<std::chrono::seconds> ttl = std::nullopt);
     QCoro::Task<std::optional<cache::ApiCacheData>> getApiCache(QString key);
+    // The entry of `key`, as getApiCache() finds it, read back as items (the
+    // cache's form of domain::MediaItem) or libraries on the worker; none
+    // without an unexpired entry.
+    QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> getApiCacheItems(QString key);
+    QCoro::Task<std::optional<DecodedApiCache<domain::MediaLibrary>>> getApiCacheLibraries(
+        QString key);
     QCoro::Task<void> deleteApiCache(QString key);
     // A LIKE match on "serverId:prefix%": "_" matches any one character and ASCII
     // letters match regardless of case, as the callers' keys expect.
@@ -76,6 +98,8 @@ public:
     QCoro::Task<void> clearAllCache();
 
     QCoro::Task<void> setAuthData(QString key, QString value);
+    // The rows in one transaction: all of them are written, or none.
+    QCoro::Task<void> setAuthDataRows(QList<cache::AuthDataData> rows);
     QCoro::Task<void> removeAuthData(QString key);
     QCoro::Task<QList<cache::AuthDataData>> getAllAuthData();
 

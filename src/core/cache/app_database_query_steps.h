@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
 #include "core/cache/stored_item_json.h"
+#include "core/logging/app_logger.h"
 
 namespace cache::query_steps {
 
@@ -31,6 +33,38 @@ inline constexpr const char* kExpired = AppDatabaseQueries::kExpiredCondition;
 inline bool isExpired(const ZirvDateTime& expiresAt, const ZirvDateTime& now) {
     return expiresAt.isBefore(now);
 }
+
+// A row the table's reader refused (a date that is no date, a NULL where none
+// may stand, JSON nested past what any reader accepts): it counts as a miss, and
+// the writing worker deletes it, so that one bad row fails neither a list nor
+// the connection. Rows are selected with their rowid first, which finds the row
+// whatever its other columns hold.
+struct BadRows {
+    std::vector<int64_t> rowids;
+    QStringList errors;
+
+    template <typename Table>
+    auto read(const Table& table, SQLite::Statement& stmt)
+        -> std::optional<decltype(table.read(stmt))> {
+        try {
+            return table.read(stmt);
+        } catch (const std::exception& e) {
+            rowids.push_back(stmt.getColumn(0).getInt64());
+            errors << QString::fromUtf8(e.what());
+            return std::nullopt;
+        }
+    }
+
+    // On the writing worker, after the reading statement was reset.
+    void drop(AppDatabase& db, cache::Connection& c, const char* table) const {
+        for (size_t i = 0; i < rowids.size(); ++i) {
+            db.logFromWorker(LogLevel::Warning, u"缓存行无法读取，已删除: " +
+                                                    QString::fromLatin1(table) + u" | " +
+                                                    errors[qsizetype(i)]);
+            c.execute(std::string("DELETE FROM ") + table + " WHERE rowid = ?", {rowids[i]});
+        }
+    }
+};
 
 // Upserts write records of one table. Records over the same columns, as the
 // rows of one batch are, share the kept statement, looked up once.
@@ -97,12 +131,21 @@ QCoro::Task<T> readOrSettle(AppDatabase& db, Work work) {
     co_return co_await settled;
 }
 
+// One entry of the API cache for a read of readOrSettle(): the entry, none
+// (an empty optional) for a miss, or nothing at all when the read met a bad or
+// expired row and `mayWrite` is false.
+std::optional<std::optional<cache::ApiCacheData>> readApiCacheRow(AppDatabase& db,
+                                                                  cache::Connection& c,
+                                                                  const std::string& cacheKey,
+                                                                  const ZirvDateTime& now,
+                                                                  bool mayWrite);
+
 template <typename Row, typename Table>
 QList<Row> readAll(SQLite::Statement& stmt, const Table& table) {
+    const cache::ResetOnExit reset(stmt);
     QList<Row> rows;
     while (stmt.executeStep())
         rows.append(table.read(stmt));
-    stmt.reset();
     return rows;
 }
 

@@ -22,6 +22,9 @@ auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Conn
             } catch (...) {
                 o.error = std::current_exception();
             }
+            // No statement of a job outlives it stepping, whatever the job left.
+            if (_connection)
+                _connection->resetStatements();
             return o;
         }));
     } else {
@@ -32,6 +35,8 @@ auto AppDatabase::run(F work) -> QCoro::Task<std::invoke_result_t<F, cache::Conn
             } catch (...) {
                 o.error = std::current_exception();
             }
+            if (_connection)
+                _connection->resetStatements();
             return o;
         }));
     }

@@ -40,24 +40,29 @@ QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QStri
     using Result = QList<cache::Episode>;
     return readOrSettle<Result>(
         db, [&db, seriesId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
-            auto& stmt = c.prepare(
-                "SELECT * FROM episodes WHERE series_id = ? AND server_id = ? "
-                "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
-            stmt.bind(1, seriesId.toStdString());
-            stmt.bind(2, serverId.toStdString());
             Result fresh;
             QStringList expiredIds;
-            while (stmt.executeStep()) {
-                cache::Episode row = db.episodes.read(stmt);
-                if (isExpired(row.expiresAt, now)) {
-                    if (!mayWrite)
-                        return std::nullopt;
-                    expiredIds.append(row.id);
-                } else {
-                    fresh.append(std::move(row));
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM episodes WHERE series_id = ? AND server_id = ? "
+                    "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    std::optional<cache::Episode> row = bad.read(db.episodes, stmt);
+                    if (!row || isExpired(row->expiresAt, now)) {
+                        if (!mayWrite)
+                            return std::nullopt;
+                        if (row)
+                            expiredIds.append(row->id);
+                    } else {
+                        fresh.append(std::move(*row));
+                    }
                 }
             }
-            stmt.reset();
+            bad.drop(db, c, "episodes");
             if (!expiredIds.isEmpty()) {
                 // By id alone: an expired episode goes from every server's scope at once.
                 c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
@@ -87,14 +92,29 @@ QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
 QCoro::Task<QList<cache::Season>> AppDatabaseQueries::getSeasonsBySeries(QString seriesId) {
     AppDatabase& db = self();
     const QString serverId = db.sourceContext()->effectiveServerId();
-    return db.read([&db, seriesId, serverId](Connection& c) {
-        auto& stmt = c.prepare(
-            "SELECT * FROM seasons WHERE series_id = ? AND server_id = ? AND source_type = 'emby' "
-            "ORDER BY index_number ASC");
-        stmt.bind(1, seriesId.toStdString());
-        stmt.bind(2, serverId.toStdString());
-        return readAll<cache::Season>(stmt, db.seasons);
-    });
+    using Result = QList<cache::Season>;
+    // Expired seasons stay; only a row that cannot be read goes (on the writing worker).
+    return readOrSettle<Result>(
+        db, [&db, seriesId, serverId](Connection& c, bool mayWrite) -> std::optional<Result> {
+            Result rows;
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM seasons WHERE series_id = ? AND server_id = ? AND "
+                    "source_type = 'emby' ORDER BY index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    if (std::optional<cache::Season> row = bad.read(db.seasons, stmt))
+                        rows.append(std::move(*row));
+                    else if (!mayWrite)
+                        return std::nullopt;
+                }
+            }
+            bad.drop(db, c, "seasons");
+            return rows;
+        });
 }
 
 QCoro::Task<void> AppDatabaseQueries::cacheLibrary(QString libraryId, QString json, QString name,
@@ -117,16 +137,17 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
     const QString serverId = self().sourceContext()->effectiveServerId();
     return self().run([itemId, serverId, userDataJson](Connection& c) {
         for (const char* table : {"media_items", "episodes"}) {
-            auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
-                                     " WHERE id = ? AND server_id = ?");
-            select.bind(1, itemId.toStdString());
-            select.bind(2, serverId.toStdString());
-            if (!select.executeStep()) {
-                select.reset();
-                continue;
+            QString stored;
+            {
+                auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
+                                         " WHERE id = ? AND server_id = ?");
+                const cache::ResetOnExit reset(select);
+                select.bind(1, itemId.toStdString());
+                select.bind(2, serverId.toStdString());
+                if (!select.executeStep())
+                    continue;
+                stored = QString::fromStdString(select.getColumn(0).getString());
             }
-            const QString stored = QString::fromStdString(select.getColumn(0).getString());
-            select.reset();
             c.execute(std::string("UPDATE ") + table +
                           " SET json_data = ? WHERE id = ? AND server_id = ?",
                       {mergeUserData(stored, userDataJson), itemId, serverId});

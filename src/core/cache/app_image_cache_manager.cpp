@@ -31,7 +31,20 @@ qint64 folderSize(const QString& folder) {
     return total;
 }
 
+std::weak_ptr<AppImageCacheManager>& registered() {
+    static std::weak_ptr<AppImageCacheManager> holder;
+    return holder;
+}
+
 }  // namespace
+
+std::shared_ptr<AppImageCacheManager> AppImageCacheManager::instance() {
+    return registered().lock();
+}
+
+void AppImageCacheManager::setInstance(const std::shared_ptr<AppImageCacheManager>& holder) {
+    registered() = holder;
+}
 
 qint64 AppImageCacheManager::limitBytesFor(std::optional<qint64> settingMb) {
     const qint64 mb = settingMb.value_or(kDefaultLimitMb);

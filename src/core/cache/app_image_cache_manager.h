@@ -42,6 +42,12 @@ public:
     // The limit in bytes of a setting in MiB: -1 for none.
     static qint64 limitBytesFor(std::optional<qint64> settingMb);
 
+    // The process's holder, through which every network picture of the views
+    // is fetched: the one imageCacheManagerProvider made (or a test set), as
+    // long as its owner keeps it; none before.
+    static std::shared_ptr<AppImageCacheManager> instance();
+    static void setInstance(const std::shared_ptr<AppImageCacheManager>& holder);
+
 private:
     QString folder() const;
     void forget();

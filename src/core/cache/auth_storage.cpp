@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "core/cache/app_database.h"
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
@@ -96,6 +97,40 @@ QCoro::Task<void> AuthStorage::setString(QString key, QString value) {
     co_await _database.setAuthData(key, stored);
 }
 
+QCoro::Task<void> AuthStorage::setStrings(QList<std::pair<QString, QString>> values) {
+    // Sealed first: a value that cannot be sealed stops the whole batch before
+    // anything changes.
+    QList<cache::AuthDataData> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        rows.append(cache::AuthDataData{key, _stored(key, value)});
+    }
+    QList<std::optional<QString>> before;
+    before.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        before.append(getString(key));
+        _values.insert(key, value);
+    }
+    try {
+        co_await _database.setAuthDataRows(std::move(rows));
+    } catch (...) {
+        // Backwards, so a key given twice gets its first old value; a key that
+        // changed again meanwhile keeps that newer change.
+        for (qsizetype i = values.size() - 1; i >= 0; --i) {
+            const auto& [key, value] = values.at(i);
+            if (getString(key) != value) {
+                continue;
+            }
+            if (before.at(i)) {
+                _values.insert(key, *before.at(i));
+            } else {
+                _values.remove(key);
+            }
+        }
+        throw;
+    }
+}
+
 QCoro::Task<void> AuthStorage::remove(QString key) {
     _values.remove(key);
     co_await _database.removeAuthData(key);
@@ -121,7 +156,11 @@ std::optional<QStringList> AuthStorage::getStringList(const QString& key) const 
     if (!value) {
         return std::nullopt;
     }
-    const auto parsed = nlohmann::ordered_json::parse(value->toStdString(), nullptr, false);
+    const std::string text = value->toStdString();
+    if (jsonscan::deeperThan(text)) {
+        return std::nullopt;
+    }
+    const auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array()) {
         return std::nullopt;
     }
@@ -209,7 +248,9 @@ QCoro::Task<void> AuthStorage::_moveFromSettingsFile(ZirvConfig& config) {
         if (text.isEmpty()) {
             co_return;
         }
-        const auto settings = nlohmann::ordered_json::parse(text.toStdString());
+        const std::string utf8 = text.toStdString();
+        jsonscan::checkDepth(utf8);
+        const auto settings = nlohmann::ordered_json::parse(utf8);
         if (!settings.is_object()) {
             throw std::runtime_error("settings.json is not a JSON object");
         }

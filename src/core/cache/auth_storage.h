@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppDatabase;
 class DataProtector;
@@ -44,6 +45,10 @@ public:
     // The map changes at once; the returned task ends after the table write.
     QCoro::Task<void> setString(QString key, QString value);
     QCoro::Task<void> remove(QString key);
+    // Several pairs written in one database transaction. The memory changes
+    // for all of them at once; when the write fails, it is put back as it
+    // was and the failure reaches the caller, so memory and table agree.
+    QCoro::Task<void> setStrings(QList<std::pair<QString, QString>> values);
 
     // "true" and "false" only; any other value reads as none.
     std::optional<bool> getBool(const QString& key) const;

@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 #include <bitset>
 
+#include "core/foundation/json_scan.h"
+
 namespace cache {
 
 namespace {
@@ -92,6 +94,18 @@ SQLite::Column columnOf(SQLite::Statement& row, const char* name, bool nullable)
 QString textOf(SQLite::Statement& row, const char* name) {
     SQLite::Column c = columnOf(row, name, false);
     return QString::fromUtf8(static_cast<const char*>(c.getBlob()), c.getBytes());
+}
+
+// A JSON column: refused when it nests deeper than any reader of it accepts, so
+// such a row counts as unreadable before anything parses it.
+QString jsonOf(SQLite::Statement& row, const char* name) {
+    SQLite::Column c = columnOf(row, name, false);
+    const auto* bytes = static_cast<const char*>(c.getBlob());
+    const auto size = size_t(c.getBytes());
+    if (jsonscan::deeperThan(std::string_view(bytes, size)))
+        throw std::runtime_error(
+            columnError(name, jsonscan::TooDeepError(jsonscan::kMaxDepth).what()));
+    return QString::fromUtf8(bytes, qsizetype(size));
 }
 
 std::optional<QString> textOrNull(SQLite::Statement& row, const char* name) {
@@ -247,7 +261,7 @@ std::vector<const TableInfo*> cacheTables() {
 
 MediaItem MediaItems::read(SQLite::Statement& r) const {
     return MediaItem{textOf(r, "id"),        textOf(r, "server_id"), textOf(r, "source_type"),
-                     textOf(r, "name"),      textOf(r, "type"),      textOf(r, "json_data"),
+                     textOf(r, "name"),      textOf(r, "type"),      jsonOf(r, "json_data"),
                      dateOf(r, "cached_at"), dateOf(r, "expires_at")};
 }
 
@@ -259,7 +273,7 @@ Episode Episodes::read(SQLite::Statement& r) const {
                    textOrNull(r, "season_id"),
                    intOrNull(r, "index_number"),
                    textOf(r, "name"),
-                   textOf(r, "json_data"),
+                   jsonOf(r, "json_data"),
                    dateOf(r, "cached_at"),
                    dateOf(r, "expires_at"),
                    intOrNull(r, "parent_index_number")};
@@ -268,12 +282,12 @@ Episode Episodes::read(SQLite::Statement& r) const {
 Season Seasons::read(SQLite::Statement& r) const {
     return Season{textOf(r, "id"),        textOf(r, "server_id"),       textOf(r, "source_type"),
                   textOf(r, "series_id"), intOrNull(r, "index_number"), textOf(r, "name"),
-                  textOf(r, "json_data"), dateOf(r, "cached_at"),       dateOf(r, "expires_at")};
+                  jsonOf(r, "json_data"), dateOf(r, "cached_at"),       dateOf(r, "expires_at")};
 }
 
 Library Libraries::read(SQLite::Statement& r) const {
     return Library{textOf(r, "id"),        textOf(r, "server_id"), textOf(r, "source_type"),
-                   textOf(r, "name"),      textOf(r, "type"),      textOf(r, "json_data"),
+                   textOf(r, "name"),      textOf(r, "type"),      jsonOf(r, "json_data"),
                    dateOf(r, "cached_at"), dateOf(r, "expires_at")};
 }
 
@@ -286,12 +300,12 @@ LibraryItem LibraryItems::read(SQLite::Statement& r) const {
 PlaybackInfo PlaybackInfos::read(SQLite::Statement& r) const {
     return PlaybackInfo{textOf(r, "item_id"),     textOf(r, "server_id"),
                         textOf(r, "source_type"), textOrNull(r, "media_source_id"),
-                        textOf(r, "json_data"),   dateOf(r, "cached_at"),
+                        jsonOf(r, "json_data"),   dateOf(r, "cached_at"),
                         dateOf(r, "expires_at")};
 }
 
 ApiCacheData ApiCache::read(SQLite::Statement& r) const {
-    return ApiCacheData{textOf(r, "cache_key"), textOf(r, "source_type"), textOf(r, "json_data"),
+    return ApiCacheData{textOf(r, "cache_key"), textOf(r, "source_type"), jsonOf(r, "json_data"),
                         dateOf(r, "cached_at"), dateOf(r, "expires_at")};
 }
 

@@ -41,10 +41,14 @@ QCoro::Task<void> initSourceContextAtStartup(
 }
 
 QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& config) {
-    if (config.getInt(QStringLiteral("cache_format_version")) == kCacheFormatVersion)
+    const auto stored = config.getInt(QStringLiteral("cache_format_version"));
+    if (stored == kCacheFormatVersion)
         co_return;
     co_await database.clearAllCache();
     config.setInt(QStringLiteral("cache_format_version"), kCacheFormatVersion);
+    AppLogger::general().info(QStringLiteral("缓存格式更新: ") +
+                              QString::number(stored.value_or(0)) + QStringLiteral(" -> ") +
+                              QString::number(kCacheFormatVersion) + QStringLiteral("，已清空"));
 }
 
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
@@ -55,7 +59,7 @@ StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,
     try {
         cache::blockingWait(probeDatabaseAtStartup(*database, mainWindow));
     } catch (const std::exception& e) {
-        AppLogger::general().error(QStringLiteral("AppDatabase init failed"), e);
+        AppLogger::general().error(QStringLiteral("Database init failed"), e);
         if (mainWindow)
             throw;
     }

@@ -49,7 +49,7 @@ struct StartupDatabase {
 // The database's part of start-up (steps 7 and 8), run to its end before the window
 // shows: open and probe, clean up (main window), open the account storage, scope to
 // the active server, check the cache format.
-// - A failure of the database is logged as "AppDatabase init failed"; it is raised in
+// - A failure of the database is logged as "Database init failed"; it is raised in
 //   the main window, while another window goes on to the account storage step over
 //   the same database object.
 // - A failure of the account storage is logged as "AuthStorage init failed" and

@@ -71,11 +71,25 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 class NetworkImageDownloader final : public ImageDownloader {
 public:
+    explicit NetworkImageDownloader(ImageCredentialSource credentials = {})
+        : _credentials(std::move(credentials)) {}
+
     QCoro::Task<QByteArray> download(QUrl url, Progress progress) override {
         QNetworkRequest request(url);
         request.setTransferTimeout(30'000);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::optional<ImageCredentials> credentials;
+        if (_credentials)
+            credentials = _credentials();
+        if (credentials && !credentials->token.isEmpty() &&
+            isSameOrigin(url, credentials->origin)) {
+            request.setRawHeader("X-Emby-Token", credentials->token);
+            // A redirect elsewhere would carry the header along.
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::SameOriginRedirectPolicy);
+        } else {
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::NoLessSafeRedirectPolicy);
+        }
         std::unique_ptr<QNetworkReply> reply(_nam.get(request));
         if (progress) {
             QObject::connect(reply.get(), &QNetworkReply::downloadProgress,
@@ -104,6 +118,7 @@ public:
     }
 
 private:
+    ImageCredentialSource _credentials;
     QNetworkAccessManager _nam;
 };
 
@@ -112,7 +127,18 @@ private:
 QString imageCacheKey(const QString& url) {
     QUrl u(url);
     if (!u.isValid()) {
-        return url;
+        // No address to clean part by part: every part that may carry a
+        // credential goes (the query, the fragment, the user information).
+        QString key = url.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+        const qsizetype hostAt = key.indexOf(QLatin1String("://"));
+        if (hostAt >= 0) {
+            const qsizetype from = hostAt + 3;
+            const qsizetype slash = key.indexOf(QLatin1Char('/'), from);
+            const qsizetype at = key.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+            if (at >= from)
+                key.remove(from, at + 1 - from);
+        }
+        return key;
     }
     u.setUserInfo(QString());
     u.setFragment(QString());
@@ -153,6 +179,21 @@ bool isCacheFileName(const QString& relativePath) {
 
 std::shared_ptr<ImageDownloader> makeNetworkImageDownloader() {
     return std::make_shared<NetworkImageDownloader>();
+}
+
+std::shared_ptr<ImageDownloader> makeNetworkImageDownloader(ImageCredentialSource credentials) {
+    return std::make_shared<NetworkImageDownloader>(std::move(credentials));
+}
+
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    if (!a.isValid() || !b.isValid() || a.host().isEmpty())
+        return false;
+    const QString scheme = a.scheme().toLower();
+    if (scheme != b.scheme().toLower())
+        return false;
+    const int defaultPort = scheme == u"https" ? 443 : scheme == u"http" ? 80 : -1;
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
 }
 
 ImageDiskCache::ImageDiskCache(ImageCacheConfig config, QObject* parent)
@@ -200,13 +241,23 @@ void ImageDiskCache::load() {
     const qint64 size = file.size();
     QByteArray bytes(qsizetype(size) + qsizetype(kImageIndexPadding), Qt::Uninitialized);
     const qint64 read = file.read(bytes.data(), size);
-    const std::optional<bool> cleaned = readImageIndex(
-        bytes.constData(), size_t(std::max<qint64>(read, 0)), size_t(bytes.size()), _index);
+    const size_t length = size_t(std::max<qint64>(read, 0));
+    std::optional<bool> cleaned =
+        readImageIndex(bytes.constData(), length, size_t(bytes.size()), _index);
     if (!cleaned) {
         _index.clear();
-        // The files stay; the next forced clean-up removes those nobody knows.
-        AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
-        return;
+        int lost = 0;
+        cleaned = salvageImageIndex(bytes.constData(), length, _index, lost);
+        if (!cleaned) {
+            _index.clear();
+            // The files stay; the next forced clean-up removes those nobody knows.
+            AppLogger::emby().warning(QStringLiteral("图片缓存索引无法解析，使用空索引"));
+            return;
+        }
+        // The damaged index is written again without what could not be read.
+        AppLogger::emby().warning(u"图片缓存索引部分损坏，已丢弃 " + QString::number(lost) +
+                                  u" 项，保留 " + QString::number(_index.size()) + u" 项");
+        *cleaned = true;
     }
     if (*cleaned) {
         _dirty = true;

@@ -63,6 +63,21 @@ public:
 // Over QNetworkAccessManager: 30 s transfer time-out, safe redirects only.
 std::shared_ptr<ImageDownloader> makeNetworkImageDownloader();
 
+// The signed-in client's access token and the server it belongs to.
+struct ImageCredentials {
+    QUrl origin;
+    QByteArray token;
+};
+// Asked at every download: the credentials of the client of the moment, or none.
+using ImageCredentialSource = std::function<std::optional<ImageCredentials>()>;
+// The same downloader, which sends the token as the "X-Emby-Token" header to
+// the credentials' own origin (scheme, host and port) and to no other; such a
+// request follows redirects on that origin only. The address itself is sent
+// as given, so the views' addresses carry no token at all.
+std::shared_ptr<ImageDownloader> makeNetworkImageDownloader(ImageCredentialSource credentials);
+// Same scheme, host and port (the scheme's default port when none is written).
+bool isSameOrigin(const QUrl& a, const QUrl& b);
+
 struct ImageCacheConfig {
     QString folder;
     QString indexFileName = QStringLiteral("emby_image_cache.json");

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/foundation/json_scan.h"
+
 static_assert(kImageIndexPadding == simdjson::SIMDJSON_PADDING);
 
 namespace {
-
 namespace od = simdjson::ondemand;
 
 // The nesting the full parser allows; the on-demand one is held to it here.
-constexpr int kMaxJsonDepth = 1024;
+constexpr int kMaxJsonDepth = jsonscan::kMaxDepth;
 // The depths of an entry in the index's list and of the entry's members.
 constexpr int kEntryDepth = 2;
 constexpr int kMemberDepth = 3;
@@ -166,7 +167,7 @@ private:
 
 // Whether a stored key may still carry a credential, so it must go through
 // imageCacheKey again: every credential parameter name holds "key" or "token"
-// in some case, and user info ends at an "@". Looked for in the key's UTF-8
+// in some case (or percent escapes), and user info ends at an "@". Looked for in the key's UTF-8
 // bytes; nothing for a key with anything beyond ASCII, which is searched as
 // text instead, since caseless matching reaches past ASCII there.
 std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
@@ -195,7 +196,8 @@ std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
     if (seen & 0x8080808080808080) {
         return std::nullopt;
     }
-    if (std::memchr(in, '@', n)) {
+    // An "@" may end user information; a "%" may hide a credential's name.
+    if (std::memchr(in, '@', n) || std::memchr(in, '%', n)) {
         return true;
     }
     // Both words hold "ke": only the rare "k" of an address is looked at.
@@ -208,12 +210,11 @@ std::optional<bool> asciiKeyMayCarryCredential(std::string_view utf8) {
     return false;
 }
 
-}  // namespace
-
-std::optional<bool> readImageIndex(const char* json, size_t length, size_t capacity,
-                                   QHash<QString, ImageCacheEntry>& index) {
+// Reads the entries of an index text into `index`: whether a key had to be
+// cleaned, or nothing when the text is not an index (then `index` is partly filled).
+std::optional<bool> readIndex(od::parser& parser, const char* json, size_t length, size_t capacity,
+                              QHash<QString, ImageCacheEntry>& index) {
     // The on-demand parser builds no tree of the whole index first.
-    od::parser parser;
     od::document document;
     od::array items;
     if (parser.iterate(json, length, capacity).get(document) || document.get_array().get(items)) {
@@ -251,10 +252,11 @@ std::optional<bool> readImageIndex(const char* json, size_t length, size_t capac
                                       ? QString::fromLatin1(key.data(), qsizetype(key.size()))
                                       : QString::fromUtf8(key.data(), qsizetype(key.size()));
         const bool mayCarryCredential =
-            asciiVerdict ? *asciiVerdict
-                         : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
-                               storedKey.contains(QLatin1Char('@'));
+            asciiVerdict
+                ? *asciiVerdict
+                : storedKey.contains(QLatin1String("key"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1String("token"), Qt::CaseInsensitive) ||
+                      storedKey.contains(QLatin1Char('@')) || storedKey.contains(QLatin1Char('%'));
         if (mayCarryCredential) {
             e.key = imageCacheKey(storedKey);
             cleaned = cleaned || e.key != storedKey;
@@ -273,4 +275,49 @@ std::optional<bool> readImageIndex(const char* json, size_t length, size_t capac
         return std::nullopt;
     }
     return cleaned;
+}
+
+// The entries of an index text that the whole read refused, each read on its
+// own: a fault (a cut end, a bad key, a broken member) costs the entry it sits
+// in, not the whole index. Nothing when the text is no list at all. `lost`
+// counts the elements that could not be read.
+std::optional<bool> salvageIndex(const char* json, size_t length,
+                                 QHash<QString, ImageCacheEntry>& index, int& lost) {
+    const auto children = jsonscan::splitChildren(std::string_view(json, length), '[');
+    if (!children)
+        return std::nullopt;
+    od::parser parser;
+    bool cleaned = false;
+    QByteArray one;
+    for (const std::string_view child : children->items) {
+        one.resize(0);
+        one.reserve(qsizetype(child.size() + 2 + simdjson::SIMDJSON_PADDING));
+        one.append('[').append(child.data(), qsizetype(child.size())).append(']');
+        const qsizetype size = one.size();
+        one.append(QByteArray(qsizetype(simdjson::SIMDJSON_PADDING), '\0'));
+        QHash<QString, ImageCacheEntry> entry;
+        const std::optional<bool> read =
+            readIndex(parser, one.constData(), size_t(size), size_t(one.size()), entry);
+        if (!read) {
+            ++lost;
+            continue;
+        }
+        cleaned = cleaned || *read;
+        index.insert(entry);
+    }
+    return cleaned;
+}
+
+}  // namespace
+
+std::optional<bool> readImageIndex(const char* json, size_t length, size_t capacity,
+                                   QHash<QString, ImageCacheEntry>& index) {
+    // The on-demand parser builds no tree of the whole index first.
+    od::parser parser;
+    return readIndex(parser, json, length, capacity, index);
+}
+
+std::optional<bool> salvageImageIndex(const char* json, size_t length,
+                                      QHash<QString, ImageCacheEntry>& index, int& lost) {
+    return salvageIndex(json, length, index, lost);
 }

@@ -18,3 +18,9 @@ inline constexpr size_t kImageIndexPadding = 64;
 // `capacity` is the buffer's size, at least length + kImageIndexPadding.
 std::optional<bool> readImageIndex(const char* json, size_t length, size_t capacity,
                                    QHash<QString, ImageCacheEntry>& index);
+// The entries of an index text that readImageIndex refused, each read on its
+// own: a fault (a cut end, a bad key, a broken member) costs the entry it sits
+// in, not the whole index. Nothing when the text is no list at all. `lost`
+// counts the elements that could not be read.
+std::optional<bool> salvageImageIndex(const char* json, size_t length,
+                                      QHash<QString, ImageCacheEntry>& index, int& lost);

@@ -328,8 +328,10 @@ QCoro::Task<> ReconciliationService::_reconcileUserData(QString serverId) {
         }
         log().info(QStringLiteral("增量对账用户数据: ") + QString::number(progress->listed) +
                    QStringLiteral(" 项"));
+        // Every user's continue-watching row of this server (the row's key
+        // carries its user after the limit).
         QCoro::Task<void> deleting =
-            _database.deleteApiCache(QStringLiteral("resume_items_limit=12"));
+            _database.deleteApiCacheByPrefix(QStringLiteral("resume_items_limit=12"));
         co_await deleting;
         if (!guard) {
             co_return;

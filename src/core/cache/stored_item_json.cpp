@@ -1,6 +1,7 @@
 #include "core/cache/stored_item_json.h"
 
 #include "core/cache/app_database_queries.h"
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/utils/json_dom.h"
 
@@ -35,9 +36,14 @@ QString jsonArrayOfTexts(const QStringList& texts) {
 
 QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& userDataJson) {
     using nlohmann::ordered_json;
+    const std::string storedText = stored.toStdString();
+    const std::string userDataText = userDataJson.toStdString();
+    // Neither text becomes a tree deeper than any reader accepts.
+    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(userDataText))
+        return stored;
     try {
-        ordered_json item = ordered_json::parse(stored.toStdString());
-        ordered_json userData = ordered_json::parse(userDataJson.toStdString());
+        ordered_json item = ordered_json::parse(storedText);
+        ordered_json userData = ordered_json::parse(userDataText);
         if (!item.is_object() || !userData.is_object())
             return stored;
         item["UserData"] = userData;

@@ -1,5 +1,8 @@
 #include "core/domain/domain_json.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace domain::jsonio {
 
 namespace {
@@ -118,9 +121,23 @@ std::optional<TextMap> textMap(json::Object o, std::string_view key) {
     if (!m)
         return std::nullopt;
     TextMap out;
+    QSet<QString> seen;
     for (auto field : *m) {
-        out.emplace_back(QString::fromUtf8(field.key.data(), qsizetype(field.key.size())),
-                         textForm(field.value));
+        QString name = QString::fromUtf8(field.key.data(), qsizetype(field.key.size()));
+        // A repeated name keeps its first value, as a lookup does; written and
+        // read again, the map is then the same.
+        if (seen.isEmpty() ? std::any_of(out.begin(), out.end(),
+                                         [&](const auto& p) { return p.first == name; })
+                           : seen.contains(name))
+            continue;
+        // Beyond a few names a set keeps the test from growing with the square.
+        if (out.size() == 16) {
+            for (const auto& p : out)
+                seen.insert(p.first);
+        }
+        if (!seen.isEmpty())
+            seen.insert(name);
+        out.emplace_back(std::move(name), textForm(field.value));
     }
     return out;
 }

@@ -33,10 +33,11 @@ ordered_json MediaLibrary::toJson() const {
     j["Id"] = u8(id);
     j["Name"] = u8(name);
     j["CollectionType"] = u8(collectionType);
-    if (imageTag) {
-        j["PrimaryImageTag"] = u8(*imageTag);
+    // "PrimaryImageTag" only from its own field: read back, it sets that field,
+    // which a library whose tag came from "ImageTags" alone does not have.
+    put(j, "PrimaryImageTag", primaryImageTag);
+    if (imageTag)
         j["ImageTags"] = ordered_json{{"Primary", u8(*imageTag)}};
-    }
     put(j, "ItemCount", itemCount);
     put(j, "ServerId", serverId);
     return j;
@@ -52,9 +53,8 @@ QString MediaLibrary::toJsonText() const {
     w.value(name);
     w.key("CollectionType");
     w.value(collectionType);
+    w.optional("PrimaryImageTag", primaryImageTag);
     if (imageTag) {
-        w.key("PrimaryImageTag");
-        w.value(*imageTag);
         w.key("ImageTags");
         w.beginObject();
         w.key("Primary");

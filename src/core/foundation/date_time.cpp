@@ -5,12 +5,39 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
 
 constexpr int64_t kUsPerSecond = 1'000'000;
 constexpr int64_t kUsPerDay = 86'400 * kUsPerSecond;
+constexpr int64_t kMinUs = std::numeric_limits<int64_t>::min();
+constexpr int64_t kMaxUs = std::numeric_limits<int64_t>::max();
+
+// The instant is held in 64-bit microseconds: about 292,000 years on either side
+// of 1970. Arithmetic that could leave that range is checked: a parse gives none,
+// and moving an instant stops at the ends of the range.
+std::optional<int64_t> checkedMulAdd(int64_t a, int64_t b, int64_t c) {
+    int64_t product = 0, sum = 0;
+    if (__builtin_mul_overflow(a, b, &product) || __builtin_add_overflow(product, c, &sum))
+        return std::nullopt;
+    return sum;
+}
+
+int64_t saturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? kMinUs : kMaxUs;
+    return sum;
+}
+
+int64_t saturatingMul(int64_t a, int64_t b) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? kMinUs : kMaxUs;
+    return product;
+}
 
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -34,9 +61,20 @@ struct Civil {
     int month, day, hour, minute, second, microsecond;
 };
 
-Civil civilFromMicros(int64_t us) {
+// The calendar fields of an instant seen `offsetSeconds` away from UTC. The
+// offset is added to the time of day, not to the instant, so an instant at
+// either end of the range has fields too.
+Civil civilFromMicros(int64_t us, int offsetSeconds = 0) {
     int64_t days = floorDiv(us, kUsPerDay);
-    int64_t rest = us - days * kUsPerDay;
+    // The remainder taken directly: days * kUsPerDay lies below the range for
+    // the instants of its first day.
+    int64_t rest = us % kUsPerDay;
+    if (rest < 0)
+        rest += kUsPerDay;
+    rest += int64_t(offsetSeconds) * kUsPerSecond;
+    const int64_t carry = floorDiv(rest, kUsPerDay);
+    days += carry;
+    rest -= carry * kUsPerDay;
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const unsigned doe = unsigned(days - era * 146097);
@@ -74,9 +112,27 @@ bool validFields(int64_t year, int month, int day, int hour, int minute, int sec
            micro < kUsPerSecond;
 }
 
-int64_t wallMicros(int64_t year, int month, int day, int hour, int minute, int second, int micro) {
-    return daysFromCivil(year, unsigned(month), unsigned(day)) * kUsPerDay +
-           ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro;
+// The instant `micros` after the midnight that starts day `days` (since 1970);
+// `micros` may reach a day or two either way. None outside the range. The range
+// ends in the middle of a day: a day's midnight may lie outside while the
+// instant does not, so the midnight used is the one at or before the instant
+// for a day from 1970 on, and the one after it for a day before.
+std::optional<int64_t> instantOf(int64_t days, int64_t micros) {
+    const int64_t carry = floorDiv(micros, kUsPerDay);
+    days += carry;
+    micros -= carry * kUsPerDay;
+    if (days < 0)
+        return checkedMulAdd(days + 1, kUsPerDay, micros - kUsPerDay);
+    return checkedMulAdd(days, kUsPerDay, micros);
+}
+
+// The instant of calendar fields read as UTC and moved by `shiftUs` (minus a
+// zone's offset); none when it lies outside the instants the type holds.
+std::optional<int64_t> wallMicros(int64_t year, int month, int day, int hour, int minute,
+                                  int second, int micro, int64_t shiftUs = 0) {
+    return instantOf(
+        daysFromCivil(year, unsigned(month), unsigned(day)),
+        ((int64_t(hour) * 60 + minute) * 60 + second) * kUsPerSecond + micro + shiftUs);
 }
 
 int systemOffsetAt(int64_t us) {
@@ -96,11 +152,12 @@ public:
         const int64_t window = floorDiv(us, kWindowUs);
         Slot& slot = _slots[size_t(uint64_t(window) % kSlots)];
         if (!slot.valid || slot.window != window) {
-            const int64_t start = window * kWindowUs;
+            // The window's first instant, or the range's for the window the range begins in.
+            const int64_t start = saturatingMul(window, kWindowUs);
             const int atStart = systemOffsetAt(start);
             // Old local mean times have offsets of odd seconds and change at odd instants:
             // cache only a window whose two ends agree.
-            if (systemOffsetAt(start + kWindowUs - kUsPerSecond) != atStart)
+            if (systemOffsetAt(saturatingAdd(start, kWindowUs - kUsPerSecond)) != atStart)
                 return systemOffsetAt(us);
             slot = Slot{window, atStart, true};
         }
@@ -173,31 +230,46 @@ ZirvDateTime ZirvDateTime::fromMicrosecondsSinceEpoch(int64_t us, bool isUtc) {
 }
 
 ZirvDateTime ZirvDateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc) {
-    return ZirvDateTime(ms * 1000, isUtc);
+    return ZirvDateTime(saturatingMul(ms, 1000), isUtc);
 }
 
 ZirvDateTime ZirvDateTime::fromQDateTime(const QDateTime& dt) {
-    return ZirvDateTime(dt.toMSecsSinceEpoch() * 1000, dt.timeSpec() == Qt::UTC);
+    return ZirvDateTime(saturatingMul(dt.toMSecsSinceEpoch(), 1000), dt.timeSpec() == Qt::UTC);
+}
+
+ZirvDateTime ZirvDateTime::addMicroseconds(int64_t us) const {
+    return fromMicrosecondsSinceEpoch(saturatingAdd(_us, us), _utc);
+}
+
+ZirvDateTime ZirvDateTime::addSecs(int64_t s) const {
+    return addMicroseconds(saturatingMul(s, kUsPerSecond));
 }
 
 std::optional<ZirvDateTime> ZirvDateTime::fromUtcFields(int year, int month, int day, int hour,
                                                         int minute, int second, int microsecond) {
     if (!validFields(year, month, day, hour, minute, second, microsecond))
         return std::nullopt;
-    return ZirvDateTime(wallMicros(year, month, day, hour, minute, second, microsecond), true);
+    const auto wall = wallMicros(year, month, day, hour, minute, second, microsecond);
+    if (!wall)
+        return std::nullopt;
+    return ZirvDateTime(*wall, true);
 }
 
 std::optional<ZirvDateTime> ZirvDateTime::fromLocalFields(int year, int month, int day, int hour,
                                                           int minute, int second, int microsecond) {
     if (!validFields(year, month, day, hour, minute, second, microsecond))
         return std::nullopt;
+    const auto wall = wallMicros(year, month, day, hour, minute, second, microsecond);
+    if (!wall)
+        return std::nullopt;
     // Qt resolves the zone rules (summer time, historic offsets) for the wall-clock time.
     const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
-    if (!local.isValid()) {
-        const int64_t wall = wallMicros(year, month, day, hour, minute, second, microsecond);
-        return ZirvDateTime(wall - int64_t(localOffsetAt(wall)) * kUsPerSecond, false);
-    }
-    return ZirvDateTime(local.toMSecsSinceEpoch() * 1000 + microsecond, false);
+    const auto instant = local.isValid()
+                             ? checkedMulAdd(local.toMSecsSinceEpoch(), 1000, microsecond)
+                             : checkedMulAdd(-int64_t(localOffsetAt(*wall)), kUsPerSecond, *wall);
+    if (!instant)
+        return std::nullopt;
+    return ZirvDateTime(*instant, false);
 }
 
 ZirvDateTime ZirvDateTime::nowLocal() {
@@ -227,13 +299,12 @@ QDateTime ZirvDateTime::toQDateTime() const {
 }
 
 ZirvDateTime::Fields ZirvDateTime::wallFields() const {
-    const Civil c = civilFromMicros(_us + int64_t(utcOffsetSeconds()) * kUsPerSecond);
+    const Civil c = civilFromMicros(_us, utcOffsetSeconds());
     return Fields{c.year, c.month, c.day, c.hour, c.minute, c.second, c.microsecond};
 }
 
 QString ZirvDateTime::toIso8601() const {
-    const int64_t wall = _us + int64_t(utcOffsetSeconds()) * kUsPerSecond;
-    QString text = isoWithoutZone(civilFromMicros(wall));
+    QString text = isoWithoutZone(civilFromMicros(_us, utcOffsetSeconds()));
     if (_utc)
         text += u'Z';
     return text;
@@ -260,7 +331,6 @@ std::optional<ZirvDateTime> ZirvDateTime::parseIso(QStringView text) {
     }
     if (!validFields(year, month, day, hour, minute, second, micro))
         return std::nullopt;
-    const int64_t wall = wallMicros(year, month, day, hour, minute, second, micro);
     if (m.capturedView(8).isEmpty()) {
         if (year < 1 || year > 9999)
             return std::nullopt;
@@ -275,7 +345,11 @@ std::optional<ZirvDateTime> ZirvDateTime::parseIso(QStringView text) {
         if (m.capturedView(9) == u"-")
             offset = -offset;
     }
-    return ZirvDateTime(wall - offset, true);
+    // A date beyond the instants the type holds is no date, not another one.
+    const auto instant = wallMicros(year, month, day, hour, minute, second, micro, -offset);
+    if (!instant)
+        return std::nullopt;
+    return ZirvDateTime(*instant, true);
 }
 
 QString ZirvDateTime::toSqlText() const {
@@ -289,9 +363,8 @@ QString ZirvDateTime::toSqlText() const {
     const int absMinutes = std::abs(offset) / 60;
     const int hours = absMinutes / 60;
     const int minutes = absMinutes - hours * 60;
-    const int64_t wall = _us + int64_t(offset) * kUsPerSecond;
-    return isoWithoutZone(civilFromMicros(wall)) + (offset < 0 ? u" -" : u" +") + pad(hours, 2) +
-           u':' + pad(minutes, 2);
+    return isoWithoutZone(civilFromMicros(_us, offset)) + (offset < 0 ? u" -" : u" +") +
+           pad(hours, 2) + u':' + pad(minutes, 2);
 }
 
 std::optional<ZirvDateTime> ZirvDateTime::fromSqlText(QStringView text) {

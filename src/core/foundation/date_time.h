@@ -18,6 +18,7 @@ public:
     ZirvDateTime() = default;
 
     static ZirvDateTime fromMicrosecondsSinceEpoch(int64_t us, bool isUtc = false);
+    // An instant beyond the range stops at its end.
     static ZirvDateTime fromMillisecondsSinceEpoch(int64_t ms, bool isUtc = false);
     static ZirvDateTime fromQDateTime(const QDateTime& dt);
     // Local and UTC calendar fields; fields out of range give none.
@@ -33,7 +34,8 @@ public:
     // Lenient ISO 8601: "2024-05-06", "20240506", "2024-05-06T07:08", "2024-05-06
     // 07:08:09.1234567", with an optional zone "Z" or "+hh", "+hhmm", "+hh:mm" (a blank may precede
     // it). A zone gives a UTC value, none a local one. Fraction digits beyond microseconds are
-    // dropped. Text that is no valid calendar date or time gives none.
+    // dropped. Text that is no valid calendar date or time gives none, and so does a date
+    // outside the instants the type holds (about the years -290,000 to 294,000).
     static std::optional<ZirvDateTime> parseIso(QStringView text);
 
     // The cache database's text form: local time as "2024-05-06T07:08:09.123 +02:00",
@@ -49,10 +51,9 @@ public:
     bool isUtc() const { return _utc; }
     ZirvDateTime toUtc() const { return fromMicrosecondsSinceEpoch(_us, true); }
     ZirvDateTime toLocal() const { return fromMicrosecondsSinceEpoch(_us, false); }
-    ZirvDateTime addMicroseconds(int64_t us) const {
-        return fromMicrosecondsSinceEpoch(_us + us, _utc);
-    }
-    ZirvDateTime addSecs(int64_t s) const { return addMicroseconds(s * 1'000'000); }
+    // Moving past either end of the range stops at that end.
+    ZirvDateTime addMicroseconds(int64_t us) const;
+    ZirvDateTime addSecs(int64_t s) const;
     // Offset from UTC in seconds at this instant (0 for UTC values).
     int utcOffsetSeconds() const;
     // The calendar and clock fields of the instant: wall-clock time for a local value.

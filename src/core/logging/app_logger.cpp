@@ -1,5 +1,6 @@
 #include "core/logging/app_logger.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
@@ -178,10 +179,13 @@ void AppLogger::init() {
         auto file = std::make_unique<RotatingFileOutput>(RotatingFileOutput::FolderSource{},
                                                          [] { return state().today(); });
         // Input/output failures are handled (and reported) by the output itself.
-        file->init();
+        // With file output switched off beforehand (a player window) no file is
+        // made at all; enabling it later opens today's file then.
+        if (s.fileSwitch)
+            file->init();
+        else
+            file->disable();
         s.file = std::move(file);
-        if (!s.fileSwitch)
-            s.file->disable();
     } catch (const std::exception& e) {
         printToStdout(QStringLiteral("日志文件初始化失败: ") + QString::fromUtf8(e.what()));
         s.file.reset();
@@ -224,9 +228,12 @@ void AppLogger::writeRawLine(const QString& line) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     // Lines from a player process or the native host are masked like every other line
-    // (a relayed line may carry what the other process did not mask); never filtered
-    // or reformatted.
-    const QString masked = SanitizingOutput::sanitize(line);
+    // (a relayed line may carry what the other process did not mask) and lose the
+    // colour codes of the console they were printed for; never filtered or reformatted.
+    static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*m"));
+    QString plain = line;
+    plain.remove(colour);
+    const QString masked = SanitizingOutput::sanitize(plain);
     if (s.file)
         s.file->writeRawLine(masked);
     if (s.consoleSwitch) {

@@ -65,45 +65,80 @@ RE compile(const QString& pattern) {
     return RE(pattern, kOptions);
 }
 
-// Compiled once per process, on first use.
+// The names of the "name=value" fields masked wherever they stand (Token="…"
+// inside X-Emby-Authorization, api_key=… outside a query, password = …). The
+// short pw and pwd count only in a query, a JSON member or a header.
+const QString kFieldNames = QStringLiteral(
+    R"re((?:(?:access_?|refresh_?|x-emby-)?token|api_?key|password|passwd|secret))re");
+// What a field's or a query's value must not be: a secret form of its own (an
+// empty "api_key=" before " X-Emby-Token: …"), left to the step that masks it whole.
+// The spaces around a field's "=" stay on its line.
+QString notAnotherSecret() {
+    return QStringLiteral("(?!") + alternation(kHeaderNames) + QStringLiteral(R"re(\s*:|)re") +
+           kFieldNames + QStringLiteral(R"re(\s*=|Bearer\s))re");
+}
+
+// Every value pattern below is written possessively ("*+", "++"): PCRE2 then
+// keeps no backtracking frame per character, so a value of millions of
+// characters is matched like a short one. A group repeated greedily instead
+// runs out of PCRE2's JIT stack after some 20,000 characters: Qt reports no
+// match, the secret stays, and so does every later secret on the line. A value
+// cut short (by a length limit, say) has no closing quote: the quote is
+// optional and the value runs to the end of the text.
 struct Patterns {
     // 0. User information of every URL, written plainly or percent-encoded; the
-    //    last "@" before the path counts, as a password may hold one.
-    RE userInfo{QStringLiteral(R"re((\w+://)[^/?#\s]*@)re"), kOptions};
+    //    last "@" before the path counts, as a password may hold one. User
+    //    information holds no quote, brace or angle bracket: an "@" beyond one
+    //    belongs to what follows the address (a JSON text after a comma, say).
+    RE userInfo{QStringLiteral(R"re(\b(\w+://)[^/?#\s"'{}<>\\]*@)re"), kOptions};
     RE encodedUserInfo{
-        QStringLiteral(R"re((\w+%3A%2F%2F)(?:(?!%2F|%3F|%23)[^/?#\s&"])*(?:%40|@))re"), kOptions};
-    // 1. The address of the first URL.
-    RE url{QStringLiteral(R"re((\w+://)([^/\s]+))re"), kOptions};
-    // 2. Quoted host names of three or more labels.
+        QStringLiteral(R"re(\b(\w+%3A%2F%2F)(?:(?!%2F|%3F|%23|%22)[^/?#\s&"{}<>])*(?:%40|@))re"),
+        kOptions};
+    // 1. The address of the first URL: up to the path, white space, or a
+    //    character no address holds (so a JSON text after it keeps its secrets
+    //    for the steps that mask them whole). A comma or a semicolon ends it too:
+    //    a host name has none, and text after one is not the address.
+    RE url{QStringLiteral(R"re(\b(\w+://)([^/\s"'{}<>\\^`|,;]+))re"), kOptions};
+    // 2. Quoted host names of three or more labels (each label after the first
+    //    two characters or more), matched without nested repeats.
     RE quotedHost{
         QStringLiteral(
-            R"re(['"]([a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])+){2,})['"])re"),
+            R"re(['"]([a-zA-Z0-9](?:[a-zA-Z0-9-]*[a-zA-Z0-9])?(?:\.[a-zA-Z0-9][a-zA-Z0-9-]*[a-zA-Z0-9]){2,}+)['"])re"),
         kOptions};
     // 3. Query parameters: the seven usual names plus pw, pwd and the header names,
     //    in one scan (the values of different names never overlap, so one scan
-    //    equals seven).
+    //    equals seven). A value that is itself a secret form (an empty api_key=
+    //    followed by " X-Emby-Token: …") is left to the step that masks it whole.
     RE query{compile(QStringLiteral(R"re(([?&])re") + alternation(kQueryNames) +
-                     QStringLiteral(R"re(\s*=\s*)[^&\s]+)re"))};
+                     QStringLiteral(R"re([ \t]*=[ \t]*))re") + notAnotherSecret() +
+                     QStringLiteral(R"re([^&\s]+)re"))};
     // 3e. The same inside a percent-encoded address: "%3F" or "%26", the name, "%3D".
     RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") + alternation(kQueryNames) +
-                            QStringLiteral(R"re(%3D)(?:(?!%26)[^&\s])+)re"))};
+                            QStringLiteral(R"re(%3D)(?:(?!%26)[^&\s])++)re"))};
     // 4. JSON members with a text value. Besides the usual names: AccessToken, Pw and
     //    the header names, so a header map printed as JSON (or a header pair printed
-    //    as ("Name", "value")) is masked too. The value
-    //    pattern steps over escaped quotes so that no tail of the value leaks.
+    //    as ("Name", "value")) is masked too. The value pattern steps over escaped
+    //    quotes so that no tail of the value leaks.
+    //    The name's opening quote may have gone to an earlier text left open (a
+    //    body cut short before it): the closing quote and the colon still tell.
+    //    A value ends at a line break at the latest.
     RE jsonMember{compile(
-        QStringLiteral(R"re(("(?:)re") + kJsonNames.join(QLatin1Char('|')) +
+        QStringLiteral(R"re(((?:"|(?<![A-Za-z0-9_]))(?:)re") + kJsonNames.join(QLatin1Char('|')) +
         QStringLiteral(
-            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\]|\\.)*")re"))};
+            R"re()"\s*[:=]|"(?:x-emby-token|x-emby-authorization|authorization)"\s*,)\s*"(?:[^"\\\r\n]++|\\[^\r\n]?)*+"?)re"))};
     // 4a. A JSON text carried inside a JSON string, its quotes escaped (\"Pw\":\"…\").
-    RE escapedJsonMember{
-        compile(QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
-                QStringLiteral(R"re(\\"\s*:)\s*\\"(?:\\\\\\\\|\\\\\\"|[^"])*?\\")re"))};
+    //     In the outer text an inner backslash is "\\" and an inner quote "\"", so
+    //     the value ends at the first inner quote that no inner backslash escapes.
+    RE escapedJsonMember{compile(
+        QStringLiteral(R"re((\\")re") + alternation(kJsonNames) +
+        QStringLiteral(
+            R"re(\\"\s*:)\s*\\"(?:[^"\\\r\n]++|\\[^"\\\r\n]|\\\\(?:[^"\\\r\n]|\\[^"\\\r\n]|\\\\|\\"))*+(?:\\")?)re"))};
     // 4e. Percent-encoded JSON: %22name%22%3A%22…%22.
     RE encodedJsonMember{compile(
-        QStringLiteral(R"re((%22)re") + alternation(kJsonNames) +
+        QStringLiteral(R"re(((?:%22|)re") + kNameStart + QStringLiteral(")") +
+        alternation(kJsonNames) +
         QStringLiteral(
-            R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*%22)re"))};
+            R"re(%22(?:%20|\+)*%3A)(?:%20|\+)*%22(?:%5C(?:%5C|%22)|(?!%22)[^\s"&])*+(?:%22)?)re"))};
     // 5. Headers of a secret name ("Authorization: …", "Password: …"): the whole
     //    value, to the end of the line.
     RE header{compile(QStringLiteral(R"re(((?<![A-Za-z0-9_]))re") + alternation(kHeaderNames) +
@@ -111,20 +146,23 @@ struct Patterns {
     // 5e. The same percent-encoded: the value up to an encoded line break.
     RE encodedHeader{compile(kNameStart + QStringLiteral("(") + alternation(kHeaderNames) +
                              kEncodedSpace + QStringLiteral("%3A") + kEncodedSpace +
-                             QStringLiteral(R"re()(?:(?!%0D|%0A)[^&\s"])+)re"))};
-    // 5a. Bearer tokens wherever they stand.
-    RE bearer{QStringLiteral(R"re(\bBearer\s+[A-Za-z0-9._~+/-]+=*)re"), kOptions};
-    // 5b. Token fields written with "=", as inside X-Emby-Authorization
-    //     (Token="…"), and bare api_key=… outside a query.
+                             QStringLiteral(R"re()(?:(?!%0D|%0A)[^&\s"])++)re"))};
+    // 5b. Fields written with "=", as inside X-Emby-Authorization (Token="…"), and
+    //     bare api_key=… or password = … outside a query, however spaced.
     RE tokenField{
-        QStringLiteral(
-            R"re(\b((?:access_?|refresh_?|x-emby-)?token|api_?key)(\s*=\s*)(\\?"(?:[^"\\]|\\[^"])*\\?"|[^\s,;&"]+))re"),
-        kOptions};
-    // 5f. The same percent-encoded: Token%3D%22…%22 or Token%3D… .
+        compile(QStringLiteral(R"re(\b()re") + kFieldNames +
+                QStringLiteral(R"re()([ \t]*=[ \t]*))re") + notAnotherSecret() +
+                QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|[^\s,;&"]+))re"))};
+    // 5f. The same percent-encoded: Token%3D%22…%22, Token%3D"…" or Token%3D… .
     RE encodedTokenField{compile(
-        kNameStart +
+        kNameStart + QStringLiteral("(") + kFieldNames + QStringLiteral(")(") + kEncodedSpace +
+        QStringLiteral("%3D") + kEncodedSpace +
         QStringLiteral(
-            R"re(((?:access_?|refresh_?|x-emby-)?token|api_?key)(%3D)(%22(?:(?!%22)[^\s"&])*%22|(?:(?!%2C|%3B|%26|%20|%22)[^\s,;&"])+))re"))};
+            R"re()(%22(?:(?!%22)[^\s"&])*+(?:%22)?|"[^"\s&]*+"?|(?:(?!%2C|%3B|%26|%20|%22)[^\s,;&"])++))re"))};
+    // 5a. Bearer tokens wherever they stand, plain or percent-encoded; a field
+    //     after the word ("Bearer token=…") was masked whole by 5b.
+    RE bearer{compile(QStringLiteral(R"re(\b(Bearer(?:\s+|(?:%20|\+)+))(?!)re") + kFieldNames +
+                      QStringLiteral(R"re(\s*(?:=|%3D))[A-Za-z0-9._~+/-]+=*)re"))};
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 
@@ -268,13 +306,6 @@ QString SanitizingOutput::sanitize(const QString& input) {
     if (hasPercent)
         text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
 
-    // 5a. Bearer tokens.
-    if (hints.has(QLatin1String("bearer"))) {
-        text = replaceEach(text, p.bearer, [](const QRegularExpressionMatch&) -> QString {
-            return QStringLiteral("Bearer ******");
-        });
-    }
-
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
         text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) -> QString {
@@ -289,10 +320,19 @@ QString SanitizingOutput::sanitize(const QString& input) {
     if (hasPercent) {
         text =
             replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
-                const bool quoted = m.capturedView(3).startsWith(QLatin1String("%22"));
-                return m.captured(1) + m.captured(2) +
-                       (quoted ? QStringLiteral("%22******%22") : kMask);
+                const QStringView value = m.capturedView(3);
+                const QLatin1String masked =
+                    value.startsWith(QLatin1String("%22")) ? QLatin1String("%22******%22")
+                    : value.startsWith(u'"')               ? QLatin1String(R"re("******")re")
+                                                           : QLatin1String("******");
+                return m.captured(1) + m.captured(2) + masked;
             });
+    }
+
+    // 5a. Bearer tokens, after the fields: the word after "Bearer" may be one.
+    if (hints.has(QLatin1String("bearer"))) {
+        // "Bearer" and the separator stay as written (" ", "%20", "+").
+        text = replaceEach(text, p.bearer, maskAfterGroup(kMask));
     }
 
     if (hints.has(QLatin1String("_m_h5_tk")))

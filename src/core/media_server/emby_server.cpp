@@ -130,7 +130,11 @@ QCoro::Task<QList<domain::MediaItem>> EmbyServer::getResumableItems(QStringList 
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentId,
                                                                  CancelToken cancelToken) {
-    ItemListRequest list = api->latestItemsRequest(parentId, std::move(cancelToken));
+    // No parent id asks for the latest items of every library.
+    std::optional<QString> parent;
+    if (!parentId.isEmpty())
+        parent = parentId;
+    ItemListRequest list = api->latestItemsRequest(parent, std::move(cancelToken));
     const api::ItemParts parts = list.parts;
     auto reading = readArrayList(api, std::move(list), [parts](const json::Array& a) {
         return EmbyItemsDecoder::itemList(a, parts);

@@ -62,6 +62,7 @@ public:
     virtual QCoro::Task<QList<domain::MediaItem>> getNextUp() = 0;
     virtual QCoro::Task<QList<domain::MediaItem>> getResumableItems(QStringList itemTypes,
                                                                     int limit = 12) = 0;
+    // An empty parent id: the latest items over all libraries.
     virtual QCoro::Task<QList<domain::MediaItem>> getLatestItems(QString parentId,
                                                                  CancelToken cancelToken = {}) = 0;
     virtual QCoro::Task<QList<domain::Season>> getSeasons(QString seriesId) = 0;

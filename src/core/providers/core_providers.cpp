@@ -60,11 +60,26 @@ std::shared_ptr<EmbyApi> createEmbyApi(ProviderScope& scope) {
         if (auto notifier = maintenance.lock())
             notifier->report(message);
     };
-    api->onMaintenanceLeft = [maintenance] {
+    api->onMaintenanceLeft = [client, maintenance] {
         if (auto notifier = maintenance.lock())
-            notifier->clear();
+            leaveMaintenanceMode(*client, *notifier);
+    };
+    api->onServerUrlChanged = [client, maintenance] {
+        if (auto notifier = maintenance.lock())
+            leaveMaintenanceMode(*client, *notifier);
+        else
+            client->inMaintenance = false;
     };
     return api;
+}
+
+void leaveMaintenanceMode(EmbyApiHost& client, MaintenanceModeNotifier& maintenance) {
+    client.inMaintenance = false;
+    maintenance.clear();
+}
+
+void leaveMaintenanceMode(ProviderScope& scope) {
+    leaveMaintenanceMode(scope.read(embyApiProvider), scope.read(maintenanceModeProvider));
 }
 
 std::shared_ptr<cache::SourceContext> createServerIdContext(ProviderScope&) {

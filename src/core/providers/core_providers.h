@@ -9,6 +9,7 @@
 #include "core/utils/zirv_config.h"
 
 class EmbyApi;
+class EmbyApiHost;
 
 // The time and randomness every service is built with (tests override them).
 std::shared_ptr<Clock> createClock(ProviderScope& scope);
@@ -33,9 +34,19 @@ inline const Provider<MaintenanceModeNotifier> maintenanceModeProvider{
 // first use); its address
 // is "" until a sign-in sets one. A 503 turns its maintenance mode on and is
 // reported to maintenanceModeProvider; a request that may pass maintenance
-// and gets another answer turns it off and clears that state.
+// and gets another answer turns it off and clears that state, and so does
+// pointing it at another address (leaveMaintenanceMode).
 std::shared_ptr<EmbyApi> createEmbyApi(ProviderScope& scope);
 inline const Provider<EmbyApi> embyApiProvider{"embyApiProvider", &createEmbyApi};
+
+// Ends maintenance mode for the client and the app together: the client's
+// flag off (its requests are sent again) and the maintenance state inactive.
+// Runs by itself whenever the app-wide client is pointed at another address;
+// the sign-in, the server probe and the home page's pull-to-refresh call it
+// for the client they have just pointed or refreshed.
+void leaveMaintenanceMode(EmbyApiHost& client, MaintenanceModeNotifier& maintenance);
+// The same for the app-wide client of the scope and its maintenance state.
+void leaveMaintenanceMode(ProviderScope& scope);
 
 // The database's source context, handed over by start-up as an override;
 // without one a new context ("", "emby").

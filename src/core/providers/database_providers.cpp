@@ -1,5 +1,8 @@
 #include "core/providers/database_providers.h"
 
+#include <QPointer>
+
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 
 std::shared_ptr<AppDatabase> createDatabase(ProviderScope& scope) {
@@ -25,7 +28,21 @@ std::shared_ptr<MediaCacheService> createCacheService(ProviderScope& scope) {
 
 std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope) {
     auto config = scope.readShared(zirvConfigProvider);
-    return std::shared_ptr<AppImageCacheManager>(
-        new AppImageCacheManager(*config),
+    AppImageCacheManager::Options options;
+    // The token of the active server's client at the time of each download,
+    // so a sign-in or a server switch needs no new manager.
+    options.downloader = makeNetworkImageDownloader(
+        [scope = QPointer<ProviderScope>(&scope)]() -> std::optional<ImageCredentials> {
+            if (!scope)
+                return std::nullopt;
+            const EmbyApi& api = scope->read(embyApiProvider);
+            if (!api.accessToken || api.accessToken->isEmpty() || api.baseUrl().isEmpty())
+                return std::nullopt;
+            return ImageCredentials{QUrl(api.baseUrl()), api.accessToken->toUtf8()};
+        });
+    auto images = std::shared_ptr<AppImageCacheManager>(
+        new AppImageCacheManager(*config, std::move(options)),
         [config](AppImageCacheManager* images) { delete images; });
+    AppImageCacheManager::setInstance(images);
+    return images;
 }

@@ -19,7 +19,9 @@ inline const Provider<MediaCacheService> cacheServiceProvider{"cacheServiceProvi
                                                               &createCacheService};
 
 // The app's image cache over the settings of zirvConfigProvider (its limit)
-// and the data folder's "cache" folder.
+// and the data folder's "cache" folder; it becomes AppImageCacheManager's
+// instance. Its downloads carry the token of embyApiProvider's client to that
+// client's server only.
 std::shared_ptr<AppImageCacheManager> createImageCacheManager(ProviderScope& scope);
 inline const Provider<AppImageCacheManager> imageCacheManagerProvider{"imageCacheManagerProvider",
                                                                       &createImageCacheManager};

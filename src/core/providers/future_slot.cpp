@@ -1,6 +1,7 @@
 #include "core/providers/future_slot.h"
 
 #include "core/api/api_exception.h"
+#include "core/providers/cancellation.h"
 
 AsyncSlotBase::AsyncSlotBase(ErrorReporter report, QObject* parent)
     : NotifierBase(parent), _report(std::move(report)) {}
@@ -40,16 +41,7 @@ void AsyncSlotBase::rebuild() {
 }
 
 bool AsyncSlotBase::isCancellation(const std::stop_token& cancel, const std::exception_ptr& error) {
-    if (cancel.stop_requested()) {
-        return true;
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.kind() == NetworkErrorType::cancelled;
-    } catch (...) {
-    }
-    return false;
+    return ::isCancellation(error, cancel);
 }
 
 void AsyncSlotBase::report(const std::exception_ptr& error) const {

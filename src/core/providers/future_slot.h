@@ -123,14 +123,17 @@ protected:
         setState(AsyncValue<T>{AsyncStatus::loading, _state.value, nullptr});
     }
     void startBuild(quint64 generation, std::stop_token cancel) override {
-        run(QPointer<FutureSlot>(this), _build, generation, std::move(cancel));
+        run(QPointer<AsyncSlotBase>(this), _build, generation, std::move(cancel));
     }
     std::exception_ptr currentError() const override { return _state.error; }
 
 private:
     // The frame owns a copy of the build, so a lambda's captures outlive the
-    // slot while the build still runs.
-    static QCoro::Task<> run(QPointer<FutureSlot> self, Build build, quint64 generation,
+    // slot while the build still runs. The guard is of the base: the stop that
+    // the base's destructor sends may resume the build there, when the object
+    // is no FutureSlot any more; only a current generation (which that
+    // destructor ends first) makes it one.
+    static QCoro::Task<> run(QPointer<AsyncSlotBase> guard, Build build, quint64 generation,
                              std::stop_token cancel) {
         std::optional<T> result;
         std::exception_ptr failure;
@@ -140,9 +143,10 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || !self->isCurrent(generation)) {
+        if (!guard || guard->generation() != generation) {
             co_return;  // disposed, or a newer build has taken over
         }
+        FutureSlot* self = static_cast<FutureSlot*>(guard.data());
         try {
             if (!failure) {
                 self->setState(AsyncValue<T>{AsyncStatus::data, std::move(result), nullptr});

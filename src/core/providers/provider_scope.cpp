@@ -4,19 +4,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/logging/app_logger.h"
+#include "core/providers/provider_logger.h"
 
 namespace {
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 template <typename Container, typename Value>
 bool contains(const Container& container, const Value& value) {
@@ -29,10 +19,7 @@ ProviderScope::ProviderScope(std::vector<ProviderOverride> overrides, Observer o
                              QObject* parent)
     : QObject(parent), _observer(std::move(observer)) {
     if (!_observer) {
-        _observer = [](const QString& name, std::exception_ptr error) {
-            AppLogger::general().error(
-                QStringLiteral("Provider ") + name + QStringLiteral(" failed"), describe(error));
-        };
+        _observer = ProviderLogger();
     }
     for (ProviderOverride& o : overrides) {
         store(o.key, std::move(o.value), true);

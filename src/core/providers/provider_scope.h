@@ -34,7 +34,7 @@ public:
     // Told about every provider whose creation failed (the failure is then
     // raised to the reader as well) and about every failure of the current
     // build of a future provider or of an async family member. The default
-    // logs on "General".
+    // is ProviderLogger, which logs on "General".
     using Observer = std::function<void(const QString& providerName, std::exception_ptr error)>;
 
     explicit ProviderScope(std::vector<ProviderOverride> overrides = {}, Observer observer = {},

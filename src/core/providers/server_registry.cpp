@@ -70,3 +70,7 @@ QCoro::Task<> ServerRegistryNotifier::setActiveServer(QString id) {
     }
     co_return;
 }
+
+void ServerRegistryNotifier::restore(ServerRegistryState previous) {
+    setState(std::move(previous));
+}

@@ -81,6 +81,8 @@ public:
     // registered the new registry keeps the previous active id and the task
     // fails with ServerNotFoundError.
     QCoro::Task<> setActiveServer(QString id);
+    // Publishes an earlier state again (a switch that did not go through).
+    void restore(ServerRegistryState previous);
 
 private:
     void publish(ServerRegistry registry);

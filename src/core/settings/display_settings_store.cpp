@@ -150,6 +150,9 @@ void DisplaySettingsStore::setUsePosterAsDetailBackground(bool value) {
 void DisplaySettingsStore::setHidePlayedInLatest(bool value) {
     _config.setBool(kHidePlayedInLatest, value);
 }
+void DisplaySettingsStore::clearHidePlayedInLatest() {
+    _config.remove(kHidePlayedInLatest);
+}
 void DisplaySettingsStore::setCustomBackdropPaths(const QStringList& paths) {
     _config.setString(kCustomBackdropPaths, settings_json::encodeStringArray(paths));
 }

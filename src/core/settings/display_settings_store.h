@@ -72,6 +72,8 @@ public:
     void setShowLogoAsTitle(bool value);
     void setUsePosterAsDetailBackground(bool value);
     void setHidePlayedInLatest(bool value);
+    // Removes "hide_played_in_latest": the server's value may be taken again.
+    void clearHidePlayedInLatest();
     void setCustomBackdropPaths(const QStringList& paths);
 
     QString getLibraryViewMode(const QString& libraryId) const;

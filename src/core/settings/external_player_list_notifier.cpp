@@ -1,5 +1,6 @@
 #include "core/settings/external_player_list_notifier.h"
 
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
@@ -17,7 +18,9 @@ QList<ExternalPlayer> ExternalPlayerListNotifier::load(const ZirvConfig& config)
         return {};
     }
     try {
-        const auto doc = nlohmann::ordered_json::parse(stored.toStdString());
+        const std::string text = stored.toStdString();
+        jsonscan::checkDepth(text);
+        const auto doc = nlohmann::ordered_json::parse(text);
         if (!doc.is_array()) {
             throw std::invalid_argument("external player list is not an array");
         }

@@ -1,11 +1,16 @@
 #include "core/settings/settings_json_text.h"
 
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 
 namespace settings_json {
 
 std::optional<QStringList> decodeStringArray(const QString& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    const std::string utf8 = text.toStdString();
+    if (jsonscan::deeperThan(utf8)) {
+        return std::nullopt;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(utf8, nullptr, false);
     if (doc.is_discarded() || !doc.is_array()) {
         return std::nullopt;
     }

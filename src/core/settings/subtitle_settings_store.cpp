@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/foundation/json_scan.h"
 #include "core/foundation/ordered_json.h"
 #include "core/utils/formatters.h"
 #include "core/utils/zirv_config.h"
@@ -54,7 +55,11 @@ SubtitleAppearanceSettings SubtitleSettingsStore::loadSettings() const {
     if (!stored) {
         return {};
     }
-    const auto doc = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
+    const std::string text = stored->toStdString();
+    if (jsonscan::deeperThan(text)) {
+        return {};
+    }
+    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         return {};
     }

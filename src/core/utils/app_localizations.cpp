@@ -1,65 +1,63 @@
 #include "core/utils/app_localizations.h"
 
+#include <QHash>
+#include <QTranslator>
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
-#include "core/utils/app_localizations_table.h"
+#include "core/utils/locale_lookup.h"
+
+// Outside any namespace, as Q_INIT_RESOURCE wants. The core is also a static
+// library: without this reference the linker would drop the resource object.
+static void initMessageResources() {
+    Q_INIT_RESOURCE(zirv_l10n);
+}
 
 namespace {
 
-const AppLocalizationsRow* findRow(std::string_view key) {
-    const AppLocalizationsRow* begin = appLocalizationsRows();
-    const AppLocalizationsRow* end = begin + appLocalizationsRowCount();
-    auto it = std::lower_bound(
-        begin, end, key,
-        [](const AppLocalizationsRow& row, std::string_view k) { return row.key < k; });
-    if (it == end || it->key != key) {
-        return nullptr;
-    }
-    return it;
-}
+// One translator per catalogue for the whole process, loaded on first use.
+std::shared_ptr<const QTranslator> translatorFor(const QString& localeName) {
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const QTranslator>> loaded;
 
-std::string_view column(const AppLocalizationsRow& row, const QString& language) {
-    if (language == QLatin1String("ja")) {
-        return row.ja;
+    const std::lock_guard lock(mutex);
+    auto it = loaded.constFind(localeName);
+    if (it != loaded.constEnd()) {
+        return *it;
     }
-    if (language == QLatin1String("ko")) {
-        return row.ko;
+    auto translator = std::make_shared<QTranslator>();
+    if (!loadMessageTranslator(*translator, localeName)) {
+        qWarning("AppLocalizations: no compiled messages for %s", qPrintable(localeName));
     }
-    if (language == QLatin1String("zh_TW")) {
-        return row.zhTW;
-    }
-    if (language == QLatin1String("zh")) {
-        return row.zh;
-    }
-    return row.en;
-}
-
-QString catalogueLanguage(const QString& localeName) {
-    QString name = localeName;
-    name.replace(QLatin1Char('-'), QLatin1Char('_'));
-    if (name.startsWith(QLatin1String("zh"))) {
-        // Traditional script for Taiwan, Hong Kong and Macau and explicit "Hant".
-        if (name.contains(QLatin1String("TW")) || name.contains(QLatin1String("HK")) ||
-            name.contains(QLatin1String("MO")) || name.contains(QLatin1String("Hant"))) {
-            return QStringLiteral("zh_TW");
-        }
-        return QStringLiteral("zh");
-    }
-    const QString lang = name.section(QLatin1Char('_'), 0, 0);
-    if (lang == QLatin1String("ja") || lang == QLatin1String("ko")) {
-        return lang;
-    }
-    return QStringLiteral("en");
+    loaded.insert(localeName, translator);
+    return translator;
 }
 
 QString toQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+template <std::size_t... I>
+QString fillEach(const QString& pattern, const QStringList& args, std::index_sequence<I...>) {
+    return pattern.arg(args[I]...);
+}
+
+// QString::arg takes its arguments as separate parameters, not as a list; a
+// message has few of them.
+constexpr qsizetype kMaxArguments = 9;
+
 }  // namespace
 
-AppLocalizations::AppLocalizations(QString localeName)
-    : _localeName(std::move(localeName)), _language(catalogueLanguage(_localeName)) {}
+bool loadMessageTranslator(QTranslator& translator, const QString& localeName) {
+    static std::once_flag resources;
+    std::call_once(resources, initMessageResources);
+    return translator.load(QStringLiteral(":/l10n/zirv_") + localeName + QStringLiteral(".qm"));
+}
+
+AppLocalizations::AppLocalizations(const QString& locale)
+    : _localeName(resolveAppLocale(LocaleCode::parse(locale), {}).toString()),
+      _translator(translatorFor(_localeName)) {}
 
 const AppLocalizations& AppLocalizations::english() {
     static const AppLocalizations en(QStringLiteral("en"));
@@ -67,45 +65,68 @@ const AppLocalizations& AppLocalizations::english() {
 }
 
 QStringList AppLocalizations::supportedLocales() {
-    return {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("zh"),
-            QStringLiteral("zh_TW")};
+    QStringList names;
+    for (const LocaleCode& code : supportedAppLocales()) {
+        names << code.toString();
+    }
+    return names;
 }
 
-bool AppLocalizations::contains(std::string_view key) const {
-    return findRow(key) != nullptr;
+bool AppLocalizations::contains(std::string_view key) {
+    const auto* end = l10n::kMessages.end();
+    const auto* it =
+        std::lower_bound(l10n::kMessages.begin(), end, key,
+                         [](const l10n::MessageInfo& m, std::string_view k) { return m.key < k; });
+    return it != end && it->key == key;
 }
 
 QString AppLocalizations::text(std::string_view key) const {
-    const AppLocalizationsRow* row = findRow(key);
-    if (row == nullptr) {
-        return toQString(key);
-    }
-    std::string_view value = column(*row, _language);
-    return toQString(value.empty() ? row->en : value);
+    const QByteArray id(key.data(), static_cast<qsizetype>(key.size()));
+    QString found = _translator->translate(nullptr, id.constData(), nullptr);
+    return found.isEmpty() ? toQString(key) : found;
 }
 
 QString AppLocalizations::text(std::string_view key, const QStringList& args) const {
     return fill(text(key), args);
 }
 
-QString AppLocalizations::fill(const QString& pattern, const QStringList& args) {
-    QString out;
-    out.reserve(pattern.size() + 16);
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('{')) {
-            const qsizetype close = pattern.indexOf(QLatin1Char('}'), i + 1);
-            if (close > i + 1) {
-                bool ok = false;
-                const int index = pattern.mid(i + 1, close - i - 1).toInt(&ok);
-                if (ok && index >= 0 && index < args.size()) {
-                    out += args.at(index);
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += c;
+QString AppLocalizations::plural(std::string_view key, int count) const {
+    const QByteArray id(key.data(), static_cast<qsizetype>(key.size()));
+    QString found = _translator->translate(nullptr, id.constData(), nullptr, count);
+    if (found.isEmpty()) {
+        return toQString(key);
     }
-    return out;
+    // As qtTrId does, but never with the locale's digit grouping.
+    return found.replace(QLatin1String("%n"), QString::number(count));
+}
+
+QString AppLocalizations::fill(const QString& pattern, const QStringList& args) {
+    if (args.isEmpty()) {
+        return pattern;
+    }
+    if (args.size() > kMaxArguments) {
+        qWarning("AppLocalizations::fill: %lld arguments, at most %lld are filled",
+                 static_cast<long long>(args.size()), static_cast<long long>(kMaxArguments));
+        return fill(pattern, args.mid(0, kMaxArguments));
+    }
+    switch (args.size()) {
+        case 1:
+            return fillEach(pattern, args, std::make_index_sequence<1>());
+        case 2:
+            return fillEach(pattern, args, std::make_index_sequence<2>());
+        case 3:
+            return fillEach(pattern, args, std::make_index_sequence<3>());
+        case 4:
+            return fillEach(pattern, args, std::make_index_sequence<4>());
+        case 5:
+            return fillEach(pattern, args, std::make_index_sequence<5>());
+        case 6:
+            return fillEach(pattern, args, std::make_index_sequence<6>());
+        case 7:
+            return fillEach(pattern, args, std::make_index_sequence<7>());
+        case 8:
+            return fillEach(pattern, args, std::make_index_sequence<8>());
+        default:
+            return fillEach(pattern, args, std::make_index_sequence<9>());
+    }
 }

@@ -2,64 +2,55 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string_view>
 
-// The message catalogue of one locale. Every user-facing text is looked up by
-// its message key; parameterised messages fill "{0}", "{1}" ... in one pass, so
-// an argument that itself contains braces is never expanded again.
-// A key the locale lacks falls back to English; a key nobody knows yields the
-// key itself, so a missing text shows up on screen instead of crashing.
-class AppLocalizations {
+#include "l10n/app_messages.h"
+
+class QTranslator;
+
+// The message catalogue of one locale: every user-facing text by its message
+// key, with one typed accessor per message (generated from the data table,
+// src/core/utils/l10n/messages.tsv). The texts are the compiled translations
+// the views use through qsTrId, so C++ and QML always read the same words.
+//
+// A key the catalogue lacks yields the key itself, as qsTrId does; a test
+// resolves every key of the table in every locale, so this only shows while
+// someone types a key by hand.
+class AppLocalizations : public AppMessages<AppLocalizations> {
 public:
-    // "en", "ja", "ko", "zh", "zh_TW" (a region suffix such as "en_US" is ignored
-    // when only the language is catalogued).
-    explicit AppLocalizations(QString localeName = QStringLiteral("en"));
+    // Any locale code ("ja_JP", "zh-Hant-TW", "fr"): the catalogue is the one
+    // the locale resolves to (see locale_lookup.h), and localeName() names it.
+    explicit AppLocalizations(const QString& locale = QStringLiteral("en"));
 
     static const AppLocalizations& english();
+    // The catalogues' names in the order locales resolve against them:
+    // "en", "zh", "zh_TW", "ja", "ko".
     static QStringList supportedLocales();
 
+    // "en", "ja", "ko", "zh" or "zh_TW".
     const QString& localeName() const { return _localeName; }
-    bool contains(std::string_view key) const;
+    // Whether the table has the key.
+    static bool contains(std::string_view key);
 
+    // The text as stored: %1, %2 ... for arguments.
     QString text(std::string_view key) const;
+    // The text with its arguments filled in one pass.
     QString text(std::string_view key, const QStringList& args) const;
+    // The form of a plural message that the locale's rules pick for count,
+    // with the count in plain decimal digits.
+    QString plural(std::string_view key, int count) const;
 
-    // Typed accessors of the messages the core layers use.
-    QString authAccountDisabled() const { return text("authAccountDisabled"); }
-    QString authBadRequest() const { return text("authBadRequest"); }
-    QString authEndpointNotFound() const { return text("authEndpointNotFound"); }
-    QString authInvalidCredentials() const { return text("authInvalidCredentials"); }
-    QString authLoginFailed(const QString& message) const {
-        return text("authLoginFailed", {message});
-    }
-    QString commonRequestTimeout() const { return text("commonRequestTimeout"); }
-    QString commonServerError() const { return text("commonServerError"); }
-    QString detailRemainingHours(qint64 hours) const {
-        return text("detailRemainingHours", {QString::number(hours)});
-    }
-    QString detailRemainingHoursMinutes(qint64 hours, qint64 minutes) const {
-        return text("detailRemainingHoursMinutes",
-                    {QString::number(hours), QString::number(minutes)});
-    }
-    QString detailRemainingMinutes(qint64 minutes) const {
-        return text("detailRemainingMinutes", {QString::number(minutes)});
-    }
-    QString errorCannotConnectServer() const { return text("errorCannotConnectServer"); }
-    QString errorInsufficientPermissions() const { return text("errorInsufficientPermissions"); }
-    QString errorRequestCancelled() const { return text("errorRequestCancelled"); }
-    QString errorRequestFailed(const QString& message) const {
-        return text("errorRequestFailed", {message});
-    }
-    QString errorServerBadResponseStatus(const QString& status) const {
-        return text("errorServerBadResponseStatus", {status});
-    }
-    QString errorServerHtmlResponse() const { return text("errorServerHtmlResponse"); }
-    QString serverMaintenanceDefault() const { return text("serverMaintenanceDefault"); }
-
-    // Replaces "{n}" with args[n]; other braces are kept as they stand.
+    // Puts args[0] for the lowest-numbered %N of pattern, args[1] for the next
+    // and so on, in one pass: "%1" inside an argument stays as typed.
     static QString fill(const QString& pattern, const QStringList& args);
 
 private:
     QString _localeName;
-    QString _language;
+    std::shared_ptr<const QTranslator> _translator;
 };
+
+// Loads the compiled messages of one catalogue ("en", "ja", "ko", "zh",
+// "zh_TW") into translator, for installing it into the application, where
+// qsTrId finds it. False for any other name.
+bool loadMessageTranslator(QTranslator& translator, const QString& localeName);

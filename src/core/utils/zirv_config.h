@@ -5,6 +5,11 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <variant>
+
+// One typed value of the settings file, for writing several at once.
+using SettingValue = std::variant<QString, bool, qint64, double, QStringList>;
 
 // The one store of user settings: a flat, insertion-ordered map mirrored into
 // config/settings.json. Reads are map lookups; every change rewrites the file
@@ -41,6 +46,9 @@ public:
     void setBool(const QString& key, bool value);
     void setStringList(const QString& key, const QStringList& value);
     void remove(const QString& key);
+    // Several values in one rewrite of the file, each logged and announced
+    // as its own setter does; a key given twice keeps the later value.
+    void setValues(const QList<std::pair<QString, SettingValue>>& values);
 
     QString filePath() const;
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/foundation/json_scan.h"
+
 namespace websocket {
 
 namespace {
@@ -77,10 +79,6 @@ std::optional<SessionMessageType> typeForWireName(const QString& name) {
     return std::nullopt;
 }
 
-WebSocketMessage WebSocketMessage::fromText(const QString& text) {
-    return fromJson(Json::parse(text.toStdString()));
-}
-
 QString WebSocketMessage::toText() const {
     return QString::fromStdString(toJson().dump());
 }
@@ -102,6 +100,14 @@ Json WebSocketMessage::toJson() const {
         wire["Data"] = *data;
     }
     return wire;
+}
+
+WebSocketMessage WebSocketMessage::fromText(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    // A frame nested past the limit is refused before the parser builds any of it:
+    // the tree's copies and its writing would recurse once per level.
+    jsonscan::checkDepth(utf8);
+    return fromJson(Json::parse(utf8));
 }
 
 WebSocketMessage WebSocketMessage::fromJson(const Json& wire) {

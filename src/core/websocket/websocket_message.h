@@ -79,7 +79,9 @@ struct WebSocketMessage {
     // Throws std::invalid_argument when `wire` is not an object or its
     // "MessageType" is present, not null and not text.
     static WebSocketMessage fromJson(const Json& wire);
-    // A frame's text: the same, and a text that is not JSON throws too.
+    // A frame's text as the manager reads it: refused before any tree is built
+    // when nested past jsonscan::kMaxDepth (jsonscan::TooDeepError), then
+    // parsed (nlohmann's parse error) and read with fromJson.
     static WebSocketMessage fromText(const QString& text);
     // The frame's text.
     QString toText() const;

@@ -3,6 +3,12 @@
 #include <QQmlEngine>
 #include <stdexcept>
 
+#include "core/providers/app_state_providers.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/next_up_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/settings_providers.h"
+
 namespace {
 QPointer<AppScope> g_instance;
 }
@@ -15,6 +21,113 @@ AppScope::AppScope(ProviderScope& scope, QObject* parent) : QObject(parent), _sc
 }
 
 AppScope::~AppScope() = default;
+
+NetworkErrorNotifier* AppScope::networkError() const {
+    return &_scope->read(networkErrorProvider);
+}
+ConnectivityNotifier* AppScope::connectivity() const {
+    return &_scope->read(connectivityProvider);
+}
+MaintenanceModeNotifier* AppScope::maintenance() const {
+    return &_scope->read(maintenanceModeProvider);
+}
+LayoutModeNotifier* AppScope::layoutMode() const {
+    return &_scope->read(layoutModeProvider);
+}
+AddServerModeNotifier* AppScope::addServerMode() const {
+    return &_scope->read(addServerModeProvider);
+}
+ShellCommandNotifier* AppScope::shellCommand() const {
+    return &_scope->read(shellCommandProvider);
+}
+FullscreenNotifier* AppScope::fullscreen() const {
+    return &_scope->read(fullscreenStateProvider);
+}
+UserAvatarRefreshNotifier* AppScope::avatarRefresh() const {
+    return &_scope->read(userAvatarRefreshProvider);
+}
+ConnectionStateNotifier* AppScope::webSocketConnection() const {
+    return &_scope->read(webSocketConnectionStateProvider);
+}
+DisplaySettingsStore* AppScope::displaySettings() const {
+    return &_scope->read(displaySettingsStoreProvider);
+}
+PlaybackSettingsStore* AppScope::playbackSettings() const {
+    return &_scope->read(playbackSettingsStoreProvider);
+}
+SubtitleSettingsStore* AppScope::subtitleSettingsStore() const {
+    return &_scope->read(subtitleSettingsStoreProvider);
+}
+DanmakuSettings* AppScope::danmakuSettings() const {
+    return &_scope->read(danmakuSettingsProvider);
+}
+UserNotifier* AppScope::user() const {
+    return &_scope->read(userProvider);
+}
+ServerNotifier* AppScope::server() const {
+    return &_scope->read(serverProvider);
+}
+ServerConfigNotifier* AppScope::serverConfigs() const {
+    return &_scope->read(serverConfigsProvider);
+}
+ActiveServerNotifier* AppScope::activeServer() const {
+    return &_scope->read(activeServerProvider);
+}
+LibrariesNotifier* AppScope::libraries() const {
+    return &_scope->read(librariesProvider);
+}
+HeroItemsNotifier* AppScope::heroItems() const {
+    return &_scope->read(heroItemsProvider);
+}
+ResumeItemsNotifier* AppScope::resumeItems() const {
+    return &_scope->read(resumeItemsProvider);
+}
+FutureItemsRow* AppScope::nextUp() const {
+    return &_scope->read(nextUpRowProvider);
+}
+FutureItemsRow* AppScope::resumeMovies() const {
+    return &_scope->read(resumeMoviesRowProvider);
+}
+FutureItemsRow* AppScope::resumeEpisodes() const {
+    return &_scope->read(resumeEpisodesRowProvider);
+}
+FutureItemsRow* AppScope::resumeAudio() const {
+    return &_scope->read(resumeAudioRowProvider);
+}
+LatestInvalidationNotifier* AppScope::latestInvalidation() const {
+    return &_scope->read(latestInvalidationProvider);
+}
+LibraryInvalidationNotifier* AppScope::libraryInvalidation() const {
+    return &_scope->read(libraryCacheInvalidationProvider);
+}
+ItemRemovedNotifier* AppScope::itemRemoved() const {
+    return &_scope->read(itemRemovedProvider);
+}
+HomescreenConfigNotifier* AppScope::homescreenConfig() const {
+    return &_scope->read(homescreenConfigProvider);
+}
+
+DisplaySettingsNotifier* AppScope::display() const {
+    return &_scope->read(displaySettingsProvider);
+}
+ThemeModeNotifier* AppScope::themeMode() const {
+    return &_scope->read(themeModeProvider);
+}
+LocaleNotifier* AppScope::locale() const {
+    return &_scope->read(localeProvider);
+}
+ResolvedDateTimeLocaleNotifier* AppScope::dateTimeLocale() const {
+    return &_scope->read(resolvedDateTimeLocaleProvider);
+}
+SubtitleSettingsNotifier* AppScope::subtitleSettings() const {
+    return &_scope->read(subtitleSettingsProvider);
+}
+ImageCacheLimitNotifier* AppScope::imageCacheLimit() const {
+    return &_scope->read(imageCacheLimitMbProvider);
+}
+SettingsSelectedCategoryNotifier* AppScope::settingsCategory() const {
+    return &_scope->read(settingsSelectedCategoryProvider);
+}
 
 AppScope* AppScope::instance() {
     return g_instance.data();

@@ -166,7 +166,7 @@ private Q_SLOTS:
                               "message=The server replied with status 502., response="));
         QVERIFY(detail.endsWith("xxx...)"));
 
-        // The cut is at 500 characters of the body, before masking.
+        // The cut is at 500 characters of the masked body.
         const HttpFailure plain =
             failureOf(HttpFailureKind::badResponse, reply(500, QByteArray(600, 'y'), "text/plain"));
         const QString cut = EmbyApiHost::buildErrorDetail(plain);
@@ -176,6 +176,26 @@ private Q_SLOTS:
         const HttpFailure exact =
             failureOf(HttpFailureKind::badResponse, reply(500, QByteArray(500, 'y'), "text/plain"));
         QVERIFY(EmbyApiHost::buildErrorDetail(exact).endsWith(QString(500, 'y') + ")"));
+    }
+
+    // The body is masked before it is cut: a secret that the cut would halve
+    // is gone whole, whatever its form.
+    void aSecretAtTheCutIsMaskedWhole_data() {
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("json member") << "{\"AccessToken\":\"ZqSecretValue0123456789\"}";
+        QTest::newRow("token field") << "Token=\"ZqSecretValue0123456789\"";
+        QTest::newRow("query") << "/emby/Items?api_key=ZqSecretValue0123456789&x=1";
+        QTest::newRow("encoded") << "%22Pw%22%3A%22ZqSecretValue0123456789%22";
+    }
+    void aSecretAtTheCutIsMaskedWhole() {
+        QFETCH(QString, secret);
+        for (int before = 470; before < 500; ++before) {
+            const QString body = QString(before, QLatin1Char('x')) + QLatin1Char(' ') + secret;
+            const HttpFailure f =
+                failureOf(HttpFailureKind::badResponse, reply(500, body.toUtf8(), "text/plain"));
+            const QString detail = EmbyApiHost::buildErrorDetail(f);
+            QVERIFY2(!detail.contains(QLatin1String("ZqSe")), qPrintable(detail));
+        }
     }
 
     void theDetailIsOneLine() {

@@ -225,6 +225,12 @@ private Q_SLOTS:
         response.body.clear();
         QCOMPARE(AuthApiMixin::authRawDetail(204, response),
                  QStringLiteral("statusCode=204, response="));
+        // Masked before the cut: a token the cut would halve goes whole.
+        for (int before = 470; before < 500; ++before) {
+            response.body = QByteArray(before, 'x') + "{\"AccessToken\":\"ZqSecret0123456789\"}";
+            const QString cut = AuthApiMixin::authRawDetail(400, response);
+            QVERIFY2(!cut.contains(QLatin1String("ZqSe")), qPrintable(cut));
+        }
     }
 
     void tokenCheck_data() {

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <memory>
 
 #include "support/fake_emby_server.h"
 #include "support/test_main.h"
@@ -72,7 +73,8 @@ private Q_SLOTS:
             QUrl(QStringLiteral("ws://127.0.0.1:%1/embywebsocket?api_key=t").arg(server.port())));
         QVERIFY(connected.wait(5000));
         QCOMPARE(accepted.count(), 1);
-        QWebSocket* peer = sockets.nextPendingConnection();
+        // The accepted socket is the caller's to delete.
+        const std::unique_ptr<QWebSocket> peer(sockets.nextPendingConnection());
         QVERIFY(peer);
         QCOMPARE(peer->requestUrl().path(), QStringLiteral("/embywebsocket"));
         QSignalSpy text(&client, &QWebSocket::textMessageReceived);

@@ -99,12 +99,23 @@ private Q_SLOTS:
         QCOMPARE(localizeError(en, std::exception_ptr()), QString());
     }
 
-    void lookupFallsBackToEnglishAndToTheKey() {
+    // Other catalogues word the same kinds in their language; a key the
+    // catalogue lacks shows as itself.
+    void otherLanguagesAndUnknownKeys() {
         const AppLocalizations ja(QStringLiteral("ja_JP"));
-        QCOMPARE(ja.errorRequestCancelled(), QStringLiteral("Request cancelled"));
+        const ApiException timeout(QStringLiteral("m"), QString(), std::nullopt, std::nullopt,
+                                   NetworkErrorType::timeout);
+        QCOMPARE(
+            localizeError(ja, timeout),
+            QStringLiteral("リクエストがタイムアウトしました。ネットワークを確認してください"));
+        QCOMPARE(ja.errorRequestCancelled(), QStringLiteral("リクエストはキャンセルされました"));
+        const ApiException status(QStringLiteral("m"), QString(), 502, std::nullopt,
+                                  NetworkErrorType::badResponse);
+        QCOMPARE(localizeError(AppLocalizations(QStringLiteral("zh")), status),
+                 QStringLiteral("服务器返回了意外的响应（状态码：502）"));
         QCOMPARE(ja.text("noSuchKey"), QStringLiteral("noSuchKey"));
-        QCOMPARE(AppLocalizations::fill(QStringLiteral("{1}-{0}-{2}-{x}"), {"a", "b"}),
-                 QStringLiteral("b-a-{2}-{x}"));
+        QCOMPARE(AppLocalizations::fill(QStringLiteral("%2-%1-%3-%x"), {"a", "b"}),
+                 QStringLiteral("b-a-%3-%x"));
     }
 };
 

@@ -10,6 +10,9 @@
 #include "core/cache/app_database_run.h"
 #include "core/cache/blocking_wait.h"
 #include "core/domain/episode.h"
+#include "core/domain/media_item.h"
+#include "core/domain/media_library.h"
+#include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
@@ -69,6 +72,62 @@ private Q_SLOTS:
         QVERIFY(!wait(db().getApiCache(s("next_up"))));
         wait(db().cacheApiResponse(s("[2]"), s("next_up")));
         QCOMPARE(wait(db().getApiCache(s("next_up")))->jsonData, s("[2]"));
+    }
+
+    // Entries read back as values on the worker: the values, or what kept
+    // them from being read (a text that is not JSON apart from JSON of
+    // another shape); an expired entry is none, as getApiCache() has it.
+    void apiCacheEntriesAreReadBackAsValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("items") << R"([{"Id":"a","Name":"A","Type":"Movie"},{"Id":"b","Name":"B"}])"
+                               << QStringList{"a", "b"} << "";
+        QTest::newRow("not an object is skipped") << R"([1,{"Id":"b"}])" << QStringList{"b"} << "";
+        QTest::newRow("not JSON") << R"([{"Id":)" << QStringList{} << "parse";
+        QTest::newRow("not a list") << R"({"Id":"a"})" << QStringList{} << "type";
+        QTest::newRow("a key of another type")
+            << R"([{"Id":"a","Name":7}])" << QStringList{} << "type";
+    }
+    void apiCacheEntriesAreReadBackAsValues() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, failure);
+        wait(db().cacheApiResponse(text, s("row"), 60s));
+        const auto read = wait(db().getApiCacheItems(s("row")));
+        QVERIFY(read);
+        QCOMPARE(read->values.has_value(), failure.isEmpty());
+        if (read->values) {
+            QStringList got;
+            for (const auto& item : *read->values)
+                got << item.id;
+            QCOMPARE(got, ids);
+            return;
+        }
+        bool parse = false, type = false;
+        try {
+            std::rethrow_exception(read->error);
+        } catch (const JsonParseError&) {
+            parse = true;
+        } catch (const JsonTypeError&) {
+            type = true;
+        } catch (...) {
+        }
+        QCOMPARE(parse, failure == QLatin1String("parse"));
+        QCOMPARE(type, failure == QLatin1String("type"));
+    }
+
+    void apiCacheLibrariesAndExpiry() {
+        wait(db().cacheApiResponse(s(R"([{"Id":"v1","Name":"Movies","CollectionType":"movies"}])"),
+                                   s("views"), 1s));
+        const auto read = wait(db().getApiCacheLibraries(s("views")));
+        QVERIFY(read && read->values);
+        QCOMPARE(read->values->size(), 1);
+        QCOMPARE(read->values->first().collectionType, s("movies"));
+        _now = _now.addSecs(2);
+        QVERIFY(!wait(db().getApiCacheLibraries(s("views"))));
+        QVERIFY(!wait(db().getApiCacheItems(s("missing"))));
+        QCOMPARE(rows("api_cache"), 0);
     }
 
     void apiCacheExpiresOnRead() {
@@ -252,8 +311,9 @@ private Q_SLOTS:
         QCOMPARE(idsOf(wait(db().getMediaItems({"a", "b"}, s("S")))), (QStringList{"a", "b"}));
     }
 
-    // A read that failed half-way must not leave its connection on an old view of
-    // the file: what another process commits afterwards is seen by the next read.
+    // A read that met a row it cannot read half-way must not leave its connection
+    // on an old view of the file: what another process commits afterwards is seen
+    // by the next read.
     void readAfterAFailedReadSeesNewRows() {
         wait(db().cacheSeason(s("se"), 1, s("{}"), s("S1"), s("sr")));
         QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);
@@ -263,7 +323,7 @@ private Q_SLOTS:
         other.exec("CREATE TABLE seasons AS SELECT * FROM t");
         other.exec("INSERT INTO seasons SELECT * FROM t");
         other.exec("UPDATE seasons SET name = NULL WHERE rowid = 2");
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().getSeasonsBySeries(s("sr"))));
+        QCOMPARE(wait(db().getSeasonsBySeries(s("sr"))).size(), 1);  // the bad copy is a miss
         other.exec(insertItemSql("late"));
         QVERIFY(wait(db().getMediaItem(s("late"), s("S"))));
         QCOMPARE(idsOf(wait(db().getMediaItems({"late"}, s("S")))), QStringList{"late"});
@@ -527,17 +587,77 @@ private Q_SLOTS:
         QCOMPARE(rows("media_items"), 1);
     }
 
-    void notNullColumnHoldingNullFailsTheRead() {
+    // A row that cannot be read is a miss and is deleted, whichever reader meets
+    // it; the rows beside it are served, and the connection goes on writing.
+    void anUnreadableRowIsAMissAndIsDeleted_data() {
+        QTest::addColumn<QString>("damage");  // what the bad rows are set to
+        QTest::addColumn<bool>("readable");
+        const auto nested = [](int levels) -> QString {
+            return u"json_data = '" + QString(u'[').repeated(levels) +
+                   QString(u']').repeated(levels) + u'\'';
+        };
+        QTest::newRow("cached_at garbage") << "cached_at = 'garbage'" << false;
+        QTest::newRow("expires_at garbage") << "expires_at = 'garbage'" << false;
+        QTest::newRow("expires_at empty") << "expires_at = ''" << false;
+        QTest::newRow("year past the type") << "expires_at = '+999999-01-01T00:00:00Z'" << false;
+        QTest::newRow("json at the nesting limit") << nested(1024) << true;
+        QTest::newRow("json one level deeper") << nested(1025) << false;
+    }
+    void anUnreadableRowIsAMissAndIsDeleted() {
+        QFETCH(QString, damage);
+        QFETCH(bool, readable);
+        int64_t index = 0;
+        for (const char* id : {"good", "bad"}) {
+            ++index;
+            wait(db().cacheMediaItem(s(id), s("{}"), s(id), s("S"), s("movie")));
+            wait(db().cacheEpisode(s(id), index, s("{}"), s(id), s("sr")));
+            wait(db().cacheSeason(s(id), index, s("{}"), s(id), s("sr")));
+            wait(db().cacheApiResponse(s("{}"), s(id)));
+        }
+        {
+            SQLite::Database raw(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+            for (const char* table : {"media_items", "episodes", "seasons"})
+                raw.exec(std::string("UPDATE ") + table + " SET " + damage.toStdString() +
+                         " WHERE id = 'bad'");
+            raw.exec("UPDATE api_cache SET " + damage.toStdString() +
+                     " WHERE cache_key = 'default:bad'");
+        }
+        const QStringList both = readable ? QStringList{"good", "bad"} : QStringList{"good"};
+        LogCapture log;
+        QCOMPARE(wait(db().getMediaItem(s("bad"), s("S"))).has_value(), readable);
+        QCOMPARE(idsOf(wait(db().getMediaItems({"good", "bad"}, s("S")))), both);
+        QStringList episodes, seasons;
+        for (const auto& e : wait(db().getEpisodesBySeries(s("sr"))))
+            episodes << e.id;
+        for (const auto& e : wait(db().getSeasonsBySeries(s("sr"))))
+            seasons << e.id;
+        QCOMPARE(episodes, both);
+        QCOMPARE(seasons, both);
+        QCOMPARE(wait(db().getApiCache(s("bad"))).has_value(), readable);
+        QVERIFY(wait(db().getApiCache(s("good"))));
+        for (const char* table : {"media_items", "episodes", "seasons", "api_cache"})
+            QCOMPARE(rows(table), readable ? 2 : 1);
+        QCOMPARE(log.linesContaining("[warning] [Emby] 缓存行无法读取，已删除: ").size(),
+                 readable ? 0 : 4);
+        wait(db().cacheMediaItem(s("after"), s("{}"), s("A"), s("S"), s("movie")));
+        QVERIFY(wait(db().getMediaItem(s("after"), s("S"))));
+    }
+
+    void aNullInANotNullColumnIsAMiss() {
         wait(db().cacheSeason(s("se"), 1, s("{}"), s("S"), s("sr")));
+        wait(db().cacheSeason(s("good"), 2, s("{}"), s("G"), s("sr")));
         {
             SQLite::Database raw(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
             raw.exec(
                 "CREATE TABLE t AS SELECT * FROM seasons");  // keeps the data, not the constraint
             raw.exec("DROP TABLE seasons");
             raw.exec("CREATE TABLE seasons AS SELECT * FROM t");
-            raw.exec("UPDATE seasons SET name = NULL");
+            raw.exec("UPDATE seasons SET name = NULL WHERE id = 'se'");
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, wait(db().getSeasonsBySeries(s("sr"))));
+        const auto seasons = wait(db().getSeasonsBySeries(s("sr")));
+        QCOMPARE(seasons.size(), 1);
+        QCOMPARE(seasons.first().id, s("good"));
+        QCOMPARE(rows("seasons"), 1);
     }
 };
 

@@ -131,9 +131,9 @@ private Q_SLOTS:
     void failedDatabaseInEveryWindow_data() {
         QTest::addColumn<bool>("mainWindow");
         QTest::addColumn<QStringList>("logged");
-        QTest::newRow("main window") << true << QStringList{"AppDatabase init failed"};
+        QTest::newRow("main window") << true << QStringList{"Database init failed"};
         QTest::newRow("player window")
-            << false << QStringList{"AppDatabase init failed", "AuthStorage init failed"};
+            << false << QStringList{"Database init failed", "AuthStorage init failed"};
     }
     void failedDatabaseInEveryWindow() {
         QFETCH(bool, mainWindow);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(ended);
         QStringList steps;
         for (const QString& line : log.linesContaining(QStringLiteral("[General]"))) {
-            for (const char* step : {"AppDatabase init failed", "AuthStorage init failed"}) {
+            for (const char* step : {"Database init failed", "AuthStorage init failed"}) {
                 if (line.contains(QString::fromLatin1(step)))
                     steps << QString::fromLatin1(step);
             }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(log.linesContaining(QStringLiteral("[error] [General] AuthStorage init failed | "))
                      .size(),
                  1);
-        QVERIFY(log.linesContaining(QStringLiteral("AppDatabase init failed")).isEmpty());
+        QVERIFY(log.linesContaining(QStringLiteral("Database init failed")).isEmpty());
         // Start-up ended before the cache was scoped or its format stamped.
         QVERIFY(!settings().containsKey(QStringLiteral("cache_format_version")));
     }

@@ -1,3 +1,5 @@
+#include <SQLiteCpp/Database.h>
+
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QProcess>
@@ -32,9 +34,17 @@ QCoro::Task<int> reader(AppDatabase& db) {
     co_return seen == kRounds ? 0 : 3;
 }
 
+QCoro::Task<int> writeOnce(AppDatabase& db) {
+    co_await db.cacheMediaItem(QStringLiteral("from-child"), QStringLiteral("{}"),
+                               QStringLiteral("n"), QStringLiteral("S"), QStringLiteral("movie"));
+    co_return 0;
+}
+
 int runChild(const QByteArray& role) {
     AppDatabase db(nullptr, QString::fromLocal8Bit(qgetenv("ZIRV_DB_FILE")));
     try {
+        if (role == "write-once")
+            return cache::blockingWait(writeOnce(db));
         return cache::blockingWait(role == "write" ? writer(db, QStringLiteral("child"))
                                                    : reader(db));
     } catch (const std::exception& e) {
@@ -87,6 +97,47 @@ private Q_SLOTS:
         const auto counted = cache::blockingWait(
             db.selectInteger(QStringLiteral("SELECT count(*) FROM media_items")));
         QCOMPARE(*counted, int64_t(kRounds + 1));
+    }
+
+    // A row whose date does not parse, met by every reader of a row: each gives a
+    // miss, and afterwards this process still writes once another has written
+    // (a reader that left its statement stepping kept an old snapshot, and every
+    // later write failed at once with "database is locked").
+    void aBadRowLeavesTheConnectionWriting() {
+        const QString file = _dir.filePath(QStringLiteral("bad-row.sqlite"));
+        AppDatabase db(nullptr, file);
+        for (const char* id : {"bad", "good"}) {
+            const QString i = QString::fromLatin1(id);
+            cache::blockingWait(db.cacheMediaItem(i, QStringLiteral("{}"), i, QStringLiteral("S"),
+                                                  QStringLiteral("movie")));
+            cache::blockingWait(
+                db.cacheEpisode(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
+            cache::blockingWait(
+                db.cacheSeason(i, 1, QStringLiteral("{}"), i, QStringLiteral("sr")));
+            cache::blockingWait(db.cacheApiResponse(QStringLiteral("{}"), i));
+        }
+        {
+            SQLite::Database raw(file.toStdString(), SQLite::OPEN_READWRITE);
+            for (const char* table : {"media_items", "episodes", "seasons"})
+                raw.exec(std::string("UPDATE ") + table +
+                         " SET cached_at = 'garbage' WHERE id = 'bad'");
+            raw.exec("UPDATE api_cache SET cached_at = 'garbage' WHERE cache_key = 'default:bad'");
+        }
+        QVERIFY(!cache::blockingWait(db.getMediaItem(QStringLiteral("bad"), QStringLiteral("S"))));
+        QCOMPARE(cache::blockingWait(db.getEpisodesBySeries(QStringLiteral("sr"))).size(), 1);
+        QCOMPARE(cache::blockingWait(db.getSeasonsBySeries(QStringLiteral("sr"))).size(), 1);
+        QVERIFY(!cache::blockingWait(db.getApiCache(QStringLiteral("bad"))));
+
+        QProcess* child = startChild(QStringLiteral("write-once"), file);
+        QVERIFY(child->waitForFinished(60000));
+        QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child->exitCode(), 0);
+        cache::blockingWait(db.cacheMediaItem(QStringLiteral("from-parent"), QStringLiteral("{}"),
+                                              QStringLiteral("n"), QStringLiteral("S"),
+                                              QStringLiteral("movie")));
+        const auto counted = cache::blockingWait(
+            db.selectInteger(QStringLiteral("SELECT count(*) FROM media_items")));
+        QCOMPARE(*counted, int64_t(3));  // good, from-child, from-parent
     }
 };
 

@@ -130,6 +130,9 @@ private Q_SLOTS:
                                       << "https://h/a.jpg?x=1";
         QTest::newRow("nothing to strip") << "https://h/a.jpg?tag=1"
                                           << "https://h/a.jpg?tag=1";
+        // No valid address: whatever may carry a credential goes whole.
+        QTest::newRow("invalid address") << "https://u:SECRET@[h/a.jpg?api_key=SECRET#x"
+                                         << "https://[h/a.jpg";
     }
     void keysCarryNoCredentials() {
         QFETCH(QString, url);
@@ -225,6 +228,9 @@ private Q_SLOTS:
                                    << "https://u:SECRET@h/a.jpg" << true;
         QTest::newRow("user info behind a JSON escape") << "https://u:SECRET\\u0040h/a.jpg"
                                                         << "https://u:SECRET@h/a.jpg" << true;
+        QTest::newRow("name hidden by a percent escape")
+            << "https://h/a.jpg?tag=1&%74oken=SECRET"
+            << "https://h/a.jpg?tag=1&%74oken=SECRET" << true;
         QTest::newRow("'key' in the path only") << "https://h/monkey.jpg"
                                                 << "https://h/monkey.jpg" << false;
         QTest::newRow("beyond ASCII") << QString::fromUtf8("https://h/图片.jpg?tag=1")
@@ -304,39 +310,74 @@ private Q_SLOTS:
                      {"https://h/a.jpg", path, optional(length), optional(touched), validTill}));
     }
 
-    // An index with a fault anywhere is not read at all, also when the fault sits in
-    // a member no entry uses; sound members of any kind are passed over.
-    void indexWithAFaultAnywhereIsRefused_data() {
+    // A fault anywhere in an entry, also in a member no entry uses, costs that
+    // entry; the entries beside it are kept, and so are sound members of any kind.
+    void aFaultCostsTheEntryItSitsIn_data() {
         QTest::addColumn<QByteArray>("index");
-        QTest::addColumn<int>("entries");
-        const QByteArray entry = "{\"key\":\"https://h/a.jpg\",\"relativePath\":\"a.jpg\"";
+        QTest::addColumn<QStringList>("kept");
+        const auto entry = [](const char* name) -> QByteArray {
+            return "{\"key\":\"https://h/" + QByteArray(name) + "\",\"relativePath\":\"" +
+                   QByteArray(name) + "\"";
+        };
+        const QByteArray a = entry("a.jpg");
+        const QByteArray b = entry("b.jpg") + "}";
+        const QByteArray c = entry("c.jpg") + "}";
         const QByteArray nested1000 = QByteArray(1000, '[') + QByteArray(1000, ']');
         const QByteArray nested1100 = QByteArray(1100, '[') + QByteArray(1100, ']');
+        const QStringList all{"a.jpg", "b.jpg", "c.jpg"};
+        const QStringList others{"b.jpg", "c.jpg"};
         QTest::newRow("sound extra members")
-            << "[" + entry + ",\"x\":[1,-2.5e3,\"t\",{\"y\":[true,false,null]}]}, 7, \"s\"]" << 1;
+            << "[" + b + "," + a + ",\"x\":[1,-2.5e3,\"t\",{\"y\":[true,false,null]}]}, 7, \"s\"," +
+                   c + "]"
+            << all;
         QTest::newRow("bad literal in an extra member")
-            << "[" + entry + ",\"x\":[1,{\"y\":[fals]}]}]" << 0;
-        QTest::newRow("bad number in an extra member") << "[" + entry + ",\"x\":01}]" << 0;
-        QTest::newRow("bad escape in an extra member") << "[" + entry + ",\"x\":\"\\q\"}]" << 0;
+            << "[" + b + "," + a + ",\"x\":[1,{\"y\":[fals]}]}," + c + "]" << others;
+        QTest::newRow("bad number in an extra member")
+            << "[" + b + "," + a + ",\"x\":01}," + c + "]" << others;
+        QTest::newRow("bad escape in an extra member")
+            << "[" + b + "," + a + ",\"x\":\"\\q\"}," + c + "]" << others;
+        QTest::newRow("bad escape in the key")
+            << "[" + b + ",{\"key\":\"https://h/\\qa.jpg\",\"relativePath\":\"a.jpg\"}," + c + "]"
+            << others;
+        QTest::newRow("invalid UTF-8 in the key")
+            << "[" + b + ",{\"key\":\"https://h/\xff.jpg\",\"relativePath\":\"a.jpg\"}," + c + "]"
+            << others;
         QTest::newRow("integer beyond 64 bits")
-            << "[" + entry + ",\"x\":18446744073709551616}]" << 0;
-        QTest::newRow("bad element after the entry") << "[" + entry + "}, nul]" << 0;
-        QTest::newRow("text after the list") << "[" + entry + "}] x" << 0;
-        QTest::newRow("white space after the list") << "[" + entry + "}]\n  " << 1;
-        QTest::newRow("missing comma") << "[" + entry + "} " + entry + "}]" << 0;
-        QTest::newRow("trailing comma") << "[" + entry + "},]" << 0;
-        QTest::newRow("nested 1,000 deep") << "[" + entry + ",\"x\":" + nested1000 + "}]" << 1;
-        QTest::newRow("nested 1,100 deep") << "[" + entry + ",\"x\":" + nested1100 + "}]" << 0;
-        QTest::newRow("not a list") << entry + "}" << 0;
-        QTest::newRow("empty file") << QByteArray() << 0;
+            << "[" + b + "," + a + ",\"x\":18446744073709551616}," + c + "]" << others;
+        QTest::newRow("bad element after the entries")
+            << "[" + b + "," + a + "}, nul]" << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("last byte missing") << "[" + b + "," + c + "," + a + "}" << all;
+        QTest::newRow("last entry cut short") << "[" + b + "," + c + "," + a << others;
+        QTest::newRow("text after the list")
+            << "[" + b + "," + a + "}] x" << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("white space after the list") << "[" + a + "}]\n  " << QStringList{"a.jpg"};
+        QTest::newRow("missing comma") << "[" + b + "," + a + "} " + a + "}," + c + "]" << others;
+        QTest::newRow("trailing comma")
+            << "[" + b + "," + a + "},]" << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("nested 1,000 deep")
+            << "[" + a + ",\"x\":" + nested1000 + "}]" << QStringList{"a.jpg"};
+        QTest::newRow("nested 1,100 deep")
+            << "[" + b + "," + a + ",\"x\":" + nested1100 + "}," + c + "]" << others;
+        QTest::newRow("not a list") << a + "}" << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
     }
-    void indexWithAFaultAnywhereIsRefused() {
+    void aFaultCostsTheEntryItSitsIn() {
         QFETCH(QByteArray, index);
-        QFETCH(int, entries);
+        QFETCH(QStringList, kept);
         QDir().mkpath(folder());
-        writeFile(QDir(folder()).filePath("emby_image_cache.json"), index);
+        const QString file = QDir(folder()).filePath("emby_image_cache.json");
+        writeFile(file, index);
         auto cache = makeManager(SizeLimitedCacheManager::kNoLimit);
-        QCOMPARE(cache->entryCount(), entries);
+        QStringList paths;
+        for (const ImageCacheEntry& e : cache->entries())
+            paths << e.relativePath;
+        paths.sort();
+        QCOMPARE(paths, kept);
+        // What could be read is what the index file holds from now on.
+        if (kept.isEmpty())
+            return;
+        auto again = makeManager(SizeLimitedCacheManager::kNoLimit);
+        QCOMPARE(again->entryCount(), qint64(kept.size()));
     }
 
     void unreadableIndexStartsEmpty() {

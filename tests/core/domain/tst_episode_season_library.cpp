@@ -139,10 +139,14 @@ private Q_SLOTS:
         QCOMPARE(l.collectionType, QString());
         QCOMPARE(l.imageTag, std::optional<QString>("t"));
         QVERIFY(!l.primaryImageTag);
+        // Written and read again, the library is the same: the tag goes under
+        // "ImageTags" only, since "PrimaryImageTag" would read back as a field
+        // the library did not have.
         const auto j = l.toJson();
-        QCOMPARE(j["PrimaryImageTag"].get<std::string>(), std::string("t"));
+        QVERIFY(!j.contains("PrimaryImageTag"));
         QCOMPARE(j["ImageTags"]["Primary"].get<std::string>(), std::string("t"));
-        QCOMPARE(MediaLibrary::fromJsonText(j.dump()).primaryImageTag, std::optional<QString>("t"));
+        QCOMPARE(MediaLibrary::fromJsonText(j.dump()), l);
+        QCOMPARE(MediaLibrary::fromJsonText(l.toJsonText().toStdString()), l);
         QVERIFY_THROWS_EXCEPTION(JsonTypeError,
                                  MediaLibrary::fromJsonText(R"({"ImageTags":{"Primary":5}})"));
     }

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <climits>
+#include <cstdint>
 
 #include "core/foundation/date_time.h"
 #include "support/test_main.h"
@@ -141,6 +143,79 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         QCOMPARE(seen, offset);
         QCOMPARE(again, offset);
+    }
+
+    // The instant is held in 64-bit microseconds since 1970: about 292,277 years
+    // either way, from -290308-12-21T19:59:05.224192Z to +294247-01-10T04:00:54.775807Z.
+    // A date inside reads and writes back as itself; one outside is no date.
+    void yearsAtTheEndsOfTheRange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");  // empty: not a date
+        QTest::newRow("year 9999") << "9999-12-31T23:59:59.999999Z"
+                                   << "9999-12-31T23:59:59.999999Z";
+        QTest::newRow("year 10000") << "+010000-01-01T00:00:00Z"
+                                    << "+010000-01-01T00:00:00.000Z";
+        QTest::newRow("year 292278") << "+292278-01-01T00:00:00Z"
+                                     << "+292278-01-01T00:00:00.000Z";
+        QTest::newRow("year -292277") << "-292277-01-01T00:00:00Z"
+                                      << "";
+        QTest::newRow("year 999999") << "+999999-01-01T00:00:00Z"
+                                     << "";
+        QTest::newRow("year -999999") << "-999999-01-01T00:00:00Z"
+                                      << "";
+        QTest::newRow("last instant") << "+294247-01-10T04:00:54.775807Z"
+                                      << "+294247-01-10T04:00:54.775807Z";
+        QTest::newRow("one past the last") << "+294247-01-10T04:00:54.775808Z"
+                                           << "";
+        QTest::newRow("first instant") << "-290308-12-21T19:59:05.224192Z"
+                                       << "-290308-12-21T19:59:05.224192Z";
+        QTest::newRow("one before the first") << "-290308-12-21T19:59:05.224191Z"
+                                              << "";
+        QTest::newRow("last instant, offset past it") << "+294247-01-10T04:00:54.775807-01:00"
+                                                      << "";
+        QTest::newRow("first instant, offset past it") << "-290308-12-21T19:59:05.224192+01:00"
+                                                       << "";
+        QTest::newRow("year 999999 without a zone") << "+999999-01-01T00:00:00"
+                                                    << "";
+    }
+    void yearsAtTheEndsOfTheRange() {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        const auto parsed = ZirvDateTime::parseIso(text);
+        QCOMPARE(parsed ? parsed->toIso8601() : QString(), written);
+        if (!parsed)
+            return;
+        QCOMPARE(ZirvDateTime::parseIso(parsed->toIso8601()), parsed);
+        QCOMPARE(ZirvDateTime::fromSqlText(parsed->toSqlText()), parsed);
+        // The local form of the same instant, at the ends too (Berlin's local mean
+        // time of the far past is no whole number of minutes, so it has no SQL text).
+        const ZirvDateTime local = parsed->toLocal();
+        if (local.utcOffsetSeconds() % 60 == 0)
+            QCOMPARE(ZirvDateTime::fromSqlText(local.toSqlText()), local);
+        QCOMPARE(ZirvDateTime::parseIso(local.toIso8601()).has_value(),
+                 local.wallFields().year >= 1 && local.wallFields().year <= 9999);
+    }
+
+    // Moving an instant stops at the ends of the range instead of wrapping round.
+    void arithmeticStopsAtTheEnds() {
+        const auto last = ZirvDateTime::fromMicrosecondsSinceEpoch(INT64_MAX, true);
+        const auto first = ZirvDateTime::fromMicrosecondsSinceEpoch(INT64_MIN, true);
+        QCOMPARE(last.addSecs(604800), last);
+        QCOMPARE(last.addMicroseconds(1), last);
+        QCOMPARE(first.addSecs(-1), first);
+        QCOMPARE(first.addSecs(INT64_MIN), first);
+        QCOMPARE(ZirvDateTime::fromMicrosecondsSinceEpoch(0, true).addSecs(INT64_MAX), last);
+        QCOMPARE(ZirvDateTime::fromMillisecondsSinceEpoch(INT64_MAX, true), last);
+        QCOMPARE(ZirvDateTime::fromMillisecondsSinceEpoch(INT64_MIN, true), first);
+        QCOMPARE(last.toIso8601(), QStringLiteral("+294247-01-10T04:00:54.775807Z"));
+        QCOMPARE(first.toIso8601(), QStringLiteral("-290308-12-21T19:59:05.224192Z"));
+        // A local value's wall-clock fields lie past the instant's end: they are
+        // still found without wrapping.
+        QCOMPARE(last.toLocal().wallFields().year, int64_t(294247));
+        QCOMPARE(first.toLocal().wallFields().year, int64_t(-290308));
+        QVERIFY(!ZirvDateTime::fromUtcFields(INT_MAX, 1, 1));
+        QVERIFY(!ZirvDateTime::fromLocalFields(INT_MAX, 1, 1));
+        QVERIFY(!ZirvDateTime::fromUtcFields(-INT_MAX, 1, 1));
     }
 
     void arithmeticAndForms() {

@@ -237,6 +237,10 @@ private Q_SLOTS:
         // Raw lines are masked too (the player process may not have done it).
         AppLogger::writeRawLine("[debug] open http://emby.example.com:8096/x?api_key=abc");
         QVERIFY(readAll(todaysFile()).endsWith("[debug] open http://[server]/x?api_key=******\n"));
+
+        // And lose the colour codes of the console they were printed for.
+        AppLogger::writeRawLine("\x1b[38;5;40m[info ] [Player] {\"Pw\":\"hunter2\"}\x1b[0m");
+        QVERIFY(readAll(todaysFile()).endsWith("\n[info ] [Player] {\"Pw\": \"******\"}\n"));
     }
 
     void colorizeByLevelTag() {

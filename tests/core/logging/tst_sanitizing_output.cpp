@@ -190,6 +190,75 @@ private Q_SLOTS:
                "\"Passwords\":\"b\"} Authorized: yes; authorization failed; pw2=1 "
                "%3Ftokens%3D5 %22Secretary%22%3A%22c%22 secretKey=3";
 
+        // Forms that once kept their value: each masks the whole value, whatever
+        // precedes it and however it is spaced, quoted, encoded or cut.
+        QTest::newRow("bearer before a token field") << "sent Bearer token=ZqS3cr3t then"
+                                                     << "sent Bearer token=****** then";
+        QTest::newRow("bearer before an api_key field") << "sent Bearer api_key=ZqS3cr3t then"
+                                                        << "sent Bearer api_key=****** then";
+        QTest::newRow("bearer before a quoted Token field") << "sent Bearer Token=\"ZqS3cr3t\" then"
+                                                            << "sent Bearer Token=\"******\" then";
+        QTest::newRow("bearer before a spaced refresh_token field")
+            << "sent Bearer refresh_token = ZqS3cr3t then"
+            << "sent Bearer refresh_token = ****** then";
+        QTest::newRow("spaced field") << "refresh_token = ZqS3cr3t then"
+                                      << "refresh_token = ****** then";
+        QTest::newRow("spaced password field") << "password = ZqS3cr3t then"
+                                               << "password = ****** then";
+        QTest::newRow("bearer field inside a header text")
+            << "headers Authorization=Bearer access_token=ZqS3cr3t, Accept=x"
+            << "headers Authorization=Bearer access_token=******, Accept=x";
+        QTest::newRow("bearer field inside a json header map")
+            << "{\"Authorization\":\"Bearer access_token=ZqS3cr3t\",\"Accept\":\"x\"}"
+            << "{\"Authorization\": \"******\",\"Accept\":\"x\"}";
+        QTest::newRow("encoded bearer") << "h=Bearer%20ZqS3cr3t%2Cx"
+                                        << "h=Bearer%20******%2Cx";
+        QTest::newRow("encoded token field cut short")
+            << "auth=MediaBrowser%20Token%3D%22ZqS3cr3t"
+            << "auth=MediaBrowser%20Token%3D%22******%22";
+        QTest::newRow("encoded token field, plain quotes")
+            << "auth=MediaBrowser%20token%3d\"ZqS3cr3t\" next"
+            << "auth=MediaBrowser%20token%3d\"******\" next";
+        QTest::newRow("encoded token field, spaced")
+            << "auth=MediaBrowser%20Token%20%3D%20%22ZqS3cr3t%22"
+            << "auth=MediaBrowser%20Token%20%3D%20%22******%22";
+        QTest::newRow("secret after an empty api_key") << "GET /x?api_key= X-Emby-Token: ZqS3cr3t"
+                                                       << "GET /x?api_key= X-Emby-Token: ******";
+        QTest::newRow("bearer after an empty api_key") << "GET /x?api_key= Bearer ZqS3cr3t"
+                                                       << "GET /x?api_key= Bearer ******";
+        QTest::newRow("field after an empty api_key") << "GET /x?api_key= token=ZqS3cr3t"
+                                                      << "GET /x?api_key= token=******";
+        QTest::newRow("json member cut short") << "body {\"AccessToken\":\"ZqS3cr3t"
+                                               << "body {\"AccessToken\": \"******\"";
+        QTest::newRow("json member cut short, marked") << "body {\"AccessToken\":\"ZqS3cr3t..."
+                                                       << "body {\"AccessToken\": \"******\"";
+        QTest::newRow("json member cut in an escape") << "body {\"Pw\":\"ZqS3\\"
+                                                      << "body {\"Pw\": \"******\"";
+        QTest::newRow("escaped json member cut short") << "{\"body\":\"{\\\"Pw\\\":\\\"ZqS3cr3t"
+                                                       << "{\"body\":\"{\\\"Pw\\\": \\\"******\\\"";
+        QTest::newRow("escaped json member with an escaped quote")
+            << "{\"body\":\"{\\\"Pw\\\":\\\"Zq\\\\\\\"S3cr3t\\\",\\\"n\\\":1}\"}"
+            << "{\"body\":\"{\\\"Pw\\\": \\\"******\\\",\\\"n\\\":1}\"}";
+        QTest::newRow("encoded json member cut short") << "d=%7B%22Pw%22%3A%22ZqS3cr3t"
+                                                       << "d=%7B%22Pw%22%3A%22******%22";
+        QTest::newRow("encoded json member cut at a parameter")
+            << "d=%7B%22Pw%22%3A%22ZqS3cr3t&x=1"
+            << "d=%7B%22Pw%22%3A%22******%22&x=1";
+        QTest::newRow("json member after a text left open")
+            << "{\"Pw\":\"abc {\"AccessToken\":\"ZqS3cr3t\"}"
+            << "{\"Pw\": \"******\"AccessToken\": \"******\"}";
+        QTest::newRow("value cut short ends at the line break")
+            << "{\"Pw\":\"ZqS3cr3t\nnext {\"Name\":\"x\"}"
+            << "{\"Pw\": \"******\"\nnext {\"Name\":\"x\"}";
+        QTest::newRow("token field cut short") << "MediaBrowser Token=\"ZqS3cr3t"
+                                               << "MediaBrowser Token=\"******\"";
+        QTest::newRow("address, a comma and json")
+            << "http://h.example.com:8096,{\"Pw\":\"ab/cd ef\"}"
+            << "http://[server],{\"Pw\": \"******\"}";
+        QTest::newRow("later address, a comma and json with an at sign")
+            << "a http://x/ b http://h.example.com:8096,{\"Pw\":\"p@ss/word\"}"
+            << "a http://[server]/ b http://h.example.com:8096,{\"Pw\": \"******\"}";
+
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("nothing to mask") << "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成"
@@ -201,6 +270,51 @@ private Q_SLOTS:
         QCOMPARE(SanitizingOutput::sanitize(input), expected);
         // Masking twice changes nothing more.
         QCOMPARE(SanitizingOutput::sanitize(expected), SanitizingOutput::sanitize(input));
+    }
+
+    // However long a value, it is masked whole, and so is every secret after it
+    // on the line (PCRE2's JIT stack once gave out after some 21,800 characters).
+    void longValuesAreMaskedWhole_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("keepsTheRest");  // a header's value runs to the end of the line
+        QTest::newRow("AccessToken member") << "{\"AccessToken\":\""
+                                            << "\"}" << true;
+        QTest::newRow("Pw member") << "{\"Pw\":\""
+                                   << "\"}" << true;
+        QTest::newRow("escaped Pw member") << "{\"b\":\"{\\\"Pw\\\":\\\""
+                                           << "\\\"}\"}" << true;
+        QTest::newRow("encoded Pw member") << "d=%22Pw%22%3A%22"
+                                           << "%22" << true;
+        QTest::newRow("Token field") << "MediaBrowser Token=\""
+                                     << "\"" << true;
+        QTest::newRow("encoded Token field") << "a=Token%3D%22"
+                                             << "%22" << true;
+        QTest::newRow("query") << "/x?api_key="
+                               << "&y=1" << true;
+        QTest::newRow("encoded query") << "n=%3Fapi_key%3D"
+                                       << "%26y%3D1" << true;
+        QTest::newRow("bearer") << "Bearer "
+                                << "" << true;
+        QTest::newRow("header") << "X-Emby-Token: "
+                                << "" << false;
+        QTest::newRow("address") << "http://"
+                                 << "/x" << true;
+    }
+    void longValuesAreMaskedWhole() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, keepsTheRest);
+        for (const int length : {21'800, 40'000, 2'000'000}) {
+            const QString value = QStringLiteral("Zq") + QString(length, QLatin1Char('k'));
+            const QString line = QStringLiteral("a ") + before + value + after +
+                                 QStringLiteral(" b {\"Pw\":\"ZqLater\"} c");
+            const QString masked = SanitizingOutput::sanitize(line);
+            QVERIFY2(!masked.contains(QLatin1String("Zq")), qPrintable(masked.left(300)));
+            QVERIFY(masked.size() < 1000);
+            if (keepsTheRest)
+                QVERIFY(masked.endsWith(QLatin1String(" b {\"Pw\": \"******\"} c")));
+        }
     }
 
     void theStageMasksEveryLineOfTheEvent() {

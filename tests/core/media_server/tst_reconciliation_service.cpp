@@ -493,6 +493,9 @@ private Q_SLOTS:
                                         "x", "srv1", "movie"));
         }
         seedRows();
+        // The continue-watching row as the home rows key it, per user.
+        resultOf(db->cacheApiResponse(QStringLiteral("[]"),
+                                      QStringLiteral("resume_items_limit=12#user-1")));
         library.items << ServerItem{"p", at(*clock, -3600), at(*clock, -10), true, true}
                       << ServerItem{"q", at(*clock, -3600), at(*clock, -10), false, false};
         resultOf(service->reconcile());
@@ -502,6 +505,7 @@ private Q_SLOTS:
         QCOMPARE(p["UserData"]["IsFavorite"].get<bool>(), true);
         QCOMPARE(cached("q")->jsonData, QStringLiteral(R"({"Id":"q","Name":"x"})"));
         QVERIFY(!hasRow("resume_items_limit=12"));
+        QVERIFY(!hasRow("resume_items_limit=12#user-1"));
         QCOMPARE(stamp(ReconciliationService::userDataStampKey("srv1")),
                  QStringLiteral("2026-01-01T12:00:00.000Z"));
 

@@ -292,8 +292,10 @@ private Q_SLOTS:
     void brokenSettingsFileMovesNothing_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("logsFailure");
-        QTest::newRow("not json") << QByteArray("{\"active_server_id\": ") << true;
-        QTest::newRow("array") << QByteArray("[\"active_server_id\"]") << true;
+        // The settings set an unreadable file aside (no backup here) before the
+        // move looks for it: there is nothing left to move, and nothing fails.
+        QTest::newRow("not json") << QByteArray("{\"active_server_id\": ") << false;
+        QTest::newRow("array") << QByteArray("[\"active_server_id\"]") << false;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("no account keys") << QByteArray("{\"theme\": \"dark\"}") << false;
     }

@@ -62,6 +62,25 @@ private Q_SLOTS:
                                   api.deviceId()));
     }
 
+    // An empty stored id: one is made, stored and used; reading the client
+    // again, or creating it in a later scope over the same settings, makes
+    // no other.
+    void theDeviceIdIsMadeOnce() {
+        config().setString("device_id", "");
+        LogCapture log;
+        QString made;
+        {
+            ProviderScope scope(timeForTests());
+            made = scope.read(embyApiProvider).deviceId();
+            QCOMPARE(scope.read(embyApiProvider).deviceId(), made);
+        }
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(_settings->reload().getString("device_id"), made);
+        ProviderScope later(timeForTests());
+        QCOMPARE(later.read(embyApiProvider).deviceId(), made);
+        QCOMPARE(log.linesContaining("emby_api.EmbyApi created: deviceId=" + made).size(), 2);
+    }
+
     void storedValuesAreKept_data() {
         QTest::addColumn<QString>("storedId");
         QTest::addColumn<QString>("storedName");

@@ -104,7 +104,9 @@ private Q_SLOTS:
             if (read == "bFalse")
                 return JsonRead::bFalse(o, "k") ? QStringLiteral("true") : QStringLiteral("false");
             if (read == "n")
-                return opt(JsonRead::n(o, "k"), [](const json::Number& v) {
+                // The result is a QString: "a + b" alone would be a QStringBuilder
+                // over temporaries gone when the lambda returns.
+                return opt(JsonRead::n(o, "k"), [](const json::Number& v) -> QString {
                     return std::holds_alternative<int64_t>(v)
                                ? QStringLiteral("int ") + QString::number(std::get<int64_t>(v))
                                : QStringLiteral("double ") + QString::number(std::get<double>(v));

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
@@ -52,6 +54,14 @@ class TestZirvConfig : public QObject {
     }
     // A "restart": the same folder, loaded again.
     ZirvConfig& reload() { return load(); }
+    // The unreadable settings files set aside, by name.
+    QStringList setAside() const {
+        return QDir(QFileInfo(_file).path())
+            .entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files, QDir::Name);
+    }
+    QByteArray setAsideText(int i = 0) const {
+        return readAll(QFileInfo(_file).path() + u'/' + setAside().value(i));
+    }
 
 private Q_SLOTS:
     void init() { freshFolder(); }
@@ -297,6 +307,8 @@ private Q_SLOTS:
                  qPrintable(lines[1]));
     }
 
+    // Nothing to restore from: the unreadable file is set aside under a name of its
+    // own, so that no later save overwrites what may still be recovered by hand.
     void invalidJsonWithoutABackupGivesEmptySettings() {
         writeAll(_file, "not json");
         LogCapture log;
@@ -306,9 +318,24 @@ private Q_SLOTS:
         QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 备份恢复失败，使用空配置")
                      .size(),
                  1);
-        QCOMPARE(readAll(_file), QByteArray("not json"));  // stays until the next change
+        QCOMPARE(setAside().size(), 1);
+        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 无法读取，已另存为 " +
+                                     setAside().first())
+                     .size(),
+                 1);
+        QCOMPARE(setAsideText(), QByteArray("not json"));
+        QVERIFY(!QFileInfo::exists(_file));
         c.setBool("x", true);
         QCOMPARE(readAll(_file), QByteArray("{\n  \"x\": true\n}"));
+        QCOMPARE(setAsideText(), QByteArray("not json"));
+
+        // A second damaged file of the same second gets a name of its own.
+        writeAll(_file, "also not json");
+        QFile::remove(_file + ".bak");
+        load();
+        QCOMPARE(setAside().size(), 2);
+        QCOMPARE(QSet<QByteArray>({setAsideText(0), setAsideText(1)}),
+                 QSet<QByteArray>({"not json", "also not json"}));
     }
 
     void aBrokenBackupIsNotRestored() {
@@ -318,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("[error] [Storage] settings.json 备份恢复异常 | ").size(), 1);
         QCOMPARE(log.linesContaining("settings.json 备份恢复失败，使用空配置").size(), 1);
-        QCOMPARE(readAll(_file), QByteArray("{"));
+        QCOMPARE(setAsideText(), QByteArray("{"));
+        QCOMPARE(readAll(_file + ".bak"), QByteArray("{also broken"));
     }
 
     void aBackupThatIsNotAnObjectOrEmptyIsNotRestored() {
@@ -333,7 +361,7 @@ private Q_SLOTS:
         writeAll(_file, "{");
         writeAll(_file + ".bak", "");
         QVERIFY(load().keys().isEmpty());
-        QCOMPARE(readAll(_file), QByteArray("{"));
+        QCOMPARE(setAsideText(), QByteArray("{"));
     }
 
     void anArrayIsHandledLikeInvalidJson() {
@@ -350,6 +378,147 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(load().keys().isEmpty());
         QCOMPARE(log.linesContaining("settings.json 解析失败，尝试备份恢复").size(), 1);
+    }
+
+    // The parser refuses the whole text for one value it cannot hold; read member
+    // by member, that costs the one value and keeps every other setting.
+    void aValueThatCannotBeReadCostsOnlyThatValue_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("lost");  // as the warning names it
+        QTest::newRow("number beyond a double")
+            << QByteArray("{\"a\": 1, \"big\": 1e400, \"b\": \"x\"}") << "big";
+        QTest::newRow("negative number beyond a double")
+            << QByteArray("{\"a\": 1, \"big\": -1e400, \"b\": \"x\"}") << "big";
+        QTest::newRow("invalid UTF-8 in a text")
+            << QByteArray("{\"a\": 1, \"s\": \"\xff\xfe\", \"b\": \"x\"}") << "s";
+        QTest::newRow("invalid UTF-8 in a list")
+            << QByteArray("{\"a\": 1, \"l\": [\"ok\", \"\xc3\"], \"b\": \"x\"}") << "l";
+        QTest::newRow("invalid UTF-8 in a name")
+            << QByteArray("{\"a\": 1, \"\xff\": 2, \"b\": \"x\"}") << "#2";
+        QTest::newRow("unknown escape")
+            << QByteArray("{\"a\": 1, \"e\": \"\\q\", \"b\": \"x\"}") << "e";
+        QTest::newRow("no colon") << QByteArray("{\"a\": 1, \"n\" 5, \"b\": \"x\"}") << "n";
+        QTest::newRow("trailing comma") << QByteArray("{\"a\": 1, \"b\": \"x\",}") << "#3";
+        QTest::newRow("repeated name, bad last value")
+            << QByteArray("{\"a\": 1, \"b\": \"x\", \"a\": 1e999}") << "a";
+    }
+    void aValueThatCannotBeReadCostsOnlyThatValue() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, lost);
+        writeAll(_file, text);
+        writeAll(_file + ".bak", "{\"from\": \"backup\"}");
+        LogCapture log;
+        ZirvConfig& c = load();
+        QCOMPARE(c.keys(), (QStringList{"a", "b"}));
+        QCOMPARE(c.getInt("a"), std::optional<qint64>(1));
+        QCOMPARE(c.getString("b"), std::optional<QString>("x"));
+        QCOMPARE(log.linesContaining(
+                        "[warning] [Storage] settings.json 中的设置无法读取，已忽略: " + lost)
+                     .size(),
+                 1);
+        QVERIFY(log.linesContaining("备份").isEmpty());  // the backup is not consulted
+        QVERIFY(setAside().isEmpty());
+        // The next save writes the settings that were read.
+        c.setBool("c", true);
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1,\n  \"b\": \"x\",\n  \"c\": true\n}"));
+    }
+
+    // A file whose frame is broken is not read member by member: it takes the
+    // backup's path as a whole.
+    void aBrokenFrameIsNotReadMemberByMember_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("cut short") << QByteArray("{\"a\": 1, \"b\": 1e400");
+        QTest::newRow("text after the object") << QByteArray("{\"a\": 1, \"b\": 1e400} x");
+        QTest::newRow("every member lost") << QByteArray("{\"a\": 1e400, \"b\": \"\xff\"}");
+    }
+    void aBrokenFrameIsNotReadMemberByMember() {
+        QFETCH(QByteArray, text);
+        writeAll(_file, text);
+        writeAll(_file + ".bak", "{\"from\": \"backup\"}");
+        LogCapture log;
+        QCOMPARE(load().keys(), QStringList{"from"});
+        QCOMPARE(log.linesContaining("settings.json 已从 .bak 恢复").size(), 1);
+    }
+
+    // No reader builds a tree deeper than the fixed limit: a file nested deeper,
+    // however deep, is refused before the parser sees it and takes the backup's path.
+    void nestingIsLimited_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("levels");  // below the settings object
+        QTest::addColumn<bool>("read");
+        QTest::newRow("arrays at the limit") << "["
+                                             << "]" << 1023 << true;
+        QTest::newRow("arrays one deeper") << "["
+                                           << "]" << 1024 << false;
+        // A value's level counts the containers around it and itself: the
+        // number inside the innermost object is a level of its own.
+        QTest::newRow("objects at the limit") << "{\"k\":"
+                                              << "}" << 1022 << true;
+        QTest::newRow("objects one deeper") << "{\"k\":"
+                                            << "}" << 1023 << false;
+        QTest::newRow("arrays, tens of thousands") << "["
+                                                   << "]" << 50000 << false;
+        QTest::newRow("objects, tens of thousands") << "{\"k\":"
+                                                    << "}" << 50000 << false;
+    }
+    void nestingIsLimited() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, levels);
+        QFETCH(bool, read);
+        const QString innermost = open.startsWith(u'{') ? QStringLiteral("1") : QString();
+        const QByteArray deep =
+            (open.repeated(levels) + innermost + close.repeated(levels)).toUtf8();
+        writeAll(_file, "{\"keep\": \"me\", \"deep\": " + deep + "}");
+        writeAll(_file + ".bak", "{\"from\": \"backup\"}");
+        LogCapture log;
+        ZirvConfig& c = load();
+        if (!read) {
+            QCOMPARE(c.keys(), QStringList{"from"});
+            QCOMPARE(
+                log.linesContaining("settings.json 解析失败，尝试备份恢复 | JSON nested deeper "
+                                    "than 1024 levels")
+                    .size(),
+                1);
+            return;
+        }
+        QCOMPARE(c.keys(), (QStringList{"keep", "deep"}));
+        // Kept through a save without a line and an indent per level: the file
+        // grows with the nesting, not with its square.
+        c.setBool("x", true);
+        const QByteArray saved = readAll(_file);
+        QVERIFY2(saved.size() < deep.size() + 1000, qPrintable(QString::number(saved.size())));
+        QVERIFY(nlohmann::ordered_json::parse(saved.toStdString())["deep"] ==
+                nlohmann::ordered_json::parse(deep.toStdString()));
+        QCOMPARE(reload().keys(), (QStringList{"keep", "deep", "x"}));
+    }
+
+    // Whatever a file holds, down to sixteen levels, is written in the two-space
+    // form nlohmann writes; only what lies deeper is written without line breaks.
+    void nestedValuesAreWrittenInTheTwoSpaceForm() {
+        const QByteArray text =
+            "{\"o\":{\"x\":[1,{\"y\":[]},{}],\"z\":{\"a\":[[\"b\"]]}},\"n\":null,"
+            "\"f\":2.50,\"t\":\"\\u0001\"}";
+        writeAll(_file, text);
+        load().setInt("i", 3);
+        auto expected = nlohmann::ordered_json::parse(text.toStdString());
+        expected["i"] = 3;
+        QCOMPARE(readAll(_file), QByteArray::fromStdString(expected.dump(2)));
+
+        QByteArray deep = "{\"d\":";
+        for (int i = 0; i < 20; ++i)
+            deep += "[";
+        deep += "1";
+        for (int i = 0; i < 20; ++i)
+            deep += "]";
+        deep += "}";
+        writeAll(_file, deep);
+        load().remove("none");
+        const QByteArray saved = readAll(_file);
+        QVERIFY2(saved.contains("[[[[1]]]]"), saved.constData());
+        QVERIFY(nlohmann::ordered_json::parse(saved.toStdString()) ==
+                nlohmann::ordered_json::parse(deep.toStdString()));
     }
 
     void anEmptyFileGivesEmptySettingsWithoutConsultingTheBackup() {

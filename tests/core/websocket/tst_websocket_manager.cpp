@@ -314,6 +314,49 @@ private Q_SLOTS:
         QCOMPARE(manager->onMessageType(SessionMessageType::libraryChanged), library);
     }
 
+    // A frame is read only up to the nesting every reader accepts; a deeper one,
+    // however deep, is dropped with a warning and the connection goes on.
+    void framesNestedTooDeepAreDropped_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("levels");  // below the frame's own object
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("arrays at the limit") << "["
+                                             << "]" << 1023 << true;
+        QTest::newRow("arrays one deeper") << "["
+                                           << "]" << 1024 << false;
+        // A value's level counts the containers around it and itself: the
+        // number inside the innermost object is a level of its own.
+        QTest::newRow("objects at the limit") << "{\"a\":"
+                                              << "}" << 1022 << true;
+        QTest::newRow("objects one deeper") << "{\"a\":"
+                                            << "}" << 1023 << false;
+        QTest::newRow("arrays, tens of thousands") << "["
+                                                   << "]" << 100000 << false;
+        QTest::newRow("objects, tens of thousands") << "{\"a\":"
+                                                    << "}" << 100000 << false;
+        QTest::newRow("cut short, too deep") << "["
+                                             << "" << 100000 << false;
+    }
+    void framesNestedTooDeepAreDropped() {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, levels);
+        QFETCH(bool, delivered);
+        QSignalSpy all(manager.get(), &WebSocketManager::messages);
+        connectTo(server->address());
+        QTRY_COMPARE(server->openConnections(), 1);
+        LogCapture log;
+        const QString innermost = open.startsWith(u'{') ? QStringLiteral("1") : QString();
+        server->push("LibraryChanged", open.repeated(levels) + innermost + close.repeated(levels));
+        server->push("UserDataChanged", "{}");
+        QTRY_COMPARE(all.size(), delivered ? 2 : 1);
+        QCOMPARE(all.last()[0].value<WebSocketMessage>().type, SessionMessageType::userDataChanged);
+        QCOMPARE(log.linesContaining("消息解析失败: JSON nested deeper than 1024 levels").size(),
+                 delivered ? 0 : 1);
+        QCOMPARE(server->openConnections(), 1);
+    }
+
     void connectAgainWhileConnectedKeepsOneConnection() {
         connectTo(server->address());
         QTRY_COMPARE(server->openConnections(), 1);

@@ -31,7 +31,10 @@ nlohmann::ordered_json MediaLibrary::toJson() const {
     putIf(j, "ImageTag", imageTag);
     if (primaryImageTag) {
         j["PrimaryImageTag"] = str(*primaryImageTag);
-        j["ImageTags"] = {{"Primary", str(*primaryImageTag)}};
+        // Read back, "ImageTags" also gives imageTag when "ImageTag" is missing:
+        // written only when it cannot invent one.
+        if (imageTag)
+            j["ImageTags"] = {{"Primary", str(*primaryImageTag)}};
     }
     return j;
 }

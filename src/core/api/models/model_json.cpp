@@ -2,6 +2,7 @@
 #include "core/api/models/model_json_write.h"
 #include "core/utils/json_text_pool.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace api::model_json {
@@ -126,9 +127,25 @@ QStringList textList(json::Array a, bool pooled) {
 domain::TextMap textMap(json::Object o) {
     domain::TextMap out;
     out.reserve(o.size());
+    QSet<QString> seen;
     // Provider and header names repeat in every record of a list.
-    for (auto [k, v] : o)
-        out.emplace_back(json::pooledText(k), textForm(v));
+    for (auto [k, v] : o) {
+        QString name = json::pooledText(k);
+        // A repeated name keeps its first value, as every lookup does; written
+        // and read again, the map is then the same.
+        if (seen.isEmpty() ? std::any_of(out.begin(), out.end(),
+                                         [&](const auto& p) { return p.first == name; })
+                           : seen.contains(name))
+            continue;
+        // Beyond a few names a set keeps the test from growing with the square.
+        if (out.size() == 16) {
+            for (const auto& p : out)
+                seen.insert(p.first);
+        }
+        if (!seen.isEmpty())
+            seen.insert(name);
+        out.emplace_back(std::move(name), textForm(v));
+    }
     return out;
 }
 

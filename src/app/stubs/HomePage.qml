@@ -1,0 +1,15 @@
+import QtQuick
+import Zirv.Ui
+
+// Stands in for the page of a later issue.
+Rectangle {
+    objectName: "homePage"
+    color: Theme.background === "none" ? Theme.current.scaffoldBackground : "transparent"
+    Text {
+        anchors.centerIn: parent
+        text: "HomePage"
+        color: Theme.current.textSecondary
+        font.family: Theme.font.family
+        font.pixelSize: 20 * Theme.textScale
+    }
+}

@@ -1,0 +1,45 @@
+#include "core/providers/home_row_keys.h"
+
+#include "core/api/emby_api.h"
+#include "core/cache/app_database.h"
+#include "core/cache/source_context.h"
+#include "core/media_server/emby_server.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/media_server_providers.h"
+#include "core/providers/provider_scope.h"
+
+RowKey rowKey(const QString& base, const RowOwner& owner) {
+    RowKey key;
+    key.cacheKey = base + u'#' + owner.userId;
+    key.flagKey = owner.serverId + u':' + key.cacheKey;
+    return key;
+}
+
+bool hasAccessToken(const MediaServer& server) {
+    if (const auto* emby = dynamic_cast<const EmbyServer*>(&server)) {
+        const std::optional<QString>& token = emby->api->accessToken;
+        return token && !token->isEmpty();
+    }
+    return true;
+}
+
+std::optional<RowOwner> rowOwner(const MediaServer& server, const cache::SourceContext& context) {
+    if (!hasAccessToken(server)) {
+        return std::nullopt;
+    }
+    QString userId;
+    if (const auto* emby = dynamic_cast<const EmbyServer*>(&server)) {
+        userId = emby->api->userId.value_or(QString());
+    }
+    return RowOwner{context.effectiveServerId(), userId};
+}
+
+std::optional<RowOwner> currentRowOwner(ProviderScope& scope) {
+    std::shared_ptr<MediaServer> server = scope.readShared(mediaServerProvider);
+    std::shared_ptr<AppDatabase> database = scope.readShared(databaseProvider);
+    return rowOwner(*server, *database->sourceContext());
+}
+
+std::shared_ptr<HomeRowFlags> createHomeRowFlags(ProviderScope&) {
+    return std::make_shared<HomeRowFlags>();
+}

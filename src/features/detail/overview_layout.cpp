@@ -1,0 +1,90 @@
+#include "features/detail/overview_layout.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+
+namespace {
+
+// QML's Text breaks plain text at line separators; "\n" is one there.
+QString asLaidOut(QString text) {
+    text.replace(u'\n', QChar::LineSeparator);
+    return text;
+}
+
+void layOut(QTextLayout& layout, double width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+}
+
+}  // namespace
+
+const QString& OverviewLayout::ellipsis() {
+    static const QString text(QChar(0x2026));
+    return text;
+}
+
+int OverviewLayout::lineCount(const QString& text, const QFont& font, double width) {
+    QTextLayout layout(asLaidOut(text), font);
+    layOut(layout, width);
+    return layout.lineCount();
+}
+
+OverviewLayout::Cut OverviewLayout::cutFor(const QString& text, const QFont& font, double width,
+                                           const QString& moreText) {
+    if (text.isEmpty() || width <= 0)
+        return {};
+    QTextLayout layout(asLaidOut(text), font);
+    layOut(layout, width);
+    if (layout.lineCount() <= kMaxLines)
+        return {};
+    const double linkWidth = QFontMetricsF(font).horizontalAdvance(ellipsis() + moreText);
+    const double x = std::clamp(width - linkWidth - kLinkGap, 0.0, width);
+    // The middle of the third line, 2.5 line heights down, lies in line 3.
+    const QTextLine third = layout.lineAt(kMaxLines - 1);
+    return {false, third.xToCursor(x, QTextLine::CursorBetweenCharacters)};
+}
+
+OverviewLayout::OverviewLayout(QObject* parent) : QObject(parent) {}
+
+void OverviewLayout::setText(const QString& text) {
+    if (text == _text)
+        return;
+    _text = text;
+    refresh();
+}
+
+void OverviewLayout::setFont(const QFont& font) {
+    if (font == _font)
+        return;
+    _font = font;
+    refresh();
+}
+
+void OverviewLayout::setWidth(double width) {
+    if (width == _width)
+        return;
+    _width = width;
+    refresh();
+}
+
+void OverviewLayout::setMoreText(const QString& text) {
+    if (text == _moreText)
+        return;
+    _moreText = text;
+    refresh();
+}
+
+void OverviewLayout::refresh() {
+    const Cut cut = cutFor(_text, _font, _width, _moreText);
+    if (cut == _cut)
+        return;
+    _cut = cut;
+    Q_EMIT changed();
+}

@@ -1,0 +1,56 @@
+#include "features/player/engine/player_engine.h"
+
+void PlayerEngine::reportPlaying(bool playing) {
+    if (std::exchange(_playing, playing) != playing)
+        Q_EMIT playingChanged(playing);
+}
+
+void PlayerEngine::reportPosition(double seconds) {
+    if (std::exchange(_position, seconds) != seconds)
+        Q_EMIT positionChanged(seconds);
+}
+
+void PlayerEngine::reportDuration(double seconds) {
+    if (std::exchange(_duration, seconds) != seconds)
+        Q_EMIT durationChanged(seconds);
+}
+
+void PlayerEngine::reportBufferedPosition(double seconds) {
+    if (std::exchange(_bufferedPosition, seconds) != seconds)
+        Q_EMIT bufferedPositionChanged(seconds);
+}
+
+void PlayerEngine::reportBuffering(bool buffering) {
+    if (std::exchange(_buffering, buffering) != buffering)
+        Q_EMIT bufferingChanged(buffering);
+}
+
+void PlayerEngine::reportBufferingPercentage(double percentage) {
+    if (std::exchange(_bufferingPercentage, percentage) != percentage)
+        Q_EMIT bufferingPercentageChanged(percentage);
+}
+
+void PlayerEngine::reportVolume(double volume) {
+    if (std::exchange(_volume, volume) != volume)
+        Q_EMIT volumeChanged(volume);
+}
+
+void PlayerEngine::reportCompleted(bool completed) {
+    if (std::exchange(_completed, completed) != completed)
+        Q_EMIT completedChanged(completed);
+}
+
+void PlayerEngine::reportTracks(const QVariantList& tracks) {
+    if (_tracks == tracks)
+        return;
+    _tracks = tracks;
+    Q_EMIT tracksChanged(_tracks);
+}
+
+void PlayerEngine::reportVideoSize(int width, int height) {
+    if (_videoWidth == width && _videoHeight == height)
+        return;
+    _videoWidth = width;
+    _videoHeight = height;
+    Q_EMIT videoSizeChanged(width, height);
+}

@@ -1,0 +1,120 @@
+#include "features/player/engine/player_video_item.h"
+
+#include <QOpenGLFramebufferObject>
+#include <QQuickOpenGLUtils>
+#include <QQuickWindow>
+
+#include "core/logging/app_logger.h"
+#include "core/utils/fire_and_forget.h"
+#include "features/player/engine/mpv_render_context.h"
+
+void VideoUpdateRelay::requestUpdate() {
+    QMutexLocker locker(&_lock);
+    if (_item)
+        QMetaObject::invokeMethod(_item, &QQuickItem::update, Qt::QueuedConnection);
+}
+
+void VideoUpdateRelay::detach() {
+    QMutexLocker locker(&_lock);
+    _item = nullptr;
+}
+
+namespace {
+
+// Lives on the render thread; made and freed there by the scene graph.
+class PlayerVideoRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    void synchronize(QQuickFramebufferObject* item) override {
+        auto* video = static_cast<PlayerVideoItem*>(item);
+        const MpvHandlePtr core = video->coreForRenderer();
+        if (_context && _context->core() == core)
+            return;
+        // The scene graph's OpenGL context is current while it synchronises.
+        _context.reset();
+        if (!core)
+            return;
+        const std::shared_ptr<VideoUpdateRelay> relay = video->updateRelay();
+        _context = MpvRenderContext::create(core, [relay] { relay->requestUpdate(); });
+        if (!_context)
+            return;
+        const MpvHandle* attached = core.get();
+        QMetaObject::invokeMethod(
+            video, [video, attached] { video->onRendererAttached(attached); },
+            Qt::QueuedConnection);
+    }
+
+    void render() override {
+        if (_context) {
+            QOpenGLFramebufferObject* target = framebufferObject();
+            _context->render(target->handle(), target->size());
+        }
+        // libmpv leaves its own OpenGL state behind.
+        QQuickOpenGLUtils::resetOpenGLState();
+    }
+
+    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
+        return new QOpenGLFramebufferObject(size);
+    }
+
+private:
+    std::unique_ptr<MpvRenderContext> _context;
+};
+
+}  // namespace
+
+PlayerVideoItem::PlayerVideoItem(QQuickItem* parent)
+    : QQuickFramebufferObject(parent), _relay(std::make_shared<VideoUpdateRelay>(this)) {}
+
+PlayerVideoItem::~PlayerVideoItem() {
+    _relay->detach();
+}
+
+QQuickFramebufferObject::Renderer* PlayerVideoItem::createRenderer() const {
+    return new PlayerVideoRenderer();
+}
+
+void PlayerVideoItem::setEngine(MpvController* engine) {
+    if (_engine == engine)
+        return;
+    dropCore();
+    _engine = engine;
+    if (_engine) {
+        _core = _engine->sharedHandle();
+        _releaseConnection =
+            connect(_engine, &PlayerEngine::aboutToRelease, this, &PlayerVideoItem::dropCore);
+    }
+    Q_EMIT engineChanged();
+    update();
+}
+
+void PlayerVideoItem::dropCore() {
+    disconnect(_releaseConnection);
+    _core.reset();
+    setAttached(false);
+    update();
+}
+
+void PlayerVideoItem::onRendererAttached(const MpvHandle* core) {
+    // Made for a core this item still shows, and only once for it.
+    if (!_engine || !_core || _core.get() != core || _attached)
+        return;
+    setAttached(true);
+    QPointer<MpvController> engine = _engine;
+    fireAndForget(
+        [](QPointer<MpvController> target) -> QCoro::Task<> {
+            if (!target)
+                co_return;
+            auto attaching = target->attachVideoOutput();
+            const EngineStatus status = co_await std::move(attaching);
+            if (!status.ok())
+                AppLogger::player().warning(QStringLiteral("视频输出设置失败: ") + status.error);
+        }(engine),
+        AppLogger::player(), QStringLiteral("视频输出设置失败"));
+}
+
+void PlayerVideoItem::setAttached(bool attached) {
+    if (_attached == attached)
+        return;
+    _attached = attached;
+    Q_EMIT attachedChanged();
+}

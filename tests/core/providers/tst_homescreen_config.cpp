@@ -1,0 +1,317 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <optional>
+
+#include "core/providers/app_refresh_providers.h"
+#include "core/providers/home_row_notifiers.h"
+#include "core/providers/home_rows_fixture.h"
+#include "core/providers/homescreen_config_notifier.h"
+#include "core/utils/zirv_config.h"
+#include "support/log_capture.h"
+#include "support/settle_void.h"
+#include "support/test_main.h"
+
+namespace {
+
+using Json = HomeRowsFixture::Json;
+using F = HomeRowsFixture;
+
+const QString kPreferencesRoute = QStringLiteral("/emby/DisplayPreferences/{id}");
+const QString kUserRoute = QStringLiteral("/emby/Users/{userId}");
+const QString kConfigurationRoute = QStringLiteral("/emby/Users/{userId}/Configuration");
+const QString kPreferencesPath = QStringLiteral("/emby/DisplayPreferences/user-1");
+const QString kCacheKey = QStringLiteral("homescreen_config_srv-a_user-1");
+
+// Json values compared, with both texts on a mismatch.
+#define COMPARE_JSON(actual, expected)                                                          \
+    do {                                                                                        \
+        const Json a_ = (actual);                                                               \
+        const Json e_ = (expected);                                                             \
+        QVERIFY2(a_ == e_, qPrintable(QString::fromStdString(a_.dump() + " != " + e_.dump()))); \
+    } while (false)
+
+QStringList defaults() {
+    return HomescreenConfigState::defaultSections();
+}
+
+}  // namespace
+
+// A server whose preferences and configuration keep what is posted to them,
+// as a real one does, so that each write reads what the one before it left.
+class TestHomescreenConfig : public QObject {
+    Q_OBJECT
+
+    std::optional<HomeRowsFixture> _f;
+    Json _preferences;
+    Json _configuration;
+    int _failPreferencePosts = 0;
+    int _builds = 0;
+
+    HomeRowsFixture& f() { return *_f; }
+    ZirvConfig& settings() { return f().base.settings.config(); }
+    HomescreenConfigNotifier& config() { return f().scope().read(homescreenConfigProvider); }
+    // Waits for the first build to have compared the server's layout.
+    bool loaded() {
+        HomescreenConfigNotifier& c = config();
+        if (_builds == 0)
+            connect(&c, &HomescreenConfigNotifier::buildFinished, this, [this] { ++_builds; });
+        return F::waitUntil([&] { return _builds >= 1; });
+    }
+    QList<Json> preferencePosts() const {
+        QList<Json> posts;
+        for (const RecordedRequest& r : _f->server.requestsTo(kPreferencesPath))
+            if (r.method == "POST")
+                posts << r.jsonBody();
+        return posts;
+    }
+    int configurationPosts() const {
+        return int(_f->server.requestsTo("/emby/Users/user-1/Configuration").size());
+    }
+
+    void serveState() {
+        f().server.on("GET", kPreferencesRoute).handle([this](const RecordedRequest&) {
+            return FakeReply::json(200, _preferences);
+        });
+        f().server.on("POST", kPreferencesRoute).handle([this](const RecordedRequest& r) {
+            if (_failPreferencePosts > 0) {
+                --_failPreferencePosts;
+                return FakeReply::empty(500);
+            }
+            _preferences = r.jsonBody();
+            return FakeReply::empty(204);
+        });
+        f().server.on("GET", kUserRoute).handle([this](const RecordedRequest&) {
+            return FakeReply::json(
+                200, Json{{"Id", "user-1"}, {"Name", "alice"}, {"Configuration", _configuration}});
+        });
+        f().server.on("POST", kConfigurationRoute).handle([this](const RecordedRequest& r) {
+            _configuration = r.jsonBody();
+            return FakeReply::empty(204);
+        });
+    }
+
+private Q_SLOTS:
+    void init() {
+        _f.emplace();
+        _preferences = Json{{"Id", "user-1"}, {"SortBy", "SortName"}, {"Client", "emby"}};
+        _configuration = Json{{"SubtitleMode", "Smart"}};
+        _failPreferencePosts = 0;
+        _builds = 0;
+        serveState();
+    }
+    void cleanup() { _f.reset(); }
+
+    // First start, no cached copy, no "CustomPrefs": the default layout,
+    // written to the settings file.
+    void aFirstStartWritesTheDefaultLayout() {
+        QVERIFY(loaded());
+        QCOMPARE(config().valueOrDefault(), HomescreenConfigState{});
+        QCOMPARE(config().valueOrDefault().sections,
+                 (QStringList{"smalllibrarytiles", "resume", "resumeaudio", "livetv", "none",
+                              "latestmedia", "none"}));
+        QVERIFY(settings().getString(kCacheKey).has_value());
+        COMPARE_JSON(
+            Json::parse(settings().getString(kCacheKey)->toStdString()),
+            Json::parse(R"({"sections":["smalllibrarytiles","resume","resumeaudio","livetv",)"
+                        R"("none","latestmedia","none"],"orderedViews":[],)"
+                        R"("latestItemsExcludes":[],"myMediaExcludes":[]})"));
+    }
+
+    // Signed out: the default layout, nothing read from the server or written.
+    void signedOutGivesTheDefaultAndWritesNothing() {
+        f().signOut();
+        QSignalSpy written(&settings(), &ZirvConfig::changed);
+        HomescreenConfigNotifier& c = config();  // decided at once: there is nothing to ask
+        QVERIFY(c.hasValue());
+        QCOMPARE(c.valueOrDefault(), HomescreenConfigState{});
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(f().server.requestCount(), 0);
+    }
+
+    // A cached copy equal to the server's is shown at once and nothing is written.
+    void anEqualCachedCopyIsShownAndKept() {
+        HomescreenConfigState cached;
+        cached.sections[1] = QStringLiteral("nextup");
+        cached.orderedViews = {"lib-2", "lib-1"};
+        settings().setString(kCacheKey,
+                             QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
+        _preferences["CustomPrefs"] = Json{{"homesection1", "nextup"}};
+        _configuration["OrderedViews"] = Json::array({"lib-2", "lib-1"});
+        QSignalSpy written(&settings(), &ZirvConfig::changed);
+
+        HomescreenConfigNotifier& c = config();
+        QVERIFY(c.hasValue());
+        QCOMPARE(c.valueOrDefault(), cached);
+        QVERIFY(loaded());
+        QCOMPARE(c.valueOrDefault(), cached);
+        QCOMPARE(written.count(), 0);
+    }
+
+    // A cached record whose sections have 6 entries counts as absent.
+    void aCachedCopyOfSixSectionsIsIgnored() {
+        settings().setString(kCacheKey,
+                             QStringLiteral(R"({"sections":["a","b","c","d","e","f"]})"));
+        HomescreenConfigNotifier& c = config();
+        QVERIFY(!c.hasValue());
+        QVERIFY(loaded());
+        QCOMPARE(c.valueOrDefault().sections, defaults());
+    }
+
+    void sectionValues_data() {
+        QTest::addColumn<QString>("prefs");
+        QTest::addColumn<QStringList>("sections");
+        QStringList slot3Default = defaults();
+        QTest::newRow("null slot 3") << R"({"homesection3":null})" << slot3Default;
+        QTest::newRow("absent slot 3")
+            << R"({"homesection0":"resume"})"
+            << QStringList{"resume", "resume",      "resumeaudio", "livetv",
+                           "none",   "latestmedia", "none"};
+        QTest::newRow("a number")
+            << R"({"homesection4":5})"
+            << QStringList{"smalllibrarytiles", "resume", "resumeaudio", "livetv", "5",
+                           "latestmedia",       "none"};
+        QTest::newRow("an unknown word stays")
+            << R"({"homesection6":"somethingnew"})"
+            << QStringList{"smalllibrarytiles", "resume",      "resumeaudio", "livetv", "none",
+                           "latestmedia",       "somethingnew"};
+    }
+    void sectionValues() {
+        QFETCH(QString, prefs);
+        QFETCH(QStringList, sections);
+        _preferences["CustomPrefs"] = Json::parse(prefs.toStdString());
+        QVERIFY(loaded());
+        QCOMPARE(config().valueOrDefault().sections, sections);
+    }
+
+    // Slots outside 0 to 6 change nothing and send nothing.
+    void slotsOutsideTheRangeSendNothing() {
+        QVERIFY(loaded());
+        const HomescreenConfigState before = config().valueOrDefault();
+        resultOf(config().setSection(7, QStringLiteral("nextup")));
+        resultOf(config().setSection(-1, QStringLiteral("nextup")));
+        QCOMPARE(config().valueOrDefault(), before);
+        QVERIFY(preferencePosts().isEmpty());
+    }
+
+    // setSection(2, "nextup") sends the whole preferences back with only
+    // "homesection2" changed.
+    void setSectionChangesOnlyItsKey() {
+        _preferences["CustomPrefs"] = Json{{"homesection0", "resume"}, {"other", "x"}};
+        QVERIFY(loaded());
+        const Json before = _preferences;
+        resultOf(config().setSection(2, QStringLiteral("nextup")));
+        QCOMPARE(config().valueOrDefault().sections.at(2), QStringLiteral("nextup"));
+        const QList<Json> posts = preferencePosts();
+        QCOMPARE(posts.size(), 1);
+        Json expected = before;
+        expected["CustomPrefs"]["homesection2"] = "nextup";
+        COMPARE_JSON(posts.first(), expected);
+        QCOMPARE(f().server.lastRequest(kPreferencesPath)->queryValue("UserId"), QString("user-1"));
+    }
+
+    // With the server down a customised cached layout stays and nothing is written.
+    void aFailedServerReadKeepsTheCachedLayout() {
+        HomescreenConfigState cached;
+        cached.sections[0] = QStringLiteral("nextup");
+        settings().setString(kCacheKey,
+                             QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
+        f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
+        QSignalSpy written(&settings(), &ZirvConfig::changed);
+        LogCapture log;
+        HomescreenConfigNotifier& c = config();
+        QVERIFY(loaded());
+        QCOMPARE(log.linesContaining("Failed to load homescreen config from server: ").size(), 1);
+        QCOMPARE(c.valueOrDefault(), cached);
+        QCOMPARE(written.count(), 0);
+        QCOMPARE(settings().getString(kCacheKey),
+                 QString::fromStdString(HomescreenConfigNotifier::encode(cached)));
+    }
+
+    // Two quick edits reach the server one after the other, each on what the
+    // one before left there.
+    void twoQuickEditsReachTheServerInOrder() {
+        QVERIFY(loaded());
+        auto first = startVoid(config().setSection(1, QStringLiteral("nextup")));
+        auto second = startVoid(config().setSection(2, QStringLiteral("latestmedia")));
+        QCOMPARE(config().valueOrDefault().sections.at(1), QStringLiteral("nextup"));
+        QCOMPARE(config().valueOrDefault().sections.at(2), QStringLiteral("latestmedia"));
+        QVERIFY(first.wait());
+        QVERIFY(second.wait());
+        const QList<Json> posts = preferencePosts();
+        QCOMPARE(posts.size(), 2);
+        COMPARE_JSON(posts.at(0)["CustomPrefs"]["homesection1"], Json("nextup"));
+        QVERIFY(!posts.at(0)["CustomPrefs"].contains("homesection2"));
+        COMPARE_JSON(posts.at(1)["CustomPrefs"]["homesection1"], Json("nextup"));
+        COMPARE_JSON(posts.at(1)["CustomPrefs"]["homesection2"], Json("latestmedia"));
+    }
+
+    // A failed write takes its edit back, logs and asks for a toast.
+    void aFailedWriteUndoesItsEdit() {
+        QVERIFY(loaded());
+        _failPreferencePosts = 1;
+        QSignalSpy toasts(&config(), &HomescreenConfigNotifier::errorToastRequested);
+        LogCapture log;
+        resultOf(config().setSection(2, QStringLiteral("nextup")));
+        QCOMPARE(config().valueOrDefault().sections.at(2), QStringLiteral("resumeaudio"));
+        QCOMPARE(toasts.count(), 1);
+        QVERIFY(!toasts.first().first().toString().isEmpty());
+        QCOMPARE(log.linesContaining("Failed to sync homesection2 to server: ").size(), 1);
+    }
+
+    // Of two edits of one slot, a failure of the first leaves the second's value.
+    void aLaterEditOfTheSameSlotDecides() {
+        QVERIFY(loaded());
+        _failPreferencePosts = 1;
+        auto first = startVoid(config().setSection(3, QStringLiteral("nextup")));
+        auto second = startVoid(config().setSection(3, QStringLiteral("resume")));
+        QVERIFY(first.wait());
+        QVERIFY(second.wait());
+        QCOMPARE(config().valueOrDefault().sections.at(3), QStringLiteral("resume"));
+        COMPARE_JSON(_preferences["CustomPrefs"]["homesection3"], Json("resume"));
+    }
+
+    // A confirmed reorder reloads the libraries; a failed one takes the order
+    // back and reloads nothing.
+    void reorderViews() {
+        _configuration["OrderedViews"] = Json::array({"a", "b"});
+        QVERIFY(loaded());
+        LibrariesNotifier& libraries = f().scope().read(librariesProvider);
+        QVERIFY(F::waitUntil([&] { return !libraries.buildInFlight(); }));
+        QSignalSpy invalidated(&f().scope(), &ProviderScope::invalidated);
+
+        resultOf(config().reorderViews({"b", "a"}));
+        QCOMPARE(config().valueOrDefault().orderedViews, (QStringList{"b", "a"}));
+        COMPARE_JSON(_configuration["OrderedViews"], Json::array({"b", "a"}));
+        COMPARE_JSON(_configuration["SubtitleMode"], Json("Smart"));
+        QCOMPARE(invalidated.count(), 1);
+        QCOMPARE(invalidated.first().first().toString(), QStringLiteral("librariesProvider"));
+
+        f().server.on("POST", kConfigurationRoute).reply(FakeReply::empty(500));
+        LogCapture log;
+        QSignalSpy toasts(&config(), &HomescreenConfigNotifier::errorToastRequested);
+        resultOf(config().reorderViews({"a", "b", "c"}));
+        QCOMPARE(config().valueOrDefault().orderedViews, (QStringList{"b", "a"}));
+        QCOMPARE(invalidated.count(), 1);
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(log.linesContaining("Failed to sync OrderedViews to server: ").size(), 1);
+    }
+
+    // A sign-in of another user loads that user's layout.
+    void anotherUserGetsTheirOwnLayout() {
+        _preferences["CustomPrefs"] = Json{{"homesection0", "nextup"}};
+        QVERIFY(loaded());
+        QCOMPARE(config().valueOrDefault().sections.at(0), QStringLiteral("nextup"));
+
+        f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        _preferences["CustomPrefs"] = Json{{"homesection0", "resume"}};
+        ScopeRefreshActions actions(f().scope());
+        resultOf(actions.refreshHomeData());
+        QCOMPARE(config().loadedKey(), QStringLiteral("homescreen_config_srv-a_user-2"));
+        QVERIFY(F::waitUntil([&] { return _builds >= 2; }));
+        QCOMPARE(config().valueOrDefault().sections.at(0), QStringLiteral("resume"));
+        QVERIFY(settings().getString(kCacheKey).has_value());
+    }
+};
+
+ZIRV_TEST_MAIN(TestHomescreenConfig, zirv_test::Setup::PathsAndLogger)
+#include "tst_homescreen_config.moc"

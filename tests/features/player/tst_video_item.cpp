@@ -1,0 +1,143 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "features/player/engine/mpv_controller.h"
+#include "features/player/engine/player_video_item.h"
+#include "support/media_clip.h"
+#include "support/pending_task.h"
+#include "support/private_display.h"
+#include "support/test_main.h"
+
+namespace {
+
+constexpr QSize kClipSize(320, 240);
+
+bool near(QRgb pixel, unsigned expected, int tolerance = 48) {
+    return qAbs(qRed(pixel) - int((expected >> 16) & 0xFF)) <= tolerance &&
+           qAbs(qGreen(pixel) - int((expected >> 8) & 0xFF)) <= tolerance &&
+           qAbs(qBlue(pixel) - int(expected & 0xFF)) <= tolerance;
+}
+
+// The centre of each quarter of the picture, in reading order.
+QList<QRgb> quarterCentres(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4), image.pixel(w / 4, 3 * h / 4),
+            image.pixel(3 * w / 4, 3 * h / 4)};
+}
+
+bool showsTheQuarters(const QImage& image) {
+    const QList<QRgb> centres = quarterCentres(image);
+    for (int i = 0; i < 4; ++i) {
+        if (!near(centres[i], media_clip::kQuarterColours[i]))
+            return false;
+    }
+    return true;
+}
+
+QString describe(const QImage& image) {
+    QStringList out;
+    for (QRgb p : quarterCentres(image))
+        out << QStringLiteral("#%1").arg(p & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return out.join(' ');
+}
+
+}  // namespace
+
+// The video item on a real OpenGL window (a private Xvfb: the offscreen
+// platform has no OpenGL context): it makes its render context, has the
+// engine send the picture to it, and shows the clip's pixels the right way up.
+class TestVideoItem : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _clip;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString error;
+        _clip = _dir.filePath("quarters.mkv");
+        QVERIFY2(media_clip::make(_clip,
+                                  {.seconds = 4,
+                                   .size = kClipSize,
+                                   .picture = media_clip::Picture::quarters,
+                                   .subtitles = false},
+                                  &error),
+                 qPrintable(error));
+    }
+
+    void theItemShowsTheFixturesPixels() {
+        QQuickWindow window;
+        window.resize(kClipSize);
+        auto* video = new PlayerVideoItem(window.contentItem());
+        video->setSize(kClipSize);
+        MpvController::Options options;
+        options.extraOptions = {{"ao", "null"}};
+        MpvController engine(options);
+        QVERIFY(engine.isReady());
+        video->setEngine(&engine);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(video->isAttached(), 10000);
+        QCOMPARE(resultOf(engine.readProperty("vo", true)).toString(), QStringLiteral("libmpv"));
+        QCOMPARE(resultOf(engine.readProperty("hwdec", true)).toString(), QStringLiteral("no"));
+
+        QSignalSpy restarted(&engine, &PlayerEngine::playbackRestarted);
+        QVERIFY(resultOf(engine.open(_clip, {})).ok());
+        QVERIFY(restarted.wait(20000));
+        QImage shot;
+        QTRY_VERIFY2_WITH_TIMEOUT(showsTheQuarters(shot = window.grabWindow()),
+                                  qPrintable(describe(shot)), 10000);
+
+        // A released engine is let go of; nothing is drawn from it again.
+        QSignalSpy detached(video, &PlayerVideoItem::attachedChanged);
+        resultOf(engine.release(), 20000);
+        QVERIFY(!video->isAttached());
+        QCOMPARE(detached.size(), 1);
+    }
+
+    // Another engine takes the item over.
+    void aNewEngineAttachesAgain() {
+        QQuickWindow window;
+        window.resize(kClipSize);
+        auto* video = new PlayerVideoItem(window.contentItem());
+        video->setSize(kClipSize);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int round = 0; round < 2; ++round) {
+            MpvController::Options options;
+            options.extraOptions = {{"ao", "null"}};
+            MpvController engine(options);
+            video->setEngine(&engine);
+            QTRY_VERIFY_WITH_TIMEOUT(video->isAttached(), 10000);
+            video->setEngine(nullptr);
+            QVERIFY(!video->isAttached());
+            resultOf(engine.release(), 20000);
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    zirv_test::prepareEnvironment();
+    PrivateDisplay display;
+    QString error;
+    if (!display.start(&error)) {
+        std::fprintf(stderr, "tst_video_item: %s\n", qPrintable(error));
+        return 1;
+    }
+    display.useForThisProcess();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    zirv_test::prepareProcess(zirv_test::Setup::PathsAndLogger);
+    TestVideoItem test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_item.moc"

@@ -1,0 +1,114 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTest>
+
+#include "core/providers/app_state_providers.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/favorite_providers.h"
+#include "core/providers/home_rows_fixture.h"
+#include "core/providers/provider_scope.h"
+#include "shared/ui/app_scope.h"
+#include "support/settings_fixture.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+
+namespace {
+
+// A view binding app-wide state through the singleton, as pages will.
+const char* const kView =
+    "import QtQuick\n"
+    "import Zirv.Ui\n"
+    "Item {\n"
+    "    property string layout: AppScope.layoutMode.mode\n"
+    "    property bool maintenance: AppScope.maintenance.state.active\n"
+    "    property string theme: AppScope.displaySettings.theme\n"
+    "    property int posts: 0\n"
+    "    Connections { target: AppScope.networkError; function onPosted(kind) { posts++ } }\n"
+    "}\n";
+
+// The home rows as a page holds them: the scope's notifier rows, and the
+// latest and favourite rows through their leases.
+const char* const kHomeView =
+    "import QtQuick\n"
+    "import Zirv.Ui\n"
+    "Item {\n"
+    "    LatestItemsRow { id: latest; parentId: \"\" }\n"
+    "    FavoriteItemsRow { id: favourites; kind: \"movies\" }\n"
+    "    property int latestCount: latest.row ? latest.row.items.count : -1\n"
+    "    property int favouriteCount: favourites.row ? favourites.row.items.count : -1\n"
+    "    property int resumeCount: AppScope.resumeItems.items.count\n"
+    "    property bool nextUpLoading: AppScope.nextUp.isLoading\n"
+    "}\n";
+
+}  // namespace
+
+class TestAppScope : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void viewsBindTheScopesState() {
+        SettingsFixture settings;
+        ProviderScope scope({zirvConfigProvider.overrideWith(settings.shared())});
+        AppScope app(scope);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kView, QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+
+        QCOMPARE(view->property("layout").toString(), QStringLiteral("auto"));
+        scope.read(layoutModeProvider).setMode(QStringLiteral("tv"));
+        QCOMPARE(view->property("layout").toString(), QStringLiteral("tv"));
+
+        QCOMPARE(view->property("maintenance").toBool(), false);
+        scope.read(maintenanceModeProvider).report(QStringLiteral("later"));
+        QCOMPARE(view->property("maintenance").toBool(), true);
+
+        settings.config().setString(QStringLiteral("display_theme"), QStringLiteral("light"));
+        QCOMPARE(view->property("theme").toString(), QStringLiteral("light"));
+
+        scope.read(networkErrorProvider).emit(QStringLiteral("timeout"));
+        scope.read(networkErrorProvider).emit(QStringLiteral("timeout"));
+        QCOMPARE(view->property("posts").toInt(), 2);
+    }
+
+    void viewsHoldTheHomeRows() {
+        HomeRowsFixture f;
+        using Json = HomeRowsFixture::Json;
+        f.server.on("GET", "/emby/Users/{userId}/Items/Latest")
+            .reply(200, HomeRowsFixture::listReply(
+                            {HomeRowsFixture::serverItem("a"), HomeRowsFixture::serverItem("b")}));
+        f.server.on("GET", "/emby/Users/{userId}/Items")
+            .reply(200, Json{{"Items", Json::array({HomeRowsFixture::serverItem("f")})},
+                             {"TotalRecordCount", 1}});
+        f.server.on("GET", "/emby/Users/{userId}/Items/Resume")
+            .reply(200, Json{{"Items", Json::array({HomeRowsFixture::serverItem("r")})},
+                             {"TotalRecordCount", 1}});
+        f.server.on("GET", "/emby/Shows/NextUp").reply(200, Json{{"Items", Json::array()}});
+        AppScope app(f.scope());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kHomeView, QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+
+        QTRY_COMPARE(view->property("latestCount").toInt(), 2);
+        QTRY_COMPARE(view->property("favouriteCount").toInt(), 1);
+        QTRY_COMPARE(view->property("resumeCount").toInt(), 1);
+        QTRY_COMPARE(view->property("nextUpLoading").toBool(), false);
+
+        auto& favourites = f.scope().read(favoriteMoviesProvider);
+        QVERIFY(favourites.has({}));
+        view.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!favourites.has({}));
+        QVERIFY(f.scope().read(latestItemsProvider).has(std::nullopt));
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestAppScope)
+#include "tst_app_scope.moc"

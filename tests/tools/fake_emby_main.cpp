@@ -1,0 +1,93 @@
+// zirv-fake-emby: the tests' fake Emby server as a process of its own, serving
+// the tour's data set (support/fixtures/tour/library.json) over HTTP and the
+// session WebSocket on 127.0.0.1, until it is killed.
+//
+//     zirv-fake-emby [--address-file FILE] [--data FILE] [--verbose]
+//
+// Prints its address ("http://127.0.0.1:<port>") as the first line of standard
+// output, and writes it to FILE when asked (through a temporary file and a
+// rename, so a reader never sees half of it).
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+#include <exception>
+
+#include "support/fake_emby_server.h"
+#include "support/fake_emby_socket.h"
+#include "support/tour_server.h"
+
+int main(int argc, char* argv[]) {
+    // Pictures are drawn with fonts, which need a GUI application but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zirv-fake-emby"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A fake Emby server with the tour's data set, on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption addressFile(QStringLiteral("address-file"),
+                                         QStringLiteral("Write the server's address to <file>."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption dataFile(
+        QStringLiteral("data"),
+        QStringLiteral("Serve the data set in <file> instead of the built-in one."),
+        QStringLiteral("file"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Print every request to standard error."));
+    parser.addOptions({addressFile, dataFile, verbose});
+    parser.process(app);
+
+    std::shared_ptr<tour::TourLibrary> library;
+    try {
+        if (parser.isSet(dataFile)) {
+            QFile file(parser.value(dataFile));
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "zirv-fake-emby: cannot read %s\n",
+                             qPrintable(parser.value(dataFile)));
+                return 2;
+            }
+            library = tour::TourLibrary::fromJson(file.readAll());
+        } else {
+            library = tour::TourLibrary::builtIn();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zirv-fake-emby: %s\n", e.what());
+        return 2;
+    }
+
+    FakeEmbyServer server;
+    tour::TourLibrary::install(library, server);
+    FakeEmbySocket socket;
+    socket.attachTo(server);
+    // A long-running server keeps no log of what it answered.
+    QObject::connect(&server, &FakeEmbyServer::requestReceived, &server,
+                     [&server, logRequests = parser.isSet(verbose)](const RecordedRequest& r) {
+                         if (logRequests) {
+                             std::fprintf(stderr, "%s %s\n", r.method.constData(),
+                                          r.rawTarget.constData());
+                         }
+                         if (server.requestCount() > 1000)
+                             QMetaObject::invokeMethod(&server, &FakeEmbyServer::clearRequests,
+                                                       Qt::QueuedConnection);
+                     });
+
+    const QString address = server.origin();
+    if (parser.isSet(addressFile)) {
+        QSaveFile file(parser.value(addressFile));
+        if (!file.open(QIODevice::WriteOnly) || file.write(address.toUtf8() + '\n') < 0 ||
+            !file.commit()) {
+            std::fprintf(stderr, "zirv-fake-emby: cannot write %s\n",
+                         qPrintable(parser.value(addressFile)));
+            return 2;
+        }
+    }
+    std::printf("%s\n", qPrintable(address));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The screenshot tour's table (tests/tour/screens.json):
+//
+//   {"layouts": [{"name": "desktop", "width": 1280, "height": 800},
+//                {"name": "tv", "width": 1920, "height": 1080,
+//                 "settings": {"layout_mode": "tv"}}],
+//    "screens": [{"name": "start-login",
+//                 "layouts": ["desktop", "tv"],          (all layouts when left out)
+//                 "args": ["--player", {"itemId": "1001", ...}],
+//                 "settings": {"app_locale": "en"},
+//                 "steps": [{"cmd": "wait", "objectName": "loginPage"}]}]}
+//
+// An argument given as a JSON object is passed as its compact JSON text (a
+// player window's launch record). Settings go into the profile's settings file
+// before the app starts, the screen's over the layout's. Steps are commands of
+// the app's automation channel, sent as they stand (a step with "expect" fails
+// unless the reply's "value" equals it); in every text of the args,
+// settings and steps "${server}" stands for the fake server's address.
+struct TourLayout {
+    QString name;
+    QSize size;
+    QJsonObject settings;
+};
+
+struct TourScreen {
+    QString name;
+    QStringList layouts;
+    QStringList args;
+    QJsonObject settings;
+    QList<QJsonObject> steps;
+};
+
+struct TourTable {
+    QList<TourLayout> layouts;
+    QList<TourScreen> screens;
+
+    const TourLayout* layout(const QString& name) const;
+};
+
+// The table, or none with the reason in `error`.
+std::optional<TourTable> loadTourTable(const QByteArray& text, QString* error);
+
+// `value` with every "${name}" of `variables` replaced, in strings at any depth.
+QJsonValue expandTourValue(const QJsonValue& value, const QMap<QString, QString>& variables);
+QString expandTourText(QString text, const QMap<QString, QString>& variables);
+
+// The settings a screen starts with in a layout: the layout's, then the screen's.
+QJsonObject tourSettings(const TourLayout& layout, const TourScreen& screen);
