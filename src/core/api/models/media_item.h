@@ -104,7 +104,9 @@ struct MediaItem {
     // The same reading into a default MediaItem in place, for the list readers;
     // the parts not asked for are not read.
     static void read(json::Object o, MediaItem& into, ItemParts parts = {});
-    // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
+    // Everything the readers take, so that a record read, written and read
+    // again equals the first read (the server tags of copyWith excepted, which
+    // no reader takes).
     nlohmann::ordered_json toJson() const;
     // The item tagged with a saved server, for hits of the multi-server search.
     MediaItem copyWith(const QString& serverId, const QString& serverName) const;

@@ -72,6 +72,29 @@ void ExternalUrl::read(json::Object o, ExternalUrl& into) {
     into.url = JsonRead::text(urlValue, "Url").value_or(QString());
 }
 
+nlohmann::ordered_json Chapter::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["Name"] = str(name);
+    j["StartPositionTicks"] = startPositionTicks;
+    putIf(j, "EndPositionTicks", endPositionTicks);
+    putIf(j, "ImagePath", imagePath);
+    putIf(j, "ImageTag", imageTag);
+    switch (markerType) {
+        case MarkerType::introStart:
+            j["MarkerType"] = "IntroStart";
+            break;
+        case MarkerType::introEnd:
+            j["MarkerType"] = "IntroEnd";
+            break;
+        case MarkerType::creditsStart:
+            j["MarkerType"] = "CreditsStart";
+            break;
+        case MarkerType::chapter:
+            break;
+    }
+    return j;
+}
+
 nlohmann::ordered_json ExternalUrl::toJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["Name"] = str(name);

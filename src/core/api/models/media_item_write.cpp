@@ -11,9 +11,11 @@ using namespace model_json;
 
 namespace {
 
+// A list that was read is written, an empty one too, so that it reads back
+// as it was.
 template <typename T>
 void putList(nlohmann::ordered_json& j, const char* key, const std::optional<QList<T>>& list) {
-    if (!list || list->isEmpty())
+    if (!list)
         return;
     auto out = nlohmann::ordered_json::array();
     for (const T& v : *list)
@@ -57,12 +59,16 @@ nlohmann::ordered_json MediaItem::toJson() const {
     if (seriesBackdropImageTag)
         j["ParentBackdropImageTags"] =
             nlohmann::ordered_json::array({str(*seriesBackdropImageTag)});
-    if (logoImageTag) {
+    // The tags that are read from "ImageTags" alone are written there.
+    if (logoImageTag || logoLightImageTag || logoLightColorImageTag || bannerImageTag ||
+        discImageTag) {
         nlohmann::ordered_json tagsObject = nlohmann::ordered_json::object();
         putIf(tagsObject, "Primary", primaryImageTag);
         putIf(tagsObject, "Thumb", thumbImageTag);
         putIf(tagsObject, "Backdrop", backdropImageTag);
-        tagsObject["Logo"] = str(*logoImageTag);
+        putIf(tagsObject, "Logo", logoImageTag);
+        putIf(tagsObject, "LogoLight", logoLightImageTag);
+        putIf(tagsObject, "LogoLightColor", logoLightColorImageTag);
         putIf(tagsObject, "Banner", bannerImageTag);
         putIf(tagsObject, "Disc", discImageTag);
         j["ImageTags"] = std::move(tagsObject);
@@ -73,14 +79,17 @@ nlohmann::ordered_json MediaItem::toJson() const {
     putIf(j, "CollectionName", collectionName);
     putIf(j, "Path", path);
     putList(j, "People", people);
-    if (studios && !studios->isEmpty())
+    if (studios)
         j["Studios"] = studioObjects(*studios);
     putList(j, "ExternalUrls", externalUrls);
+    putList(j, "Chapters", chapters);
+    putIf(j, "RecursiveItemCount", totalCount);
+    putIf(j, "UnplayedItemCount", unplayedItemCount);
     putIf(j, "ParentLogoImageTag", parentLogoImageTag);
     putIf(j, "ParentLogoItemId", parentLogoItemId);
     putIf(j, "LogoLightImageTag", logoLightImageTag);
     putIf(j, "LogoLightColorImageTag", logoLightColorImageTag);
-    if (providerIds && !providerIds->empty())
+    if (providerIds)
         j["ProviderIds"] = object(*providerIds);
     putList(j, "MediaSources", mediaSources);
     putIf(j, "ServerId", serverId);
