@@ -309,7 +309,8 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     co_return co_await h.safeMapData(response, reply::Items{api::ItemParts::of(fields)}, false);
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId) {
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId,
+                                                                 CancelToken cancelToken) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     ApiQuery q;
@@ -321,13 +322,13 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<Q
         "ParentIndexNumber,IndexNumber,SeriesName,BackdropImageTags,ImageTags,UserData");
     q.add("Fields", fields);
     const ApiResponse response =
-        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
+        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q, cancelToken));
     co_return co_await h.safeMapData(response, reply::ItemsResult{api::ItemParts::of(fields)},
                                      false);
 }
 
 QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
-    std::optional<QString> parentId) {
+    std::optional<QString> parentId, CancelToken cancelToken) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     ApiQuery q;
@@ -338,7 +339,7 @@ QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendation
     q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
                                    "BackdropImageTags,ImageTags,UserData,PrimaryImageAspectRatio"));
     const ApiResponse response =
-        co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q));
+        co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q, cancelToken));
     co_return co_await h.readList(response, &reply::records<api::RecommendationDto>);
 }
 

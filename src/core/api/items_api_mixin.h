@@ -101,9 +101,9 @@ public:
     QCoro::Task<QList<api::MediaItem>> getSimilarItems(QString itemId,
                                                        CancelToken cancelToken = {});
     QCoro::Task<api::ItemsResult> getUpcomingEpisodes(
-        std::optional<QString> parentId = std::nullopt);
+        std::optional<QString> parentId = std::nullopt, CancelToken cancelToken = {});
     QCoro::Task<QList<api::RecommendationDto>> getMovieRecommendationsStructured(
-        std::optional<QString> parentId = std::nullopt);
+        std::optional<QString> parentId = std::nullopt, CancelToken cancelToken = {});
 
     QCoro::Task<QStringList> getStudios(CancelToken cancelToken = {},
                                         std::optional<QString> parentId = std::nullopt);

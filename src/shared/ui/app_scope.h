@@ -13,6 +13,7 @@
 #include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
+#include "core/providers/resume_history_notifier.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_notifier.h"
 #include "core/providers/shell_notifiers.h"
@@ -79,6 +80,9 @@ class AppScope : public QObject {
     Q_PROPERTY(LibraryInvalidationNotifier* libraryInvalidation READ libraryInvalidation CONSTANT)
     Q_PROPERTY(ItemRemovedNotifier* itemRemoved READ itemRemoved CONSTANT)
     Q_PROPERTY(HomescreenConfigNotifier* homescreenConfig READ homescreenConfig CONSTANT)
+    // The resume history page's list (`AppScope.resumeHistory.items`, loaded
+    // page by page with requestInitial() and requestMore()).
+    Q_PROPERTY(ResumeHistoryNotifier* resumeHistory READ resumeHistory CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -120,6 +124,7 @@ public:
     LibraryInvalidationNotifier* libraryInvalidation() const;
     ItemRemovedNotifier* itemRemoved() const;
     HomescreenConfigNotifier* homescreenConfig() const;
+    ResumeHistoryNotifier* resumeHistory() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();
