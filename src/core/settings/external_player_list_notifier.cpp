@@ -77,6 +77,17 @@ void ExternalPlayerListNotifier::launchPlayer(const ExternalPlayer& player, cons
     }
 }
 
+QCoro::Task<> ExternalPlayerListNotifier::launchPlayer(ExternalPlayer player, QString itemId,
+                                                       std::shared_ptr<ExternalStreamSource> source,
+                                                       std::optional<QString> mediaSourceId) {
+    // The launcher keeps what it needs: the notifier may go while it runs.
+    ExternalPlayerLauncher::StartProcess start = _startProcess;
+    auto launch = ExternalPlayerLauncher::launch(std::move(source), std::move(itemId),
+                                                 std::move(mediaSourceId), std::move(player),
+                                                 std::move(start));
+    co_await std::move(launch);
+}
+
 void ExternalPlayerListNotifier::publish(QList<ExternalPlayer> players) {
     const bool changed = players != _state;
     _state = std::move(players);

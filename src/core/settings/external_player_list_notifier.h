@@ -5,7 +5,12 @@
 #include <functional>
 #include <optional>
 
+#include <memory>
+
+#include <QCoro/QCoroTask>
+
 #include "core/utils/external_player.h"
+#include "core/utils/external_player_launcher.h"
 
 class ZirvConfig;
 
@@ -35,6 +40,16 @@ public:
     // Starts the player in the background; does not wait for it.
     void launchPlayer(const ExternalPlayer& player, const QString& itemId, const Launch& launch,
                       const std::optional<QString>& mediaSourceId = std::nullopt);
+    // Fetches the item's media sources from `source` (the item's server),
+    // takes `mediaSourceId` or else the first, and starts the player's program
+    // with its stream address. Never raises: the launcher logs its failures.
+    QCoro::Task<> launchPlayer(ExternalPlayer player, QString itemId,
+                               std::shared_ptr<ExternalStreamSource> source,
+                               std::optional<QString> mediaSourceId = std::nullopt);
+    // How the program is started (tests record it); the platform's by default.
+    void setStartProcess(ExternalPlayerLauncher::StartProcess start) {
+        _startProcess = std::move(start);
+    }
 
 Q_SIGNALS:
     void stateChanged();
@@ -44,4 +59,5 @@ private:
 
     ZirvConfig& _config;
     QList<ExternalPlayer> _state;
+    ExternalPlayerLauncher::StartProcess _startProcess;
 };

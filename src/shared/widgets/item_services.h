@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+#include "core/api/models/media_item.h"
+#include "core/domain/media_item.h"
+#include "core/providers/provider.h"
+#include "core/utils/external_player.h"
+
+class EmbyApi;
+class ExternalPlayerListNotifier;
+class LibraryInvalidationNotifier;
+class NetworkErrorNotifier;
+class ProviderScope;
+class ToastQueue;
+
+// What a playback started from a shared menu carries besides the item id
+// (the next episode: its domain item, series, season and episode numbers).
+struct ItemPlaybackOptions {
+    std::optional<domain::MediaItem> mediaItem;
+    std::optional<QString> seriesId;
+    std::optional<qint64> seasonNumber;
+    std::optional<qint64> episodeNumber;
+};
+
+// PlayerLauncher.open as the shared widgets reach it: the player lives in a
+// feature the widgets may not include, so start-up installs the launcher
+// behind this (itemPlaybackStarterProvider). `context` is an item of the
+// page that asked. The future ends when the launcher's does.
+class ItemPlaybackStarter {
+public:
+    virtual ~ItemPlaybackStarter() = default;
+    virtual QCoro::Task<> open(QPointer<QObject> context, QString itemId,
+                               ItemPlaybackOptions options) = 0;
+};
+
+// Without the player installed (view tests): a warning on "UI", nothing played.
+std::shared_ptr<ItemPlaybackStarter> createItemPlaybackStarter(ProviderScope& scope);
+inline const Provider<ItemPlaybackStarter> itemPlaybackStarterProvider{
+    "itemPlaybackStarterProvider", &createItemPlaybackStarter};
+
+// The four metadata dialogs of the search-and-metadata subsystem, as the
+// menus open them: each future completes with true when the dialog changed
+// something, with false or none otherwise.
+class MetadataDialogs {
+public:
+    virtual ~MetadataDialogs() = default;
+    virtual QCoro::Task<std::optional<bool>> showRefresh(QPointer<QObject> context,
+                                                         QString itemId) = 0;
+    virtual QCoro::Task<std::optional<bool>> showEdit(QPointer<QObject> context,
+                                                      api::MediaItem item) = 0;
+    virtual QCoro::Task<std::optional<bool>> showImageEdit(QPointer<QObject> context,
+                                                           api::MediaItem item) = 0;
+    virtual QCoro::Task<std::optional<bool>> showIdentify(QPointer<QObject> context, QString itemId,
+                                                          QString name,
+                                                          std::optional<int64_t> year) = 0;
+};
+
+// Stands in for the metadata dialogs until their issue comes: nothing is
+// shown; each call is recorded and answered with the next answer scripted
+// for its dialog, or at once with none when none is scripted. A scripted
+// answer may be held back (`held`) until release() lets it go, so a test can
+// close the page while a dialog is open.
+class ScriptedMetadataDialogs final : public QObject, public MetadataDialogs {
+    Q_OBJECT
+public:
+    // "refresh", "edit", "imageEdit", "identify".
+    struct Call {
+        QString dialog;
+        QString itemId;
+        QString name;
+        QString type;
+        std::optional<int64_t> year;
+        bool withContext = false;
+    };
+
+    void script(const QString& dialog, std::optional<bool> answer, bool held = false);
+    // Lets the held answers go, in the order they were asked for.
+    void release();
+    const QList<Call>& calls() const { return _calls; }
+
+    QCoro::Task<std::optional<bool>> showRefresh(QPointer<QObject> context,
+                                                 QString itemId) override;
+    QCoro::Task<std::optional<bool>> showEdit(QPointer<QObject> context,
+                                              api::MediaItem item) override;
+    QCoro::Task<std::optional<bool>> showImageEdit(QPointer<QObject> context,
+                                                   api::MediaItem item) override;
+    QCoro::Task<std::optional<bool>> showIdentify(QPointer<QObject> context, QString itemId,
+                                                  QString name,
+                                                  std::optional<int64_t> year) override;
+
+Q_SIGNALS:
+    void released();
+
+private:
+    struct Answer {
+        std::optional<bool> value;
+        bool held = false;
+    };
+    QCoro::Task<std::optional<bool>> answer(Call call);
+
+    QList<Call> _calls;
+    QHash<QString, QList<Answer>> _script;
+};
+
+std::shared_ptr<MetadataDialogs> createMetadataDialogs(ProviderScope& scope);
+inline const Provider<MetadataDialogs> metadataDialogsProvider{"metadataDialogsProvider",
+                                                               &createMetadataDialogs};
+
+// Everything the shared item buttons and menus act through, taken from the
+// scope when the action starts and held until it ends: the app's client
+// (read when asked, as the actions read it), the error channel, the toasts,
+// the external players and their launch, the player, the metadata dialogs,
+// the library pages' invalidation, and the locale of the texts.
+struct ItemActionServices {
+    std::function<std::shared_ptr<EmbyApi>()> api;
+    std::shared_ptr<NetworkErrorNotifier> errors;
+    ToastQueue* toasts = nullptr;
+    std::shared_ptr<ExternalPlayerListNotifier> players;
+    std::shared_ptr<ItemPlaybackStarter> playback;
+    std::shared_ptr<MetadataDialogs> dialogs;
+    std::shared_ptr<LibraryInvalidationNotifier> libraryInvalidation;
+    // The launch of a "Play with" row; nobody waits for it.
+    std::function<QCoro::Task<>(ExternalPlayer player, QString itemId,
+                                std::shared_ptr<EmbyApi> api)>
+        launchPlayer;
+    // "en", "ja", "ko", "zh" or "zh_TW".
+    QString localeName = QStringLiteral("en");
+
+    // Over the scope's providers and the app's toast queue.
+    static ItemActionServices fromScope(ProviderScope& scope, ToastQueue& toasts);
+};
