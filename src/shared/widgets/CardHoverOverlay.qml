@@ -31,6 +31,7 @@ Item {
     readonly property bool layerShown: anchor.desktopSystem && !tvMode
     readonly property bool hovered: layerShown && hover.hovered
     readonly property alias anchor: anchor
+    readonly property ItemMenuOpener menus: ItemMenuOpener {}
 
     implicitWidth: child ? child.width : 0
     implicitHeight: child ? child.height : 0
@@ -42,7 +43,7 @@ Item {
         const position = anchor.itemMenuPosition()
         if (position === undefined)
             return null
-        return ItemMenus.openMediaMenu(root, position, null, {
+        return menus.openMediaMenu(root, position, null, {
             itemId: root.itemId, itemName: root.itemName, itemType: root.itemType,
             seriesId: root.seriesId, isFavorite: root.isFavorite, item: root.item,
             playAction: root.playAction, favoriteChangedAction: root.favoriteChangedAction,

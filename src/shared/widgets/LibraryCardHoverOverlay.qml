@@ -22,6 +22,7 @@ Item {
     readonly property bool layerShown: anchor.desktopSystem && !tvMode
     readonly property bool hovered: layerShown && hover.hovered
     readonly property alias anchor: anchor
+    readonly property ItemMenuOpener menus: ItemMenuOpener {}
 
     implicitWidth: child ? child.width : 0
     implicitHeight: child ? child.height : 0
@@ -29,9 +30,9 @@ Item {
 
     // Nothing before the layer has been laid out.
     function openMenu() {
-        if (!root.window || root.width <= 0)
+        if (!root.Window.window || root.width <= 0)
             return null
-        return ItemMenus.openLibraryMenu(root, anchor.libraryMenuPosition(root.mapToItem(null, 0, 0)), {
+        return menus.openLibraryMenu(root, anchor.libraryMenuPosition(root.mapToItem(null, 0, 0)), {
             libraryId: root.itemId, libraryName: root.itemName, openAction: root.tapAction,
             shuffleAction: root.playAction
         })

@@ -15,6 +15,8 @@ MediaActionButton {
     property var favoriteChangedAction: null
     property var metadataChangedAction: null
 
+    readonly property ItemMenuOpener menus: ItemMenuOpener {}
+
     icon: "moreVert"
     iconColor: MediaPalette.white
     tooltip: qsTrId("commonMore")
@@ -22,9 +24,9 @@ MediaActionButton {
 
     // Nothing before the button has been laid out.
     function openMenu() {
-        if (!root.window || root.width <= 0)
+        if (!root.Window.window || root.width <= 0)
             return null
-        return ItemMenus.openMediaMenu(root, root.mapToItem(null, 0, 0),
+        return menus.openMediaMenu(root, root.mapToItem(null, 0, 0),
                                        Qt.size(root.width, root.height), {
             itemId: root.itemId, itemName: root.itemName, itemType: root.itemType,
             seriesId: "", isFavorite: root.isFavorite, item: root.item,

@@ -91,8 +91,11 @@ Item {
                     id: hover
                     cursorShape: Qt.PointingHandCursor
                 }
-                TapHandler {
-                    onTapped: root.run()
+                // A MouseArea, not a TapHandler: the press stays with the row,
+                // so a card or row under the menu never takes the same tap.
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.run()
                 }
             }
         }

@@ -117,12 +117,7 @@ std::optional<bool> flagOf(const QVariant& v) {
 
 }  // namespace
 
-MediaCardLayout::MediaCardLayout(QObject* parent) : QObject(parent) {
-    // Worked out once per change of a field, not per read of a result.
-    connect(this, &MediaCardLayout::inputsChanged, this,
-            [this] { _layers = media_card::layersOf(facts()); });
-    _layers = media_card::layersOf(facts());
-}
+MediaCardLayout::MediaCardLayout(QObject* parent) : QObject(parent) {}
 
 media_card::CardFacts MediaCardLayout::facts() const {
     media_card::CardFacts f;
@@ -155,5 +150,10 @@ double MediaCardLayout::aspect() const {
 }
 
 const media_card::CardLayers& MediaCardLayout::layers() const {
+    media_card::CardFacts f = facts();
+    if (!_cachedFacts || !(*_cachedFacts == f)) {
+        _layers = media_card::layersOf(f);
+        _cachedFacts = std::move(f);
+    }
     return _layers;
 }

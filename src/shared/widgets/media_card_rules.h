@@ -47,6 +47,8 @@ struct CardFacts {
     bool isLibraryCard = false;
     // The locale of the "Unknown" type name.
     QString localeName = QStringLiteral("en");
+
+    bool operator==(const CardFacts&) const = default;
 };
 
 struct CardLayers {
@@ -170,5 +172,9 @@ private:
     bool _enableHoverActions = false;
     bool _isLibraryCard = false;
     QString _localeName = QStringLiteral("en");
-    media_card::CardLayers _layers;
+    // The layers of the facts last asked about: QML re-reads the results
+    // before any slot of the change signal runs, so they are worked out on
+    // read, once per change.
+    mutable std::optional<media_card::CardFacts> _cachedFacts;
+    mutable media_card::CardLayers _layers;
 };

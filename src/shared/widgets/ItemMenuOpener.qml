@@ -1,4 +1,3 @@
-pragma Singleton
 import QtQuick
 import Zirv.Ui
 
@@ -11,8 +10,8 @@ import Zirv.Ui
 QtObject {
     id: menus
 
-    // Made on first use: a singleton naming the module's own types would
-    // load them with itself.
+    // Made on first use. (Not a singleton: a singleton naming the module's
+    // own types would load them with itself.)
     property var _components: ({})
     function _component(file) {
         if (!menus._components[file])
