@@ -13,6 +13,8 @@ ColumnLayout {
     // The model's rows and its activate(index).
     property var rows: []
     property var activate: null
+    // The menu's width when it is to be wider than its rows (0: as wide as they are).
+    property real menuWidth: 0
 
     spacing: 0
 
@@ -111,6 +113,7 @@ ColumnLayout {
 
     Item {
         implicitHeight: 8
+        Layout.preferredWidth: root.menuWidth
         Layout.fillWidth: true
     }
 }

@@ -16,7 +16,7 @@ ItemMenuRows {
     property var shuffleAction: null
     readonly property alias menuModel: menuModel
 
-    implicitWidth: 240
+    menuWidth: 240
     heading: libraryName
     rows: menuModel.rows
     activate: function(index) { menuModel.activate(index) }
