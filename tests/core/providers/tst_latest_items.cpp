@@ -69,6 +69,9 @@ private Q_SLOTS:
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
         std::optional<int> requestsAtPublication;
         LatestItemsSlot& slot = row();
+        // A cache read that is done before its result is awaited publishes at once.
+        if (slot.state().hasData())
+            requestsAtPublication = latestRequests();
         connect(&slot, &NotifierBase::stateChanged, this, [&] {
             if (slot.state().hasData() && !requestsAtPublication)
                 requestsAtPublication = latestRequests();
@@ -272,14 +275,15 @@ private Q_SLOTS:
             [this] { return std::optional<RowOwner>(f().owner()); });
         QAbstractItemModelTester tester(view.items());
         QSignalSpy resets(view.items(), &QAbstractItemModel::modelReset);
+        const int before = view.items()->count() > 0 ? 1 : 0;
         QVERIFY(settled(view.slot(), refreshes, 1));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + before, 1);
         QCOMPARE(view.items()->count(), 1);
         QCOMPARE(view.items()->data(view.items()->index(0), MediaItemListModel::IdRole),
                  QVariant("a"));
         f().scope().invalidate(latestItemsProvider);
         QVERIFY(settled(view.slot(), refreshes, 2));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + before, 1);
     }
 };
 
