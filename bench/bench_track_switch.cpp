@@ -22,10 +22,10 @@
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
+#include "features/player/playback_fixture.h"
 #include "features/player/player_progress_controller.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
-#include "features/player/playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/media_clip.h"
 #include "support/pending_task.h"
@@ -49,8 +49,12 @@ bool start(const QString& clip) {
     Player& p = *g_player;
     fake_stream::serveStaticStream(p.f.server, clip);
     p.f.item.streams = FakePlaybackItem::clipStreams();
-    p.f.item.streams.append({.index = 5, .type = "Subtitle", .codec = "subrip",
-                             .language = "chi", .isExternal = true, .file = "sample.srt"});
+    p.f.item.streams.append({.index = 5,
+                             .type = "Subtitle",
+                             .codec = "subrip",
+                             .language = "chi",
+                             .isExternal = true,
+                             .file = "sample.srt"});
     p.f.item.install();
     p.f.scope->read(subtitleSettingsStoreProvider).setSubtitleLanguage(QStringLiteral("none"));
     MpvController::Options options;
@@ -59,10 +63,10 @@ bool start(const QString& clip) {
     SubtitleService::Options subtitleOptions;
     subtitleOptions.itemId = p.f.item.itemId;
     subtitleOptions.credentials = [&p] { return p.f.credentials(); };
-    p.subtitles = std::make_unique<SubtitleService>(*p.engine, *p.f.scope, Clock::system(),
-                                                    subtitleOptions);
-    p.progress = std::make_unique<PlayerProgressController>(*p.f.scope, *p.f.api,
-                                                            Clock::system(), p.f.item.itemId);
+    p.subtitles =
+        std::make_unique<SubtitleService>(*p.engine, *p.f.scope, Clock::system(), subtitleOptions);
+    p.progress = std::make_unique<PlayerProgressController>(*p.f.scope, *p.f.api, Clock::system(),
+                                                            p.f.item.itemId);
     PlayerTrackController::Options trackOptions;
     trackOptions.itemId = p.f.item.itemId;
     trackOptions.credentials = [&p] { return p.f.credentials(); };
@@ -100,8 +104,8 @@ void timed(benchmark::State& state, const char* name, Step step) {
 
 void BM_BareAudioWrite(benchmark::State& state) {
     timed(state, "bare aid", [](int n) {
-        resultOf(g_player->engine->writeProperty(QStringLiteral("aid"),
-                                                 n % 2 ? QStringLiteral("1") : QStringLiteral("2")));
+        resultOf(g_player->engine->writeProperty(
+            QStringLiteral("aid"), n % 2 ? QStringLiteral("1") : QStringLiteral("2")));
     });
 }
 void BM_AudioPick(benchmark::State& state) {
@@ -110,8 +114,8 @@ void BM_AudioPick(benchmark::State& state) {
 }
 void BM_BareSubtitleWrite(benchmark::State& state) {
     timed(state, "bare sid", [](int n) {
-        resultOf(g_player->engine->writeProperty(QStringLiteral("sid"),
-                                                 n % 2 ? QStringLiteral("1") : QStringLiteral("2")));
+        resultOf(g_player->engine->writeProperty(
+            QStringLiteral("sid"), n % 2 ? QStringLiteral("1") : QStringLiteral("2")));
     });
 }
 void BM_EmbeddedSubtitlePick(benchmark::State& state) {

@@ -38,13 +38,22 @@ QString FakePlaybackItem::fixtureFile(const QString& name) {
 QList<FakePlaybackItem::Stream> FakePlaybackItem::clipStreams() {
     return {
         {.index = 0, .type = QStringLiteral("Video"), .codec = QStringLiteral("mpeg4")},
-        {.index = 1, .type = QStringLiteral("Audio"), .codec = QStringLiteral("aac"),
-         .language = QStringLiteral("eng"), .isDefault = true},
-        {.index = 2, .type = QStringLiteral("Audio"), .codec = QStringLiteral("aac"),
+        {.index = 1,
+         .type = QStringLiteral("Audio"),
+         .codec = QStringLiteral("aac"),
+         .language = QStringLiteral("eng"),
+         .isDefault = true},
+        {.index = 2,
+         .type = QStringLiteral("Audio"),
+         .codec = QStringLiteral("aac"),
          .language = QStringLiteral("jpn")},
-        {.index = 3, .type = QStringLiteral("Subtitle"), .codec = QStringLiteral("subrip"),
+        {.index = 3,
+         .type = QStringLiteral("Subtitle"),
+         .codec = QStringLiteral("subrip"),
          .language = QStringLiteral("eng")},
-        {.index = 4, .type = QStringLiteral("Subtitle"), .codec = QStringLiteral("subrip"),
+        {.index = 4,
+         .type = QStringLiteral("Subtitle"),
+         .codec = QStringLiteral("subrip"),
          .language = QStringLiteral("jpn")},
     };
 }
@@ -101,8 +110,8 @@ void FakePlaybackItem::install() {
     _server.on("POST", QStringLiteral("/emby/Items/%1/PlaybackInfo").arg(itemId))
         .handle([this](const RecordedRequest&) { return FakeReply::json(200, playbackInfo()); });
     _server
-        .on("GET", QStringLiteral("/emby/Videos/%1/%2/Subtitles/{index}/{file}")
-                       .arg(itemId, sourceId))
+        .on("GET",
+            QStringLiteral("/emby/Videos/%1/%2/Subtitles/{index}/{file}").arg(itemId, sourceId))
         .handle([this](const RecordedRequest& r) {
             const int index = r.params.value(QStringLiteral("index")).toInt();
             for (const Stream& stream : streams) {
@@ -123,7 +132,9 @@ void FakePlaybackItem::install() {
                 hits.push_back(hit);
             return FakeReply::json(200, hits);
         });
-    _server.on("POST", QStringLiteral("/emby/Items/%1/RemoteSearch/Subtitles/{subtitleId}").arg(itemId))
+    _server
+        .on("POST",
+            QStringLiteral("/emby/Items/%1/RemoteSearch/Subtitles/{subtitleId}").arg(itemId))
         .handle([this](const RecordedRequest&) {
             if (downloaded)
                 streams.append(*downloaded);

@@ -120,8 +120,8 @@ QCoro::Task<domain::PlaybackInfo> PlaybackInfoPrefetchService::get(QString itemI
             domain::PlaybackInfo info = co_await running;
             co_return info;
         } catch (const std::exception& error) {
-            AppLogger::api().debug(
-                QStringLiteral("预取进行中结果失败，重新请求: ") + itemId, error);
+            AppLogger::api().debug(QStringLiteral("预取进行中结果失败，重新请求: ") + itemId,
+                                   error);
             failed = true;
         }
         if (!failed || !self)

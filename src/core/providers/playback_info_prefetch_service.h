@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QFuture>
-#include <QPromise>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -50,6 +50,8 @@ public:
     int inFlightCount() const { return int(_inFlight.size()); }
     int cachedCount() const { return int(_cache.size()); }
     bool isQueued(const QString& itemId) const { return _queue.contains(itemId); }
+    // The queued ids, oldest first.
+    const QList<QString>& queue() const { return _queue; }
     bool isCached(const QString& itemId) const;
 
 private:
@@ -61,7 +63,8 @@ private:
 
     bool isFresh(const QString& itemId);
     void drainQueue();
-    QCoro::Task<> fetch(QString itemId, quint64 serial, std::shared_ptr<QPromise<domain::PlaybackInfo>> promise);
+    QCoro::Task<> fetch(QString itemId, quint64 serial,
+                        std::shared_ptr<QPromise<domain::PlaybackInfo>> promise);
     void store(const QString& itemId, domain::PlaybackInfo info);
     qsizetype cacheIndex(const QString& itemId) const;
 

@@ -36,9 +36,9 @@ void PlayerSessionNotifier::cacheStopData(std::optional<QString> mediaSourceId,
     setState(std::move(next));
 }
 
-QString PlayerSessionNotifier::beginServerSession(
-    const std::optional<QString>& serverPlaySessionId, const QString& mediaSourceId,
-    std::shared_ptr<MediaServer> server) {
+QString PlayerSessionNotifier::beginServerSession(const std::optional<QString>& serverPlaySessionId,
+                                                  const QString& mediaSourceId,
+                                                  std::shared_ptr<MediaServer> server) {
     QString id = serverPlaySessionId.value_or(QString());
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -7,9 +7,10 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
+#include "core/utils/fire_and_forget.h"
 
-PlayerProgressController::PlayerProgressController(ProviderScope& scope, EmbyApi& api,
-                                                   Clock& clock, QString itemId, QObject* parent)
+PlayerProgressController::PlayerProgressController(ProviderScope& scope, EmbyApi& api, Clock& clock,
+                                                   QString itemId, QObject* parent)
     : QObject(parent),
       LogMixin(QStringLiteral("PlayerProgressController")),
       _scope(scope),
@@ -46,7 +47,8 @@ void PlayerProgressController::scheduleNextSync() {
     _timer->setSingleShot(true);
     connect(_timer.get(), &Timer::timeout, this, [this] {
         if (!_disposed)
-            syncOnce();
+            fireAndForget(syncOnce(), AppLogger::player(), QStringLiteral("播放进度同步失败"),
+                          LogLevel::Warning);
     });
     _timer->start(_failures < kBackoffAfter ? kInterval : kBackoffInterval);
 }
@@ -77,8 +79,8 @@ QCoro::Task<> PlayerProgressController::syncProgress() {
     std::optional<int> audio;
     if (tracks.selectedAudioIndex >= 0)
         audio = tracks.selectedAudioIndex;
-    auto report = reportPlaybackProgress(playback.position.count(), !playback.isPlaying, audio,
-                                         std::nullopt);
+    auto report =
+        reportPlaybackProgress(playback.position.count(), !playback.isPlaying, audio, std::nullopt);
     co_await std::move(report);
 }
 
@@ -107,10 +109,9 @@ QCoro::Task<> PlayerProgressController::reportPlaybackProgress(
     const PlayerSessionState& session = _scope.read(playerSessionProvider).state();
     const QString sourceId = tracks.currentMediaSource ? tracks.currentMediaSource->id : QString();
     try {
-        auto request =
-            _api.reportPlaybackProgress(_itemId, sourceId, ticksOf(positionUs), isPaused,
-                                        session.playMethod, session.playSessionId,
-                                        audioStreamIndex, subtitleStreamIndex);
+        auto request = _api.reportPlaybackProgress(_itemId, sourceId, ticksOf(positionUs), isPaused,
+                                                   session.playMethod, session.playSessionId,
+                                                   audioStreamIndex, subtitleStreamIndex);
         co_await std::move(request);
         if (!self)
             co_return;
@@ -181,9 +182,24 @@ void PlayerProgressController::dispose() {
     logInfo(QStringLiteral("进度同步已停止"));
 }
 
+PlayStartRequest PlayerProgressController::startRequest(const PlayerSessionState& session,
+                                                        const PlayerTrackState& tracks,
+                                                        const QString& itemId,
+                                                        std::optional<int64_t> startPositionTicks) {
+    PlayStartRequest request;
+    request.itemId = itemId;
+    request.mediaSourceId = tracks.currentMediaSource ? tracks.currentMediaSource->id : QString();
+    request.positionTicks = std::max<int64_t>(startPositionTicks.value_or(0), 0);
+    request.playSessionId = session.playSessionId;
+    request.playMethod = session.playMethod;
+    if (tracks.selectedAudioIndex >= 0)
+        request.audioStreamIndex = tracks.selectedAudioIndex;
+    return request;
+}
+
 QCoro::Task<> PlayerProgressController::reportPlaybackStart(std::shared_ptr<MediaServer> server,
                                                             PlayStartRequest request,
-                                                            Logger& logger) {
+                                                            Logger logger) {
     try {
         auto start = server->reportPlaybackStart(std::move(request));
         co_await std::move(start);
@@ -193,7 +209,7 @@ QCoro::Task<> PlayerProgressController::reportPlaybackStart(std::shared_ptr<Medi
 }
 
 QCoro::Task<> PlayerProgressController::reportLateStop(PlayerSessionState session, QString itemId,
-                                                       int64_t positionUs, Logger& logger) {
+                                                       int64_t positionUs, Logger logger) {
     if (!session.cachedServer)
         co_return;
     PlayStopRequest request;

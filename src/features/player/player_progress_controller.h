@@ -18,6 +18,7 @@ class EmbyApi;
 class ProviderScope;
 class Timer;
 struct PlayerSessionState;
+struct PlayerTrackState;
 
 // Tells the server where a playback of one of its items stands: every 5
 // seconds while it plays (every 30 after three failures in a row), at once
@@ -52,15 +53,21 @@ public:
     // overflow, 0 below 1.
     static int64_t ticksOf(int64_t microseconds);
 
-    // The start report of a server playback (the open sends it one turn of
-    // the event loop after the stream is open); a failure is only logged.
+    // The start report of a server playback: the session's play session id
+    // and play method, the playing source, the selected audio stream (none
+    // below 0) and the launch's start ticks (0 when none).
+    static PlayStartRequest startRequest(const PlayerSessionState& session,
+                                         const PlayerTrackState& tracks, const QString& itemId,
+                                         std::optional<int64_t> startPositionTicks);
+    // Sends it (the open does so one turn of the event loop after the stream
+    // is open); a failure is only logged, on `logger`.
     static QCoro::Task<> reportPlaybackStart(std::shared_ptr<MediaServer> server,
-                                             PlayStartRequest request, Logger& logger);
+                                             PlayStartRequest request, Logger logger);
     // The stop report a page sends while it is torn down without having sent
     // its own, from the session's cached stop data: nothing without a
     // cached server. A failure is only logged.
     static QCoro::Task<> reportLateStop(PlayerSessionState session, QString itemId,
-                                        int64_t positionUs, Logger& logger);
+                                        int64_t positionUs, Logger logger);
 
 private:
     void scheduleNextSync();

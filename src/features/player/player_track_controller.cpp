@@ -92,7 +92,8 @@ QCoro::Task<> PlayerTrackController::applyAudioTrackToPlayer(int position) {
             const EngineStatus status = co_await std::move(select);
             check(status);
             if (self)
-                self->logInfo(QStringLiteral("音轨已切换到 %1 (position=%2)").arg(id).arg(position));
+                self->logInfo(
+                    QStringLiteral("音轨已切换到 %1 (position=%2)").arg(id).arg(position));
         } else {
             const QString id = QString::number(position + 1);
             auto select = _engine->writeProperty(QStringLiteral("aid"), id);
@@ -134,7 +135,8 @@ QCoro::Task<> PlayerTrackController::changeAudioTrack(int index) {
     // The listener hears the change at once; the server learns of it when
     // its reply comes, however long that takes.
     if (_progress) {
-        fireAndForget(_progress->reportPlaybackProgressChange(index), logger(),
+        // The player's logger: the report may end after this controller.
+        fireAndForget(_progress->reportPlaybackProgressChange(index), AppLogger::player(),
                       QStringLiteral("音轨切换进度报告失败"), LogLevel::Warning);
     }
     auto apply = applyAudioTrackToPlayer(position);
@@ -178,8 +180,7 @@ QCoro::Task<> PlayerTrackController::changeMediaSource(domain::MediaSource sourc
         self->_options.setInitialized(true);
 }
 
-QCoro::Task<bool> PlayerTrackController::openMedia(domain::MediaSource source,
-                                                   int audioStreamIndex,
+QCoro::Task<bool> PlayerTrackController::openMedia(domain::MediaSource source, int audioStreamIndex,
                                                    std::optional<int> startSeconds) {
     QPointer<PlayerTrackController> self(this);
     try {
@@ -216,6 +217,12 @@ QCoro::Task<bool> PlayerTrackController::openMedia(domain::MediaSource source,
         auto open = self->_engine->open(stream.url, stream.options);
         const EngineStatus status = co_await std::move(open);
         check(status);
+        if (!self || !self->_engine)
+            co_return false;
+        // The engine is created paused; the new source plays at once.
+        auto play = self->_engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
+        const EngineStatus playStatus = co_await std::move(play);
+        check(playStatus);
         if (self)
             self->logInfo(QStringLiteral("媒体流已打开: mediaSourceId=") + source.id);
         co_return true;
@@ -234,14 +241,14 @@ QCoro::Task<bool> PlayerTrackController::openMedia(domain::MediaSource source,
 
 QString PlayerTrackController::aspectOverride(domain::PlayerDisplayMode mode) {
     switch (mode) {
-    case domain::PlayerDisplayMode::wide16x9:
-        return QStringLiteral("1.7778");
-    case domain::PlayerDisplayMode::classic4x3:
-        return QStringLiteral("1.3333");
-    case domain::PlayerDisplayMode::original:
-        return QStringLiteral("0");
-    default:
-        return QStringLiteral("no");
+        case domain::PlayerDisplayMode::wide16x9:
+            return QStringLiteral("1.7778");
+        case domain::PlayerDisplayMode::classic4x3:
+            return QStringLiteral("1.3333");
+        case domain::PlayerDisplayMode::original:
+            return QStringLiteral("0");
+        default:
+            return QStringLiteral("no");
     }
 }
 

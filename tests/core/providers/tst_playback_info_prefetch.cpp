@@ -54,8 +54,9 @@ private Q_SLOTS:
                     return FakeReply::text(500, QStringLiteral("broken"));
                 const int n = ++_asked[id];
                 return FakeReply::json(
-                    200, Json{{"MediaSources", Json::array()},
-                              {"PlaySessionId", QStringLiteral("%1-%2").arg(id).arg(n).toStdString()}});
+                    200,
+                    Json{{"MediaSources", Json::array()},
+                         {"PlaySessionId", QStringLiteral("%1-%2").arg(id).arg(n).toStdString()}});
             });
         EmbyApiOptions options;
         options.clock = _clock.get();
@@ -64,7 +65,8 @@ private Q_SLOTS:
         _api->accessToken = QStringLiteral("token-1");
         _api->userId = QStringLiteral("user-1");
         _media = std::make_shared<EmbyServer>(_api);
-        _service = std::make_unique<PlaybackInfoPrefetchService>([this] { return _media; }, *_clock);
+        _service =
+            std::make_unique<PlaybackInfoPrefetchService>([this] { return _media; }, *_clock);
     }
     void cleanup() {
         _service.reset();
@@ -84,11 +86,32 @@ private Q_SLOTS:
         QCOMPARE(_service->queuedCount(), 50);
         QVERIFY(!_service->isQueued(QStringLiteral("queued-0")));
         QVERIFY(_service->isQueued(QStringLiteral("queued-50")));
-        // A queued id again changes nothing, not even the order.
+        // A queued or running id again changes nothing, not even the order.
+        const QList<QString> order = _service->queue();
+        QCOMPARE(order.first(), QStringLiteral("queued-1"));
         _service->prefetch(QStringLiteral("queued-1"));
-        QCOMPARE(_service->queuedCount(), 50);
+        _service->prefetch(QStringLiteral("run-0"));
+        QCOMPARE(_service->queue(), order);
+        QCOMPARE(_service->inFlightCount(), 6);
         QTRY_COMPARE(_server->requestCount(), 6);
+        QTest::qWait(50);
+        QCOMPARE(_server->requestCount(), 6);
         QCOMPARE(askedFor(QStringLiteral("queued-0")), 0);
+    }
+
+    void aFreshIdIsNotQueuedAgain() {
+        _service->prefetch(QStringLiteral("a"));
+        QTRY_VERIFY(_service->isCached(QStringLiteral("a")));
+        // Six held requests and one queued id.
+        for (const char* id : {"b", "c", "d", "e", "f", "g", "h"}) {
+            _held.insert(QString::fromLatin1(id));
+            _service->prefetch(QString::fromLatin1(id));
+        }
+        const QList<QString> order = _service->queue();
+        QCOMPARE(order, (QList<QString>{"h"}));
+        _service->prefetch(QStringLiteral("a"));
+        QCOMPARE(_service->queue(), order);
+        QCOMPARE(askedFor(QStringLiteral("a")), 1);
     }
 
     void aResultIsUsedOnceWhileFresh() {
@@ -117,8 +140,8 @@ private Q_SLOTS:
 
     void aGetDuringThePrefetchTakesItsResult() {
         _server->on("POST", "/emby/Items/{itemId}/PlaybackInfo")
-            .reply(FakeReply::json(200, Json{{"MediaSources", Json::array()},
-                                             {"PlaySessionId", "slow"}})
+            .reply(FakeReply::json(200,
+                                   Json{{"MediaSources", Json::array()}, {"PlaySessionId", "slow"}})
                        .withDelay(100));
         _service->prefetch(QStringLiteral("a"));
         QCOMPARE(_service->inFlightCount(), 1);
@@ -146,9 +169,10 @@ private Q_SLOTS:
         LogCapture capture;
         _service->prefetch(QStringLiteral("bad-1"));
         QTRY_COMPARE(_service->inFlightCount(), 0);
-        QCOMPARE(capture.linesContaining(QStringLiteral("PlaybackInfoPrefetchService prefetch failed"))
-                     .size(),
-                 1);
+        QCOMPARE(
+            capture.linesContaining(QStringLiteral("PlaybackInfoPrefetchService prefetch failed"))
+                .size(),
+            1);
         QVERIFY(!_service->isCached(QStringLiteral("bad-1")));
         _service->prefetch(QStringLiteral("bad-1"));
         QCOMPARE(_service->inFlightCount(), 1);
@@ -157,8 +181,8 @@ private Q_SLOTS:
 
     void removeForgetsAllButTheRunningRequest() {
         _server->on("POST", "/emby/Items/{itemId}/PlaybackInfo")
-            .reply(FakeReply::json(200, Json{{"MediaSources", Json::array()},
-                                             {"PlaySessionId", "late"}})
+            .reply(FakeReply::json(200,
+                                   Json{{"MediaSources", Json::array()}, {"PlaySessionId", "late"}})
                        .withDelay(100));
         _service->prefetch(QStringLiteral("a"));
         _service->remove(QStringLiteral("a"));
@@ -166,6 +190,18 @@ private Q_SLOTS:
         // It still stores its result when it succeeds.
         QTRY_VERIFY(_service->isCached(QStringLiteral("a")));
         _service->remove(QStringLiteral("a"));
+        QVERIFY(!_service->isCached(QStringLiteral("a")));
+    }
+
+    void aGetDuringAFailingPrefetchAsksAgain() {
+        _server->on("POST", "/emby/Items/{itemId}/PlaybackInfo")
+            .sequence({FakeReply::text(500, QStringLiteral("broken")).withDelay(100),
+                       FakeReply::json(200, Json{{"MediaSources", Json::array()},
+                                                 {"PlaySessionId", "direct"}})});
+        _service->prefetch(QStringLiteral("a"));
+        QCOMPARE(_service->inFlightCount(), 1);
+        QCOMPARE(sessionOf(resultOf(_service->get(QStringLiteral("a")))), QStringLiteral("direct"));
+        QCOMPARE(askedFor(QStringLiteral("a")), 2);
         QVERIFY(!_service->isCached(QStringLiteral("a")));
     }
 

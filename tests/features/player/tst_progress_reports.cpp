@@ -62,8 +62,8 @@ class TestProgressReports : public QObject {
 private Q_SLOTS:
     void init() {
         _f = std::make_unique<PlaybackFixture>();
-        _progress = std::make_unique<PlayerProgressController>(*_f->scope, *_f->api,
-                                                               _f->base.clock, _f->item.itemId);
+        _progress = std::make_unique<PlayerProgressController>(*_f->scope, *_f->api, _f->base.clock,
+                                                               _f->item.itemId);
     }
     void cleanup() {
         _progress.reset();
@@ -73,19 +73,19 @@ private Q_SLOTS:
     void oneFreshSessionIdForEveryReport() {
         const QString id = playing(12);
         QCOMPARE(QUuid(id).version(), QUuid::Random);
-        PlayStartRequest start;
-        start.itemId = _f->item.itemId;
-        start.mediaSourceId = QStringLiteral("source-1");
-        start.positionTicks = 120'000'000;
-        start.playSessionId = _f->session().state().playSessionId;
-        start.playMethod = _f->session().state().playMethod;
-        start.audioStreamIndex = 2;
+        // Launched at 12 s.
+        const PlayStartRequest start = PlayerProgressController::startRequest(
+            _f->session().state(), _f->tracks().state(), _f->item.itemId, 120'000'000);
         resultOf(PlayerProgressController::reportPlaybackStart(
             _f->scope->readShared(mediaServerProvider), start, AppLogger::player()));
         QCOMPARE(reports(kStart).size(), 1);
         const Json body = reports(kStart).value(0).jsonBody();
+        QCOMPARE(text(body["ItemId"]), text(Json("item-1")));
+        QCOMPARE(text(body["MediaSourceId"]), text(Json("source-1")));
         QCOMPARE(text(body["PositionTicks"]), text(Json(120'000'000)));
         QCOMPARE(text(body["CanSeek"]), text(Json(true)));
+        QCOMPARE(text(body["IsPaused"]), text(Json(false)));
+        QCOMPARE(text(body["PlayMethod"]), text(Json("DirectPlay")));
         QCOMPARE(text(body["AudioStreamIndex"]), text(Json(2)));
         QCOMPARE(text(body["SubtitleStreamIndex"]), text(Json(nullptr)));
         QCOMPARE(text(body["PlaySessionId"]), text(Json(id.toStdString())));
@@ -93,17 +93,44 @@ private Q_SLOTS:
         _progress->startProgressSync();
         nextSync(5000);
         QCOMPARE(reports(kProgress).size(), 1);
-        QCOMPARE(text(reports(kProgress).value(0).jsonBody()["PlaySessionId"]), text(Json(id.toStdString())));
+        QCOMPARE(text(reports(kProgress).value(0).jsonBody()["PlaySessionId"]),
+                 text(Json(id.toStdString())));
         resultOf(_progress->reportPlaybackStopped());
-        QCOMPARE(text(reports(kStopped).value(0).jsonBody()["PlaySessionId"]), text(Json(id.toStdString())));
+        QCOMPARE(text(reports(kStopped).value(0).jsonBody()["PlaySessionId"]),
+                 text(Json(id.toStdString())));
 
         // The late stop of a page torn down carries the same session.
-        resultOf(PlayerProgressController::reportLateStop(_f->session().state(), _f->item.itemId,
-                                                          0, AppLogger::player()));
+        resultOf(PlayerProgressController::reportLateStop(_f->session().state(), _f->item.itemId, 0,
+                                                          AppLogger::player()));
         const Json late = reports(kStopped).value(1).jsonBody();
         QCOMPARE(text(late["PlaySessionId"]), text(Json(id.toStdString())));
         QCOMPARE(text(late["MediaSourceId"]), text(Json("source-1")));
         QCOMPARE(text(late["PositionTicks"]), text(Json(0)));
+    }
+
+    void aStartWithoutTicksOrAudioReportsZeroAndNull() {
+        playing(0);
+        _f->tracks().setSelectedAudioIndex(-1);
+        const PlayStartRequest start = PlayerProgressController::startRequest(
+            _f->session().state(), _f->tracks().state(), _f->item.itemId, std::nullopt);
+        resultOf(PlayerProgressController::reportPlaybackStart(
+            _f->scope->readShared(mediaServerProvider), start, AppLogger::player()));
+        const Json body = reports(kStart).value(0).jsonBody();
+        QCOMPARE(text(body["PositionTicks"]), text(Json(0)));
+        QCOMPARE(text(body["AudioStreamIndex"]), text(Json(nullptr)));
+    }
+
+    void aFailedStartIsOnlyLogged() {
+        playing(0);
+        _f->server.on("POST", kStart).reply(FakeReply::text(500, QStringLiteral("broken")));
+        LogCapture capture;
+        const PlayStartRequest start = PlayerProgressController::startRequest(
+            _f->session().state(), _f->tracks().state(), _f->item.itemId, std::nullopt);
+        PendingTask<bool> report(finishedTask(PlayerProgressController::reportPlaybackStart(
+            _f->scope->readShared(mediaServerProvider), start, AppLogger::player())));
+        QVERIFY(report.wait());
+        QVERIFY(!report.failed());
+        QCOMPARE(capture.linesContaining(QStringLiteral("HTTP 播放开始报告失败: ")).size(), 1);
     }
 
     void everyFiveSecondsWithThePausedFlag() {
@@ -143,6 +170,18 @@ private Q_SLOTS:
         QCOMPARE(reports(kProgress).size(), 0);
     }
 
+    void anAudioChangeReportsAtOnceWithBothIndexes() {
+        playing(0);
+        _f->tracks().setSelectedSubtitleIndex(4);
+        resultOf(_progress->reportPlaybackProgressChange(1));
+        QCOMPARE(reports(kProgress).size(), 1);
+        const Json body = reports(kProgress).value(0).jsonBody();
+        QCOMPARE(text(body["AudioStreamIndex"]), text(Json(1)));
+        QCOMPARE(text(body["SubtitleStreamIndex"]), text(Json(4)));
+        // No lower bound here: at 0 it is sent, with 0 ticks.
+        QCOMPARE(text(body["PositionTicks"]), text(Json(0)));
+    }
+
     void threeFailuresSlowTheReportsDown() {
         playing(12);
         _f->server.on("POST", kProgress).reply(FakeReply::text(500, QStringLiteral("broken")));
@@ -153,8 +192,8 @@ private Q_SLOTS:
         QVERIFY(_f->playback().progressSyncFailed());
         nextSync(5000);
         QCOMPARE(_progress->consecutiveFailures(), 3);
-        QCOMPARE(capture.linesContaining(QStringLiteral("播放进度报告失败 (3 次连续失败): ")).size(),
-                 1);
+        QCOMPARE(
+            capture.linesContaining(QStringLiteral("播放进度报告失败 (3 次连续失败): ")).size(), 1);
         // From three failures in a row on: every 30 seconds.
         _f->server.on("POST", kProgress).reply(FakeReply::empty(204));
         nextSync(30000);
@@ -165,7 +204,8 @@ private Q_SLOTS:
 
     void theStopReportDropsThePrefetchedInformation() {
         playing(12);
-        PlaybackInfoPrefetchService& prefetch = _f->scope->read(playbackInfoPrefetchServiceProvider);
+        PlaybackInfoPrefetchService& prefetch =
+            _f->scope->read(playbackInfoPrefetchServiceProvider);
         prefetch.prefetch(_f->item.itemId);
         QTRY_VERIFY(prefetch.isCached(_f->item.itemId));
         LogCapture capture;
@@ -178,7 +218,8 @@ private Q_SLOTS:
     void aFailedStopReportStillDropsIt() {
         playing(12);
         _f->server.on("POST", kStopped).reply(FakeReply::text(500, QStringLiteral("broken")));
-        PlaybackInfoPrefetchService& prefetch = _f->scope->read(playbackInfoPrefetchServiceProvider);
+        PlaybackInfoPrefetchService& prefetch =
+            _f->scope->read(playbackInfoPrefetchServiceProvider);
         prefetch.prefetch(_f->item.itemId);
         QTRY_VERIFY(prefetch.isCached(_f->item.itemId));
         LogCapture capture;
@@ -212,8 +253,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("ticks");
         QTest::newRow("below 1") << qint64(-5) << qint64(0);
         QTest::newRow("x 10") << qint64(1'500'000) << qint64(15'000'000);
-        QTest::newRow("held on overflow") << std::numeric_limits<qint64>::max() / 5
-                                          << std::numeric_limits<qint64>::max();
+        QTest::newRow("held on overflow")
+            << std::numeric_limits<qint64>::max() / 5 << std::numeric_limits<qint64>::max();
     }
     void ticks() {
         QFETCH(qint64, us);

@@ -49,10 +49,11 @@ class TestSubtitleLoading : public QObject {
     QString _supFolder;
     std::optional<domain::SubtitlePadding> _padding;
 
-    void build() {
+    void build(std::optional<int> launchSubtitle = std::nullopt) {
         _service.reset();
         SubtitleService::Options options;
         options.itemId = _f->item.itemId;
+        options.launchSubtitleIndex = launchSubtitle;
         options.credentials = [this] { return _f->credentials(); };
         options.supFolder = _supFolder;
         options.mediaHeight = [] { return std::optional<double>(1000); };
@@ -88,14 +89,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("bitmap");
-        QTest::newRow("SSA in upper case") << "SSA" << "ass" << false;
-        QTest::newRow("ass") << "ass" << "ass" << false;
-        QTest::newRow("WEBVTT") << "WEBVTT" << "vtt" << false;
-        QTest::newRow("vtt") << "vtt" << "vtt" << false;
-        QTest::newRow("subrip") << "subrip" << "srt" << false;
-        QTest::newRow("PGSSUB keeps its format") << "PGSSUB" << "pgssub" << true;
-        QTest::newRow("pgs") << "pgs" << "pgs" << true;
-        QTest::newRow("dvdsub is a bitmap") << "dvdsub" << "srt" << true;
+        QTest::newRow("SSA in upper case") << "SSA"
+                                           << "ass" << false;
+        QTest::newRow("ass") << "ass"
+                             << "ass" << false;
+        QTest::newRow("WEBVTT") << "WEBVTT"
+                                << "vtt" << false;
+        QTest::newRow("vtt") << "vtt"
+                             << "vtt" << false;
+        QTest::newRow("subrip") << "subrip"
+                                << "srt" << false;
+        QTest::newRow("PGSSUB keeps its format") << "PGSSUB"
+                                                 << "pgssub" << true;
+        QTest::newRow("pgs") << "pgs"
+                             << "pgs" << true;
+        QTest::newRow("dvdsub is a bitmap") << "dvdsub"
+                                            << "srt" << true;
     }
     void formats() {
         QFETCH(QString, codec);
@@ -132,18 +141,24 @@ private Q_SLOTS:
         QTest::addColumn<double>("opacity");
         QTest::addColumn<domain::Argb>("text");
         QTest::addColumn<qint64>("back");  // -1: none
-        QTest::newRow("six digits") << "#ff0000" << "transparent" << 1.0 << domain::Argb(0xFFFF0000)
-                                    << qint64(-1);
-        QTest::newRow("eight digits from 80") << "#80ffffff" << "transparent" << 1.0
-                                              << domain::Argb(0x80FFFFFF) << qint64(-1);
-        QTest::newRow("three digits: white") << "#fff" << "transparent" << 1.0
-                                             << domain::Argb(0xFFFFFFFF) << qint64(-1);
-        QTest::newRow("not hex: white") << "#gg0000" << "transparent" << 1.0
-                                        << domain::Argb(0xFFFFFFFF) << qint64(-1);
-        QTest::newRow("black at half") << "#ffffff" << "#000000" << 0.5
-                                       << domain::Argb(0xFFFFFFFF) << qint64(0x80000000);
-        QTest::newRow("transparent whatever the opacity") << "#ffffff" << "transparent" << 0.5
-                                                          << domain::Argb(0xFFFFFFFF) << qint64(-1);
+        QTest::newRow("six digits")
+            << "#ff0000"
+            << "transparent" << 1.0 << domain::Argb(0xFFFF0000) << qint64(-1);
+        QTest::newRow("eight digits from 80")
+            << "#80ffffff"
+            << "transparent" << 1.0 << domain::Argb(0x80FFFFFF) << qint64(-1);
+        QTest::newRow("three digits: white")
+            << "#fff"
+            << "transparent" << 1.0 << domain::Argb(0xFFFFFFFF) << qint64(-1);
+        QTest::newRow("not hex: white")
+            << "#gg0000"
+            << "transparent" << 1.0 << domain::Argb(0xFFFFFFFF) << qint64(-1);
+        QTest::newRow("black at half")
+            << "#ffffff"
+            << "#000000" << 0.5 << domain::Argb(0xFFFFFFFF) << qint64(0x80000000);
+        QTest::newRow("transparent whatever the opacity")
+            << "#ffffff"
+            << "transparent" << 0.5 << domain::Argb(0xFFFFFFFF) << qint64(-1);
     }
     void colours() {
         QFETCH(QString, textColor);
@@ -151,8 +166,10 @@ private Q_SLOTS:
         QFETCH(double, opacity);
         QFETCH(domain::Argb, text);
         QFETCH(qint64, back);
-        const auto config = SubtitleRenderer::buildConfiguration(appearance(
-            {.textColor = textColor, .textBackground = background, .textBackgroundOpacity = opacity}));
+        const auto config =
+            SubtitleRenderer::buildConfiguration(appearance({.textColor = textColor,
+                                                             .textBackground = background,
+                                                             .textBackgroundOpacity = opacity}));
         QCOMPARE(*config.style.color, text);
         QCOMPARE(config.style.backgroundColor.has_value(), back >= 0);
         if (back >= 0)
@@ -160,9 +177,8 @@ private Q_SLOTS:
     }
 
     void shadows() {
-        auto config =
-            SubtitleRenderer::buildConfiguration(appearance({.dropShadow = QStringLiteral("none"),
-                                                             .borderSize = 0.0}));
+        auto config = SubtitleRenderer::buildConfiguration(
+            appearance({.dropShadow = QStringLiteral("none"), .borderSize = 0.0}));
         QVERIFY(config.style.shadows.isEmpty());
 
         config = SubtitleRenderer::buildConfiguration(
@@ -200,14 +216,17 @@ private Q_SLOTS:
     }
 
     void aBitmapSubtitleHidesTheOverlayUntilTextReturns() {
-        const auto source = playing(
-            {{.index = 3, .type = "Subtitle", .codec = "PGSSUB", .isExternal = true,
-              .file = "sample.sup"},
-             {.index = 4, .type = "Subtitle", .codec = "subrip", .language = "eng"}});
+        const auto source =
+            playing({{.index = 3,
+                      .type = "Subtitle",
+                      .codec = "PGSSUB",
+                      .isExternal = true,
+                      .file = "sample.sup"},
+                     {.index = 4, .type = "Subtitle", .codec = "subrip", .language = "eng"}});
         _service->updateViewConfiguration(SubtitleAppearanceSettings{});
         QVERIFY(state().subtitleViewConfig.visible);
-        _engine->reportTracks({QVariantMap{{"id", 1}, {"type", "sub"}},
-                               QVariantMap{{"id", 2}, {"type", "sub"}}});
+        _engine->reportTracks(
+            {QVariantMap{{"id", 1}, {"type", "sub"}}, QVariantMap{{"id", 2}, {"type", "sub"}}});
         resultOf(_service->changeSubtitle(3));
         QVERIFY(_service->isBitmapActive());
         QCOMPARE(_engine->written("sub-visibility"), QStringLiteral("yes"));
@@ -226,22 +245,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("format");
-        QTest::newRow("srt") << "subrip" << "sample.srt" << "srt";
-        QTest::newRow("ass") << "ASS" << "sample.ass" << "ass";
-        QTest::newRow("vtt") << "webvtt" << "sample.vtt" << "vtt";
+        QTest::newRow("srt") << "subrip"
+                             << "sample.srt"
+                             << "srt";
+        QTest::newRow("ass") << "ASS"
+                             << "sample.ass"
+                             << "ass";
+        QTest::newRow("vtt") << "webvtt"
+                             << "sample.vtt"
+                             << "vtt";
     }
     void anExternalTextStreamIsAddedByATokenFreeAddress() {
         QFETCH(QString, codec);
         QFETCH(QString, file);
         QFETCH(QString, format);
-        playing({{.index = 3, .type = "Subtitle", .codec = codec, .language = "eng",
-                  .isExternal = true, .displayTitle = "English (external)", .file = file}});
+        playing({{.index = 3,
+                  .type = "Subtitle",
+                  .codec = codec,
+                  .language = "eng",
+                  .isExternal = true,
+                  .displayTitle = "English (external)",
+                  .file = file}});
         LogCapture capture;
         resultOf(_service->changeSubtitle(3));
         const QStringList add = _engine->calls.value(0).arguments;
         QCOMPARE(add.value(0), QStringLiteral("sub-add"));
-        QCOMPARE(add.value(1),
-                 QString(_f->server.url() + "/Videos/item-1/source-1/Subtitles/3/Stream." + format));
+        QCOMPARE(add.value(1), QString(_f->server.url() +
+                                       "/Videos/item-1/source-1/Subtitles/3/Stream." + format));
         QCOMPARE(add.mid(2), (QStringList{"select", "English (external)", "eng"}));
         const QStringList loaded = capture.linesContaining(QStringLiteral("加载外挂字幕: url="));
         QCOMPARE(loaded.size(), 1);
@@ -251,8 +281,59 @@ private Q_SLOTS:
         QVERIFY(!_service->isBitmapActive());
     }
 
+    void anExternalLaunchChoiceIsLoadedWhenThePlaybackOpens() {
+        build(3);
+        const auto source = playing({{.index = 2,
+                                      .type = "Subtitle",
+                                      .codec = "subrip",
+                                      .language = "eng",
+                                      .isDefault = true},
+                                     {.index = 3,
+                                      .type = "Subtitle",
+                                      .codec = "ass",
+                                      .language = "jpn",
+                                      .isExternal = true,
+                                      .file = "sample.ass"}});
+        LogCapture capture;
+        resultOf(_service->onMediaSourceChanged(source));
+        QCOMPARE(state().selectedSubtitleIndex, 3);
+        const QStringList add = _engine->calls.value(0).arguments;
+        QCOMPARE(add.value(0), QStringLiteral("sub-add"));
+        QCOMPARE(add.value(1),
+                 QString(_f->server.url() + "/Videos/item-1/source-1/Subtitles/3/Stream.ass"));
+        QCOMPARE(add.mid(2), (QStringList{"select", "jpn", "jpn"}));
+        QCOMPARE(capture
+                     .linesContaining(QStringLiteral(
+                         "媒体源切换字幕处理: selectedIndex=3, subtitleCount=2, position=1, "
+                         "preselected=3"))
+                     .size(),
+                 1);
+    }
+
+    void aFailedVisibilityWriteStillPublishesTheStyle() {
+        const auto source = playing({{.index = 2, .type = "Subtitle", .codec = "subrip"}});
+        _service->updateViewConfiguration(SubtitleAppearanceSettings{});
+        _engine->failures.insert(QStringLiteral("sub-visibility"),
+                                 EngineStatus::failure(-8, QStringLiteral("property unavailable")));
+        _engine->reportTracks({QVariantMap{{"id", 1}, {"type", "sub"}}});
+        LogCapture capture;
+        // Hidden until the switch publishes the text style.
+        _f->tracks().setSubtitleViewConfig(domain::SubtitleViewConfig::hiddenDefault());
+        resultOf(_service->changeSubtitle(2));
+        QCOMPARE(_engine->written("sid"), QStringLiteral("1"));
+        QVERIFY(state().subtitleViewConfig.visible);
+        _f->tracks().setSubtitleViewConfig(domain::SubtitleViewConfig::hiddenDefault());
+        resultOf(_service->changeSubtitle(-1));
+        QCOMPARE(capture.linesContaining(QStringLiteral("设置 sub-visibility 失败: ")).size(), 2);
+        QVERIFY(state().subtitleViewConfig.visible);
+        Q_UNUSED(source);
+    }
+
     void aPgsStreamIsDownloadedIntoThisProcesssFolder() {
-        playing({{.index = 3, .type = "Subtitle", .codec = "PGSSUB", .isExternal = true,
+        playing({{.index = 3,
+                  .type = "Subtitle",
+                  .codec = "PGSSUB",
+                  .isExternal = true,
                   .file = "sample.sup"}});
         QVERIFY(QDir().mkpath(_supFolder));
         const QString older = QDir(_supFolder).filePath("sub_1.sup");
@@ -293,9 +374,9 @@ private Q_SLOTS:
 
     void theSupFolderIsThisProcesssOwnByDefault() {
         SubtitleLoader loader({});
-        QCOMPARE(QFileInfo(loader.supFolder()).fileName(),
-                 QString(QString::fromLatin1(PlayerCacheFolder::kPrefix) +
-                         QString::number(::getpid())));
+        QCOMPARE(
+            QFileInfo(loader.supFolder()).fileName(),
+            QString(QString::fromLatin1(PlayerCacheFolder::kPrefix) + QString::number(::getpid())));
         QCOMPARE(QFileInfo(loader.supFolder()).absolutePath(),
                  QFileInfo(ZirvPaths::instance().temp()).absoluteFilePath());
     }
@@ -308,7 +389,10 @@ private Q_SLOTS:
     }
     void anExternalDvdSubtitleIsNotRequested() {
         QFETCH(QString, codec);
-        playing({{.index = 3, .type = "Subtitle", .codec = codec, .isExternal = true,
+        playing({{.index = 3,
+                  .type = "Subtitle",
+                  .codec = codec,
+                  .isExternal = true,
                   .file = "sample.sup"}});
         _f->server.clearRequests();
         QSignalSpy unsupported(_service.get(), &SubtitleService::unsupportedSubtitle);
@@ -335,14 +419,21 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, added);
         QFETCH(int, expected);
-        playing({{.index = 3, .type = "Subtitle", .codec = "subrip", .language = "eng",
-                  .isExternal = true, .file = "sample.srt"}});
+        playing({{.index = 3,
+                  .type = "Subtitle",
+                  .codec = "subrip",
+                  .language = "eng",
+                  .isExternal = true,
+                  .file = "sample.srt"}});
         resultOf(_service->changeSubtitle(3));
         _engine->calls.clear();
         _f->item.downloadAnswer = answer;
         if (added)
-            _f->item.downloaded = Stream{.index = 5, .type = "Subtitle", .codec = "srt",
-                                         .language = "chi", .isExternal = true,
+            _f->item.downloaded = Stream{.index = 5,
+                                         .type = "Subtitle",
+                                         .codec = "srt",
+                                         .language = "chi",
+                                         .isExternal = true,
                                          .file = "sample.srt"};
         domain::RemoteSubtitle hit;
         hit.id = QStringLiteral("remote-1");
@@ -364,8 +455,9 @@ private Q_SLOTS:
             QCOMPARE(state().selectedSubtitleIndex, expected);
             QCOMPARE(state().currentMediaSource->subtitleStreams.size(), 2);
             QCOMPARE(capture
-                         .linesContaining(QStringLiteral("远程字幕已下载: index=%1, subtitle=Film.chi.srt")
-                                              .arg(expected))
+                         .linesContaining(
+                             QStringLiteral("远程字幕已下载: index=%1, subtitle=Film.chi.srt")
+                                 .arg(expected))
                          .size(),
                      1);
             QVERIFY(_engine->calls.value(0).arguments.value(1).endsWith("/Subtitles/5/Stream.srt"));
@@ -379,12 +471,12 @@ private Q_SLOTS:
             {{"Id", "r1"}, {"Name", "First"}, {"ThreeLetterISOLanguageName", "chi"}}};
         domain::SubtitleSearchQuery query;
         query.language = QStringLiteral("chi");
-        const QList<domain::RemoteSubtitle> hits =
-            resultOf(_service->searchRemoteSubtitles(query));
+        const QList<domain::RemoteSubtitle> hits = resultOf(_service->searchRemoteSubtitles(query));
         QCOMPARE(hits.size(), 2);
         QCOMPARE(hits[0].name, QStringLiteral("Second"));
         QCOMPARE(hits[1].id, QStringLiteral("r1"));
-        const auto request = _f->server.lastRequest("/emby/Items/item-1/RemoteSearch/Subtitles/chi");
+        const auto request =
+            _f->server.lastRequest("/emby/Items/item-1/RemoteSearch/Subtitles/chi");
         QVERIFY(request);
         QCOMPARE(request->queryValue(QStringLiteral("MediaSourceId")),
                  std::optional<QString>(QStringLiteral("source-1")));

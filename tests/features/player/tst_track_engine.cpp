@@ -119,9 +119,13 @@ private Q_SLOTS:
         _f = std::make_unique<PlaybackFixture>(true);
         fake_stream::serveStaticStream(_f->server, _clip);
         _f->item.streams = FakePlaybackItem::clipStreams();
-        _f->item.streams.append({.index = 5, .type = "Subtitle", .codec = "subrip",
-                                 .language = "chi", .isExternal = true,
-                                 .displayTitle = "Chinese (external)", .file = "sample.srt"});
+        _f->item.streams.append({.index = 5,
+                                 .type = "Subtitle",
+                                 .codec = "subrip",
+                                 .language = "chi",
+                                 .isExternal = true,
+                                 .displayTitle = "Chinese (external)",
+                                 .file = "sample.srt"});
         _f->item.install();
         _engine = std::make_unique<RecordingEngine>();
         QVERIFY2(_engine->isReady(), qPrintable(_engine->creationError()));
@@ -205,8 +209,10 @@ private Q_SLOTS:
         QVERIFY(_engine->asked.filter(QStringLiteral("seek")).isEmpty());
         QVERIFY(_engine->asked.filter(QStringLiteral("time-pos")).isEmpty());
         QVERIFY(restarted.size() > 0 || restarted.wait(kWaitMs));
-        QTest::qWait(300);
-        QVERIFY2(_engine->position() >= 10.0, qPrintable(QString::number(_engine->position())));
+        // It plays on from there, within a few seconds of 10 s (from the
+        // start it would take ten seconds to get there).
+        QTRY_VERIFY_WITH_TIMEOUT(_engine->position() > 10.2, 5000);
+        QVERIFY2(_engine->position() < 13, qPrintable(QString::number(_engine->position())));
         const auto stream = _f->server.lastRequest("/emby/Videos/item-1/stream");
         QVERIFY(stream);
         QCOMPARE(stream->queryValue(QStringLiteral("MediaSourceId")),

@@ -19,8 +19,8 @@ domain::MediaStream stream(int index, const char* type, std::optional<QString> l
     domain::MediaStream s;
     s.index = index;
     s.type = QString::fromLatin1(type);
-    s.codec = QString::fromLatin1(type) == u"Audio" ? QStringLiteral("aac")
-                                                    : QStringLiteral("subrip");
+    s.codec =
+        QString::fromLatin1(type) == u"Audio" ? QStringLiteral("aac") : QStringLiteral("subrip");
     s.language = std::move(language);
     s.isDefault = isDefault;
     s.displayTitle = std::move(title);
@@ -66,6 +66,9 @@ class TestTrackSelection : public QObject {
     std::unique_ptr<SubtitleService> _subtitles;
     std::unique_ptr<PlayerProgressController> _progress;
     std::unique_ptr<PlayerTrackController> _controller;
+    QStringList _errors;
+    std::optional<QString> _catalogue;
+    QList<bool> _initialized;
 
     void build(std::optional<int> launchSubtitle = std::nullopt) {
         _controller.reset();
@@ -76,11 +79,14 @@ class TestTrackSelection : public QObject {
         options.credentials = [this] { return _f->credentials(); };
         _subtitles = std::make_unique<SubtitleService>(*_engine, *_f->scope, _f->base.clock,
                                                        std::move(options));
-        _progress = std::make_unique<PlayerProgressController>(*_f->scope, *_f->api,
-                                                               _f->base.clock, _f->item.itemId);
+        _progress = std::make_unique<PlayerProgressController>(*_f->scope, *_f->api, _f->base.clock,
+                                                               _f->item.itemId);
         PlayerTrackController::Options trackOptions;
         trackOptions.itemId = _f->item.itemId;
         trackOptions.credentials = [this] { return _f->credentials(); };
+        trackOptions.setError = [this](QString text) { _errors.append(text); };
+        trackOptions.cannotPlayText = [this] { return _catalogue; };
+        trackOptions.setInitialized = [this](bool value) { _initialized.append(value); };
         _controller = std::make_unique<PlayerTrackController>(
             *_engine, *_f->scope, _subtitles.get(), _progress.get(), trackOptions);
     }
@@ -107,6 +113,9 @@ private Q_SLOTS:
     void init() {
         _f = std::make_unique<PlaybackFixture>();
         _engine = std::make_unique<FakePlayerEngine>();
+        _errors.clear();
+        _catalogue.reset();
+        _initialized.clear();
         build();
     }
     void cleanup() {
@@ -121,15 +130,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("preference");
         QTest::addColumn<domain::MediaSource>("source");
         QTest::addColumn<int>("expected");
-        QTest::newRow("no default flag: the first") << "auto"
-            << sourceWith({stream(1, "Audio", "eng"), stream(2, "Audio", "jpn")}, {}) << 1;
+        QTest::newRow("no default flag: the first")
+            << "auto" << sourceWith({stream(1, "Audio", "eng"), stream(2, "Audio", "jpn")}, {})
+            << 1;
         QTest::newRow("no audio streams: none") << "ja" << sourceWith({}, {}) << -1;
-        QTest::newRow("ja over the default eng") << "ja"
-            << sourceWith({stream(1, "Audio", "eng", true), stream(2, "Audio", "jpn")}, {}) << 2;
-        QTest::newRow("auto keeps the default") << "auto"
+        QTest::newRow("ja over the default eng")
+            << "ja" << sourceWith({stream(1, "Audio", "eng", true), stream(2, "Audio", "jpn")}, {})
+            << 2;
+        QTest::newRow("auto keeps the default")
+            << "auto"
             << sourceWith({stream(1, "Audio", "eng"), stream(2, "Audio", "jpn", true)}, {}) << 2;
-        QTest::newRow("no match keeps the default") << "ko"
-            << sourceWith({stream(1, "Audio", "eng"), stream(2, "Audio", "fre", true)}, {}) << 2;
+        QTest::newRow("no match keeps the default")
+            << "ko" << sourceWith({stream(1, "Audio", "eng"), stream(2, "Audio", "fre", true)}, {})
+            << 2;
     }
     void audioRule() {
         QFETCH(QString, preference);
@@ -145,34 +158,41 @@ private Q_SLOTS:
         QTest::addColumn<domain::MediaSource>("source");
         QTest::addColumn<int>("expected");
         const auto eng = stream(1, "Audio", "eng", true);
-        QTest::newRow("zh: the default-flagged of two chi") << "zh"
+        QTest::newRow("zh: the default-flagged of two chi")
+            << "zh"
             << sourceWith({eng}, {stream(3, "Subtitle", "chi"), stream(4, "Subtitle", "chi", true)})
             << 4;
-        QTest::newRow("zh_TW: a 繁体 title") << "zh_TW"
-            << sourceWith({eng}, {stream(3, "Subtitle", "und", true),
-                                  stream(4, "Subtitle", std::nullopt, false,
-                                         QStringLiteral("繁体中文"))})
+        QTest::newRow("zh_TW: a 繁体 title")
+            << "zh_TW"
+            << sourceWith({eng},
+                          {stream(3, "Subtitle", "und", true),
+                           stream(4, "Subtitle", std::nullopt, false, QStringLiteral("繁体中文"))})
             << 4;
-        QTest::newRow("zh: zh-Hant-TW by prefix") << "zh"
-            << sourceWith({eng}, {stream(3, "Subtitle", "eng", true),
-                                  stream(4, "Subtitle", "ZH-Hant-TW")})
+        QTest::newRow("zh: zh-Hant-TW by prefix")
+            << "zh"
+            << sourceWith({eng},
+                          {stream(3, "Subtitle", "eng", true), stream(4, "Subtitle", "ZH-Hant-TW")})
             << 4;
-        QTest::newRow("en: French only keeps the default") << "en"
+        QTest::newRow("en: French only keeps the default")
+            << "en"
             << sourceWith({eng}, {stream(3, "Subtitle", "fre"), stream(4, "Subtitle", "fre", true)})
             << 4;
-        QTest::newRow("none: off over a default") << "none"
-            << sourceWith({eng}, {stream(3, "Subtitle", "eng", true)}) << -1;
+        QTest::newRow("none: off over a default")
+            << "none" << sourceWith({eng}, {stream(3, "Subtitle", "eng", true)}) << -1;
         QTest::newRow("none: off without streams") << "none" << sourceWith({eng}, {}) << -1;
-        QTest::newRow("auto: kor audio, no Korean keeps the default") << "auto"
+        QTest::newRow("auto: kor audio, no Korean keeps the default")
+            << "auto"
             << sourceWith({stream(1, "Audio", "kor", true)},
                           {stream(3, "Subtitle", "eng"), stream(4, "Subtitle", "jpn", true)})
             << 4;
-        QTest::newRow("auto: jpn audio takes the flagged Japanese") << "auto"
+        QTest::newRow("auto: jpn audio takes the flagged Japanese")
+            << "auto"
             << sourceWith({stream(1, "Audio", "jpn", true)},
                           {stream(3, "Subtitle", "eng", true), stream(4, "Subtitle", "jpn"),
                            stream(5, "Subtitle", "jpn", true)})
             << 5;
-        QTest::newRow("auto: chi audio accepts a traditional code") << "auto"
+        QTest::newRow("auto: chi audio accepts a traditional code")
+            << "auto"
             << sourceWith({stream(1, "Audio", "chi", true)},
                           {stream(3, "Subtitle", "eng", true), stream(4, "Subtitle", "cht")})
             << 4;
@@ -187,7 +207,8 @@ private Q_SLOTS:
     }
 
     void audioChangeOfTheSelectedIndexDoesNothing() {
-        const auto source = sourceWith({stream(1, "Audio", "eng", true), stream(2, "Audio", "jpn")}, {});
+        const auto source =
+            sourceWith({stream(1, "Audio", "eng", true), stream(2, "Audio", "jpn")}, {});
         choose(source);
         _f->session().setPlaySessionId(QStringLiteral("session"));
         resultOf(_controller->changeAudioTrack(1));
@@ -200,9 +221,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("listedAudio");
         QTest::addColumn<QString>("aid");
         QTest::addColumn<QString>("log");
-        QTest::newRow("listed") << 2 << "2" << "音轨已切换到 2 (position=1)";
-        QTest::newRow("fewer listed: position + 1") << 1 << "2"
-                                                    << "音轨切换使用回退计算: mpv aid=2 (position=1)";
+        QTest::newRow("listed") << 2 << "2"
+                                << "音轨已切换到 2 (position=1)";
+        QTest::newRow("fewer listed: position + 1")
+            << 1 << "2"
+            << "音轨切换使用回退计算: mpv aid=2 (position=1)";
     }
     void audioChangeReachesTheEngine() {
         QFETCH(int, listedAudio);
@@ -393,7 +416,31 @@ private Q_SLOTS:
             token = token || (name == u"X-Emby-Token" && value == u"token-1");
         QVERIFY(token);
         QVERIFY(_engine->names("command").filter(QStringLiteral("seek")).isEmpty());
+        QCOMPARE(_engine->written("pause"), QStringLiteral("no"));
         QCOMPARE(state().currentMediaSourceId(), QStringLiteral("source-2"));
+        QCOMPARE(_initialized, (QList<bool>{false, true}));
+        QVERIFY(_errors.isEmpty());
+    }
+
+    void aFailedSwitchShowsTheError_data() {
+        QTest::addColumn<QString>("catalogue");  // empty: no catalogue yet
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with the catalogue") << "Unable to play video, please check"
+                                            << "Unable to play video, please check";
+        QTest::newRow("without") << ""
+                                 << "Unable to play video";
+    }
+    void aFailedSwitchShowsTheError() {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, shown);
+        if (!catalogue.isEmpty())
+            _catalogue = catalogue;
+        _engine->openFailure = EngineStatus::failure(-13, QStringLiteral("loading failed"));
+        LogCapture capture;
+        resultOf(_controller->changeMediaSource(sourceWith({stream(1, "Audio", "eng", true)}, {})));
+        QCOMPARE(_errors, QStringList{shown});
+        QCOMPARE(capture.linesContaining(QStringLiteral("打开媒体失败")).size(), 1);
+        QVERIFY(_engine->written("pause").isEmpty());
     }
 };
 

@@ -92,9 +92,8 @@ QCoro::Task<EngineSubtitleTrack> SubtitleLoader::loadExternal(domain::MediaStrea
                 QStringLiteral("unsupported bitmap codec %1").arg(stream.codec).toStdString());
         }
         if (isPgsSubtitle(stream)) {
-            const QString url = server->getSubtitleStreamUrl(_options.itemId, sourceId,
-                                                             int(stream.index),
-                                                             QStringLiteral("pgssub"));
+            const QString url = server->getSubtitleStreamUrl(
+                _options.itemId, sourceId, int(stream.index), QStringLiteral("pgssub"));
             auto bitmap = loadBitmap(stream, url);
             EngineSubtitleTrack track = co_await std::move(bitmap);
             co_return track;
@@ -145,8 +144,8 @@ QCoro::Task<QString> SubtitleLoader::downloadSup(QString url) {
         throw std::runtime_error("no temporary folder for subtitles");
     sweepOldSup(folder);
     Clock& clock = _options.clock ? *_options.clock : Clock::system();
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("sub_%1.sup").arg(clock.microsecondsSinceEpoch()));
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("sub_%1.sup").arg(clock.microsecondsSinceEpoch()));
 
     QNetworkRequest request{QUrl(url)};
     const SubtitleCredentials credentials =
@@ -176,9 +175,10 @@ QCoro::Task<QString> SubtitleLoader::downloadSup(QString url) {
     file->close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status >= 400) {
-        throw std::runtime_error(
-            QStringLiteral("download failed (HTTP %1): %2").arg(status).arg(reply->errorString())
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("download failed (HTTP %1): %2")
+                                     .arg(status)
+                                     .arg(reply->errorString())
+                                     .toStdString());
     }
     co_return path;
 }

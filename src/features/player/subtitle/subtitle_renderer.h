@@ -12,7 +12,8 @@ public:
     // Logical pixels of the "medium" size.
     static constexpr double kBaseFontSize = 24;
 
-    static domain::SubtitleViewConfig buildConfiguration(const SubtitleAppearanceSettings& settings);
+    static domain::SubtitleViewConfig buildConfiguration(
+        const SubtitleAppearanceSettings& settings);
     // The overlay's padding in a window `height` logical pixels high.
     static domain::SubtitlePadding calculatePosition(const SubtitleAppearanceSettings& settings,
                                                      double height);

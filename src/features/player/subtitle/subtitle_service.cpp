@@ -328,9 +328,8 @@ QCoro::Task<> SubtitleService::applyToPlayer(int position,
             check(selectStatus);
             if (!self)
                 co_return;
-            self->logInfo(QStringLiteral("字幕切换使用回退: mpv sid=%1 (position=%2)")
-                              .arg(id)
-                              .arg(position));
+            self->logInfo(
+                QStringLiteral("字幕切换使用回退: mpv sid=%1 (position=%2)").arg(id).arg(position));
         }
         auto mode =
             self->_applySubtitleRenderingMode(stream && SubtitleLoader::isBitmapSubtitle(*stream));
@@ -363,7 +362,7 @@ QCoro::Task<> SubtitleService::loadAndApplyExternal(domain::MediaStream stream) 
              track.language && !track.language->isEmpty() ? *track.language
                                                           : QStringLiteral("auto")});
         const EngineStatus addStatus = co_await std::move(add);
-            check(addStatus);
+        check(addStatus);
         if (!self)
             co_return;
         auto mode = self->_applySubtitleRenderingMode(SubtitleLoader::isBitmapSubtitle(stream));
@@ -431,7 +430,8 @@ QCoro::Task<std::optional<int>> SubtitleService::downloadRemoteSubtitle(
         self->logWarning(QStringLiteral("远程字幕下载后未找到新字幕流，跳过应用: ") + hit.name);
         co_return std::nullopt;
     }
-    self->logInfo(QStringLiteral("远程字幕已下载: index=%1, subtitle=%2").arg(target).arg(hit.name));
+    self->logInfo(
+        QStringLiteral("远程字幕已下载: index=%1, subtitle=%2").arg(target).arg(hit.name));
     auto change = self->changeSubtitle(target);
     co_await std::move(change);
     co_return target;
