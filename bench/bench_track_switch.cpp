@@ -86,11 +86,16 @@ bool start(const QString& clip) {
     return SubtitleService::realTracks(p.engine->tracks(), QStringLiteral("sub")).size() >= 2;
 }
 
-template <typename Step>
-void timed(benchmark::State& state, const char* name, Step step) {
+// `prepare` runs before each timed step, outside the time.
+template <typename Step, typename Prepare = void (*)(int)>
+void timed(
+    benchmark::State& state, const char* name, Step step, Prepare prepare = [](int) {}) {
     qint64 totalUs = 0;
     int n = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        prepare(n);
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         step(n);
@@ -123,9 +128,12 @@ void BM_EmbeddedSubtitlePick(benchmark::State& state) {
           [](int n) { resultOf(g_player->subtitles->changeSubtitle(n % 2 ? 3 : 4)); });
 }
 void BM_ExternalSubtitlePick(benchmark::State& state) {
-    // Off and the external stream in turn: each pick adds it again.
-    timed(state, "external pick",
-          [](int n) { resultOf(g_player->subtitles->changeSubtitle(n % 2 ? -1 : 5), 20000); });
+    // Subtitles off first (not timed), so every timed pick adds the external
+    // stream again.
+    timed(
+        state, "external pick",
+        [](int) { resultOf(g_player->subtitles->changeSubtitle(5), 20000); },
+        [](int) { resultOf(g_player->subtitles->changeSubtitle(-1), 20000); });
 }
 
 }  // namespace
