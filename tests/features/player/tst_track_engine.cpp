@@ -162,6 +162,10 @@ private Q_SLOTS:
         QCOMPARE(_f->tracks().state().selectedSubtitleIndex, 4);
         QCOMPARE(textOf(*_engine, "aid"), QStringLiteral("2"));
         QCOMPARE(waitForProperty(*_engine, "sid", "2"), QStringLiteral("2"));
+        // Held inside the Japanese line's time (0.5 to 3 s), however slow
+        // the machine.
+        QVERIFY(resultOf(_engine->writeProperty("pause", "yes")).ok());
+        QVERIFY(resultOf(_engine->command({"seek", "1", "absolute+exact"})).ok());
         QCOMPARE(waitForProperty(*_engine, "sub-text", "こんにちは"), QStringLiteral("こんにちは"));
     }
 
