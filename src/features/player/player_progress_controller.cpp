@@ -47,7 +47,7 @@ void PlayerProgressController::scheduleNextSync() {
     _timer->setSingleShot(true);
     connect(_timer.get(), &Timer::timeout, this, [this] {
         if (!_disposed)
-            fireAndForget(syncOnce(), AppLogger::player(), QStringLiteral("播放进度同步失败"),
+            fireAndForget(syncOnce(), logger(), QStringLiteral("播放进度同步失败"),
                           LogLevel::Warning);
     });
     _timer->start(_failures < kBackoffAfter ? kInterval : kBackoffInterval);

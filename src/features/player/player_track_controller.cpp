@@ -135,8 +135,7 @@ QCoro::Task<> PlayerTrackController::changeAudioTrack(int index) {
     // The listener hears the change at once; the server learns of it when
     // its reply comes, however long that takes.
     if (_progress) {
-        // The player's logger: the report may end after this controller.
-        fireAndForget(_progress->reportPlaybackProgressChange(index), AppLogger::player(),
+        fireAndForget(_progress->reportPlaybackProgressChange(index), logger(),
                       QStringLiteral("音轨切换进度报告失败"), LogLevel::Warning);
     }
     auto apply = applyAudioTrackToPlayer(position);

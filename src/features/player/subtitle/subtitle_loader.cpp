@@ -82,6 +82,9 @@ QString SubtitleLoader::supFolder() const {
 }
 
 QCoro::Task<EngineSubtitleTrack> SubtitleLoader::loadExternal(domain::MediaStream stream) {
+    // The class logger outlives this loader, which may go while a download
+    // is on its way.
+    Logger& log = logger();
     try {
         std::shared_ptr<MediaServer> server = _options.server ? _options.server() : nullptr;
         if (!server)
@@ -106,18 +109,19 @@ QCoro::Task<EngineSubtitleTrack> SubtitleLoader::loadExternal(domain::MediaStrea
         logInfo(QStringLiteral("加载外挂字幕: url=") + url + QStringLiteral(", format=") + format);
         co_return trackFor(stream, url);
     } catch (const std::exception& error) {
-        logWarning(QStringLiteral("外挂字幕构造失败: ") + QString::fromUtf8(error.what()));
+        log.warning(QStringLiteral("外挂字幕构造失败: ") + QString::fromUtf8(error.what()));
         throw;
     }
 }
 
 QCoro::Task<EngineSubtitleTrack> SubtitleLoader::loadBitmap(domain::MediaStream stream,
                                                             QString url) {
+    Logger& log = logger();
     const QString plain = withoutToken(url);
-    logInfo(QStringLiteral("下载位图字幕: url=") + plain + QStringLiteral(", format=pgssub"));
+    log.info(QStringLiteral("下载位图字幕: url=") + plain + QStringLiteral(", format=pgssub"));
     auto download = downloadSup(plain);
     const QString path = co_await std::move(download);
-    logInfo(QStringLiteral("位图字幕已写入临时文件: ") + path);
+    log.info(QStringLiteral("位图字幕已写入临时文件: ") + path);
     co_return trackFor(stream, QUrl::fromLocalFile(path).toString());
 }
 
