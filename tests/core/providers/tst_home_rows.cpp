@@ -720,6 +720,26 @@ private Q_SLOTS:
         }
     }
 
+    // A background refresh that a newer build overtook neither stores nor
+    // shows its older reply, however late it comes.
+    void anOverTakenBackgroundReplyNeverWins_data() { addShapeBRows(); }
+    void anOverTakenBackgroundReplyNeverWins() {
+        QFETCH(QString, rowName);
+        const ShapeBRow row = shapeB(rowName);
+        f().storeText(row.base, itemsText({"a"}));
+        f().server.on("GET", row.route)
+            .sequence({FakeReply::json(200, itemsReply({"old"})).withDelay(1500),
+                       FakeReply::json(200, itemsReply({"new"}))});
+        QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
+        FutureSlot<Items>& slot = scope().read(*row.provider);
+        QVERIFY(F::waitUntil([&] { return f().requestsTo(row.path) == 1; }));
+        scope().invalidate(*row.provider);
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 2 && !slot.isLoading(); }));
+
+        QCOMPARE(idsOf(*slot.state().value), QStringList{"new"});
+        QCOMPARE(idsOf(f().storedItems(row.base)), QStringList{"new"});
+    }
+
     void anEqualBackgroundReplyChangesNothing_data() { addShapeBRows(); }
     void anEqualBackgroundReplyChangesNothing() {
         QFETCH(QString, rowName);

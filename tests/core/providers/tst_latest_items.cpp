@@ -133,6 +133,25 @@ private Q_SLOTS:
         QVERIFY(!flags().latest.isSet(f().key(kAll).flagKey));
     }
 
+    // A background refresh that a newer build overtook neither stores nor
+    // shows its older reply: its request goes with its build.
+    void anOverTakenRefreshNeverWins() {
+        using F = HomeRowsFixture;
+        f().storeItems(kAll, {F::cachedItem("a", "1")});
+        f().server.on("GET", kLatestRoute)
+            .sequence(
+                {FakeReply::json(200, F::listReply({F::serverItem("old", "1")})).withDelay(1500),
+                 FakeReply::json(200, F::listReply({F::serverItem("new", "1")}))});
+        QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
+        LatestItemsSlot& slot = row();
+        QVERIFY(F::waitUntil([&] { return latestRequests() == 1; }));
+        f().scope().read(latestItemsProvider).invalidate(LatestParentId());
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 2 && !slot.isLoading(); }));
+
+        QCOMPARE(F::idsOf(*slot.state().value), QStringList{"new"});
+        QCOMPARE(F::idsOf(f().storedItems(kAll)), QStringList{"new"});
+    }
+
     // Without an entry the first load asks, shows the reply and stores it.
     void aMissAsksAndStores() {
         f().server.on("GET", kLatestRoute)
