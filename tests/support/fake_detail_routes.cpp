@@ -136,6 +136,10 @@ void installDetail(FakeEmbyServer& server) {
             json m = movieWithVersions(id, QStringLiteral("v%1").arg(++*replies));
             if (id == kFolderItem)
                 m["ParentId"] = "folder-1";
+            if (id == kBrokenItem)
+                m["ParentId"] = "folder-2";
+            if (id == kPlain)
+                m["BackdropImageTags"] = json::array();
             return FakeReply::json(200, m);
         });
     server.on("GET", "/emby/Items/{itemId}/Ancestors").handle([](const RecordedRequest& r) {
