@@ -92,7 +92,7 @@ Item {
             DetailLogoTitle {
                 visible: root.page && root.page.showsLogo
                 width: titleColumn.width
-                item: root.page ? root.page.shownItem : undefined
+                item: root.page && root.page.showsLogo ? root.page.shownItem : undefined
                 compact: root.compact
                 logoHeight: 80
             }

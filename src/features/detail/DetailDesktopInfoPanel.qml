@@ -18,7 +18,7 @@ Column {
         objectName: "detailLogoTitle"
         visible: root.page && root.page.showsLogo
         width: Math.min(root.width, 500)
-        item: root.page ? root.page.shownItem : undefined
+        item: root.page && root.page.showsLogo ? root.page.shownItem : undefined
         desktop: true
     }
     Text {

@@ -60,7 +60,7 @@ Item {
         DetailLogoTitle {
             visible: root.page && root.page.showsLogo
             width: titleBlock.width
-            item: root.page ? root.page.shownItem : undefined
+            item: root.page && root.page.showsLogo ? root.page.shownItem : undefined
             compact: true
             logoHeight: 60
         }
