@@ -105,6 +105,9 @@ ApplicationWindow {
                                                    popups || navigator.depth > 1)
             if (action === "pop" && popups)
                 PopupStack.dismissTop()
+            else if (action === "pop" && navigator.currentItem
+                     && navigator.currentItem.handleBack !== undefined)
+                navigator.currentItem.handleBack()  // a page with its own back (detail)
             else if (action === "pop")
                 navigator.pop()
             else if (action === "search")

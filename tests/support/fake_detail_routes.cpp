@@ -37,9 +37,9 @@ json subtitle(int index, const char* language, const char* title, bool isDefault
 
 json version(const QString& id, const char* name, int width, int height, int64_t bitrate,
              json subtitles) {
-    json source = fake_items::mediaSource(id, QStringLiteral("/media/movies/Voyage ") +
-                                                  QString::fromLatin1(name) +
-                                                  QStringLiteral(".mkv"));
+    json source =
+        fake_items::mediaSource(id, QStringLiteral("/media/movies/Voyage ") +
+                                        QString::fromLatin1(name) + QStringLiteral(".mkv"));
     source["Name"] = name;
     source["Bitrate"] = bitrate;
     json streams = json::array();
@@ -69,12 +69,12 @@ json movieWithVersions(const QString& id, const QString& etag, bool withEnglish)
     if (withEnglish)
         first.push_back(subtitle(3, "eng", "English", true));
     first.push_back(subtitle(4, "chi", "Chinese", false));
-    m["MediaSources"] = json::array(
-        {version(QStringLiteral("ms-a"), "1080p", 1920, 1080, 8'500'000, first),
-         version(QStringLiteral("ms-b"), "2160p", 3840, 2160, 26'640'000,
-                 json::array({subtitle(3, "eng", "English", false),
-                              subtitle(5, "jpn", "Japanese", true)})),
-         version(QStringLiteral("ms-c"), "720p", 1280, 720, 4'000'000, json::array())});
+    m["MediaSources"] =
+        json::array({version(QStringLiteral("ms-a"), "1080p", 1920, 1080, 8'500'000, first),
+                     version(QStringLiteral("ms-b"), "2160p", 3840, 2160, 26'640'000,
+                             json::array({subtitle(3, "eng", "English", false),
+                                          subtitle(5, "jpn", "Japanese", true)})),
+                     version(QStringLiteral("ms-c"), "720p", 1280, 720, 4'000'000, json::array())});
     return m;
 }
 

@@ -10,9 +10,9 @@
 namespace fake_detail {
 
 // Ids of the fixture items.
-inline const QString kMovie = QStringLiteral("movie-3v");        // three versions, subtitles
-inline const QString kSeries = QStringLiteral("series-9");       // a series of two seasons
-inline const QString kEpisode = QStringLiteral("episode-s2e5");  // of kSeries, 12 chapters
+inline const QString kMovie = QStringLiteral("movie-3v");         // three versions, subtitles
+inline const QString kSeries = QStringLiteral("series-9");        // a series of two seasons
+inline const QString kEpisode = QStringLiteral("episode-s2e5");   // of kSeries, 12 chapters
 inline const QString kSeasonless = QStringLiteral("episode-e5");  // no season number
 inline const QString kFolderItem = QStringLiteral("movie-in-folder");
 inline const QString kBrokenItem = QStringLiteral("movie-broken-ancestors");

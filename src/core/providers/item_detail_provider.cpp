@@ -53,9 +53,8 @@ QString textOf(const std::exception_ptr& error) {
 }
 
 QCoro::Task<> storeItem(const DetailEntry& entry, const domain::MediaItem& item) {
-    QCoro::Task<> writing =
-        entry.database->cacheMediaItem(item.id, item.toJsonText(), item.name, entry.serverId,
-                                       domain::mediaTypeName(item.type));
+    QCoro::Task<> writing = entry.database->cacheMediaItem(
+        item.id, item.toJsonText(), item.name, entry.serverId, domain::mediaTypeName(item.type));
     co_await std::move(writing);
 }
 
@@ -129,8 +128,8 @@ void startRefresh(const DetailEntry& entry) {
     QMetaObject::invokeMethod(
         entry.scope.data(),
         [entry] {
-            fireAndForget(refreshItemDetail(entry), log(),
-                          QStringLiteral("itemDetail后台刷新异常"), LogLevel::Warning);
+            fireAndForget(refreshItemDetail(entry), log(), QStringLiteral("itemDetail后台刷新异常"),
+                          LogLevel::Warning);
         },
         Qt::QueuedConnection);
 }
@@ -208,8 +207,7 @@ DetailRefreshGate& DetailRefreshGate::instance() {
 
 bool DetailRefreshGate::allowRefresh(const QString& key, const QDateTime& now) {
     const auto last = _refreshDebounce.constFind(key);
-    if (last != _refreshDebounce.constEnd() &&
-        last->msecsTo(now) * 1000 < kRefreshGapUs)
+    if (last != _refreshDebounce.constEnd() && last->msecsTo(now) * 1000 < kRefreshGapUs)
         return false;
     _refreshDebounce.insert(key, now);
     return true;

@@ -30,6 +30,11 @@ Item {
     signal settingsRequested()
     signal closeRequested()
 
+    // The back key: leaves an episode shown in place, else closes the page.
+    function handleBack() {
+        vm.back()
+    }
+
     DetailPageViewModel {
         id: vm
         objectName: "detailPageViewModel"

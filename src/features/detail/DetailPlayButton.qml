@@ -20,6 +20,8 @@ Item {
     TvFocusHighlight {
         id: focusFrame
         borderRadius: root.size / 2
+        // In TV mode the page starts with the focus here.
+        autofocus: true
         onPressed: root.clicked()
 
         Rectangle {

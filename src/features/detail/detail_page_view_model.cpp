@@ -11,9 +11,9 @@
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_row_notifiers.h"
-#include "core/providers/locale_notifier.h"
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/next_up_providers.h"
 #include "core/providers/playback_launcher.h"
@@ -21,9 +21,9 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/display_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"
+#include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/formatters.h"
-#include "core/utils/app_localizations.h"
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_play_controller.h"
 #include "features/detail/library_resolver.h"
@@ -83,8 +83,7 @@ DetailPageViewModel::DetailPageViewModel(QObject* parent) : QObject(parent) {
         useScope(app->scope());
 }
 
-DetailPageViewModel::DetailPageViewModel(ProviderScope& scope, QObject* parent)
-    : QObject(parent) {
+DetailPageViewModel::DetailPageViewModel(ProviderScope& scope, QObject* parent) : QObject(parent) {
     useScope(scope);
 }
 
@@ -134,8 +133,8 @@ void DetailPageViewModel::start() {
                                 if (id == _itemId && _scope)
                                     _scope->read(itemDetailProvider).invalidate(_itemId);
                             });
-    _connections << connect(&scope.read(displaySettingsProvider), &NotifierBase::stateChanged,
-                            this, &DetailPageViewModel::rebuild);
+    _connections << connect(&scope.read(displaySettingsProvider), &NotifierBase::stateChanged, this,
+                            &DetailPageViewModel::rebuild);
     _connections << connect(&ProcessLayoutMode::instance(), &ProcessLayoutMode::modeChanged, this,
                             &DetailPageViewModel::rebuild);
     onProviderState();
@@ -308,8 +307,7 @@ QString DetailPageViewModel::backdropUrl() const {
 QString DetailPageViewModel::posterUrl() const {
     if (!_shown)
         return QString();
-    return imageUrl(detail_rules::primaryRequest(*_shown), QStringLiteral("Primary"),
-                    std::nullopt);
+    return imageUrl(detail_rules::primaryRequest(*_shown), QStringLiteral("Primary"), std::nullopt);
 }
 
 int DetailPageViewModel::posterWidth() const {
@@ -337,7 +335,8 @@ QString DetailPageViewModel::episodeLine() const {
 }
 
 bool DetailPageViewModel::runtimeOnlyMeta() const {
-    return _shown && detail_rules::traitsFor(*_shown).metaRow == detail_rules::MetaRowKind::runtimeOnly;
+    return _shown &&
+           detail_rules::traitsFor(*_shown).metaRow == detail_rules::MetaRowKind::runtimeOnly;
 }
 
 QStringList DetailPageViewModel::taglines() const {
@@ -569,6 +568,14 @@ void DetailPageViewModel::tapItem(const QVariant& item) {
         return;
     const domain::MediaItem tapped = item.value<domain::MediaItem>();
     Q_EMIT detailRequested(tapped.id, item);
+}
+
+void DetailPageViewModel::playItem(const QVariant& item) {
+    if (!item.canConvert<domain::MediaItem>() || !_play)
+        return;
+    fireAndForget(playMediaWith(_play, this, item.value<domain::MediaItem>(), _cancel.get_token(),
+                                std::nullopt, std::nullopt),
+                  log(), QStringLiteral("播放失败"));
 }
 
 void DetailPageViewModel::reportBackdropColor(const QColor& color) {

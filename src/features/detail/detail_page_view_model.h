@@ -53,8 +53,8 @@ class DetailPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool narrow READ narrow NOTIFY changed)
     Q_PROPERTY(bool tvMode READ tvMode NOTIFY changed)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY changed)
-    Q_PROPERTY(bool isLibrariesExpanded READ isLibrariesExpanded WRITE setLibrariesExpanded NOTIFY
-                   changed)
+    Q_PROPERTY(
+        bool isLibrariesExpanded READ isLibrariesExpanded WRITE setLibrariesExpanded NOTIFY changed)
 
     // --- the item shown ---
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
@@ -208,6 +208,8 @@ public:
     Q_INVOKABLE void itemChanged();
     Q_INVOKABLE void tapEpisode(const QString& episodeId);
     Q_INVOKABLE void tapItem(const QVariant& item);
+    // A similar item's play: that item, none of the page's choices.
+    Q_INVOKABLE void playItem(const QVariant& item);
     // The poster background's colour; ignored while the setting is off.
     Q_INVOKABLE void reportBackdropColor(const QColor& color);
     // Back: leaves an episode shown in place, else asks to close the page.

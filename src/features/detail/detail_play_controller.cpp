@@ -95,8 +95,8 @@ QCoro::Task<> DetailPlayController::playMedia(QPointer<QObject> page, domain::Me
         co_return;
     const QString id = item.id;
     const std::optional<qint64> position = positionOf(item);
-    QCoro::Task<> launching =
-        launch(Launch{id, position, std::move(item), std::move(mediaSourceId), subtitleStreamIndex});
+    QCoro::Task<> launching = launch(
+        Launch{id, position, std::move(item), std::move(mediaSourceId), subtitleStreamIndex});
     co_await std::move(launching);
 }
 

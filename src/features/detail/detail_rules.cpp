@@ -137,14 +137,14 @@ std::optional<QString> episodeLine(const domain::MediaItem& item) {
 
 QString fallbackIcon(domain::MediaType type) {
     switch (type) {
-    case domain::MediaType::movie:
-        return QStringLiteral("movie");
-    case domain::MediaType::series:
-        return QStringLiteral("tv");
-    case domain::MediaType::episode:
-        return QStringLiteral("playCircle");
-    default:
-        return QStringLiteral("videoCollection");
+        case domain::MediaType::movie:
+            return QStringLiteral("movie");
+        case domain::MediaType::series:
+            return QStringLiteral("tv");
+        case domain::MediaType::episode:
+            return QStringLiteral("playCircle");
+        default:
+            return QStringLiteral("videoCollection");
     }
 }
 
@@ -198,16 +198,16 @@ api::MediaLibrary fallbackLibrary(const domain::MediaItem& item) {
     library.id = item.parentId.value_or(QString());
     library.name = item.collectionName.value_or(QString());
     switch (item.type) {
-    case domain::MediaType::movie:
-        library.collectionType = QStringLiteral("movies");
-        break;
-    case domain::MediaType::series:
-    case domain::MediaType::episode:
-        library.collectionType = QStringLiteral("tvshows");
-        break;
-    default:
-        library.collectionType = QString();
-        break;
+        case domain::MediaType::movie:
+            library.collectionType = QStringLiteral("movies");
+            break;
+        case domain::MediaType::series:
+        case domain::MediaType::episode:
+            library.collectionType = QStringLiteral("tvshows");
+            break;
+        default:
+            library.collectionType = QString();
+            break;
     }
     return library;
 }

@@ -106,11 +106,14 @@ QList<Swatch> medianCut(const QImage& image, const QRect& region, int maxColors)
         std::array<qint64, 3> sum{0, 0, 0};
         for (int i = box.begin; i < box.end; ++i) {
             for (int c = 0; c < 3; ++c)
-                sum[size_t(c)] += qint64(entries[size_t(i)].rgb[size_t(c)]) * entries[size_t(i)].count;
+                sum[size_t(c)] +=
+                    qint64(entries[size_t(i)].rgb[size_t(c)]) * entries[size_t(i)].count;
         }
         if (box.pixels <= 0)
             continue;
-        const auto mean = [&](int c) { return int((sum[size_t(c)] + box.pixels / 2) / box.pixels); };
+        const auto mean = [&](int c) {
+            return int((sum[size_t(c)] + box.pixels / 2) / box.pixels);
+        };
         swatches.append(Swatch{qRgb(mean(0), mean(1), mean(2)), int(box.pixels)});
     }
     std::stable_sort(swatches.begin(), swatches.end(),
@@ -131,7 +134,8 @@ QSize paletteSize(const QSize& original) {
         return QSize();
     if (original.width() <= 300)
         return original;
-    const int height = std::max(1, int(std::lround(double(original.height()) * 300 / original.width())));
+    const int height =
+        std::max(1, int(std::lround(double(original.height()) * 300 / original.width())));
     return QSize(300, height);
 }
 

@@ -13,12 +13,12 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/favorite_providers.h"
 #include "core/providers/home_row_notifiers.h"
+#include "core/providers/home_rows_fixture.h"
 #include "core/providers/item_detail_provider.h"
 #include "core/providers/playback_launcher.h"
 #include "core/utils/zirv_config.h"
-#include "core/providers/home_rows_fixture.h"
-#include "core/providers/favorite_providers.h"
 #include "features/detail/detail_page_view_model.h"
 #include "features/detail/dominant_color.h"
 #include "features/detail/library_resolver.h"
@@ -51,9 +51,12 @@ public:
 
 Json views() {
     const auto view = [](const char* id, const char* name, const char* type) {
-        return Json{{"Name", name},        {"ServerId", "fake-server-id"},
-                    {"Id", id},            {"Type", "CollectionFolder"},
-                    {"CollectionType", type}, {"IsFolder", true},
+        return Json{{"Name", name},
+                    {"ServerId", "fake-server-id"},
+                    {"Id", id},
+                    {"Type", "CollectionFolder"},
+                    {"CollectionType", type},
+                    {"IsFolder", true},
                     {"ImageTags", Json::object()}};
     };
     return Json{{"Items", Json::array({view("view-1", "Movies", "movies"),
@@ -96,11 +99,10 @@ class TestDetailPage : public QObject {
 
     ProviderScope& scope() {
         if (!_scope) {
-            _scope = _world->base.makeScope(
-                {databaseProvider.overrideWith(_world->database),
-                 serverIdContextProvider.overrideWith(_world->context),
-                 embyApiProvider.overrideWith(_world->api),
-                 playbackLauncherProvider.overrideWith(_launcher)});
+            _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
+                                             serverIdContextProvider.overrideWith(_world->context),
+                                             embyApiProvider.overrideWith(_world->api),
+                                             playbackLauncherProvider.overrideWith(_launcher)});
         }
         return *_scope;
     }

@@ -75,8 +75,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tv");
         QTest::addColumn<bool>("desktop");
         QTest::addColumn<bool>("phoneFrame");
-        QTest::newRow("auto 1023: mobile in the app frame") << "auto" << 1023.0 << false << false
-                                                            << false;
+        QTest::newRow("auto 1023: mobile in the app frame")
+            << "auto" << 1023.0 << false << false << false;
         QTest::newRow("auto 1024: desktop") << "auto" << 1024.0 << false << true << false;
         QTest::newRow("auto 599: mobile in the phone frame")
             << "auto" << 599.0 << false << false << true;
@@ -130,26 +130,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("firstFrame");
         QTest::newRow("movie, three versions, none chosen")
-            << MediaType::movie << 3 << std::optional<QString>() << true << "ms-1" << "ms-1"
+            << MediaType::movie << 3 << std::optional<QString>() << true << "ms-1"
+            << "ms-1"
             << "ms-1";
         QTest::newRow("movie, the second chosen")
             << MediaType::movie << 3 << std::optional<QString>("ms-2") << true << "ms-2"
-            << "ms-2" << "";
+            << "ms-2"
+            << "";
         QTest::newRow("a remembered id that is gone: the first source")
             << MediaType::movie << 3 << std::optional<QString>("ms-gone") << true << "ms-gone"
-            << "ms-1" << "";
-        QTest::newRow("one version: nothing chosen, the first handed on")
-            << MediaType::movie << 1 << std::optional<QString>() << false << "ms-1" << "ms-1"
+            << "ms-1"
             << "";
-        QTest::newRow("an episode with two") << MediaType::episode << 2
-                                             << std::optional<QString>() << true << "ms-1"
-                                             << "ms-1" << "ms-1";
-        QTest::newRow("a video with two") << MediaType::video << 2 << std::optional<QString>()
-                                          << true << "ms-1" << "ms-1" << "ms-1";
-        QTest::newRow("a series never") << MediaType::series << 2 << std::optional<QString>()
-                                        << false << "ms-1" << "ms-1" << "";
-        QTest::newRow("no sources") << MediaType::movie << 0 << std::optional<QString>() << false
-                                    << "" << "" << "";
+        QTest::newRow("one version: nothing chosen, the first handed on")
+            << MediaType::movie << 1 << std::optional<QString>() << false << "ms-1"
+            << "ms-1"
+            << "";
+        QTest::newRow("an episode with two")
+            << MediaType::episode << 2 << std::optional<QString>() << true << "ms-1"
+            << "ms-1"
+            << "ms-1";
+        QTest::newRow("a video with two")
+            << MediaType::video << 2 << std::optional<QString>() << true << "ms-1"
+            << "ms-1"
+            << "ms-1";
+        QTest::newRow("a series never")
+            << MediaType::series << 2 << std::optional<QString>() << false << "ms-1"
+            << "ms-1"
+            << "";
+        QTest::newRow("no sources")
+            << MediaType::movie << 0 << std::optional<QString>() << false << ""
+            << ""
+            << "";
     }
     void versionRule() {
         QFETCH(MediaType, type);
@@ -185,9 +196,8 @@ private Q_SLOTS:
                                 << false << false << true << "i1";
         QTest::newRow("season") << MediaType::season << true << 0 << QSize(320, 480) << false
                                 << false << false << false << "i1";
-        QTest::newRow("episode of a series")
-            << MediaType::episode << true << 2 << QSize(480, 270) << true << true << true << true
-            << "s1";
+        QTest::newRow("episode of a series") << MediaType::episode << true << 2 << QSize(480, 270)
+                                             << true << true << true << true << "s1";
         QTest::newRow("episode without a series")
             << MediaType::episode << false << 2 << QSize(320, 480) << false << false << true
             << false << "i1";
@@ -220,12 +230,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("withSeries");
         QTest::addColumn<QString>("line");
-        QTest::newRow("S2E5 · Name") << std::optional(2) << std::optional(5) << "Name" << true
-                                     << "S2E5 · Name";
+        QTest::newRow("S2E5 · Name")
+            << std::optional(2) << std::optional(5) << "Name" << true << "S2E5 · Name";
         QTest::newRow("without a season: E5 · Name")
             << std::optional<int>() << std::optional(5) << "Name" << true << "E5 · Name";
-        QTest::newRow("without a name") << std::optional(1) << std::optional(3) << "" << true
-                                        << "S1E3";
+        QTest::newRow("without a name")
+            << std::optional(1) << std::optional(3) << "" << true << "S1E3";
         QTest::newRow("without an index: none")
             << std::optional(2) << std::optional<int>() << "Name" << true << "";
         QTest::newRow("outside episode view: none")
@@ -340,9 +350,11 @@ private Q_SLOTS:
     }
 
     void identityMatch() {
-        domain::MediaLibrary movies{.id = QStringLiteral("view-1"), .name = QStringLiteral("Movies"),
+        domain::MediaLibrary movies{.id = QStringLiteral("view-1"),
+                                    .name = QStringLiteral("Movies"),
                                     .collectionType = QStringLiteral("movies")};
-        domain::MediaLibrary shows{.id = QStringLiteral("view-2"), .name = QStringLiteral("Shows"),
+        domain::MediaLibrary shows{.id = QStringLiteral("view-2"),
+                                   .name = QStringLiteral("Shows"),
                                    .collectionType = QStringLiteral("tvshows")};
         MediaItem item = itemOf(MediaType::movie);
         QVERIFY(!detail_rules::matchLibraryByIdentity(item, {movies, shows}));
@@ -374,8 +386,7 @@ private Q_SLOTS:
             << QStringList{"build i1 ms-1 3,4", "pick 4", "build i1 ms-2 3,5"}
             << QList<int>{3, 4, 3};
         QTest::newRow("a reply without the chosen stream applies the default rule")
-            << QStringList{"build i1 ms-1 3,4", "pick 4", "build i1 ms-1 3"}
-            << QList<int>{3, 4, 3};
+            << QStringList{"build i1 ms-1 3,4", "pick 4", "build i1 ms-1 3"} << QList<int>{3, 4, 3};
         QTest::newRow("another item (an episode in place)")
             << QStringList{"build i1 ms-1 3,4", "pick -1", "build e7 ms-1 3,4"}
             << QList<int>{3, -1, 3};

@@ -68,9 +68,7 @@ class TestDetailViews : public QObject {
         }
         return *_scope;
     }
-    QQuickItem* item(const QString& name) const {
-        return findItem(_view->rootObject(), name);
-    }
+    QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
     DetailPageViewModel* viewModel() const {
         return _view->rootObject()->findChild<DetailPageViewModel*>();
     }
@@ -115,12 +113,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("frame");
-        QTest::newRow("auto 1023") << "auto" << 1023 << "detailMobileLayout" << "detailAppFrame";
-        QTest::newRow("auto 1024") << "auto" << 1024 << "detailDesktopLayout" << "detailAppFrame";
-        QTest::newRow("auto 599") << "auto" << 599 << "detailMobileLayout" << "detailPhoneFrame";
+        QTest::newRow("auto 1023") << "auto" << 1023 << "detailMobileLayout"
+                                   << "detailAppFrame";
+        QTest::newRow("auto 1024") << "auto" << 1024 << "detailDesktopLayout"
+                                   << "detailAppFrame";
+        QTest::newRow("auto 599") << "auto" << 599 << "detailMobileLayout"
+                                  << "detailPhoneFrame";
         QTest::newRow("desktop 500") << "desktop" << 500 << "detailDesktopLayout"
                                      << "detailPhoneFrame";
-        QTest::newRow("tv 500") << "tv" << 500 << "detailDesktopLayout" << "detailAppFrame";
+        QTest::newRow("tv 500") << "tv" << 500 << "detailDesktopLayout"
+                                << "detailAppFrame";
     }
     void layoutAndFrame() {
         QFETCH(QString, mode);
