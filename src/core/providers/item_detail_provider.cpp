@@ -25,6 +25,14 @@ Logger& log() {
 
 constexpr qint64 kRefreshGapUs = 15'000'000;
 
+// The server's reply carried no item (a 404 page reads as an empty object):
+// nothing is stored under an empty id, and the entry fails.
+class ItemNotFound : public std::runtime_error {
+public:
+    explicit ItemNotFound(const QString& id)
+        : std::runtime_error("Item not found: " + id.toStdString()) {}
+};
+
 // What a build and its background refresh work with, taken from the scope
 // before the build's first suspension.
 struct DetailEntry {
@@ -78,6 +86,8 @@ QCoro::Task<> refreshItemDetail(DetailEntry entry) {
     try {
         QCoro::Task<domain::MediaItem> asking = entry.server->getItem(entry.itemId);
         const domain::MediaItem fresh = co_await std::move(asking);
+        if (fresh.id.isEmpty())
+            throw ItemNotFound(entry.itemId);
 
         QCoro::Task<std::optional<cache::MediaItem>> reading =
             entry.database->getMediaItem(entry.itemId, entry.serverId);
@@ -99,6 +109,8 @@ QCoro::Task<> refreshItemDetail(DetailEntry entry) {
         co_await std::move(storing);
         DetailRefreshGate::instance().setRefreshing(entry.itemId);
         rebuildAfterRefresh(entry);
+    } catch (const ItemNotFound&) {
+        notFound = true;
     } catch (const ApiException& e) {
         if (e.statusCode() == 404) {
             notFound = true;
@@ -185,9 +197,14 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
         domain::MediaItem item = co_await std::move(asking);
         if (cancel.stop_requested())
             throw std::runtime_error("cancelled");
+        if (item.id.isEmpty())
+            throw ItemNotFound(itemId);
         QCoro::Task<> storing = storeItem(entry, item);
         co_await std::move(storing);
         co_return item;
+    } catch (const ItemNotFound&) {
+        // The server answered, without the item: not a failure of the network.
+        throw;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         if (!cancel.stop_requested())

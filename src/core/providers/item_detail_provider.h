@@ -24,7 +24,9 @@ using ItemDetailSlot = FutureSlot<domain::MediaItem>;
 // media sources) is not used. The refresh is allowed once per item every 15
 // seconds; it writes nothing and rebuilds nothing when the fresh item carries
 // the cached entity tag and brings no taglines the row lacked. A refresh
-// answered with 404 drops every cached row of the item and rebuilds the entry.
+// answered with 404, or with a reply that holds no item, drops every cached
+// row of the item and rebuilds the entry; a fetch whose reply holds no item
+// fails the entry ("Item not found: <id>") and stores nothing.
 std::shared_ptr<ItemDetailSlot> createItemDetail(ProviderScope& scope, const QString& itemId);
 inline const Family<QString, ItemDetailSlot> itemDetailProvider{
     "itemDetailProvider", &createItemDetail, Disposal::autoDispose};
