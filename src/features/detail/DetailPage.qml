@@ -11,9 +11,10 @@ import Zirv.Detail
 // the app frame is a box of the theme's dark background with a minimal header
 // holding the back button, the content drawn under it. What leaves the page
 // goes out as the signals below; the root view's route pushes or pops.
-Item {
+FocusScope {
     id: page
     objectName: "detailPage"
+    focus: true
 
     property string itemId
     // The opener's domain::MediaItem.
@@ -67,6 +68,8 @@ Item {
     Loader {
         id: content
         anchors.fill: parent
+        // The layout's first TV focus (the play button) lives in here.
+        focus: true
         sourceComponent: vm.useDesktopLayout ? desktopLayout : mobileLayout
     }
     Component {
