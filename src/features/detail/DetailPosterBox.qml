@@ -4,8 +4,9 @@ import Zirv.Ui
 import Zirv.Detail
 
 // The item's primary picture in a rounded box of 0xFF303030, covering and
-// centred, decoded at the box's width times the pixel ratio; without a
-// picture, while it loads and when it fails, the fallback icon of the type.
+// centred, clipped to the corners, decoded at the box's width times the pixel
+// ratio; without a picture, while it loads and when it fails, the fallback
+// icon of the type.
 Rectangle {
     id: root
 
@@ -16,17 +17,14 @@ Rectangle {
 
     radius: 12
     color: DetailStyle.posterFill
-    clip: true
 
-    AppNetworkImage {
+    RoundedPicture {
         id: picture
         objectName: "posterPicture"
         anchors.fill: parent
         imageUrl: root.imageUrl
-        fit: Image.PreserveAspectCrop
-        memCacheWidth: Math.ceil(root.width * Screen.devicePixelRatio)
-        placeholder: null
-        errorWidget: null
+        radius: root.radius
+        decodeWidth: Math.ceil(root.width * Screen.devicePixelRatio)
     }
     DetailIcon {
         objectName: "posterFallbackIcon"
