@@ -410,6 +410,30 @@ private Q_SLOTS:
         QVERIFY(map.contains(QStringLiteral("m1_t2")));
     }
 
+    // A colour that arrives after the section moved on to another item, or
+    // after it went, is neither applied nor stored.
+    void lateColourDropped() {
+        _world->server.on("GET", QStringLiteral("/emby/Items/{itemId}/Images/Primary"))
+            .reply(FakeReply::raw(200, posterPng(QColor(40, 90, 160)), "image/png").withDelay(300));
+        auto state = std::make_unique<PosterBackgroundState>(scope());
+        QSignalSpy reported(state.get(), &PosterBackgroundState::colorReported);
+        state->setMediaItem(
+            domain::MediaItem{.id = QStringLiteral("slow"), .imageTag = QStringLiteral("t1")});
+        state->setMediaItem(domain::MediaItem{.id = QStringLiteral("next")});
+        QTRY_COMPARE(state->finishedAttempts(), 1);
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(state->backgroundColor().rgba(), 0xFF151515u);
+        QVERIFY(!config().containsKey(QStringLiteral("dominant_colors")));
+
+        auto gone = std::make_unique<PosterBackgroundState>(scope());
+        gone->setMediaItem(
+            domain::MediaItem{.id = QStringLiteral("slow2"), .imageTag = QStringLiteral("t1")});
+        QTRY_COMPARE(imageRequests(_world->server), 2);
+        gone.reset();
+        QTest::qWait(500);
+        QVERIFY(!config().containsKey(QStringLiteral("dominant_colors")));
+    }
+
     // Without a primary tag nothing is asked and the colour stays.
     void posterWithoutTag() {
         auto state = std::make_unique<PosterBackgroundState>(scope());

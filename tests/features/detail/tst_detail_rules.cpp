@@ -9,6 +9,7 @@
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_rules.h"
 #include "features/detail/dominant_color.h"
+#include "features/detail/rounded_picture.h"
 #include "features/detail/subtitle_choice.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
@@ -480,6 +481,26 @@ private Q_SLOTS:
         QFETCH(QSize, original);
         QFETCH(QSize, decoded);
         QCOMPARE(dominant_color::paletteSize(original), decoded);
+    }
+
+    // The part of the poster the panel shows: covering, centred.
+    void coverSource_data() {
+        QTest::addColumn<QSizeF>("picture");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<QRectF>("part");
+        QTest::newRow("same shape")
+            << QSizeF(640, 960) << QSizeF(320, 480) << QRectF(0, 0, 640, 960);
+        QTest::newRow("square into a poster")
+            << QSizeF(900, 900) << QSizeF(320, 480) << QRectF(150, 0, 600, 900);
+        QTest::newRow("a poster into a still")
+            << QSizeF(600, 900) << QSizeF(480, 270) << QRectF(0, 281.25, 600, 337.5);
+        QTest::newRow("nothing") << QSizeF() << QSizeF(320, 480) << QRectF();
+    }
+    void coverSource() {
+        QFETCH(QSizeF, picture);
+        QFETCH(QSizeF, box);
+        QFETCH(QRectF, part);
+        QCOMPARE(RoundedPicture::coverSource(picture, box), part);
     }
 
     // The colour cache: valid JSON that is not an object of integers counts
