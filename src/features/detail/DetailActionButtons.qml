@@ -41,7 +41,7 @@ Column {
             compact: root.narrow
             mediaSources: root.page ? root.page.mediaSources : undefined
             selectedSource: root.page ? root.page.selectedSource : undefined
-            selectedId: root.page ? root.page.chosenMediaSourceId : ""
+            selectedId: root.page ? root.page.selectedMediaSourceId : ""
             onSelected: (id) => root.page.chooseMediaSource(id)
         }
         Item {

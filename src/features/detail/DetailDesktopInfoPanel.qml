@@ -98,7 +98,7 @@ Column {
         visible: root.page && root.page.showVersionSelector
         mediaSources: root.page ? root.page.mediaSources : undefined
         selectedSource: root.page ? root.page.selectedSource : undefined
-        selectedId: root.page ? root.page.chosenMediaSourceId : ""
+        selectedId: root.page ? root.page.selectedMediaSourceId : ""
         onSelected: (id) => root.page.chooseMediaSource(id)
     }
     DetailServerRow {

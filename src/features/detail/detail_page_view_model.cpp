@@ -49,18 +49,37 @@ DisplaySettingsState displaySettings(ProviderScope* scope) {
 
 // The play operations outlive the page's call: the frame keeps the
 // controller alive; the page's pointer tells whether it is still there.
+// The page hears when the busy flag drops again, however the launch ended.
+QCoro::Task<> announcingEnd(QPointer<DetailPageViewModel> page, QCoro::Task<> playing) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(playing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (page)
+        Q_EMIT page->changed();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<> playMediaWith(std::shared_ptr<DetailPlayController> controller,
-                            QPointer<QObject> page, domain::MediaItem item, std::stop_token cancel,
-                            std::optional<QString> sourceId, std::optional<qint64> subtitle) {
-    QCoro::Task<> playing =
-        controller->playMedia(page, std::move(item), cancel, std::move(sourceId), subtitle);
-    co_await std::move(playing);
+                            QPointer<DetailPageViewModel> page, domain::MediaItem item,
+                            std::stop_token cancel, std::optional<QString> sourceId,
+                            std::optional<qint64> subtitle) {
+    QCoro::Task<> playing = controller->playMedia(QPointer<QObject>(page.data()), std::move(item),
+                                                  cancel, std::move(sourceId), subtitle);
+    QCoro::Task<> watched = announcingEnd(page, std::move(playing));
+    co_await std::move(watched);
 }
 
 QCoro::Task<> playChapterWith(std::shared_ptr<DetailPlayController> controller,
-                              QPointer<QObject> page, domain::MediaItem item, qint64 ticks) {
-    QCoro::Task<> playing = controller->playFromChapter(page, std::move(item), ticks);
-    co_await std::move(playing);
+                              QPointer<DetailPageViewModel> page, domain::MediaItem item,
+                              qint64 ticks) {
+    QCoro::Task<> playing =
+        controller->playFromChapter(QPointer<QObject>(page.data()), std::move(item), ticks);
+    QCoro::Task<> watched = announcingEnd(page, std::move(playing));
+    co_await std::move(watched);
 }
 
 QCoro::Task<> showInPlace(QPointer<DetailPageViewModel> page, std::shared_ptr<MediaServer> server,

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
+#include <QCoro/QCoroTimer>
 #include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/core_providers.h"
@@ -24,7 +26,9 @@
 #include "features/detail/library_resolver.h"
 #include "features/detail/poster_background.h"
 #include "features/detail/selector_models.h"
+
 #include "support/fake_detail_routes.h"
+#include "support/fake_items_routes.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
@@ -43,9 +47,17 @@ public:
         prefetched << itemId;
         return std::nullopt;
     }
+    // Each open takes this long (the player window's start).
+    int openMs = 0;
+
     QCoro::Task<> open(PlaybackOpenRequest request) override {
         opened << request;
-        co_return;
+        if (openMs > 0) {
+            QTimer starting;
+            starting.setSingleShot(true);
+            starting.start(openMs);
+            co_await starting;
+        }
     }
 };
 
@@ -297,6 +309,44 @@ private Q_SLOTS:
         page->play();
         QTRY_COMPARE(_launcher->opened.size(), 2);
         QVERIFY(!_launcher->opened.at(1).subtitleStreamIndex);
+    }
+
+    // A series plays the episode selectLikelyEpisode picks, from its own
+    // position, without the page's choices; presses while the launch is
+    // under way are dropped; a series without episodes plays nothing.
+    void seriesPlay() {
+        Json list = Json::object();
+        list["Items"] = Json::array({fake_items::episode(3, QStringLiteral("ep-3")),
+                                     fake_items::episode(1, QStringLiteral("ep-1")),
+                                     fake_items::episode(2, QStringLiteral("ep-2"))});
+        list["TotalRecordCount"] = 3;
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, list);
+        _launcher->openMs = 200;
+        auto page = open(fake_detail::kSeries);
+        QTRY_VERIFY(loaded(*page));
+        page->play();
+        QTRY_COMPARE(_launcher->opened.size(), 1);
+        page->play();  // while the first launch is under way
+        QVERIFY(page->isPlayBusy());
+        QTRY_VERIFY(!page->isPlayBusy());
+        QCOMPARE(_launcher->opened.size(), 1);
+        const PlaybackOpenRequest& request = _launcher->opened.first();
+        QCOMPARE(request.itemId, "ep-3");  // in progress
+        QCOMPARE(request.startPositionTicks, 30'000'000);
+        QCOMPARE(request.seriesId, "series-1");
+        QCOMPARE(request.episodeNumber, 3);
+        QVERIFY(!request.mediaSourceId && !request.subtitleStreamIndex);
+
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, Json{{"Items", Json::array()}, {"TotalRecordCount", 0}});
+        LogCapture log;
+        page->play();
+        QTRY_COMPARE(
+            log.linesContaining(QStringLiteral("系列无可用剧集: ") + fake_detail::kSeries).size(),
+            1);
+        QTRY_VERIFY(!page->isPlayBusy());
+        QCOMPARE(_launcher->opened.size(), 1);
     }
 
     // An item whose parent is a library opens it at once; one in a folder
