@@ -26,6 +26,7 @@
 #include "features/detail/library_resolver.h"
 #include "features/detail/poster_background.h"
 #include "features/detail/selector_models.h"
+#include "shared/ui/route_depth_tracker.h"
 
 #include "support/fake_detail_routes.h"
 #include "support/fake_items_routes.h"
@@ -511,6 +512,35 @@ private Q_SLOTS:
         QTRY_COMPARE(page->backgroundColor().rgba(), 0xFF151515u);
         page->reportBackdropColor(QColor(0xFF506070));
         QCOMPARE(page->backgroundColor().rgba(), 0xFF151515u);
+    }
+
+    // An episode tapped on a series page shows in place; back shows the
+    // series again, a second back closes the page. A second episode replaces
+    // the first at the same depth.
+    void episodeInPlace() {
+        RouteDepthTracker::instance().reset();
+        auto page = open(fake_detail::kSeries);
+        QTRY_VERIFY(loaded(*page));
+        QSignalSpy top(page.get(), &DetailPageViewModel::scrollToTopRequested);
+        QSignalSpy closing(page.get(), &DetailPageViewModel::closeRequested);
+        page->tapEpisode(fake_detail::kEpisode);
+        QTRY_VERIFY(page->isInPlace());
+        QCOMPARE(page->shownItemId(), fake_detail::kEpisode);
+        QCOMPARE(page->itemId(), fake_detail::kSeries);
+        QCOMPARE(top.size(), 1);
+        QCOMPARE(RouteDepthTracker::instance().localDepth(), 1);
+
+        page->tapEpisode(fake_detail::kSeasonless);
+        QTRY_COMPARE(page->shownItemId(), fake_detail::kSeasonless);
+        QCOMPARE(RouteDepthTracker::instance().localDepth(), 1);
+
+        page->back();
+        QVERIFY(!page->isInPlace());
+        QCOMPARE(page->shownItemId(), fake_detail::kSeries);
+        QCOMPARE(RouteDepthTracker::instance().localDepth(), 0);
+        QCOMPARE(closing.size(), 0);
+        page->back();
+        QCOMPARE(closing.size(), 1);
     }
 
     // The server's removal of this item reloads it; of another, nothing.
