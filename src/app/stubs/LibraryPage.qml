@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
 
-// Stands in for the library page of a later issue: the arguments it was
+// Stands in for the library page still to come: the arguments it was
 // opened with (the library, the title, the preset genres and studios, whether
 // it filters) and, with a resolver, the library the resolver answers.
 Rectangle {

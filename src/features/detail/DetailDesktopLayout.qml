@@ -112,7 +112,7 @@ Item {
                     }
                 }
             }
-            // 3. to 6. The sections of later issues.
+            // 3. to 6. The sections still to come (stand-ins).
             DetailSectionStandIn {
                 section: "CastSection"
                 inputs: ({people: root.page && root.page.hasPeople})

@@ -85,8 +85,8 @@ FocusScope {
         }
     }
 
-    // The minimal header over the content (the frame's own header in a later
-    // issue): back, and in the phone frame the drawer's menu button.
+    // The minimal header over the content (a stand-in for the app frame's
+    // header): back, and in the phone frame the drawer's menu button.
     Row {
         objectName: "detailHeader"
         x: 12
