@@ -69,6 +69,15 @@ ApplicationWindow {
         id: searchPage
         SearchPage {}
     }
+    // An item's detail page, pushed over the stack.
+    Component {
+        id: detailPage
+        DetailRoute {}
+    }
+    Component {
+        id: libraryPage
+        LibraryPage {}
+    }
 
     function pageFor(name) {
         return name === "player" ? playerPage : name === "home" ? homePage : loginPage
@@ -96,6 +105,9 @@ ApplicationWindow {
                                                    popups || navigator.depth > 1)
             if (action === "pop" && popups)
                 PopupStack.dismissTop()
+            else if (action === "pop" && navigator.currentItem
+                     && navigator.currentItem.handleBack !== undefined)
+                navigator.currentItem.handleBack()  // a page with its own back (detail)
             else if (action === "pop")
                 navigator.pop()
             else if (action === "search")
@@ -121,6 +133,17 @@ ApplicationWindow {
         }
         function onOpenPlayerPageRequested(args) {
             navigator.push(pushedPlayerPage, {record: args})
+        }
+        function onDetailPageRequested(itemId, item) {
+            navigator.push(detailPage, {itemId: itemId, item: item})
+        }
+        function onLibraryPageRequested(args) {
+            navigator.push(libraryPage, {library: args.library, title: args.title,
+                                         genres: args.genres, studios: args.studios,
+                                         resolver: args.resolver, filtering: args.filtering})
+        }
+        function onSearchPageRequested() {
+            navigator.push(searchPage)
         }
     }
     Connections {
