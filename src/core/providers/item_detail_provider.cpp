@@ -41,11 +41,11 @@ struct DetailEntry {
     std::shared_ptr<MediaServer> server;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<Clock> clock;
+    std::shared_ptr<DetailRefreshGate> gate;
     QString serverId;
-    // The member and the build generation that started a refresh: it rebuilds
-    // only that member, and only while no other build has begun.
-    std::weak_ptr<ItemDetailSlot> slot;
-    quint64 generation = 0;
+    // The build's cancel token stops when a newer build of the member starts
+    // or the member goes: a refresh rebuilds only while its build is current.
+    std::stop_token cancel;
 };
 
 QString textOf(const std::exception_ptr& error) {
@@ -67,20 +67,16 @@ QCoro::Task<> storeItem(const DetailEntry& entry, const domain::MediaItem& item)
 }
 
 void rebuildAfterRefresh(const DetailEntry& entry) {
-    if (!entry.scope)
-        return;
-    const std::shared_ptr<ItemDetailSlot> slot = entry.slot.lock();
-    if (!slot || slot->generation() != entry.generation)
+    if (!entry.scope || entry.cancel.stop_requested())
         return;
     FamilyMembers<QString, ItemDetailSlot>& members = entry.scope->read(itemDetailProvider);
-    if (!members.has(entry.itemId) || members.readShared(entry.itemId) != slot)
+    if (!members.has(entry.itemId))
         return;
     members.invalidate(entry.itemId);
 }
 
 QCoro::Task<> refreshItemDetail(DetailEntry entry) {
-    if (!DetailRefreshGate::instance().allowRefresh(QStringLiteral("detail_") + entry.itemId,
-                                                    entry.clock->now()))
+    if (!entry.gate->allowRefresh(QStringLiteral("detail_") + entry.itemId, entry.clock->now()))
         co_return;
     bool notFound = false;
     try {
@@ -107,7 +103,7 @@ QCoro::Task<> refreshItemDetail(DetailEntry entry) {
         }
         QCoro::Task<> storing = storeItem(entry, fresh);
         co_await std::move(storing);
-        DetailRefreshGate::instance().setRefreshing(entry.itemId);
+        entry.gate->setRefreshing(entry.itemId);
         rebuildAfterRefresh(entry);
     } catch (const ItemNotFound&) {
         notFound = true;
@@ -146,17 +142,17 @@ void startRefresh(const DetailEntry& entry) {
         Qt::QueuedConnection);
 }
 
-using SlotHolder = std::shared_ptr<std::weak_ptr<ItemDetailSlot>>;
-
 QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString itemId,
-                                               SlotHolder holder, std::stop_token cancel) {
+                                               std::stop_token cancel) {
     DetailEntry entry;
     entry.scope = &scope;
     entry.itemId = itemId;
+    entry.cancel = cancel;
     entry.server = scope.readShared(mediaServerProvider);
     scope.watch(itemDetailProvider, {&mediaServerProvider});
     entry.database = scope.readShared(databaseProvider);
     entry.clock = scope.readShared(clockProvider);
+    entry.gate = scope.readShared(detailRefreshGateProvider);
     if (!rowOwner(*entry.server, *entry.database->sourceContext()))
         throw std::runtime_error("Not authenticated");
     entry.serverId = entry.database->sourceContext()->effectiveServerId();
@@ -167,11 +163,6 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
     const std::optional<cache::MediaItem> row = co_await std::move(reading);
     if (cancel.stop_requested())
         throw std::runtime_error("cancelled");
-    // The slot is known once its constructor (which starts the first build)
-    // has returned; a build still current is its latest generation.
-    entry.slot = *holder;
-    if (const std::shared_ptr<ItemDetailSlot> held = entry.slot.lock())
-        entry.generation = held->generation();
     if (row) {
         try {
             domain::MediaItem cached = domain::MediaItem::fromJsonText(row->jsonData.toStdString());
@@ -181,7 +172,7 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
                            itemId);
             } else {
                 const bool hasSources = cached.mediaSources && !cached.mediaSources->isEmpty();
-                if (!hasSources || !DetailRefreshGate::instance().takeRefreshing(itemId))
+                if (!hasSources || !entry.gate->takeRefreshing(itemId))
                     startRefresh(entry);
                 co_return cached;
             }
@@ -217,9 +208,8 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
 
 }  // namespace
 
-DetailRefreshGate& DetailRefreshGate::instance() {
-    static DetailRefreshGate gate;
-    return gate;
+std::shared_ptr<DetailRefreshGate> createDetailRefreshGate(ProviderScope&) {
+    return std::make_shared<DetailRefreshGate>();
 }
 
 bool DetailRefreshGate::allowRefresh(const QString& key, const QDateTime& now) {
@@ -242,15 +232,10 @@ bool isIncompleteDetail(const domain::MediaItem& item) {
 
 std::shared_ptr<ItemDetailSlot> createItemDetail(ProviderScope& scope, const QString& itemId) {
     QPointer<ProviderScope> within(&scope);
-    auto holder = std::make_shared<std::weak_ptr<ItemDetailSlot>>();
-    auto build = [within, itemId,
-                  holder](std::stop_token cancel) -> QCoro::Task<domain::MediaItem> {
+    auto build = [within, itemId](std::stop_token cancel) -> QCoro::Task<domain::MediaItem> {
         if (!within)
             throw std::logic_error("item detail built after its scope");
-        return buildItemDetail(*within, itemId, holder, std::move(cancel));
+        return buildItemDetail(*within, itemId, std::move(cancel));
     };
-    std::shared_ptr<ItemDetailSlot> slot =
-        scope.makeFutureSlot<domain::MediaItem>(itemDetailProvider, std::move(build));
-    *holder = slot;
-    return slot;
+    return scope.makeFutureSlot<domain::MediaItem>(itemDetailProvider, std::move(build));
 }

@@ -8,6 +8,7 @@
 #include "core/domain/media_item.h"
 #include "core/providers/family.h"
 #include "core/providers/future_slot.h"
+#include "core/providers/provider.h"
 
 class ProviderScope;
 
@@ -31,13 +32,11 @@ std::shared_ptr<ItemDetailSlot> createItemDetail(ProviderScope& scope, const QSt
 inline const Family<QString, ItemDetailSlot> itemDetailProvider{
     "itemDetailProvider", &createItemDetail, Disposal::autoDispose};
 
-// The process-wide bookkeeping of the detail refreshes: the flags of a
-// refresh that has just rewritten the cache, and when each key's last refresh
-// was allowed. Shared by every entry; never pruned.
+// The scope's bookkeeping of the detail refreshes: the flags of a refresh
+// that has just rewritten the cache, and when each key's last refresh was
+// allowed. Shared by every entry of the scope; never pruned.
 class DetailRefreshGate {
 public:
-    static DetailRefreshGate& instance();
-
     // True, and the time noted, when no refresh of the key was allowed in the
     // 15 seconds before `now`.
     bool allowRefresh(const QString& key, const QDateTime& now);
@@ -45,13 +44,17 @@ public:
     bool takeRefreshing(const QString& key) { return _refreshing.take(key); }
     void setRefreshing(const QString& key) { _refreshing.insert(key, true); }
 
-    // Tests only: forgets every flag and time.
+    // Forgets every flag and time.
     void reset();
 
 private:
     QHash<QString, bool> _refreshing;
     QHash<QString, QDateTime> _refreshDebounce;
 };
+
+std::shared_ptr<DetailRefreshGate> createDetailRefreshGate(ProviderScope& scope);
+inline const Provider<DetailRefreshGate> detailRefreshGateProvider{"detailRefreshGateProvider",
+                                                                   &createDetailRefreshGate};
 
 // Whether a cached detail row was written from a list reply: people absent,
 // genres absent or empty, overview absent and no media sources.

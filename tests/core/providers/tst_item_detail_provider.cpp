@@ -49,7 +49,6 @@ class TestItemDetailProvider : public QObject {
 
 private Q_SLOTS:
     void init() {
-        DetailRefreshGate::instance().reset();
         _world = std::make_unique<HomeRowsFixture>();
         _itemRequests = 0;
     }
@@ -71,9 +70,17 @@ private Q_SLOTS:
 
         serve(fake_detail::movieWithVersions(id, QStringLiteral("e2")));
         ItemDetailSlot& second = watch(id);
-        QSignalSpy changes(&second, &NotifierBase::stateChanged);
-        QTRY_COMPARE(etagOf(second), "e1");  // the row, before the server answers
+        // Every value the member publishes, from the first one on.
+        QStringList shown;
+        const auto note = [&] {
+            const QString tag = etagOf(second);
+            if (!tag.isEmpty() && (shown.isEmpty() || shown.last() != tag))
+                shown.append(tag);
+        };
+        note();
+        connect(&second, &NotifierBase::stateChanged, this, note);
         QTRY_COMPARE(etagOf(second), "e2");
+        QCOMPARE(shown, (QStringList{"e1", "e2"}));  // the row, before the server answers
         QCOMPARE(_itemRequests, 2);
         QCOMPARE(cachedRow(id)->etag, "e2");
         // The rebuild the refresh caused found its flag and asked no more.

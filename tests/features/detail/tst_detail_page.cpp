@@ -148,7 +148,6 @@ class TestDetailPage : public QObject {
 
 private Q_SLOTS:
     void init() {
-        DetailRefreshGate::instance().reset();
         _world = std::make_unique<HomeRowsFixture>();
         _launcher = std::make_shared<RecordingLauncher>();
         fake_detail::installDetail(_world->server);
@@ -248,7 +247,7 @@ private Q_SLOTS:
         // The next reply's first version lacks the English stream chosen.
         _world->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
             .reply(200, fake_detail::movieWithVersions(fake_detail::kMovie, "v9", false));
-        DetailRefreshGate::instance().reset();
+        scope().read(detailRefreshGateProvider).reset();
         scope().read(itemDetailProvider).invalidate(fake_detail::kMovie);
         QTRY_COMPARE(etagOf(*page), "v9");
         // "auto" without a default stream: the first one, Chinese.

@@ -95,7 +95,6 @@ class TestDetailViews : public QObject {
 
 private Q_SLOTS:
     void init() {
-        DetailRefreshGate::instance().reset();
         _world = std::make_unique<HomeRowsFixture>();
         fake_detail::installDetail(_world->server);
     }
