@@ -751,6 +751,7 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
                 ep.runtimeMinutes = integer(e, "runtimeMinutes");
                 ep.played = flag(e, "played");
                 ep.positionMinutes = integer(e, "positionMinutes");
+                ep.favorite = flag(e, "favorite");
                 ep.parentId = se.id;
                 ep.libraryId = series.libraryId;
                 ep.seriesId = series.id;
@@ -879,7 +880,8 @@ std::optional<FakeReply> TourLibrary::image(const QString& ownerId, const QStrin
     return reply;
 }
 
-void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServer& server) {
+void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServer& server,
+                          Trouble trouble) {
     server.setKeepAlive(true);
     auto on = [&server](const char* method, const char* path) -> FakeRoute& {
         return server.on(method, QStringLiteral("/emby") + QLatin1String(path));
@@ -985,21 +987,37 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     });
 
     // Items below a user: the specific routes before "/Items/{itemId}".
-    on("GET", "/Users/{userId}/Views").handle([lib](const RecordedRequest&) {
+    on("GET", "/Users/{userId}/Views").handle([lib, trouble](const RecordedRequest&) {
         QList<const TourItem*> views;
         for (const TourItem& it : lib->items()) {
             if (it.type == QLatin1String("CollectionFolder"))
                 views << &it;
         }
-        return FakeReply::json(200, listOf(views, *lib));
+        return FakeReply::json(200, listOf(views, *lib)).withDelay(trouble.viewsDelayMs);
     });
-    on("GET", "/Users/{userId}/Items/Resume").handle([lib](const RecordedRequest& r) {
+    // A row of the home page in trouble: the maintenance reply, after the views.
+    auto rowTrouble = [trouble]() -> std::optional<FakeReply> {
+        if (trouble.rowsStatus == 0)
+            return std::nullopt;
+        FakeReply reply = trouble.rowsStatus == 503
+                              ? emby_replies::maintenance(QStringLiteral(
+                                    "The server is being upgraded and will be back shortly."))
+                              : FakeReply::text(trouble.rowsStatus, QStringLiteral("Row failed"));
+        return reply.withDelay(trouble.rowsDelayMs);
+    };
+    on("GET", "/Users/{userId}/Items/Resume").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, resumeItems(*lib, r));
     });
-    on("GET", "/Users/{userId}/Items/Latest").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Users/{userId}/Items/Latest").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, latestItems(*lib, r));
     });
-    on("GET", "/Users/{userId}/Items").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Users/{userId}/Items").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, queryItems(*lib, r));
     });
     on("GET", "/Items").handle([lib](const RecordedRequest& r) {
@@ -1015,7 +1033,9 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                                     similarTo(*lib, *it, intParam(r, QStringLiteral("Limit"), 12)))
                   : notFound();
     });
-    on("GET", "/Shows/NextUp").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Shows/NextUp").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, nextUp(*lib, r));
     });
     on("GET", "/Shows/{seriesId}/Seasons").handle([lib](const RecordedRequest& r) {

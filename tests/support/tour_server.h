@@ -88,7 +88,16 @@ public:
 
     // Answers every route of the data set on `server`; the routes share this
     // object (played and favourite marks change it).
-    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server);
+    // How the server misbehaves for a screen that shows it: the users' library
+    // views answered late, or the home rows answered with a 503 of the
+    // server's maintenance message (late, so the views come first).
+    struct Trouble {
+        int viewsDelayMs = 0;
+        int rowsStatus = 0;
+        int rowsDelayMs = 1500;
+    };
+    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server,
+                        Trouble trouble = {});
 
     // The bytes and content type of an image, drawn at the size the request
     // asks for ("maxWidth", "width", "fillHeight", ...); none for an image the

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Window
+import Zirv.Ui
+
+// The favourites tab: shows, episodes, collections, movies and people, each
+// row at most 50 cards; fetched on showing the tab and on a pull.
+Flickable {
+    id: root
+    objectName: "favoritesContent"
+    property bool shown: false
+    signal mediaTap(var item)
+    signal playTap(var item)
+    signal openPage(string name, var args)
+
+    readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
+    readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
+    readonly property bool heroSpace: AppScope.display.value.enableHomeHero
+                                      && ResponsiveUtils.isDesktop(Window.width)
+    clip: true
+    contentWidth: width
+    contentHeight: Math.max(height + 1, column.implicitHeight + column.y + 32)
+    boundsBehavior: Flickable.DragOverBounds
+    onDragEnded: if (contentY < -72) vm.refresh()
+
+    FavoritesViewModel {
+        id: vm
+        shown: root.shown
+        onPlayTap: (item) => root.playTap(item)
+        onErrorToast: (message) => AppToast.showError(message)
+    }
+    Rectangle {
+        parent: root
+        anchors.fill: parent
+        z: -1
+        visible: root.heroSpace && !Theme.isFrostedTheme && !Theme.isPictureTheme
+                 && !Theme.isRedBlueTheme && !Theme.isDeepBlueTheme
+        color: Theme.darkBackground
+    }
+
+    component FavoriteRow: ItemRowSection {
+        property string group
+        titleTappable: true
+        rowHeight: card === "episode" ? (root.phone ? 160 : 200 * root.scale)
+                                      : (root.phone ? 220 : 270 * root.scale)
+        arrowCenter: card === "episode" ? (root.phone ? 50 : 66 * root.scale)
+                                        : (root.phone ? 82 : 112.5 * root.scale)
+        scrollAmount: 450
+        loadingHeight: rowHeight + 48
+        onTitleTapped: root.openPage("favoritesGroup", {group: group, title: title})
+        onItemTapped: (item) => card === "person" ? root.openPage("person", {item: item})
+                                                  : root.mediaTap(item)
+        onItemPlayed: (item) => vm.handlePlay(item)
+    }
+
+    Column {
+        id: column
+        y: root.heroSpace ? 100 : 12
+        width: root.width
+        FavoriteRow {
+            objectName: "favoriteSeriesRow"
+            title: qsTrId("favoriteSeries"); group: "series"; card: "poster"; row: vm.series
+        }
+        FavoriteRow {
+            objectName: "favoriteEpisodesRow"
+            title: qsTrId("favoriteEpisodes"); group: "episodes"; card: "episode"; row: vm.episodes
+        }
+        FavoriteRow {
+            objectName: "favoriteBoxSetsRow"
+            title: qsTrId("favoriteCollections"); group: "boxsets"; card: "poster"; row: vm.boxSets
+        }
+        FavoriteRow {
+            objectName: "favoriteMoviesRow"
+            title: qsTrId("favoriteMovies"); group: "movies"; card: "poster"; row: vm.movies
+        }
+        FavoriteRow {
+            objectName: "favoritePersonsRow"
+            title: qsTrId("favoritePersons"); group: "persons"; card: "person"; row: vm.persons
+        }
+    }
+}

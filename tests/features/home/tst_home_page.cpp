@@ -1,0 +1,136 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "core/providers/layout_mode.h"
+#include "features/home/home_page_view_model.h"
+#include "features/home/home_refresh.h"
+#include "features/home/home_types.h"
+#include "features/home/home_fixture.h"
+#include "support/log_capture.h"
+#include "support/test_main.h"
+
+// The home page's frame choice, its playback and the refresh after the user
+// comes back, on the test clock.
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+    std::optional<HomeFixture> _f;
+
+    // Requests that the refresh sends: continue watching and next up.
+    int resumeAsked() const { return _f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume"))); }
+    int nextUpAsked() const { return _f->requestsTo(QStringLiteral("/emby/Shows/NextUp")); }
+    void settle() { QTest::qWait(100); }
+
+private Q_SLOTS:
+    void init() {
+        _f.emplace();
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+    }
+    void cleanup() {
+        _f.reset();
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+    }
+
+    void choosesTheFrame_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("phone");
+        QTest::newRow("500 px: the phone frame") << 500.0 << "auto" << true;
+        QTest::newRow("800 px: the desktop frame") << 800.0 << "auto" << false;
+        QTest::newRow("500 px in TV mode: the desktop frame") << 500.0 << "tv" << false;
+    }
+    void choosesTheFrame() {
+        QFETCH(double, width);
+        QFETCH(QString, mode);
+        QFETCH(bool, phone);
+        ProcessLayoutMode::instance().setMode(mode);
+        HomePageViewModel vm(_f->scope());
+        vm.setWidth(width);
+        QCOMPARE(vm.phoneFrame(), phone);
+        QCOMPARE(HomePageViewModel::usesPhoneFrame(width, mode == u"tv"), phone);
+    }
+
+    void twoReturnsWithinTenSecondsGiveOneRefresh() {
+        HomePageViewModel vm(_f->scope());
+        settle();
+        QSignalSpy fired(vm.refreshSchedule(), &HomeRefreshSchedule::fired);
+        vm.pageReturned();
+        _f->base.clock.advance(6'000);
+        vm.pageReturned();
+        _f->base.clock.advance(9'999);
+        QCOMPARE(fired.count(), 0);
+        const int resume = resumeAsked();
+        const int nextUp = nextUpAsked();
+        _f->base.clock.advance(1);
+        QCOMPARE(fired.count(), 1);
+        QVERIFY(HomeFixture::waitUntil([&] { return resumeAsked() > resume; }));
+        QVERIFY(HomeFixture::waitUntil([&] { return nextUpAsked() > nextUp; }));
+        _f->base.clock.advance(20'000);
+        QCOMPARE(fired.count(), 1);
+    }
+
+    void closingThePageCancelsTheRefresh() {
+        auto vm = std::make_unique<HomePageViewModel>(_f->scope());
+        vm->pageReturned();
+        QCOMPARE(_f->base.clock.activeTimers() > 0, true);
+        const int timers = _f->base.clock.activeTimers();
+        vm.reset();
+        QCOMPARE(_f->base.clock.activeTimers(), timers - 1);
+    }
+
+    void aFinishedPlaybackInvalidatesResumeAndNextUpAtOnce() {
+        HomePageViewModel vm(_f->scope());
+        settle();
+        const int resume = resumeAsked();
+        const int nextUp = nextUpAsked();
+        domain::MediaItem item = HomeFixture::cachedItem(QStringLiteral("m1"));
+        item.playbackPositionTicks = 1234;
+        vm.navigateToPlayer(QVariant::fromValue(item));
+        QVERIFY(HomeFixture::waitUntil([&] { return vm.refreshSchedule()->isPending(); }));
+        QVERIFY(HomeFixture::waitUntil([&] { return resumeAsked() > resume; }));
+        QVERIFY(HomeFixture::waitUntil([&] { return nextUpAsked() > nextUp; }));
+        QCOMPARE(_f->launcher->opened.size(), 1);
+        QCOMPARE(_f->launcher->opened.first().itemId, QStringLiteral("m1"));
+        QCOMPARE(_f->launcher->opened.first().startPositionTicks, std::optional<qint64>(1234));
+        QCOMPARE(_f->launcher->prefetched, QStringList{QStringLiteral("m1")});
+    }
+
+    void anItemWithoutUserDataOpensWithoutStartTicks() {
+        HomePageViewModel vm(_f->scope());
+        vm.navigateToPlayer(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m2"))));
+        QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
+        QVERIFY(!_f->launcher->opened.first().startPositionTicks);
+    }
+
+    void aFailedLaunchIsLoggedAndSchedulesNothing() {
+        _f->launcher->failOpen = true;
+        LogCapture log;
+        HomePageViewModel vm(_f->scope());
+        vm.navigateToPlayer(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m3"))));
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return !log.linesContaining(QStringLiteral("HomePage navigate to player failed")).isEmpty();
+        }));
+        QVERIFY(log.linesContaining(QStringLiteral("HomePage navigate to player failed"))
+                    .first()
+                    .contains(QStringLiteral("[UI]")));
+        QVERIFY(!vm.refreshSchedule()->isPending());
+    }
+
+    void theDetailAndLibraryActionsAskTheView() {
+        HomePageViewModel vm(_f->scope());
+        QSignalSpy details(&vm, &HomePageViewModel::detailRequested);
+        QSignalSpy libraries(&vm, &HomePageViewModel::libraryRequested);
+        vm.navigateToDetail(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m4"))));
+        domain::MediaLibrary library;
+        library.id = QStringLiteral("a");
+        vm.navigateToLibrary(QVariant::fromValue(library));
+        QCOMPARE(details.count(), 1);
+        QCOMPARE(libraries.count(), 1);
+        QVERIFY(!vm.refreshSchedule()->isPending());
+    }
+};
+
+ZIRV_TEST_MAIN(TestHomePage, zirv_test::Setup::PathsAndLogger)
+#include "tst_home_page.moc"

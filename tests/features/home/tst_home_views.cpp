@@ -1,0 +1,121 @@
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "features/home/home_fixture.h"
+#include "shared/ui/app_scope.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
+
+using Json = HomeFixture::Json;
+
+// The standard layout on screen: rows far below are not built, nor asked
+// for, until the list comes near them; an empty or failed row takes no room.
+class TestHomeViews : public QObject {
+    Q_OBJECT
+
+    std::optional<HomeFixture> _f;
+    std::unique_ptr<AppScope> _app;
+    std::unique_ptr<QQuickView> _view;
+
+    bool load() {
+        _app = std::make_unique<AppScope>(_f->scope());
+        _view = std::make_unique<QQuickView>();
+        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/StandardHost.qml")));
+        if (_view->status() != QQuickView::Ready) {
+            qWarning() << _view->errors();
+            return false;
+        }
+        _view->show();
+        return QTest::qWaitForWindowExposed(_view.get());
+    }
+    QSet<QString> latestAsked() const {
+        QSet<QString> ids;
+        for (const RecordedRequest& r : _f->server.requestsTo(_f->userPath(QStringLiteral("/Items/Latest"))))
+            ids << r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+        return ids;
+    }
+    QQuickItem* find(const QString& name) const {
+        return _view->rootObject()->findChild<QQuickItem*>(name);
+    }
+    static Json latest(const QString& prefix, int count) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(HomeFixture::serverItem(prefix + QString::number(i)));
+        return list;
+    }
+
+private Q_SLOTS:
+    void init() { _f.emplace(); }
+    void cleanup() {
+        _view.reset();
+        _app.reset();
+        _f.reset();
+    }
+
+    void aLatestRowFarBelowIsAskedForOnlyWhenNear() {
+        QStringList ids;
+        for (int i = 0; i < 12; ++i)
+            ids << QStringLiteral("lib%1").arg(i, 2, 10, QLatin1Char('0'));
+        Json views = Json::object();
+        views["Items"] = Json::array();
+        for (const QString& id : ids) {
+            Json v = Json::object();
+            v["Id"] = id.toStdString();
+            v["Name"] = id.toStdString();
+            v["CollectionType"] = "movies";
+            views["Items"].push_back(v);
+        }
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views")).reply(200, views);
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                return FakeReply::json(
+                    200, latest(r.queryValue(QStringLiteral("ParentId")).value_or(QString()), 6));
+            });
+        QVERIFY(load());
+        QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.first()); }));
+        QTest::qWait(300);
+        QVERIFY2(!latestAsked().contains(ids.last()), "the last row was asked for at once");
+        QVERIFY(latestAsked().size() < ids.size());
+        auto* list = qobject_cast<QQuickItem*>(find(QStringLiteral("list")));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.last()); }));
+    }
+
+    void anEmptyOrFailedRowIsGoneTitleIncluded() {
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                const QString id = r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+                if (id == u"b")
+                    return FakeReply::text(500, QStringLiteral("broken"));
+                return FakeReply::json(200, latest(id, id == u"a" ? 4 : 0));
+            });
+        QVERIFY(load());
+        QQuickItem* shown = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            shown = find(QStringLiteral("latestSection_aCard0"));
+            return shown != nullptr;
+        }));
+        QQuickItem* failed = find(QStringLiteral("latestSection_b"));
+        QQuickItem* empty = find(QStringLiteral("latestSection_c"));
+        QVERIFY(failed && empty);
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return !failed->isVisible() && failed->implicitHeight() == 0 && !empty->isVisible() &&
+                   empty->implicitHeight() == 0;
+        }));
+        QVERIFY(find(QStringLiteral("latestSection_a"))->isVisible());
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestHomeViews, zirv_test::Setup::PathsAndLogger)
+#include "tst_home_views.moc"
