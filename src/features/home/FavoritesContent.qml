@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // The favourites tab: shows, episodes, collections, movies and people, each
 // row at most 50 cards; fetched on showing the tab and on a pull.

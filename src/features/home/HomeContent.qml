@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Home
 
 // The home tab: the placeholder while the libraries load, their error view,
 // the maintenance view, or the configured sections.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // Stands in for the app frame's logo header with its two tab labels until
 // the frame is in place: the body below it (or under it, when the body is

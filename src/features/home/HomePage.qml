@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Home
 
 // The signed-in user's page: the home and favourites tabs on the page
 // background, the three navigation actions of the rows and the refresh

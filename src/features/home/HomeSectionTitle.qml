@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // A row's title with its chevron (shown also where the title has no action).
 Item {

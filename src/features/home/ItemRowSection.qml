@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // One item row of the home and favourites tabs: title, the horizontal row of
 // cards and 24 px below. A row with an empty list or a failed one draws

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // The libraries row: its title opens the my-media page, a tile its library.
 // Drawn also when the list is empty (the title over an empty row).

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // Stands in for the home cards of the item-actions issue: the picture and the
 // name, at the card's width, with its tap and play actions.

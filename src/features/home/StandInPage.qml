@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Home
 
 // Stands in for a page of a later issue (detail, library, favourites group,
 // person, resume history, my media): its name and the arguments it was

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Home
 
 // The standard home layout: the configured sections as one list whose rows
 // (and with them their providers' first requests) are built only within

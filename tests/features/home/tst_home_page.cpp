@@ -21,7 +21,12 @@ class TestHomePage : public QObject {
     // Requests that the refresh sends: continue watching and next up.
     int resumeAsked() const { return _f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume"))); }
     int nextUpAsked() const { return _f->requestsTo(QStringLiteral("/emby/Shows/NextUp")); }
-    void settle() { QTest::qWait(100); }
+    // The home tab watches next up; the page's invalidations rebuild it.
+    void settle() {
+        _f->scope().read(nextUpProvider);
+        QVERIFY(HomeFixture::waitUntil([&] { return nextUpAsked() > 0 && resumeAsked() > 0; }));
+        QTest::qWait(50);
+    }
 
 private Q_SLOTS:
     void init() {

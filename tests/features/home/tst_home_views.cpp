@@ -10,6 +10,7 @@
 
 #include "features/home/home_fixture.h"
 #include "shared/ui/app_scope.h"
+#include "shared/widgets/zirv_image_provider.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -30,6 +31,7 @@ class TestHomeViews : public QObject {
         _app = std::make_unique<AppScope>(_f->scope());
         _view = std::make_unique<QQuickView>();
         _view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        ZirvImageProvider::install(*_view->engine(), &_f->scope());
         _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/StandardHost.qml")));
         if (_view->status() != QQuickView::Ready) {
             qWarning() << _view->errors();
@@ -44,13 +46,21 @@ class TestHomeViews : public QObject {
             ids << r.queryValue(QStringLiteral("ParentId")).value_or(QString());
         return ids;
     }
+    // Through the item tree: a list's delegates are no QObject children of it.
     QQuickItem* find(const QString& name) const {
-        return _view->rootObject()->findChild<QQuickItem*>(name);
+        QList<QQuickItem*> items{_view->rootObject()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            items.append(item->childItems());
+        }
+        return nullptr;
     }
     static Json latest(const QString& prefix, int count) {
         Json list = Json::array();
         for (int i = 0; i < count; ++i)
-            list.push_back(HomeFixture::serverItem(prefix + QString::number(i)));
+            list.push_back(HomeFixture::serverItem(prefix + QString::number(i), QString(), QString(), QString()));
         return list;
     }
 

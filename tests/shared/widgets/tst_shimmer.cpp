@@ -71,9 +71,11 @@ private Q_SLOTS:
         }
         const QRgb base = painter->baseColor().rgba();
         const QRgb highlight = painter->highlightColor().rgba();
-        QVERIFY(near(image.pixel(20, 50), base));
+        QVERIFY(near(image.pixelColor(20, 50).rgba(), base));
         // At half a sweep the highlight stands in the middle of the width.
-        QVERIFY(near(image.pixel(200, 50), highlight));
+        // (The band's middle falls on the pixel's left edge: a little of the base mixes in.)
+        QVERIFY2(near(image.pixelColor(200, 50).rgba(), highlight, 24),
+                 qPrintable(QString::number(image.pixelColor(200, 50).rgba(), 16)));
         QCOMPARE(qAlpha(image.pixel(150, 50)), 0);
         QCOMPARE(qAlpha(image.pixel(350, 50)), 0);
         QVERIFY(!near(image.pixel(250, 50), 0xFF424242));
