@@ -465,9 +465,12 @@ json latestItems(const TourLibrary& lib, const RecordedRequest& r) {
 
 json resumeItems(const TourLibrary& lib, const RecordedRequest& r) {
     const QString parent = r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+    // The item types asked for, when given (the data set has movies and episodes only).
+    const QStringList types = listParam(r, QStringLiteral("IncludeItemTypes"));
     QList<const TourItem*> found;
     for (const TourItem& it : lib.items()) {
         if (it.isVideo() && !it.played && it.positionMinutes > 0 &&
+            (types.isEmpty() || types.contains(it.type)) &&
             (parent.isEmpty() || isDescendant(it, parent))) {
             found << &it;
         }

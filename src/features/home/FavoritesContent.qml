@@ -9,6 +9,8 @@ Flickable {
     id: root
     objectName: "favoritesContent"
     property bool shown: false
+    // Room for a header the content is drawn under.
+    property real topInset: 0
     signal mediaTap(var item)
     signal playTap(var item)
     signal openPage(string name, var args)
@@ -55,7 +57,7 @@ Flickable {
 
     Column {
         id: column
-        y: root.heroSpace ? 100 : 12
+        y: Math.max(root.heroSpace ? 100 : 12, root.topInset + 12)
         width: root.width
         FavoriteRow {
             objectName: "favoriteSeriesRow"

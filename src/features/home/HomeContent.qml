@@ -13,6 +13,8 @@ Item {
     signal libraryTap(var library)
     signal playTap(var item)
     signal openPage(string name, var args)
+    // Room for a header the content is drawn under.
+    property real topInset: 0
     readonly property alias viewModel: vm
     readonly property bool pullToRefresh: ResponsiveUtils.isMobile(Window.width)
                                           && !ResponsiveUtils.tvMode
@@ -27,6 +29,7 @@ Item {
 
     Loader {
         anchors.fill: parent
+        anchors.topMargin: vm.view === "shimmer" || vm.view === "error" ? root.topInset : 0
         sourceComponent: vm.view === "shimmer" ? shimmer
                        : vm.view === "error" ? errorView
                        : vm.view === "maintenance" ? maintenanceView
@@ -43,6 +46,7 @@ Item {
         id: standard
         StandardContent {
             content: vm
+            topInset: root.topInset
             pullToRefresh: root.pullToRefresh
             onOpenPage: (name, args) => root.openPage(name, args)
         }
@@ -90,7 +94,8 @@ Item {
             onDragEnded: if (root.pullToRefresh && contentY < originY - 72) vm.refresh()
             header: Item {
                 width: 1
-                height: vm.heroEnabled && ResponsiveUtils.isDesktop(Window.width) ? 88 : 0
+                height: Math.max(root.topInset,
+                                 vm.heroEnabled && ResponsiveUtils.isDesktop(Window.width) ? 88 : 0)
             }
             model: 1
             delegate: Column {

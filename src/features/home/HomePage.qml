@@ -53,12 +53,14 @@ BackdropScaffold {
             anchors.fill: parent
             currentIndex: vm.selectedTab
             HomeContent {
+                topInset: frame.extendBody ? frame.headerHeight : 0
                 onMediaTap: (item) => vm.navigateToDetail(item)
                 onLibraryTap: (library) => vm.navigateToLibrary(library)
                 onPlayTap: (item) => vm.navigateToPlayer(item)
                 onOpenPage: (name, args) => page.openPage(name, args, false)
             }
             FavoritesContent {
+                topInset: frame.extendBody ? frame.headerHeight : 0
                 shown: vm.selectedTab === 1
                 onMediaTap: (item) => vm.navigateToDetail(item)
                 onPlayTap: (item) => vm.navigateToPlayer(item)

@@ -13,6 +13,7 @@ ListView {
     property var content
     // Pull-to-refresh (phone windows outside TV mode).
     property bool pullToRefresh: false
+    property real topInset: 0
     signal openPage(string name, var args)
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
@@ -21,7 +22,7 @@ ListView {
     cacheBuffer: 800
     boundsBehavior: pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
     model: HomeSectionsModel { id: sections }
-    header: Item { width: 1; height: 12 }
+    header: Item { width: 1; height: 12 + list.topInset }
     footer: Item { width: 1; height: 32 }
     onDragEnded: if (pullToRefresh && contentY < originY - 72 && content) content.refresh()
 
