@@ -92,7 +92,7 @@ private Q_SLOTS:
             QVERIFY(item.userData->playbackPositionTicks.value_or(0) > 0);
 
         const api::ItemsResult next = resultOf(_api->getNextUp());
-        QCOMPARE(next.items.size(), 2);
+        QCOMPARE(next.items.size(), 5);  // one per series begun and not finished
         QCOMPARE(next.items[0].name, QStringLiteral("Low Water"));
         QCOMPARE(next.items[0].seriesName.value_or(QString()),
                  QStringLiteral("The Lighthouse Keepers"));
