@@ -103,6 +103,20 @@ private Q_SLOTS:
         const QList<api::Episode> episodes = resultOf(_api->getEpisodes(QStringLiteral("2001")));
         QCOMPARE(episodes.size(), 8);
 
+        // The favourites tab's collections and people.
+        for (const char* type : {"BoxSet", "Person"}) {
+            ItemsFilter favourites;
+            favourites.includeItemTypes = QStringList{QString::fromLatin1(type)};
+            favourites.recursive = true;
+            favourites.isFavorite = true;
+            const api::ItemsResult found = resultOf(_api->getItems(50, favourites));
+            QVERIFY2(!found.items.isEmpty(), type);
+            for (const api::MediaItem& item : found.items) {
+                QCOMPARE(item.type, QString::fromLatin1(type));
+                QVERIFY(item.userData && item.userData->isFavorite);
+            }
+        }
+
         const api::MediaItem movie = resultOf(_api->getItem(QStringLiteral("1001")));
         QCOMPARE(movie.name, QStringLiteral("The Quiet Harbour"));
         QVERIFY(movie.mediaSources && !movie.mediaSources->isEmpty());

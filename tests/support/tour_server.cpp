@@ -34,6 +34,13 @@ std::string s(const QString& q) {
     return q.toStdString();
 }
 
+json textArray(const QStringList& list) {
+    json array = json::array();
+    for (const QString& text : list)
+        array.push_back(s(text));
+    return array;
+}
+
 QString q(const json& o, const char* key) {
     const auto it = o.find(key);
     return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -164,7 +171,8 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["CriticRating"] = it.criticRating;
     if (detail) {
         d["ProductionLocations"] = json::array();
-        if (it.type != QLatin1String("Season"))
+        if (it.type != QLatin1String("Season") && it.type != QLatin1String("BoxSet") &&
+            it.type != QLatin1String("Person"))
             d["Path"] = s(path);
     }
     if (!it.officialRating.isEmpty())
@@ -190,7 +198,7 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     if (detail)
         d["RemoteTrailers"] = json::array();
     d["ProviderIds"] = json::object();
-    d["IsFolder"] = !video;
+    d["IsFolder"] = !video && it.type != QLatin1String("Person");
     d["ParentId"] = s(it.parentId);
     d["Type"] = s(it.type);
     if (detail) {
@@ -307,7 +315,7 @@ json userDtoOf(const TourUser& u, const TourLibrary& lib) {
                           {"SubtitleLanguagePreference", ""},
                           {"DisplayMissingEpisodes", false},
                           {"SubtitleMode", "Smart"},
-                          {"OrderedViews", json::array()},
+                          {"OrderedViews", textArray(u.orderedViews)},
                           {"LatestItemsExcludes", json::array()},
                           {"MyMediaExcludes", json::array()},
                           {"HidePlayedInLatest", true},
@@ -667,8 +675,13 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         lib->_serverVersion = QStringLiteral("4.8.10.0");
 
     for (const json& u : doc.value("users", json::array())) {
-        TourUser user{q(u, "id"), q(u, "name"), q(u, "password"), flag(u, "admin"),
-                      flag(u, "image")};
+        TourUser user{q(u, "id"),
+                      q(u, "name"),
+                      q(u, "password"),
+                      flag(u, "admin"),
+                      flag(u, "image"),
+                      texts(u, "orderedViews"),
+                      texts(u, "homeSections")};
         require(!user.id.isEmpty() && !user.name.isEmpty(), "a user needs an id and a name");
         lib->_users << user;
     }
@@ -775,6 +788,37 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
             children << se << episodes;
         }
         lib->_items << series << children;
+    }
+    // Collections and people stand outside the libraries (as the server keeps
+    // them); a collection holds items of the data set.
+    for (const json& c : doc.value("collections", json::array())) {
+        TourItem it;
+        it.type = QStringLiteral("BoxSet");
+        it.id = q(c, "id");
+        it.name = q(c, "name");
+        it.overview = q(c, "overview");
+        it.parentId = QStringLiteral("collections");
+        it.year = integer(c, "year");
+        it.dateCreated = q(c, "added");
+        it.favorite = flag(c, "favorite");
+        it.from = colour(c, 0, it.id);
+        it.to = colour(c, 1, it.id);
+        it.childCount = int(texts(c, "items").size());
+        require(!it.id.isEmpty() && !it.name.isEmpty(), "a collection needs an id and a name");
+        lib->_items << it;
+    }
+    for (const json& pj : doc.value("people", json::array())) {
+        TourItem it;
+        it.type = QStringLiteral("Person");
+        it.id = q(pj, "id");
+        it.name = q(pj, "name");
+        it.overview = q(pj, "overview");
+        it.parentId = QStringLiteral("people");
+        it.favorite = flag(pj, "favorite");
+        it.from = colour(pj, 0, it.id);
+        it.to = colour(pj, 1, it.id);
+        require(!it.id.isEmpty() && !it.name.isEmpty(), "a person needs an id and a name");
+        lib->_items << it;
     }
     for (TourItem& it : lib->_items) {
         if (it.type != QLatin1String("CollectionFolder"))
@@ -1084,11 +1128,12 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         return FakeReply::json(200, {{"Items", items}, {"TotalRecordCount", names.size()}});
     });
     on("GET", "/Items/Counts").handle([lib](const RecordedRequest&) {
-        int movies = 0, series = 0, episodes = 0;
+        int movies = 0, series = 0, episodes = 0, boxSets = 0;
         for (const TourItem& it : lib->items()) {
             movies += it.type == QLatin1String("Movie");
             series += it.type == QLatin1String("Series");
             episodes += it.type == QLatin1String("Episode");
+            boxSets += it.type == QLatin1String("BoxSet");
         }
         return FakeReply::json(200, {{"MovieCount", movies},
                                      {"SeriesCount", series},
@@ -1099,7 +1144,7 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                                      {"SongCount", 0},
                                      {"AlbumCount", 0},
                                      {"MusicVideoCount", 0},
-                                     {"BoxSetCount", 0},
+                                     {"BoxSetCount", boxSets},
                                      {"BookCount", 0},
                                      {"ItemCount", movies + series + episodes}});
     });
@@ -1143,13 +1188,20 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
             return FakeReply::text(401, QStringLiteral("Access token is invalid or expired."));
         return FakeReply::json(200, userDtoOf(*u, *lib));
     });
-    on("GET", "/DisplayPreferences/{id}").handle([](const RecordedRequest& r) {
+    on("GET", "/DisplayPreferences/{id}").handle([lib](const RecordedRequest& r) {
+        // The home sections the user chose, one "homesection<n>" per slot.
+        json custom = json::object();
+        if (const TourUser* u =
+                lib->user(r.queryValue(QStringLiteral("UserId")).value_or(QString()))) {
+            for (int i = 0; i < u->homeSections.size(); ++i)
+                custom["homesection" + std::to_string(i)] = s(u->homeSections.at(i));
+        }
         return FakeReply::json(200, {{"Id", s(r.params.value(QStringLiteral("id")))},
                                      {"SortBy", "SortName"},
                                      {"RememberIndexing", false},
                                      {"PrimaryImageHeight", 250},
                                      {"PrimaryImageWidth", 250},
-                                     {"CustomPrefs", json::object()},
+                                     {"CustomPrefs", custom},
                                      {"ScrollDirection", "Horizontal"},
                                      {"ShowBackdrop", true},
                                      {"RememberSorting", false},

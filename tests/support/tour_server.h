@@ -30,6 +30,10 @@ struct TourUser {
     QString password;
     bool isAdministrator = false;
     bool hasImage = false;
+    // The user's home layout as the server keeps it: the library order and the
+    // section slots (empty: the server's defaults).
+    QStringList orderedViews;
+    QStringList homeSections;
 
     QString accessToken() const { return QStringLiteral("tour-token-") + name.toLower(); }
 };

@@ -17,8 +17,6 @@ Flickable {
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
-    readonly property bool heroSpace: AppScope.display.value.enableHomeHero
-                                      && ResponsiveUtils.isDesktop(Window.width)
     clip: true
     contentWidth: width
     contentHeight: Math.max(height + 1, column.implicitHeight + column.y + 32)
@@ -28,6 +26,7 @@ Flickable {
     FavoritesViewModel {
         id: vm
         shown: root.shown
+        width: root.Window.width
         onPlayTap: (item) => root.playTap(item)
         onErrorToast: (message) => AppToast.showError(message)
     }
@@ -35,9 +34,32 @@ Flickable {
         parent: root
         anchors.fill: parent
         z: -1
-        visible: root.heroSpace && !Theme.isFrostedTheme && !Theme.isPictureTheme
-                 && !Theme.isRedBlueTheme && !Theme.isDeepBlueTheme
+        visible: vm.fillsBackground
         color: Theme.darkBackground
+    }
+
+    SmoothScrollController {
+        id: scroller
+        flickable: root
+        orientation: Qt.Vertical
+    }
+    WheelHandler {
+        orientation: Qt.Vertical
+        onWheel: (event) => scroller.wheel(scroller.wheelDelta(event.angleDelta, event.pixelDelta))
+    }
+    FrameAnimation {
+        running: scroller.gliding
+        onTriggered: scroller.frame()
+    }
+    // The lists are asked for again at once; the mark shows only while pulled.
+    PullRefreshIndicator {
+        parent: root
+        z: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        view: root
+        topInset: column.y - 12
+        arcColor: Theme.accentColor
+        discColor: vm.pullIndicatorBackground
     }
 
     component FavoriteRow: ItemRowSection {
@@ -57,7 +79,7 @@ Flickable {
 
     Column {
         id: column
-        y: Math.max(root.heroSpace ? 100 : 12, root.topInset + 12)
+        y: Math.max(vm.topSpace, root.topInset + 12)
         width: root.width
         FavoriteRow {
             objectName: "favoriteSeriesRow"

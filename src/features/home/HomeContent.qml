@@ -21,6 +21,7 @@ Item {
 
     HomeContentViewModel {
         id: vm
+        width: root.Window.width
         onMediaTap: (item) => root.mediaTap(item)
         onLibraryTap: (library) => root.libraryTap(library)
         onPlayTap: (item) => root.playTap(item)
@@ -88,14 +89,43 @@ Item {
     Component {
         id: maintenanceView
         ListView {
+            id: maintenanceList
             objectName: "homeMaintenanceView"
             clip: true
+            readonly property real topSpace: Math.max(root.topInset, vm.maintenanceTopSpace)
+            // The list stays at its start when the space above it changes there.
+            onTopSpaceChanged: {
+                const atStart = contentY <= originY + 1
+                Qt.callLater(() => { if (atStart) maintenanceList.positionViewAtBeginning() })
+            }
             boundsBehavior: root.pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
             onDragEnded: if (root.pullToRefresh && contentY < originY - 72) vm.refresh()
             header: Item {
                 width: 1
-                height: Math.max(root.topInset,
-                                 vm.heroEnabled && ResponsiveUtils.isDesktop(Window.width) ? 88 : 0)
+                height: maintenanceList.topSpace
+            }
+            SmoothScrollController {
+                id: maintenanceScroller
+                flickable: maintenanceList
+                orientation: Qt.Vertical
+            }
+            WheelHandler {
+                orientation: Qt.Vertical
+                onWheel: (event) => maintenanceScroller.wheel(
+                             maintenanceScroller.wheelDelta(event.angleDelta, event.pixelDelta))
+            }
+            FrameAnimation {
+                running: maintenanceScroller.gliding
+                onTriggered: maintenanceScroller.frame()
+            }
+            PullRefreshIndicator {
+                parent: maintenanceList
+                z: 2
+                anchors.horizontalCenter: parent.horizontalCenter
+                view: maintenanceList
+                active: root.pullToRefresh
+                refreshing: vm.refreshing
+                topInset: maintenanceList.topSpace
             }
             model: 1
             delegate: Column {

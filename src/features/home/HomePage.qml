@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtQuick.Layouts
 import Zirv.Ui
 import Zirv.Home
@@ -20,6 +21,16 @@ BackdropScaffold {
         width: page.width
         onDetailRequested: (item) => page.openPage("detail", {item: item}, true)
         onLibraryRequested: (library) => page.openPage("library", {library: library}, true)
+        onErrorToast: (message) => AppToast.showError(message)
+    }
+    // The page's own backdrop load, once, after its first frame.
+    Connections {
+        id: firstFrame
+        target: page.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            vm.loadStartBackdrops(Backdrops)
+        }
     }
 
     // Pages of later issues: a named stand-in showing its arguments. Those

@@ -33,14 +33,30 @@ Item {
     readonly property real cardWidth: card === "resume" || card === "episode"
                                       ? HomeCards.resumeWidth(phone, scale)
                                       : HomeCards.posterWidth(phone, scale)
-    implicitHeight: shown ? column.implicitHeight : loading ? loadingHeight : 0
+    implicitHeight: shown ? Math.max(body.implicitHeight, fading.running ? old.implicitHeight : 0)
+                          : loading ? loadingHeight : 0
     width: parent ? parent.width : 0
     visible: shown || loading
 
-    Column {
-        id: column
-        width: parent.width
-        visible: root.shown
+    // The continue-watching and latest rows cross-fade when their ids change.
+    property bool crossFade: false
+    RowCrossFade {
+        id: fade
+        model: root.crossFade ? root.items : null
+        onSwitched: fading.restart()
+    }
+    ParallelAnimation {
+        id: fading
+        NumberAnimation { target: body; property: "opacity"; from: 0; to: 1; duration: 300 }
+        NumberAnimation { target: old; property: "opacity"; from: 1; to: 0; duration: 300 }
+        onStopped: body.opacity = 1
+    }
+
+    // Title, the cards of `rowItems` and 24 px below.
+    component RowBody: Column {
+        id: rowBody
+        property var rowItems
+        width: root.width
         HomeSectionTitle {
             text: root.title
             tappable: root.titleTappable
@@ -52,11 +68,11 @@ Item {
             scrollAmount: root.scrollAmount
             arrowCenter: root.arrowCenter
             tvExtraHeight: true
-            model: root.items
+            model: rowBody.rowItems
             delegate: PlainCard {
                 required property int index
-                readonly property var itemValue: HomeCards.entryAt(root.items, index)
-                objectName: root.objectName + "Card" + index
+                readonly property var itemValue: HomeCards.entryAt(rowBody.rowItems, index)
+                objectName: rowBody.objectName.length > 0 ? "" : root.objectName + "Card" + index
                 entry: itemValue
                 cardWidth: root.cardWidth
                 aspect: root.card === "resume" || root.card === "episode" ? 16 / 9 : 2 / 3
@@ -68,5 +84,18 @@ Item {
             }
         }
         Item { width: 1; height: 24 }
+    }
+    RowBody {
+        id: old
+        // Named so that its cards take no card names of the row.
+        objectName: "fadingRow"
+        rowItems: fade.previous
+        visible: fading.running
+        enabled: false
+    }
+    RowBody {
+        id: body
+        rowItems: root.items
+        visible: root.shown
     }
 }

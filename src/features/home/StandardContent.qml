@@ -23,8 +23,38 @@ ListView {
     boundsBehavior: pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
     model: HomeSectionsModel { id: sections }
     header: Item { width: 1; height: 12 + list.topInset }
+    // A header that appears or goes while the list is at its start keeps it
+    // at its start (the list does not follow its header's new height itself).
+    onTopInsetChanged: {
+        const atStart = contentY <= originY + 1
+        Qt.callLater(() => { if (atStart) list.positionViewAtBeginning() })
+    }
     footer: Item { width: 1; height: 32 }
     onDragEnded: if (pullToRefresh && contentY < originY - 72 && content) content.refresh()
+
+    // Wheel steps glide.
+    SmoothScrollController {
+        id: scroller
+        flickable: list
+        orientation: Qt.Vertical
+    }
+    WheelHandler {
+        orientation: Qt.Vertical
+        onWheel: (event) => scroller.wheel(scroller.wheelDelta(event.angleDelta, event.pixelDelta))
+    }
+    FrameAnimation {
+        running: scroller.gliding
+        onTriggered: scroller.frame()
+    }
+    PullRefreshIndicator {
+        parent: list
+        z: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        view: list
+        active: list.pullToRefresh
+        refreshing: !!list.content && list.content.refreshing
+        topInset: list.topInset
+    }
 
     delegate: Loader {
         id: slot
@@ -58,6 +88,7 @@ ListView {
             id: resume
             ItemRowSection {
                 objectName: "resumeSection"
+                crossFade: true
                 title: qsTrId("homeContinueWatching")
                 titleTappable: true
                 row: AppScope.resumeItems
@@ -104,6 +135,7 @@ ListView {
             id: latest
             ItemRowSection {
                 objectName: "latestSection_" + slot.libraryId
+                crossFade: true
                 title: L10n.fill(qsTrId("homeLatest"), [slot.libraryName])
                 titleTappable: true
                 row: lease.row

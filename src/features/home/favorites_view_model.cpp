@@ -1,11 +1,13 @@
 #include "favorites_view_model.h"
 
 #include "core/logging/app_logger.h"
+#include "core/providers/display_settings_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/fire_and_forget.h"
 #include "home_types.h"
 #include "series_play.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/responsive_utils.h"
 
 namespace {
 const char* const kKinds[] = {"series", "episodes", "boxSets", "movies", "music", "persons"};
@@ -32,9 +34,52 @@ void FavoritesViewModel::componentComplete() {
 
 void FavoritesViewModel::setUp(ProviderScope& scope) {
     _scope = &scope;
+    // The layout follows the settings; the lists do not.
+    connect(&scope.read(displaySettingsProvider), &DisplaySettingsNotifier::stateChanged, this,
+            &FavoritesViewModel::layoutChanged);
     if (_shown) {
         hold();
     }
+}
+
+double FavoritesViewModel::topSpaceFor(bool heroOn, double width) {
+    return heroOn && ResponsiveUtils::isDesktop(width) ? 100 : 12;
+}
+
+bool FavoritesViewModel::fillsBackgroundFor(bool heroOn, double width, const QString& theme) {
+    static const QStringList ownBackground{QStringLiteral("appletv"),
+                                           QStringLiteral("blueradiance"),
+                                           QStringLiteral("superman"), QStringLiteral("wmc")};
+    return heroOn && ResponsiveUtils::isDesktop(width) && !ownBackground.contains(theme);
+}
+
+bool FavoritesViewModel::heroOn() const {
+    if (!_scope) {
+        return false;
+    }
+    const auto& state = _scope->read(displaySettingsProvider).state();
+    return state.value && state.value->enableHomeHero;
+}
+
+void FavoritesViewModel::setWidth(double width) {
+    if (width == _width) {
+        return;
+    }
+    _width = width;
+    Q_EMIT layoutChanged();
+}
+
+double FavoritesViewModel::topSpace() const {
+    return topSpaceFor(heroOn(), _width);
+}
+
+bool FavoritesViewModel::fillsBackground() const {
+    if (!_scope) {
+        return false;
+    }
+    const auto& state = _scope->read(displaySettingsProvider).state();
+    return fillsBackgroundFor(heroOn(), _width,
+                              state.value ? state.value->theme : DisplaySettingsState{}.theme);
 }
 
 void FavoritesViewModel::setShown(bool shown) {

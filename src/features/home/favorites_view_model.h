@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -33,6 +34,15 @@ class FavoritesViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(FutureItemsRow* boxSets READ boxSets NOTIFY rowsChanged)
     Q_PROPERTY(FutureItemsRow* movies READ movies NOTIFY rowsChanged)
     Q_PROPERTY(FutureItemsRow* persons READ persons NOTIFY rowsChanged)
+    // The window's width, set by the view.
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
+    // The space above the first row, and whether the tab lays its own dark
+    // fill under the rows (the hero on a desktop window, on a theme that has
+    // no picture or frosted background of its own).
+    Q_PROPERTY(double topSpace READ topSpace NOTIFY layoutChanged)
+    Q_PROPERTY(bool fillsBackground READ fillsBackground NOTIFY layoutChanged)
+    // The disc of the pull-to-refresh mark (grey 900, whatever the theme).
+    Q_PROPERTY(QColor pullIndicatorBackground READ pullIndicatorBackground CONSTANT)
 public:
     explicit FavoritesViewModel(QObject* parent = nullptr);
     explicit FavoritesViewModel(ProviderScope& scope, QObject* parent = nullptr);
@@ -45,6 +55,14 @@ public:
     FutureItemsRow* boxSets() const { return row("boxSets"); }
     FutureItemsRow* movies() const { return row("movies"); }
     FutureItemsRow* persons() const { return row("persons"); }
+    QColor pullIndicatorBackground() const { return QColor::fromRgba(0xFF212121); }
+    double width() const { return _width; }
+    void setWidth(double width);
+    double topSpace() const;
+    bool fillsBackground() const;
+
+    static double topSpaceFor(bool heroOn, double width);
+    static bool fillsBackgroundFor(bool heroOn, double width, const QString& theme);
 
     // Pull-to-refresh and the cards' change actions: every list fetched again.
     Q_INVOKABLE void refresh();
@@ -57,6 +75,7 @@ public:
 Q_SIGNALS:
     void shownChanged();
     void rowsChanged();
+    void layoutChanged();
     void playTap(const QVariant& item);
     void errorToast(const QString& message);
 
@@ -71,7 +90,10 @@ private:
     FutureItemsRow* row(const char* kind) const;
     QCoro::Task<> playSeries(QString seriesId);
 
+    bool heroOn() const;
+
     QPointer<ProviderScope> _scope;
+    double _width = 1280;
     bool _shown = false;
     bool _held = false;
     std::vector<Held> _lists;

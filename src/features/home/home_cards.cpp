@@ -5,8 +5,8 @@
 
 #include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
-#include "core/providers/provider_scope.h"
 #include "core/providers/home_row_models.h"
+#include "core/providers/provider_scope.h"
 #include "home_types.h"
 #include "shared/ui/app_scope.h"
 
@@ -78,8 +78,8 @@ QString HomeCards::addressOf(const EmbyApi& api, const std::optional<CardPicture
     std::optional<int> maxWidth;
     if (picture->sizedToCard && width > 0)
         maxWidth = int(std::ceil(width * (pixelRatio > 0 ? pixelRatio : 1.0)));
-    return api.getOptimizedImageUrl(picture->itemId, picture->tag, picture->imageType,
-                                    std::nullopt, maxWidth);
+    return api.getOptimizedImageUrl(picture->itemId, picture->tag, picture->imageType, std::nullopt,
+                                    maxWidth);
 }
 
 QString HomeCards::itemImage(const QVariant& value, const QString& card, double width,

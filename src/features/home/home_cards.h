@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/domain/media_item.h"
@@ -51,8 +51,12 @@ public:
                                   double pixelRatio) const;
     Q_INVOKABLE QString libraryImage(const QVariant& library) const;
     // The card widths: compact (phone) or scaled by the desktop factor.
-    Q_INVOKABLE double resumeWidth(bool compact, double scale) const { return compact ? 180 : 235 * scale; }
-    Q_INVOKABLE double posterWidth(bool compact, double scale) const { return compact ? 110 : 150 * scale; }
+    Q_INVOKABLE double resumeWidth(bool compact, double scale) const {
+        return compact ? 180 : 235 * scale;
+    }
+    Q_INVOKABLE double posterWidth(bool compact, double scale) const {
+        return compact ? 110 : 150 * scale;
+    }
     Q_INVOKABLE QString name(const QVariant& item) const;
     Q_INVOKABLE QString typeName(const QVariant& item) const;
     Q_INVOKABLE QString itemId(const QVariant& item) const;

@@ -1,6 +1,7 @@
 #include "home_content_view_model.h"
 
 #include "core/api/api_exception.h"
+#include "core/api/localize_error.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/display_settings_notifier.h"
@@ -17,6 +18,7 @@
 #include "home_types.h"
 #include "series_play.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/responsive_utils.h"
 
 namespace {
 
@@ -35,16 +37,6 @@ const ApiException* maintenanceFailure(const std::exception_ptr& error,
     } catch (...) {
     }
     return nullptr;
-}
-
-QString whatOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QString();
 }
 
 }  // namespace
@@ -83,8 +75,7 @@ void HomeContentViewModel::setUp(ProviderScope& scope) {
     auto& hero = scope.read(heroItemsProvider);
     connect(&libraries, &LibrariesNotifier::stateChanged, this, &HomeContentViewModel::update);
     connect(&hero, &HeroItemsNotifier::stateChanged, this, &HomeContentViewModel::update);
-    connect(&hero, &HeroItemsNotifier::stateChanged, this,
-            &HomeContentViewModel::checkHeroFailure);
+    connect(&hero, &HeroItemsNotifier::stateChanged, this, &HomeContentViewModel::checkHeroFailure);
     connect(&scope.read(maintenanceModeProvider), &MaintenanceModeNotifier::stateChanged, this,
             &HomeContentViewModel::update);
     connect(&scope.read(displaySettingsProvider), &DisplaySettingsNotifier::stateChanged, this,
@@ -99,6 +90,18 @@ bool HomeContentViewModel::heroEnabled() const {
     }
     const auto& state = _scope->read(displaySettingsProvider).state();
     return state.value && state.value->enableHomeHero;
+}
+
+double HomeContentViewModel::maintenanceTopSpaceFor(bool heroOn, double width) {
+    return heroOn && ResponsiveUtils::isDesktop(width) ? 88 : 0;
+}
+
+void HomeContentViewModel::setWidth(double width) {
+    if (width == _width) {
+        return;
+    }
+    _width = width;
+    Q_EMIT layoutChanged();
 }
 
 QString HomeContentViewModel::maintenanceMessage() const {
@@ -136,7 +139,8 @@ void HomeContentViewModel::update() {
                                ? *busy->serverMessage()
                                : texts.serverMaintenanceDefault();
         } else {
-            errorMessage = texts.commonError() + QStringLiteral(": ") + whatOf(libraries.error);
+            errorMessage =
+                texts.commonError() + QStringLiteral(": ") + localizeError(texts, libraries.error);
         }
         if (_shownError != libraries.error) {
             _shownError = libraries.error;
@@ -166,6 +170,7 @@ void HomeContentViewModel::update() {
     _errorIsMaintenance = errorIsMaintenance;
     _errorMessage = errorMessage;
     Q_EMIT viewChanged();
+    Q_EMIT layoutChanged();
 }
 
 void HomeContentViewModel::checkHeroFailure() {
@@ -182,7 +187,8 @@ void HomeContentViewModel::checkHeroFailure() {
     }
     _toldHeroError = hero.error;
     const AppLocalizations texts(_scope->read(localeProvider).interfaceLocaleCode());
-    Q_EMIT errorToast(texts.commonError() + QStringLiteral(": ") + whatOf(hero.error));
+    Q_EMIT errorToast(texts.commonError() + QStringLiteral(": ") +
+                      localizeError(texts, hero.error));
 }
 
 void HomeContentViewModel::retry() {

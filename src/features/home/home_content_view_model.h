@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <exception>
 #include <memory>
 #include <stop_token>
@@ -37,6 +37,10 @@ class HomeContentViewModel : public QObject, public QQmlParserStatus {
     // The maintenance view's text: the server's message or the default one.
     Q_PROPERTY(QString maintenanceMessage READ maintenanceMessage NOTIFY viewChanged)
     Q_PROPERTY(bool heroEnabled READ heroEnabled NOTIFY viewChanged)
+    // The window's width, set by the view, and the space above the
+    // maintenance view's first row (room for the hero's header on desktops).
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double maintenanceTopSpace READ maintenanceTopSpace NOTIFY layoutChanged)
     // A pull-to-refresh (or the maintenance view's Retry) is running.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
@@ -50,6 +54,10 @@ public:
     QString maintenanceMessage() const;
     bool heroEnabled() const;
     bool refreshing() const { return _refreshing; }
+    double width() const { return _width; }
+    void setWidth(double width);
+    double maintenanceTopSpace() const { return maintenanceTopSpaceFor(heroEnabled(), _width); }
+    static double maintenanceTopSpaceFor(bool heroOn, double width);
     HomeRefreshSchedule* refreshSchedule() const { return _refresh.get(); }
 
     // The error view's Retry: leaves maintenance mode first when the error
@@ -71,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void viewChanged();
+    void layoutChanged();
     void refreshingChanged();
     void mediaTap(const QVariant& item);
     void libraryTap(const QVariant& library);
@@ -94,4 +103,5 @@ private:
     // The hero failure already told.
     std::exception_ptr _toldHeroError;
     bool _refreshing = false;
+    double _width = 1280;
 };

@@ -3,14 +3,17 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/home_row_notifiers.h"
+#include "core/providers/layout_mode.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_scope.h"
-#include "home_refresh.h"
+#include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
+#include "home_refresh.h"
 #include "home_types.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"
-#include "core/providers/layout_mode.h"
+#include "shared/widgets/backdrops.h"
 
 HomePageViewModel::HomePageViewModel(QObject* parent) : QObject(parent) {}
 
@@ -98,6 +101,27 @@ void HomePageViewModel::navigateToLibrary(const QVariant& library) {
 void HomePageViewModel::pageReturned() {
     if (_refresh) {
         _refresh->schedule();
+    }
+}
+
+void HomePageViewModel::loadStartBackdrops(QObject* backdrops) {
+    QPointer<Backdrops> target = qobject_cast<Backdrops*>(backdrops);
+    runStartBackdrops([target] {
+        if (target) {
+            target->loadBackdrops({QStringLiteral("Movie"), QStringLiteral("Series")});
+        }
+    });
+}
+
+void HomePageViewModel::runStartBackdrops(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const std::exception& error) {
+        AppLogger::ui().warning(QStringLiteral("背景图加载失败"), error);
+        const AppLocalizations texts =
+            _scope ? AppLocalizations(_scope->read(localeProvider).interfaceLocaleCode())
+                   : AppLocalizations::english();
+        Q_EMIT errorToast(texts.commonLoadFailed());
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 #include <QCoro/QCoroTask>
@@ -62,6 +63,12 @@ public:
     Q_INVOKABLE void navigateToPlayer(const QVariant& item);
     // A detail or library page opened by the two actions above was popped.
     Q_INVOKABLE void pageReturned();
+    // The page's own backdrop load after its first frame (movies and series),
+    // on the app's Backdrops.
+    Q_INVOKABLE void loadStartBackdrops(QObject* backdrops);
+    // Runs such a load: a failure is logged as a warning and told once as
+    // the load-failed toast; the page is shown regardless.
+    void runStartBackdrops(const std::function<void()>& load);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -72,6 +79,7 @@ Q_SIGNALS:
     void selectedPhonePageChanged();
     void detailRequested(const QVariant& item);
     void libraryRequested(const QVariant& library);
+    void errorToast(const QString& message);
 
 private:
     void setUp(ProviderScope& scope);

@@ -56,27 +56,28 @@ QString getTypeLabel(const QString& type, const AppLocalizations& localizations)
 
 QString HomeRow::kindName(Kind kind) {
     switch (kind) {
-    case Kind::myMedia:
-        return QStringLiteral("myMedia");
-    case Kind::resume:
-        return QStringLiteral("resume");
-    case Kind::resumeAudio:
-        return QStringLiteral("resumeAudio");
-    case Kind::nextUp:
-        return QStringLiteral("nextUp");
-    case Kind::latest:
-        return QStringLiteral("latest");
-    case Kind::liveTv:
-        return QStringLiteral("liveTv");
-    case Kind::activeRecordings:
-        return QStringLiteral("activeRecordings");
+        case Kind::myMedia:
+            return QStringLiteral("myMedia");
+        case Kind::resume:
+            return QStringLiteral("resume");
+        case Kind::resumeAudio:
+            return QStringLiteral("resumeAudio");
+        case Kind::nextUp:
+            return QStringLiteral("nextUp");
+        case Kind::latest:
+            return QStringLiteral("latest");
+        case Kind::liveTv:
+            return QStringLiteral("liveTv");
+        case Kind::activeRecordings:
+            return QStringLiteral("activeRecordings");
     }
     return QString();
 }
 
 QString HomeSectionsPlan::logLine() const {
-    return QStringLiteral("StandardContent: sections=%1, rendered=%2, myMediaLibraries=%3, "
-                          "latestLibraries=%4")
+    return QStringLiteral(
+               "StandardContent: sections=%1, rendered=%2, myMediaLibraries=%3, "
+               "latestLibraries=%4")
         .arg(sections)
         .arg(rendered)
         .arg(myMediaLibraries.size())
@@ -187,18 +188,18 @@ QVariant HomeSectionsModel::data(const QModelIndex& index, int role) const {
     }
     const HomeRow& row = _rows.at(index.row());
     switch (role) {
-    case KindRole:
-        return HomeRow::kindName(row.kind);
-    case SlotRole:
-        return row.slot;
-    case ButtonFormRole:
-        return row.buttonForm;
-    case LibraryIdRole:
-        return row.library.id;
-    case LibraryNameRole:
-        return row.library.name;
-    default:
-        return {};
+        case KindRole:
+            return HomeRow::kindName(row.kind);
+        case SlotRole:
+            return row.slot;
+        case ButtonFormRole:
+            return row.buttonForm;
+        case LibraryIdRole:
+            return row.library.id;
+        case LibraryNameRole:
+            return row.library.name;
+        default:
+            return {};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QList>
 #include <QObject>
@@ -7,7 +8,6 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/domain/media_library.h"
 #include "core/providers/home_row_models.h"
@@ -70,7 +70,13 @@ class HomeSectionsModel : public QAbstractListModel, public QQmlParserStatus {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(MediaLibraryListModel* myMediaLibraries READ myMediaLibraries CONSTANT)
 public:
-    enum Role { KindRole = Qt::UserRole + 1, SlotRole, ButtonFormRole, LibraryIdRole, LibraryNameRole };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        SlotRole,
+        ButtonFormRole,
+        LibraryIdRole,
+        LibraryNameRole
+    };
 
     explicit HomeSectionsModel(QObject* parent = nullptr);
     explicit HomeSectionsModel(ProviderScope& scope, QObject* parent = nullptr);

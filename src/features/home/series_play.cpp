@@ -41,7 +41,8 @@ QCoro::Task<bool> SeriesPlay::run(QString seriesId, std::stop_token cancel) cons
         if (isCancellation(failure, cancel) || !self.page) {
             co_return false;
         }
-        AppLogger::ui().error(QStringLiteral("获取剧集列表失败: ") + seriesId, home_rows::describe(failure));
+        AppLogger::ui().error(QStringLiteral("获取剧集列表失败: ") + seriesId,
+                              home_rows::describe(failure));
         if (self.toastError) {
             const AppLocalizations texts = localizationsOf(self.scope);
             self.toastError(texts.commonLoadFailedError(localizeError(texts, failure)));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
-#include <QtQml/qqmlregistration.h>
 
 // The sweep of the loading skeletons: paints a moving band of
 // base, base, highlight, base, base (stops 0, 0.35, 0.5, 0.65, 1) only inside

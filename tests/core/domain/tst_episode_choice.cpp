@@ -38,8 +38,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         // Given out of order, as a server may.
         QTest::newRow("the last started one: 6 at 10 % after 4 at 50 %")
-            << QList{episode("e6", 1, 6, 10), episode("e1", 1, 1, 0, true),
-                     episode("e4", 1, 4, 50), episode("e2", 1, 2, 0, true),
+            << QList{episode("e6", 1, 6, 10),      episode("e1", 1, 1, 0, true),
+                     episode("e4", 1, 4, 50),      episode("e2", 1, 2, 0, true),
                      episode("e3", 1, 3, 0, true), episode("e5", 1, 5)}
             << "e6";
         QTest::newRow("none started: the first unplayed")
@@ -54,11 +54,9 @@ private Q_SLOTS:
                      episode("s1e1", 1, 1, 0, true)}
             << "s2e1";
         QTest::newRow("a missing season counts as 0: it comes first")
-            << QList{episode("s1e1", 1, 1, 30), episode("special", std::nullopt, 5, 30)}
-            << "s1e1";
+            << QList{episode("s1e1", 1, 1, 30), episode("special", std::nullopt, 5, 30)} << "s1e1";
         QTest::newRow("a position without a run time counts as not started")
-            << QList{episode("e1", 1, 1, 0, true),
-                     episode("e2", 1, 2).copyWith([](Episode& e) {
+            << QList{episode("e1", 1, 1, 0, true), episode("e2", 1, 2).copyWith([](Episode& e) {
                          e.runtime.reset();
                          e.playbackPositionTicks = 5 * kMinute;
                      })}
@@ -74,9 +72,7 @@ private Q_SLOTS:
         QCOMPARE(episodes, given);
     }
 
-    void anEmptyListGivesNone() {
-        QVERIFY(!domain::selectLikelyEpisode({}));
-    }
+    void anEmptyListGivesNone() { QVERIFY(!domain::selectLikelyEpisode({})); }
 };
 
 ZIRV_TEST_MAIN(TestEpisodeChoice)

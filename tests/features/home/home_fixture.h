@@ -8,10 +8,10 @@
 #include <QCoro/QCoroTask>
 
 #include "core/providers/home_row_notifiers.h"
+#include "core/providers/home_rows_fixture.h"
 #include "core/providers/next_up_providers.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_scope.h"
-#include "core/providers/home_rows_fixture.h"
 
 // The player as the home screens see it, recorded: every prefetch and open,
 // in order; an open fails when told to.
@@ -42,10 +42,13 @@ public:
 
     HomeFixture() {
         moreOverrides.push_back(playbackLauncherProvider.overrideWith(launcher));
-        server.on("GET", QStringLiteral("/emby/Users/{userId}/Views")).reply(200, views({"a", "b", "c"}));
+        server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
+            .reply(200, views({"a", "b", "c"}));
         server.on("GET", QStringLiteral("/emby/Users/{userId}/Items")).reply(200, itemsReply({}));
-        server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Resume")).reply(200, itemsReply({}));
-        server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest")).reply(200, listReply({}));
+        server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Resume"))
+            .reply(200, itemsReply({}));
+        server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .reply(200, listReply({}));
         server.on("GET", QStringLiteral("/emby/Shows/NextUp")).reply(200, itemsReply({}));
     }
 

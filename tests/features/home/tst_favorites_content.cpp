@@ -5,8 +5,8 @@
 
 #include "core/providers/locale_notifier.h"
 #include "features/home/favorites_view_model.h"
-#include "features/home/home_types.h"
 #include "features/home/home_fixture.h"
+#include "features/home/home_types.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
@@ -21,7 +21,8 @@ class TestFavoritesContent : public QObject {
     // Favourite requests so far.
     int asked() const {
         int n = 0;
-        for (const RecordedRequest& r : _f->server.requestsTo(_f->userPath(QStringLiteral("/Items")))) {
+        for (const RecordedRequest& r :
+             _f->server.requestsTo(_f->userPath(QStringLiteral("/Items")))) {
             if (r.queryValue(QStringLiteral("Filters")).value_or(QString()).contains(u"IsFavorite"))
                 ++n;
         }
@@ -69,8 +70,10 @@ private Q_SLOTS:
             QVERIFY(HomeFixture::waitUntil([&] { return row->items()->count() == 50; }));
         }
         QVERIFY(HomeFixture::waitUntil([&] { return asked() == 6; }));
-        for (const RecordedRequest& r : _f->server.requestsTo(_f->userPath(QStringLiteral("/Items"))))
-            QCOMPARE(r.queryValue(QStringLiteral("Limit")), std::optional<QString>(QStringLiteral("50")));
+        for (const RecordedRequest& r :
+             _f->server.requestsTo(_f->userPath(QStringLiteral("/Items"))))
+            QCOMPARE(r.queryValue(QStringLiteral("Limit")),
+                     std::optional<QString>(QStringLiteral("50")));
     }
 
     // Showing the tab again and pulling fetch all six lists; the language does not.
@@ -93,9 +96,9 @@ private Q_SLOTS:
 
     void aSeriesAtFortyPercentResumesThere() {
         Json body = Json::object();
-        body["Items"] = Json::array({HomeFixture::episode("e1", 1, 1, 0, true),
-                                     HomeFixture::episode("e2", 1, 2, 40),
-                                     HomeFixture::episode("e3", 1, 3)});
+        body["Items"] =
+            Json::array({HomeFixture::episode("e1", 1, 1, 0, true),
+                         HomeFixture::episode("e2", 1, 2, 40), HomeFixture::episode("e3", 1, 3)});
         _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes")).reply(200, body);
         FavoritesViewModel vm(_f->scope());
         QSignalSpy playTaps(&vm, &FavoritesViewModel::playTap);
@@ -105,6 +108,31 @@ private Q_SLOTS:
         QCOMPARE(_f->launcher->opened.first().startPositionTicks.value_or(0),
                  qint64(16) * 600'000'000);
         QCOMPARE(playTaps.count(), 0);
+    }
+
+    void laysOutUnderTheHero_data() {
+        QTest::addColumn<bool>("hero");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<double>("topSpace");
+        QTest::addColumn<bool>("fill");
+        QTest::newRow("hero off") << false << 1280.0 << "dark" << 12.0 << false;
+        QTest::newRow("hero on, dark: its own dark fill")
+            << true << 1280.0 << "dark" << 100.0 << true;
+        QTest::newRow("hero on, light") << true << 1280.0 << "light" << 100.0 << true;
+        QTest::newRow("hero on, wmc: the space, no fill")
+            << true << 1280.0 << "wmc" << 100.0 << false;
+        QTest::newRow("hero on, appletv") << true << 1280.0 << "appletv" << 100.0 << false;
+        QTest::newRow("hero on below 1024 px") << true << 1023.0 << "dark" << 12.0 << false;
+    }
+    void laysOutUnderTheHero() {
+        QFETCH(bool, hero);
+        QFETCH(double, width);
+        QFETCH(QString, theme);
+        QFETCH(double, topSpace);
+        QFETCH(bool, fill);
+        QCOMPARE(FavoritesViewModel::topSpaceFor(hero, width), topSpace);
+        QCOMPARE(FavoritesViewModel::fillsBackgroundFor(hero, width, theme), fill);
     }
 
     void aMovieGoesToThePage() {

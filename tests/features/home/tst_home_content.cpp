@@ -6,9 +6,9 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "features/home/home_content_view_model.h"
+#include "features/home/home_fixture.h"
 #include "features/home/home_refresh.h"
 #include "features/home/home_types.h"
-#include "features/home/home_fixture.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"
 
@@ -74,7 +74,10 @@ private Q_SLOTS:
         QVERIFY(settled(*vm));
         QCOMPARE(vm->view(), QStringLiteral("error"));
         QVERIFY(!vm->errorIsMaintenance());
+        // The failure in the screen's words, not the exception's own text.
         QVERIFY(vm->errorMessage().startsWith(QStringLiteral("Error: ")));
+        QVERIFY2(!vm->errorMessage().contains(QStringLiteral("ApiException")),
+                 qPrintable(vm->errorMessage()));
         QVERIFY(!_f->scope().read(maintenanceModeProvider).state().active);
     }
 
@@ -93,6 +96,21 @@ private Q_SLOTS:
         QCOMPARE(vm->view(), QStringLiteral("standard"));
         QVERIFY(!_f->api->inMaintenance);
         QVERIFY(_f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume"))) > resumeAsked);
+    }
+
+    void theMaintenanceViewMakesRoomForTheHeroHeader_data() {
+        QTest::addColumn<bool>("hero");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("space");
+        QTest::newRow("hero on, desktop") << true << 1024.0 << 88.0;
+        QTest::newRow("hero on, narrower") << true << 1023.0 << 0.0;
+        QTest::newRow("hero off") << false << 1280.0 << 0.0;
+    }
+    void theMaintenanceViewMakesRoomForTheHeroHeader() {
+        QFETCH(bool, hero);
+        QFETCH(double, width);
+        QFETCH(double, space);
+        QCOMPARE(HomeContentViewModel::maintenanceTopSpaceFor(hero, width), space);
     }
 
     void theHeroSettingWithoutHeroItemsGivesTheStandardLayout() {
@@ -131,7 +149,8 @@ private Q_SLOTS:
             << QList<Json>{HomeFixture::episode("e1", 1, 1, 0, true),
                            HomeFixture::episode("e2", 1, 2, 0, true),
                            HomeFixture::episode("e3", 1, 3, 0, true),
-                           HomeFixture::episode("e4", 1, 4, 50), HomeFixture::episode("e5", 1, 5),
+                           HomeFixture::episode("e4", 1, 4, 50),
+                           HomeFixture::episode("e5", 1, 5),
                            HomeFixture::episode("e6", 1, 6, 10)}
             << "e6" << qint64(4 * minute);
         QTest::newRow("none started: the first unplayed")
@@ -209,9 +228,8 @@ private Q_SLOTS:
         int toasts = 0;
         connect(vm.get(), &HomeContentViewModel::errorToast, this, [&] { ++toasts; });
         vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
-        QVERIFY(HomeFixture::waitUntil([&] {
-            return _f->requestsTo(QStringLiteral("/emby/Shows/series-1/Episodes")) == 1;
-        }));
+        QVERIFY(HomeFixture::waitUntil(
+            [&] { return _f->requestsTo(QStringLiteral("/emby/Shows/series-1/Episodes")) == 1; }));
         vm.reset();
         QTest::qWait(600);
         QVERIFY(_f->launcher->opened.isEmpty());

@@ -3,11 +3,14 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/latest_items_providers.h"
 #include "core/providers/layout_mode.h"
+#include "features/home/home_fixture.h"
 #include "features/home/home_page_view_model.h"
 #include "features/home/home_refresh.h"
 #include "features/home/home_types.h"
-#include "features/home/home_fixture.h"
+#include "shared/widgets/backdrops.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"
 
@@ -19,8 +22,12 @@ class TestHomePage : public QObject {
     std::optional<HomeFixture> _f;
 
     // Requests that the refresh sends: continue watching and next up.
-    int resumeAsked() const { return _f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume"))); }
+    int resumeAsked() const {
+        return _f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume")));
+    }
     int nextUpAsked() const { return _f->requestsTo(QStringLiteral("/emby/Shows/NextUp")); }
+    // The hero items come from the user's item query.
+    int heroAsked() const { return _f->requestsTo(_f->userPath(QStringLiteral("/Items"))); }
     // The home tab watches next up; the page's invalidations rebuild it.
     void settle() {
         _f->scope().read(nextUpProvider);
@@ -41,25 +48,63 @@ private Q_SLOTS:
     void choosesTheFrame_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("hero");
         QTest::addColumn<bool>("phone");
-        QTest::newRow("500 px: the phone frame") << 500.0 << "auto" << true;
-        QTest::newRow("800 px: the desktop frame") << 800.0 << "auto" << false;
-        QTest::newRow("500 px in TV mode: the desktop frame") << 500.0 << "tv" << false;
+        // The content runs under the header, and the background then loads no backdrops.
+        QTest::addColumn<bool>("extended");
+        QTest::newRow("500 px: the phone frame") << 500.0 << "auto" << false << true << false;
+        QTest::newRow("500 px, hero on: the phone frame, not extended")
+            << 500.0 << "auto" << true << true << false;
+        QTest::newRow("800 px: the desktop frame") << 800.0 << "auto" << false << false << false;
+        QTest::newRow("800 px, hero on: the desktop frame under the header")
+            << 800.0 << "auto" << true << false << true;
+        QTest::newRow("500 px in TV mode: the desktop frame")
+            << 500.0 << "tv" << true << false << true;
     }
     void choosesTheFrame() {
         QFETCH(double, width);
         QFETCH(QString, mode);
+        QFETCH(bool, hero);
         QFETCH(bool, phone);
+        QFETCH(bool, extended);
+        _f->base.settings.config().setBool(QStringLiteral("enable_home_hero"), hero);
         ProcessLayoutMode::instance().setMode(mode);
         HomePageViewModel vm(_f->scope());
         vm.setWidth(width);
         QCOMPARE(vm.phoneFrame(), phone);
         QCOMPARE(HomePageViewModel::usesPhoneFrame(width, mode == u"tv"), phone);
+        QVERIFY(HomeFixture::waitUntil([&] { return vm.extendBody() == extended; }));
+        QCOMPARE(vm.scaffoldLoadsBackdrops(), !extended);
     }
 
+    // Switching the hero on and off while the page is shown.
+    void theHeroSwitchMovesTheContentUnderTheHeader() {
+        HomePageViewModel vm(_f->scope());
+        vm.setWidth(1280);
+        QSignalSpy changes(&vm, &HomePageViewModel::frameChanged);
+        auto& display = _f->scope().read(displaySettingsProvider);
+        QCoro::Task<> on = display.setEnableHomeHero(true);
+        resultOf(std::move(on));
+        QVERIFY(HomeFixture::waitUntil([&] { return vm.extendBody(); }));
+        QVERIFY(!vm.scaffoldLoadsBackdrops());
+        QCoro::Task<> off = display.setEnableHomeHero(false);
+        resultOf(std::move(off));
+        QVERIFY(HomeFixture::waitUntil([&] { return !vm.extendBody(); }));
+        QVERIFY(vm.scaffoldLoadsBackdrops());
+        QVERIFY(changes.count() >= 2);
+    }
+
+    // The refresh: continue watching and the hero asked again, every latest
+    // row and next up rebuilt.
     void twoReturnsWithinTenSecondsGiveOneRefresh() {
         HomePageViewModel vm(_f->scope());
         settle();
+        auto& hero = _f->scope().read(heroItemsProvider);
+        auto latest = _f->scope().lease(latestItemsProvider, QStringLiteral("a"));
+        auto& nextUp = _f->scope().read(nextUpProvider);
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return !hero.state().isLoading() && !latest.get().isLoading() && heroAsked() > 0;
+        }));
         QSignalSpy fired(vm.refreshSchedule(), &HomeRefreshSchedule::fired);
         vm.pageReturned();
         _f->base.clock.advance(6'000);
@@ -67,11 +112,15 @@ private Q_SLOTS:
         _f->base.clock.advance(9'999);
         QCOMPARE(fired.count(), 0);
         const int resume = resumeAsked();
-        const int nextUp = nextUpAsked();
+        const int heroes = heroAsked();
+        const quint64 latestBuild = latest.get().generation();
+        const quint64 nextUpBuild = nextUp.generation();
         _f->base.clock.advance(1);
         QCOMPARE(fired.count(), 1);
+        QCOMPARE(latest.get().generation(), latestBuild + 1);
+        QCOMPARE(nextUp.generation(), nextUpBuild + 1);
         QVERIFY(HomeFixture::waitUntil([&] { return resumeAsked() > resume; }));
-        QVERIFY(HomeFixture::waitUntil([&] { return nextUpAsked() > nextUp; }));
+        QVERIFY(HomeFixture::waitUntil([&] { return heroAsked() > heroes; }));
         _f->base.clock.advance(20'000);
         QCOMPARE(fired.count(), 1);
     }
@@ -115,12 +164,33 @@ private Q_SLOTS:
         HomePageViewModel vm(_f->scope());
         vm.navigateToPlayer(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m3"))));
         QVERIFY(HomeFixture::waitUntil([&] {
-            return !log.linesContaining(QStringLiteral("HomePage navigate to player failed")).isEmpty();
+            return !log.linesContaining(QStringLiteral("HomePage navigate to player failed"))
+                        .isEmpty();
         }));
         QVERIFY(log.linesContaining(QStringLiteral("HomePage navigate to player failed"))
                     .first()
                     .contains(QStringLiteral("[UI]")));
         QVERIFY(!vm.refreshSchedule()->isPending());
+    }
+
+    void thePageLoadsItsBackdropsOnce() {
+        HomePageViewModel vm(_f->scope());
+        Backdrops backdrops(&_f->scope());
+        vm.loadStartBackdrops(&backdrops);
+        QCOMPARE(backdrops.loadCount(), 1);
+    }
+
+    void aFailedBackdropLoadIsLoggedAndToldOnce() {
+        LogCapture log;
+        HomePageViewModel vm(_f->scope());
+        QSignalSpy toasts(&vm, &HomePageViewModel::errorToast);
+        vm.runStartBackdrops([] { throw std::runtime_error("no pictures"); });
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.first().first().toString(), QStringLiteral("Load Failed"));
+        const QStringList lines = log.linesContaining(QStringLiteral("背景图加载失败"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().contains(QStringLiteral("[UI]")));
+        QVERIFY(lines.first().contains(QStringLiteral("no pictures")));
     }
 
     void theDetailAndLibraryActionsAskTheView() {

@@ -62,8 +62,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no order: unchanged") << QStringList{"b", "a"} << QStringList{}
-                                             << QStringList{"b", "a"};
+        QTest::newRow("no order: unchanged")
+            << QStringList{"b", "a"} << QStringList{} << QStringList{"b", "a"};
         QTest::newRow("ordered first, the rest after in their order")
             << QStringList{"a", "b", "c", "d"} << QStringList{"c", "a"}
             << QStringList{"c", "a", "b", "d"};
@@ -87,8 +87,8 @@ private Q_SLOTS:
         const QStringList none{"none", "none", "none", "none", "none", "none"};
         QTest::newRow("the default layout")
             << HomescreenConfigState{}
-            << QStringList{"myMedia", "resume", "resumeAudio", "liveTv", "latest:a", "latest:b",
-                           "latest:c"}
+            << QStringList{"myMedia",  "resume",   "resumeAudio", "liveTv",
+                           "latest:a", "latest:b", "latest:c"}
             << 5;
         QTest::newRow("an unknown slot gives no row")
             << config({"resume", "carousel", "nextup", "none", "none", "none", "none"})
@@ -100,8 +100,8 @@ private Q_SLOTS:
             << config({"resume", "librarybuttons", "resume", "none", "none", "none", "none"})
             << QStringList{"resume", "myMedia:buttons", "resume"} << 3;
         QTest::newRow("one excluded latest library of three: two rows, configured order")
-            << config({"latestmedia", "none", "none", "none", "none", "none", "none"},
-                      {"c", "a"}, {"a"})
+            << config({"latestmedia", "none", "none", "none", "none", "none", "none"}, {"c", "a"},
+                      {"a"})
             << QStringList{"latest:c", "latest:b"} << 1;
     }
     void mapsSlotsToRows() {
@@ -115,11 +115,10 @@ private Q_SLOTS:
     }
 
     void logsTheLayoutLine() {
-        const HomeSectionsPlan plan =
-            planHomeSections(config({"smalllibrarytiles", "resume", "latestmedia", "none", "none",
-                                     "none", "none"},
-                                    {}, {"b"}, {"a", "c"}),
-                             libraries({"a", "b", "c"}));
+        const HomeSectionsPlan plan = planHomeSections(
+            config({"smalllibrarytiles", "resume", "latestmedia", "none", "none", "none", "none"},
+                   {}, {"b"}, {"a", "c"}),
+            libraries({"a", "b", "c"}));
         QCOMPARE(plan.logLine(), QStringLiteral("StandardContent: sections=7, rendered=3, "
                                                 "myMediaLibraries=1, latestLibraries=2"));
         QCOMPARE(idsOf(plan.myMediaLibraries), QStringList{"b"});
@@ -128,10 +127,14 @@ private Q_SLOTS:
     void labelsTypes_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Movie") << "Movie" << "Movie";
-        QTest::newRow("Series") << "Series" << "Series";
-        QTest::newRow("Episode: the series word") << "Episode" << "Series";
-        QTest::newRow("BoxSet: nothing") << "BoxSet" << "";
+        QTest::newRow("Movie") << "Movie"
+                               << "Movie";
+        QTest::newRow("Series") << "Series"
+                                << "Series";
+        QTest::newRow("Episode: the series word") << "Episode"
+                                                  << "Series";
+        QTest::newRow("BoxSet: nothing") << "BoxSet"
+                                         << "";
     }
     void labelsTypes() {
         QFETCH(QString, type);

@@ -8,6 +8,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/locale_notifier.h"
 #include "features/home/home_fixture.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
@@ -27,12 +29,12 @@ class TestHomeViews : public QObject {
     std::unique_ptr<AppScope> _app;
     std::unique_ptr<QQuickView> _view;
 
-    bool load() {
+    bool load(const QString& host = QStringLiteral("StandardHost.qml")) {
         _app = std::make_unique<AppScope>(_f->scope());
         _view = std::make_unique<QQuickView>();
         _view->engine()->addImportPath(QStringLiteral("qrc:/"));
         ZirvImageProvider::install(*_view->engine(), &_f->scope());
-        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/StandardHost.qml")));
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/") + host));
         if (_view->status() != QQuickView::Ready) {
             qWarning() << _view->errors();
             return false;
@@ -42,7 +44,8 @@ class TestHomeViews : public QObject {
     }
     QSet<QString> latestAsked() const {
         QSet<QString> ids;
-        for (const RecordedRequest& r : _f->server.requestsTo(_f->userPath(QStringLiteral("/Items/Latest"))))
+        for (const RecordedRequest& r :
+             _f->server.requestsTo(_f->userPath(QStringLiteral("/Items/Latest"))))
             ids << r.queryValue(QStringLiteral("ParentId")).value_or(QString());
         return ids;
     }
@@ -60,7 +63,8 @@ class TestHomeViews : public QObject {
     static Json latest(const QString& prefix, int count) {
         Json list = Json::array();
         for (int i = 0; i < count; ++i)
-            list.push_back(HomeFixture::serverItem(prefix + QString::number(i), QString(), QString(), QString()));
+            list.push_back(HomeFixture::serverItem(prefix + QString::number(i), QString(),
+                                                   QString(), QString()));
         return list;
     }
 
@@ -100,6 +104,65 @@ private Q_SLOTS:
         QVERIFY(list);
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.last()); }));
+    }
+
+    // The user's layout from the server: latest rows only, in the user's
+    // library order, without the excluded library.
+    void theRowsFollowTheConfiguredLayout() {
+        Json user = Json::object();
+        user["Id"] = "user-1";
+        user["Name"] = "User";
+        user["Configuration"] = {{"OrderedViews", {"c", "gone", "a"}},
+                                 {"LatestItemsExcludes", {"b"}},
+                                 {"MyMediaExcludes", Json::array()}};
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}")).reply(200, user);
+        Json custom = Json::object();
+        custom["homesection0"] = "latestmedia";
+        for (int i = 1; i < 7; ++i)
+            custom["homesection" + std::to_string(i)] = "none";
+        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(200, Json{{"Id", "user-1"}, {"CustomPrefs", custom}});
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                return FakeReply::json(
+                    200, latest(r.queryValue(QStringLiteral("ParentId")).value_or(QString()), 3));
+            });
+        QVERIFY(load());
+        QQuickItem* first = nullptr;
+        QQuickItem* second = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            first = find(QStringLiteral("latestSection_cCard0"));
+            second = find(QStringLiteral("latestSection_aCard0"));
+            return first && second && !find(QStringLiteral("myMediaSection"));
+        }));
+        QVERIFY(first->mapToScene({0, 0}).y() < second->mapToScene({0, 0}).y());
+        QVERIFY(!find(QStringLiteral("latestSection_b")));
+    }
+
+    // The favourites are fetched once when shown; a resize, the theme or the
+    // language fetch nothing again.
+    void theFavouritesAreNotFetchedAgainOnAResizeOrTheme() {
+        const auto asked = [&] {
+            int n = 0;
+            for (const RecordedRequest& r :
+                 _f->server.requestsTo(_f->userPath(QStringLiteral("/Items"))))
+                n += r.queryValue(QStringLiteral("IsFavorite")).has_value() ||
+                     r.queryValue(QStringLiteral("Filters"))
+                         .value_or(QString())
+                         .contains(u"IsFavorite");
+            return n;
+        };
+        QVERIFY(load(QStringLiteral("FavoritesHost.qml")));
+        QVERIFY(HomeFixture::waitUntil([&] { return asked() == 6; }));
+        _view->resize(420, 700);
+        QCoro::Task<> theme =
+            _f->scope().read(displaySettingsProvider).setTheme(QStringLiteral("light"));
+        resultOf(std::move(theme));
+        QCoro::Task<> language =
+            _f->scope().read(localeProvider).setLocaleByCode(QStringLiteral("ja"));
+        resultOf(std::move(language));
+        QTest::qWait(300);
+        QCOMPARE(asked(), 6);
     }
 
     void anEmptyOrFailedRowIsGoneTitleIncluded() {

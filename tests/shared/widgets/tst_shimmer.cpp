@@ -38,7 +38,8 @@ private Q_SLOTS:
         _view = std::make_unique<QQuickView>();
         _view->engine()->addImportPath(QStringLiteral("qrc:/"));
         _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/Shimmer.qml")));
-        QVERIFY2(_view->status() == QQuickView::Ready, qPrintable(QDebug::toString(_view->errors())));
+        QVERIFY2(_view->status() == QQuickView::Ready,
+                 qPrintable(QDebug::toString(_view->errors())));
     }
     void cleanup() { _view.reset(); }
 
