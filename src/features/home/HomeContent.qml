@@ -158,7 +158,7 @@ Item {
                             text: vm.maintenanceMessage
                             color: Theme.darkTextSecondary
                             font.family: Theme.font.family
-                            font.pixelSize: 15
+                            font.pixelSize: Math.round(15 * Theme.textScale)
                             font.weight: Font.Medium
                         }
                         // Every layout has a way out: the pull-to-refresh's work.
