@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <QCoro/QCoroTask>
@@ -98,3 +99,15 @@ public:
         return item;
     }
 };
+
+// Drops the fixture and waits until its database's work in flight has come
+// back and let the database go, so no worker is left running when the test
+// program ends. False when the database is still held after `timeoutMs`.
+inline bool dropHomeFixture(std::optional<HomeFixture>& fixture, int timeoutMs = 5000) {
+    if (!fixture) {
+        return true;
+    }
+    std::weak_ptr<AppDatabase> database = fixture->database;
+    fixture.reset();
+    return QTest::qWaitFor([&] { return database.expired(); }, timeoutMs);
+}

@@ -49,7 +49,7 @@ private Q_SLOTS:
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
             .handle([](const RecordedRequest& r) { return favorites(r, 3); });
     }
-    void cleanup() { _f.reset(); }
+    void cleanup() { QVERIFY(dropHomeFixture(_f)); }
 
     void nothingIsFetchedBeforeTheTabIsShown() {
         FavoritesViewModel vm(_f->scope());

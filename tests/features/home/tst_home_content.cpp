@@ -32,7 +32,7 @@ class TestHomeContent : public QObject {
 
 private Q_SLOTS:
     void init() { _f.emplace(); }
-    void cleanup() { _f.reset(); }
+    void cleanup() { QVERIFY(dropHomeFixture(_f)); }
 
     void showsThePagePlaceholderWhileTheLibrariesLoad() {
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))

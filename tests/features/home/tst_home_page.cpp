@@ -41,7 +41,7 @@ private Q_SLOTS:
         ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
     }
     void cleanup() {
-        _f.reset();
+        QVERIFY(dropHomeFixture(_f));
         ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
     }
 

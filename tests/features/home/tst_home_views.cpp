@@ -73,7 +73,7 @@ private Q_SLOTS:
     void cleanup() {
         _view.reset();
         _app.reset();
-        _f.reset();
+        QVERIFY(dropHomeFixture(_f));
     }
 
     void aLatestRowFarBelowIsAskedForOnlyWhenNear() {
