@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Window
 import Zirv
 import Zirv.Auth
+import Zirv.Home
 import Zirv.Player
 import Zirv.Ui
 

@@ -30,6 +30,10 @@ struct TourUser {
     QString password;
     bool isAdministrator = false;
     bool hasImage = false;
+    // The user's home layout as the server keeps it: the library order and the
+    // section slots (empty: the server's defaults).
+    QStringList orderedViews;
+    QStringList homeSections;
 
     QString accessToken() const { return QStringLiteral("tour-token-") + name.toLower(); }
 };
@@ -94,6 +98,15 @@ struct TourItem {
     }
 };
 
+// How the server misbehaves for a screen that shows it: the users' library
+// views answered late, or the home rows answered with a 503 of the server's
+// maintenance message (late, so the views come first).
+struct TourTrouble {
+    int viewsDelayMs = 0;
+    int rowsStatus = 0;
+    int rowsDelayMs = 1500;
+};
+
 class TourLibrary {
 public:
     // Reads the data set; throws std::runtime_error on text that does not fit.
@@ -111,7 +124,9 @@ public:
 
     // Answers every route of the data set on `server`; the routes share this
     // object (played and favourite marks change it).
-    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server);
+    using Trouble = TourTrouble;
+    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server,
+                        Trouble trouble = Trouble());
 
     // The bytes and content type of an image, drawn at the size the request
     // asks for ("maxWidth", "width", "fillHeight", ...); none for an image the

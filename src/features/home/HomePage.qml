@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import QtQuick.Layouts
+import Zirv.Ui
+import Zirv.Home
+
+// The signed-in user's page: the home and favourites tabs on the page
+// background, the three navigation actions of the rows and the refresh
+// after coming back from what they opened. The header, drawer and bottom
+// navigation around the tabs belong to the app frame.
+BackdropScaffold {
+    id: page
+    objectName: "homePage"
+    loadBackdrops: vm.scaffoldLoadsBackdrops
+    itemTypes: vm.scaffoldLoadsBackdrops ? ["Movie", "Series"] : []
+
+    HomePageViewModel {
+        id: vm
+        objectName: "homePageViewModel"
+        width: page.width
+        onDetailRequested: (item) => page.openPage("detail", {item: item}, true)
+        onLibraryRequested: (library) => page.openPage("library", {library: library}, true)
+        onErrorToast: (message) => AppToast.showError(message)
+    }
+    // The page's own backdrop load, once, after its first frame.
+    Connections {
+        id: firstFrame
+        target: page.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            vm.loadStartBackdrops(Backdrops)
+        }
+    }
+
+    // Pages of later issues: a named stand-in showing its arguments. Those
+    // opened through the page's own actions refresh the home on return.
+    function openPage(name, args, refreshOnReturn) {
+        const entry = args.item !== undefined ? args.item : args.library
+        const lines = []
+        if (entry !== undefined) {
+            lines.push(HomeCards.itemId(entry))
+            lines.push(HomeCards.name(entry))
+        }
+        if (args.group !== undefined)
+            lines.push(args.group + " · " + args.title)
+        const shown = page.StackView.view.push(standIn, {pageName: name, lines: lines})
+        if (refreshOnReturn && shown)
+            shown.returned.connect(vm.pageReturned)
+    }
+    Component {
+        id: standIn
+        StandInPage {}
+    }
+
+    HomeFrameStandIn {
+        id: frame
+        anchors.fill: parent
+        selectedTab: vm.selectedTab
+        onTabChanged: (index) => vm.selectedTab = index
+        extendBody: vm.extendBody
+
+        StackLayout {
+            anchors.fill: parent
+            currentIndex: vm.selectedTab
+            HomeContent {
+                topInset: frame.extendBody ? frame.headerHeight : 0
+                onMediaTap: (item) => vm.navigateToDetail(item)
+                onLibraryTap: (library) => vm.navigateToLibrary(library)
+                onPlayTap: (item) => vm.navigateToPlayer(item)
+                onOpenPage: (name, args) => page.openPage(name, args, false)
+            }
+            FavoritesContent {
+                topInset: frame.extendBody ? frame.headerHeight : 0
+                shown: vm.selectedTab === 1
+                onMediaTap: (item) => vm.navigateToDetail(item)
+                onPlayTap: (item) => vm.navigateToPlayer(item)
+                onOpenPage: (name, args) => page.openPage(name, args, false)
+            }
+        }
+    }
+}
