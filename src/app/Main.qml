@@ -46,6 +46,7 @@ ApplicationWindow {
         id: homePage
         HomePage {
             Component.onCompleted: RootViewModel.homeContextReady = true
+            onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
         }
     }
     // The root page of a player or local-file window: closing it ends the window.

@@ -15,11 +15,26 @@ BackdropScaffold {
     loadBackdrops: vm.scaffoldLoadsBackdrops
     itemTypes: vm.scaffoldLoadsBackdrops ? ["Movie", "Series"] : []
 
+    // An item's detail page, opened by the root view over this page.
+    signal detailRequested(string itemId, var item)
+    // Set while a page this page opened is shown: its return refreshes the rows.
+    property bool awaitingReturn: false
+
+    StackView.onActivated: {
+        if (awaitingReturn) {
+            awaitingReturn = false
+            vm.pageReturned()
+        }
+    }
+
     HomePageViewModel {
         id: vm
         objectName: "homePageViewModel"
         width: page.width
-        onDetailRequested: (item) => page.openPage("detail", {item: item}, true)
+        onDetailRequested: (item) => {
+            page.awaitingReturn = true
+            page.detailRequested(HomeCards.itemId(item), item)
+        }
         onLibraryRequested: (library) => page.openPage("library", {library: library}, true)
         onErrorToast: (message) => AppToast.showError(message)
     }
