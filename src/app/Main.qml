@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Window
 import Zirv
 import Zirv.Auth
+import Zirv.Frame
 import Zirv.Player
 import Zirv.Ui
 
@@ -41,11 +42,51 @@ ApplicationWindow {
             Component.onCompleted: RootViewModel.homeContextReady = true
         }
     }
+    // The home page in the app frame: the frame's logo header with the home
+    // and favourites tabs; on a phone-width window the mobile shell with the
+    // home, search and settings pages.
     Component {
         id: homePage
-        HomePage {
+        AppLayout {
+            id: homeFrame
+            objectName: "homeFrame"
+            headerMode: "logo"
+            currentRoute: "home"
+            tabs: [qsTrId("shortcutSpecialHome"), qsTrId("shortcutSpecialFavorites")]
+            extendBody: !mobileMode && AppScope.display.value.enableHomeHero
+            mobilePages: [mobileHome, mobileSearch, mobileSettings]
             Component.onCompleted: RootViewModel.homeContextReady = true
+
+            Loader {
+                anchors.fill: parent
+                active: !homeFrame.mobileMode
+                sourceComponent: HomePage {}
+            }
         }
+    }
+    Component {
+        id: mobileHome
+        HomePage {}
+    }
+    Component {
+        id: mobileSearch
+        SearchPage {}
+    }
+    Component {
+        id: mobileSettings
+        SettingsPage { embedded: true }
+    }
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+    Component {
+        id: quickServerPicker
+        QuickServerSelectDialog {}
+    }
+    Component {
+        id: playOnDeviceBar
+        PlayOnDeviceBar {}
     }
     // The root page of a player or local-file window: closing it ends the window.
     Component {
@@ -60,7 +101,7 @@ ApplicationWindow {
         id: pushedPlayerPage
         PlayerPage {
             onCloseRequested: {
-                navigator.pop()
+                navigator.popRoute()
                 RootViewModel.playerPageClosed()
             }
         }
@@ -81,7 +122,7 @@ ApplicationWindow {
         visible: Theme.background !== "none"
     }
 
-    StackView {
+    RouteStack {
         id: navigator
         objectName: "rootNavigator"
         anchors.fill: parent
@@ -97,15 +138,21 @@ ApplicationWindow {
             if (action === "pop" && popups)
                 PopupStack.dismissTop()
             else if (action === "pop")
-                navigator.pop()
+                navigator.popRoute()
             else if (action === "search")
-                navigator.push(searchPage)
+                navigator.pushRoute(searchPage, {}, PageTransitions.FadeThrough)
             event.accepted = action !== ""
         }
     }
     RouteStackObserver {
         stack: navigator
     }
+    // What the frame opens, and where.
+    Binding { target: FrameRoutes; property: "navigator"; value: navigator }
+    Binding { target: FrameRoutes; property: "searchPage"; value: searchPage }
+    Binding { target: FrameRoutes; property: "settingsPage"; value: settingsPage }
+    Binding { target: FrameRoutes; property: "serverPicker"; value: quickServerPicker }
+    Binding { target: FrameRoutes; property: "playOnDeviceBar"; value: playOnDeviceBar }
 
     Connections {
         target: RootViewModel
@@ -114,13 +161,13 @@ ApplicationWindow {
             navigator.push(root.pageFor(RootViewModel.rootPage))
         }
         function onPopToRootRequested() {
-            navigator.pop(null)
+            navigator.popToRoot()
         }
         function onToastRequested(text) {
             AppToast.showError(text)
         }
         function onOpenPlayerPageRequested(args) {
-            navigator.push(pushedPlayerPage, {record: args})
+            navigator.pushRoute(pushedPlayerPage, {record: args}, PageTransitions.EnterPlayer)
         }
     }
     Connections {

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zirv.Ui
+
+// The user-switch dialog: the public users of the active server, and the
+// password of the one chosen. What it shows comes from UserSwitchViewModel.
+ZirvDialog {
+    id: dialog
+    objectName: "userSwitchBody"
+
+    readonly property bool tv: ResponsiveUtils.tvMode
+    property UserSwitchViewModel viewModel: UserSwitchViewModel {
+        localeName: L10n.localeName
+        onSignedIn: {
+            // Only while this dialog is the top surface.
+            if (PopupStack.top !== null && PopupStack.top === PopupStack.handleFor(dialog))
+                ZirvPopup.close(dialog)
+        }
+    }
+    readonly property UserSwitchViewModel vm: viewModel
+
+    title: qsTrId("userSwitchUser")
+    customIcon: Component {
+        FrameIcon { name: "switchAccount"; size: 20; color: Theme.darkTextSecondary }
+    }
+    showClose: true
+    scrollable: false
+
+    Item {
+        width: parent ? parent.width : 352
+        implicitHeight: body.implicitHeight
+
+        Column {
+            id: body
+            width: parent.width
+
+            // Loading.
+            Item {
+                visible: dialog.vm.phase === "loading"
+                width: parent.width
+                height: visible ? 100 : 0
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    running: parent.visible
+                }
+            }
+
+            // The error of the fetch, or no users at all.
+            Column {
+                visible: dialog.vm.phase === "error" || dialog.vm.phase === "empty"
+                width: parent.width
+                spacing: 12
+                topPadding: 12
+                bottomPadding: 12
+                FrameIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: dialog.vm.phase === "error" ? "error" : "people"
+                    size: 48
+                    color: WidgetPalette.mutedText
+                }
+                Text {
+                    objectName: "userSwitchMessage"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: dialog.vm.phase === "error" ? dialog.vm.errorText : qsTrId("userNoPublicUsers")
+                    color: WidgetPalette.strongText
+                    font.family: Theme.font.family
+                    font.pixelSize: 14 * Theme.textScale
+                }
+            }
+
+            // The list.
+            Column {
+                visible: dialog.vm.phase === "list"
+                width: parent.width
+                spacing: 0
+
+                ErrorBox {
+                    objectName: "userListError"
+                    width: parent.width
+                    visible: dialog.vm.errorText !== ""
+                    text: dialog.vm.errorText
+                }
+
+                Repeater {
+                    model: dialog.vm.users
+                    delegate: UserSwitchRow {
+                        width: body.width
+                        enabled: !dialog.vm.signingIn
+                        onChosen: dialog.vm.selectUser(index)
+                    }
+                }
+            }
+
+            // The password of the chosen account.
+            Column {
+                visible: dialog.vm.phase === "password"
+                width: parent.width
+                spacing: 12
+
+                RowLayout {
+                    width: parent.width
+                    FrameIconButton {
+                        objectName: "passwordBack"
+                        icon: "back"
+                        iconSize: 20
+                        color: WidgetPalette.strongText
+                        onClicked: {
+                            passwordField.text = ""
+                            dialog.vm.back()
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: dialog.vm.selectedName
+                        elide: Text.ElideRight
+                        color: WidgetPalette.strongText
+                        font.family: Theme.font.family
+                        font.pixelSize: 16 * Theme.textScale
+                        font.weight: Font.DemiBold
+                    }
+                }
+                TvFocusHighlight {
+                    width: parent.width
+                    borderRadius: 8
+                    TextField {
+                        id: passwordField
+                        objectName: "switchPasswordField"
+                        width: body.width
+                        placeholderText: qsTrId("syncWebdavPassword")
+                        echoMode: TextInput.Password
+                        passwordCharacter: "•"
+                        leftPadding: 40
+                        text: dialog.vm.password
+                        onTextEdited: dialog.vm.password = text
+                        onAccepted: dialog.vm.submitPassword()
+                        FrameIcon {
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "lock"
+                            size: 18
+                            color: WidgetPalette.mutedText
+                        }
+                    }
+                }
+                ErrorBox {
+                    objectName: "passwordError"
+                    width: parent.width
+                    visible: dialog.vm.errorText !== ""
+                    text: dialog.vm.errorText
+                }
+                TvFocusableButton {
+                    objectName: "switchSignInButton"
+                    width: parent.width
+                    borderRadius: 8
+                    onTap: dialog.vm.submitPassword()
+                    Rectangle {
+                        width: body.width
+                        height: 44
+                        radius: 8
+                        color: dialog.vm.signingIn ? Qt.rgba(Theme.accentColor.r, Theme.accentColor.g,
+                                                             Theme.accentColor.b, 0.5)
+                                                   : Theme.accentColor
+                        Text {
+                            anchors.centerIn: parent
+                            visible: !dialog.vm.signingIn
+                            text: qsTrId("authLogin")
+                            color: FrameRules.onAccent
+                            font.family: Theme.font.family
+                            font.pixelSize: 15 * Theme.textScale
+                            font.weight: Font.DemiBold
+                        }
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            visible: dialog.vm.signingIn
+                            running: visible
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component ErrorBox: Rectangle {
+        property alias text: message.text
+        height: visible ? message.implicitHeight + 20 : 0
+        radius: 8
+        color: Qt.rgba(FrameRules.danger.r, FrameRules.danger.g, FrameRules.danger.b, 0.1)
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            FrameIcon {
+                name: "error"
+                size: dialog.tv ? 20 : 16
+                color: FrameRules.danger
+            }
+            Text {
+                id: message
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                color: FrameRules.danger
+                font.family: Theme.font.family
+                font.pixelSize: 13 * Theme.textScale
+            }
+        }
+    }
+}
