@@ -10,6 +10,7 @@
 #include "core/providers/media_server_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/display_settings_store.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 namespace {
@@ -54,6 +55,10 @@ class TestBackdropNotifier : public QObject {
             [userId] { return userId; },
             f().base.clock});
     }
+    static QCoro::Task<bool> finished(QCoro::Task<> work) {
+        co_await std::move(work);
+        co_return true;
+    }
     static void load(BackdropNotifier& notifier, QStringList types = {}) {
         resultOf(notifier.loadBackdrops(std::move(types)));
     }
@@ -95,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(request->queryValue("SortBy").value_or(QString()), QStringLiteral("Random"));
         QCOMPARE(request->queryValue("Limit").value_or(QString()), QStringLiteral("10"));
         QCOMPARE(request->queryValue("IncludeItemTypes").value_or(QString()), QStringLiteral("Movie"));
-        QCOMPARE(request->queryValue("ImageTypes").value_or(QString()), QStringLiteral("Backdrop"));
+        QCOMPARE(request->queryValue("EnableImageTypes").value_or(QString()), QStringLiteral("Backdrop"));
         const QStringList images = notifier->state().addresses();
         QCOMPARE(images.size(), 2);
         QVERIFY2(images.at(0).contains(QStringLiteral("/Items/a/Images/Backdrop")), qPrintable(images.at(0)));
@@ -176,19 +181,33 @@ private Q_SLOTS:
     // The page goes while the server is still answering: the reply is
     // dropped and no rotation starts.
     void closedDuringTheRequestStartsNoTimer() {
-        f().server.on("GET", kItemsRoute).reply(200, reply({"a", "b"})).delay(300);
+        f().server.on("GET", kItemsRoute).reply(200, reply({"a", "b"})).delay(200);
         const int timersBefore = f().base.clock.activeTimers();
+        auto notifier = make();
+        PendingTask<bool> running(finished(notifier->loadBackdrops()));
+        QVERIFY(notifier->state().isLoading);
+        QVERIFY(F::waitUntil([&] { return itemRequests() == 1; }));
+        notifier.reset();
+        QVERIFY(running.wait());
+        QCOMPARE(f().base.clock.activeTimers(), timersBefore);
+    }
+
+    // The member lives while a lease holds it: when the last one goes, the
+    // member goes a turn later and its rotation stops.
+    void theLastLeaseStopsTheRotation() {
+        settings().setCustomBackdropPaths({QStringLiteral("/pics/one.jpg"), QStringLiteral("/pics/two.jpg")});
+        const int timersBefore = f().base.clock.activeTimers();
+        auto& members = f().scope().read(backdropProvider);
         {
             auto lease = f().scope().lease(backdropProvider, BackdropKey{});
-            BackdropNotifier& notifier = lease.get();
-            auto running = notifier.loadBackdrops();
-            QVERIFY(notifier.state().isLoading);
-            QVERIFY(F::waitUntil([&] { return itemRequests() == 1; }));
-            Q_UNUSED(running);
+            resultOf(lease->loadBackdrops());
+            QVERIFY(lease->isRotating());
+            QCOMPARE(f().base.clock.activeTimers(), timersBefore + 1);
+            auto second = f().scope().lease(backdropProvider, BackdropKey{});
+            QCOMPARE(&second.get(), &lease.get());
         }
-        // The member goes one turn after its last lease.
-        QVERIFY(F::waitUntil([&] { return !f().scope().read(backdropProvider).has(BackdropKey{}); }));
-        QTest::qWait(400);
+        QVERIFY(members.has(BackdropKey{}));
+        QVERIFY(F::waitUntil([&] { return !members.has(BackdropKey{}); }));
         QCOMPARE(f().base.clock.activeTimers(), timersBefore);
     }
 

@@ -18,7 +18,9 @@ FakeAccount account(const char* id, const char* name, const char* password, bool
     a.userId = QString::fromLatin1(id);
     a.name = QString::fromLatin1(name);
     a.password = QString::fromLatin1(password);
-    a.accessToken = QStringLiteral("token-") + a.userId;
+    // Alice's is the token stored for the saved server.
+    a.accessToken = a.userId == QLatin1String("user-1") ? QStringLiteral("token-1")
+                                                        : QStringLiteral("token-") + a.userId;
     a.hasPassword = hasPassword;
     return a;
 }

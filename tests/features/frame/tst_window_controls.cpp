@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/scope_fixture.h"
+#include "support/sign_in_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
@@ -60,8 +61,8 @@ private Q_SLOTS:
     // The toggle asks for the opposite of the flag, waits 50 ms and stores
     // what the window then says.
     void toggleAsksTheWindowAndReadsItBack() {
-        ScopeFixture base;
-        auto scope = base.makeScope();
+        SignInFixture base;
+        ProviderScope* scope = &base.scope();
         FakeWindow window;
         AppHeaderViewModel header(*scope, window);
         QSignalSpy changes(&header, &AppHeaderViewModel::fullscreenChanged);
@@ -77,8 +78,8 @@ private Q_SLOTS:
     // F11 sets the app-wide flag: the header shows it and its toggle leaves
     // full screen from there.
     void theKeyAndTheToggleShareOneFlag() {
-        ScopeFixture base;
-        auto scope = base.makeScope();
+        SignInFixture base;
+        ProviderScope* scope = &base.scope();
         FakeWindow window;
         AppHeaderViewModel header(*scope, window);
         window.fullScreen = true;  // what the key did to the window
@@ -91,8 +92,8 @@ private Q_SLOTS:
 
     // A window that cannot be asked leaves the flag as it was.
     void aFailingWindowLeavesTheFlag() {
-        ScopeFixture base;
-        auto scope = base.makeScope();
+        SignInFixture base;
+        ProviderScope* scope = &base.scope();
         FakeWindow window;
         AppHeaderViewModel header(*scope, window);
         window.failing = true;
@@ -107,8 +108,8 @@ private Q_SLOTS:
 
     // The header reads the window's state when it is made.
     void theHeaderSyncsAtCreation() {
-        ScopeFixture base;
-        auto scope = base.makeScope();
+        SignInFixture base;
+        ProviderScope* scope = &base.scope();
         FakeWindow window;
         window.fullScreen = true;
         AppHeaderViewModel header(*scope, window);
