@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Frame
 
 // The side panel of every main page: the header with the logo, the entries
 // home, search and settings, the collapsible list of the user's libraries,

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Frame
 
 // The bar across the top of every main page: back, home and menu buttons,
 // the logo or the page title, the tabs, and on the right the play-on-device

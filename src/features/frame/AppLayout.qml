@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // The frame a page sits in: the title bar, the header, the drawer and the
 // page body in one scaffold; the play-on-device bar over the bottom edge
@@ -96,6 +97,14 @@ Item {
         : AppScope.settingsCategory.state.hasSelection ? AppScope.settingsCategory.state.title
         : qsTrId("settingsTitle")
 
+    // The page colour of a theme without a wallpaper; a wallpaper or a
+    // backdrop shows through otherwise.
+    Rectangle {
+        anchors.fill: parent
+        visible: Theme.background === "none" && !layout.extendBody && !FrameState.backdropsEnabled
+        color: Theme.current.scaffoldBackground
+    }
+
     TvFocusGroup {
         anchors.fill: parent
 
@@ -163,7 +172,7 @@ Item {
         Column {
             id: headerColumn
             width: parent.width
-            y: layout.extendBody && !vm.mobileMode ? 0 : titleBar.height
+            y: layout.extendBody || vm.mobileMode || !titleBar.visible ? 0 : titleBar.height
 
             AppTitleBar {
                 width: parent.width
@@ -184,8 +193,7 @@ Item {
                 tabAction: !vm.mobileMode || layout.page === 0 ? layout.tabAction : null
                 compact: layout.phone
                 showSearch: layout.showSearch
-                transparent: vm.mobileMode ? layout.extendBody || layout.transparentHeader
-                                           : layout.extendBody || layout.transparentHeader
+                transparent: layout.extendBody || layout.transparentHeader
                 backgroundColor: vm.mobileMode || layout.extendBody ? "transparent"
                                : FrameState.backdropsEnabled ? "transparent" : undefined
                 tvAutofocus: !vm.mobileMode

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Frame
 
 // The main window's own title bar: a strip that moves the window when
 // dragged and the minimise, maximise or restore and close buttons. Nothing

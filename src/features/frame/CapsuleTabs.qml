@@ -1,5 +1,6 @@
 import QtQuick
 import Zirv.Ui
+import Zirv.Frame
 
 // The header's tab strip until the capsule tabs come: one capsule per label,
 // the selected one filled with the accent colour.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Zirv.Ui
+import Zirv.Frame
 
 // A round avatar of `radius` on the neutral surface: the picture at
 // `imageUrl`, or the initial letter of `userName` while it loads, when it

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Frame
 
 // An icon button of the header and the drawer. Desktop: a round hover shade
 // and a tooltip; TV: a focus highlight with corners of radius 20 whose focused

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // The mobile shell's bar of three pages: home, search, settings.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import Zirv.Ui
+import Zirv.Frame
 
 // The play-on-device menu button's place in the header; the menu itself
 // comes with the play-on-device issue.

@@ -1,5 +1,6 @@
 import QtQuick
 import Zirv.Ui
+import Zirv.Frame
 
 // A settings tile's surface until the settings cards come: a rounded card
 // of the raised surface colour around its content.

@@ -1,5 +1,6 @@
 import QtQuick
 import Zirv.Ui
+import Zirv.Frame
 
 // The time of day in the TV header; nothing outside TV mode.
 Text {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Frame
 
 // After the product word: a ring while an update downloads (filling with
 // the progress) or is paused (turning), else a red download icon while the

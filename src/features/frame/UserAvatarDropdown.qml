@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zirv.Ui
+import Zirv.Frame
 
 // The signed-in user's avatar in the header; activating it opens the user
 // menu under it: switch user, switch server, sign out.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // The user menu's body: who is signed in where, then switch user, switch
 // server and sign out.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // The user summary card of the settings screens: avatar, name, a second
 // line, optionally a statistics line under a divider and a chevron.

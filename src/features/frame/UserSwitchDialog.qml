@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // The user-switch dialog: the public users of the active server, and the
 // password of the one chosen. What it shows comes from UserSwitchViewModel.
@@ -26,9 +27,32 @@ ZirvDialog {
     }
     showClose: true
     scrollable: false
+    // In TV mode a close button whose cross stays readable on the highlight.
+    closeButton: tv ? tvClose : null
+
+    readonly property Component tvClose: Component {
+        TvFocusableButton {
+            id: close
+            objectName: "dialogCloseButton"
+            minWidth: 40
+            minHeight: 40
+            borderRadius: 20
+            onTap: ZirvPopup.close(dialog)
+            Item {
+                width: 40
+                height: 40
+                FrameIcon {
+                    anchors.centerIn: parent
+                    name: "close"
+                    size: 20
+                    color: close.focused ? FrameRules.focusedInk : WidgetPalette.strongText
+                }
+            }
+        }
+    }
 
     Item {
-        width: parent ? parent.width : 352
+        implicitWidth: 352
         implicitHeight: body.implicitHeight
 
         Column {

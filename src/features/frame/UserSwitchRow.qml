@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zirv.Ui
+import Zirv.Frame
 
 // One public user of the switch dialog, 56 px high: avatar, name (and
 // "Current User" under the current one's), an open lock for an account
@@ -56,6 +57,9 @@ Item {
             radius: 16
             imageUrl: row.imageUrl
             userName: row.name
+            fill: FrameRules.avatarGrey
+            letterColor: FrameRules.onAccent
+            letterSize: 14
         }
         Column {
             Layout.fillWidth: true
