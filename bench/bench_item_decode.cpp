@@ -18,13 +18,23 @@
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
+#include "core/utils/json_parse.h"
 #include "support/fake_items_routes.h"
 
 namespace {
 
 constexpr int kLarge = 10000;
+
+// What a library list reads: the parts its default fields ask for
+// (ItemsApiMixin::itemsQuery), that is none of the sources, people and
+// chapters the reply carries all the same.
+api::ItemParts listParts() {
+    return api::ItemParts::of(
+        QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData"));
+}
 
 const std::string& reply(int count) {
     static std::map<int, std::string> cache;
@@ -71,6 +81,21 @@ void BM_ParseToApiModels(benchmark::State& state) {
     setBytes(state, bytes);
 }
 
+// The same read as a list query reads it (listParts()), the models freed in the loop.
+void BM_ParseListToApiModels(benchmark::State& state) {
+    const std::string& bytes = reply(int(state.range(0)));
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(bytes);
+    const api::ItemParts parts = listParts();
+    for (auto _ : state) {
+        simdjson::dom::element root = parser.parse(padded);
+        api::ItemsResult result =
+            api::ItemsResult::fromJson(json::Object(root.get_object()), parts);
+        benchmark::DoNotOptimize(result);
+    }
+    setBytes(state, bytes);
+}
+
 // Parse and read into the API models, the models freed outside the timing.
 void BM_ReadIntoApiModels(benchmark::State& state) {
     const std::string& bytes = reply(int(state.range(0)));
@@ -98,6 +123,23 @@ void BM_BytesToDomain(benchmark::State& state) {
         auto result = std::make_unique<domain::ItemsResult>(
             JsonRead::parse(body, [](json::Element root) {
                 return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()));
+            }));
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result.reset();
+        state.ResumeTiming();
+    }
+    setBytes(state, reply(int(state.range(0))));
+}
+
+// The same as a list query reads it (listParts()).
+void BM_ListBytesToDomain(benchmark::State& state) {
+    const QByteArray body = replyBytes(int(state.range(0)));
+    const api::ItemParts parts = listParts();
+    for (auto _ : state) {
+        auto result = std::make_unique<domain::ItemsResult>(
+            JsonRead::parse(body, [parts](json::Element root) {
+                return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()), parts);
             }));
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
@@ -142,8 +184,10 @@ void BM_DomainToCacheJsonTree(benchmark::State& state) {
 
 BENCHMARK(BM_BareParse)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseToApiModels)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseListToApiModels)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadIntoApiModels)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytesToDomain)->Arg(500)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBytesToDomain)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DomainToCacheJson)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DomainToCacheJsonTree)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
@@ -264,10 +308,16 @@ int main(int argc, char** argv) {
     std::printf("\n");
     printRatio(reporter, "models/bare-parse, 10000 items, read and freed", "BM_ParseToApiModels" + n,
                "BM_BareParse" + n);
+    printRatio(reporter,
+               "models/bare-parse, 10000 items, as a list query reads them (no sources, people, "
+               "chapters asked), read and freed",
+               "BM_ParseListToApiModels" + n, "BM_BareParse" + n);
     printRatio(reporter, "models/bare-parse, 10000 items, read (freed outside the timing)",
                "BM_ReadIntoApiModels" + n, "BM_BareParse" + n);
     printRatio(reporter, "domain/bare-parse, 10000 items", "BM_BytesToDomain" + n,
                "BM_BareParse" + n);
+    printRatio(reporter, "domain/bare-parse, 10000 items, as a list query reads them",
+               "BM_ListBytesToDomain" + n, "BM_BareParse" + n);
     printRatio(reporter, "cache JSON text/bare-parse, 10000 items", "BM_DomainToCacheJson" + n,
                "BM_BareParse" + n);
     printRatio(reporter, "cache JSON text/tree writer, 10000 items", "BM_DomainToCacheJson" + n,

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/utils/json_parse.h"
 #include "core/utils/json_read.h"
 
 namespace {

@@ -182,6 +182,70 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
+    // The models' reading and writing steps are theirs alone, and the parser's
+    // own headers reach only the files that read (a header that included them
+    // would compile the parser into every file that includes it).
+    void theParserStaysWithTheReaders() {
+        struct Private {
+            QString header;
+            QStringList allowedIn;  // folders below src/ and tests/, and single headers
+        };
+        const QStringList models = {QStringLiteral("src/core/api/models/"),
+                                    QStringLiteral("tests/core/api/models/")};
+        const QList<Private> rules = {
+            {QStringLiteral("core/api/models/model_json.h"), models},
+            {QStringLiteral("core/api/models/model_json_write.h"), models},
+            {QStringLiteral("core/api/models/playback_readers.h"), models},
+        };
+        const QStringList parserHeaders = {QStringLiteral("core/utils/json_dom.h"),
+                                           QStringLiteral("core/utils/json_key_table.h"),
+                                           QStringLiteral("core/utils/json_parse.h")};
+        // The readers' private headers, which their own .cpp files include.
+        const QStringList readerHeaders = {QStringLiteral("src/core/utils/json_key_table.h"),
+                                           QStringLiteral("src/core/utils/json_parse.h"),
+                                           QStringLiteral("src/core/api/models/model_json.h"),
+                                           QStringLiteral("src/core/api/models/playback_readers.h"),
+                                           QStringLiteral("src/core/domain/domain_json.h"),
+                                           QStringLiteral("tests/support/json_doc.h")};
+        QStringList found;
+        const QDir root(QStringLiteral(ZIRV_SOURCE_DIR));
+        for (const QString& top : {QStringLiteral("src"), QStringLiteral("tests")}) {
+            QDirIterator it(root.filePath(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = root.relativeFilePath(it.next());
+                QFile f(root.filePath(file));
+                if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                    continue;
+                int number = 0;
+                while (!f.atEnd()) {
+                    const QString line = QString::fromUtf8(f.readLine());
+                    ++number;
+                    const QRegularExpressionMatch m = includeLine().match(line);
+                    if (!m.hasMatch())
+                        continue;
+                    const QString name = m.captured(1);
+                    const QString where = file + QLatin1Char(':') + QString::number(number) +
+                                          QStringLiteral(" includes ") + name;
+                    for (const Private& rule : rules) {
+                        if (name != rule.header)
+                            continue;
+                        bool allowed = false;
+                        for (const QString& folder : rule.allowedIn)
+                            allowed = allowed || file.startsWith(folder);
+                        if (!allowed)
+                            found << where;
+                    }
+                    if (file.endsWith(QLatin1String(".h")) && parserHeaders.contains(name) &&
+                        !readerHeaders.contains(file) &&
+                        !file.startsWith(QLatin1String("src/core/utils/json_")))
+                        found << where;
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
     // Every source file of src/ and tests/ is built by some target: sources are
     // listed, not globbed, so a file nobody listed would silently drop out.
     void everySourceFileIsListed() {

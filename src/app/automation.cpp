@@ -630,9 +630,9 @@ void Automation::runCall(const AutomationCommand& command) {
     const QByteArray method = command.name.toUtf8();
     if (!QMetaObject::invokeMethod(target, method.constData(), Qt::DirectConnection,
                                    Q_RETURN_ARG(QVariant, returned))) {
-        return finish(false, {},
-                      QStringLiteral("\"%1\" has no method \"%2\"")
-                          .arg(command.objectName, command.name));
+        return finish(
+            false, {},
+            QStringLiteral("\"%1\" has no method \"%2\"").arg(command.objectName, command.name));
     }
     QJsonValue json = QJsonValue::fromVariant(returned);
     if (json.isNull() && returned.isValid() && !returned.isNull())

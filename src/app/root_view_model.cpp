@@ -7,15 +7,15 @@
 
 #include "core/cache/media_cache_service.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
-#include "core/providers/app_state_providers.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/server_config_providers.h"
+#include "core/providers/settings_providers.h"
 #include "core/providers/shell_notifiers.h"
 #include "core/providers/user_notifier.h"
-#include "core/providers/settings_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/app_localizations.h"
@@ -136,7 +136,8 @@ RootViewModel::~RootViewModel() {
 
 RootViewModel* RootViewModel::create(QQmlEngine*, QJSEngine*) {
     if (!g_instance) {
-        throw std::logic_error("RootViewModel: QML asked for the root view before start-up made it");
+        throw std::logic_error(
+            "RootViewModel: QML asked for the root view before start-up made it");
     }
     QQmlEngine::setObjectOwnership(g_instance.data(), QQmlEngine::CppOwnership);
     return g_instance.data();
@@ -166,7 +167,8 @@ void RootViewModel::decideRootPage(bool activeServerChanged) {
 }
 
 bool RootViewModel::tvLayout() const {
-    return _scope.read(layoutModeProvider).mode() == u"tv" || ProcessLayoutMode::instance().isTVMode();
+    return _scope.read(layoutModeProvider).mode() == u"tv" ||
+           ProcessLayoutMode::instance().isTVMode();
 }
 
 void RootViewModel::setHomeContextReady(bool ready) {
@@ -235,10 +237,9 @@ void RootViewModel::listenInMainWindow() {
     _subscriptions << bus.onPlayCommand(
         this, [this](const websocket::RemotePlayCommand& command) { onPlayCommand(command); });
     websocket::WebSocketManager& manager = _scope.read(webSocketManagerProvider);
-    _subscriptions << connect(&manager, &websocket::WebSocketManager::messages, this,
-                              [this](const websocket::WebSocketMessage& message) {
-                                  onServerMessage(message);
-                              });
+    _subscriptions << connect(
+        &manager, &websocket::WebSocketManager::messages, this,
+        [this](const websocket::WebSocketMessage& message) { onServerMessage(message); });
 }
 
 void RootViewModel::onServerMessage(const websocket::WebSocketMessage& message) {
@@ -338,7 +339,8 @@ void RootViewModel::handleHostCall(const QString& method, const QVariantMap& arg
     if (method == u"onPlayerFinished") {
         const QString itemId = recordString(arguments, QStringLiteral("itemId"));
         const QVariant position = arguments.value(QStringLiteral("positionTicks"));
-        const qint64 ticks = position.canConvert<double>() && position.typeId() != QMetaType::QString &&
+        const qint64 ticks = position.canConvert<double>() &&
+                                     position.typeId() != QMetaType::QString &&
                                      position.typeId() != QMetaType::Bool
                                  ? qint64(position.toDouble())
                                  : 0;

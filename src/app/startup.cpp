@@ -4,11 +4,11 @@
 
 #include <QFont>
 #include <QPixmapCache>
-#include <QQuickStyle>
-#include <QThreadPool>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <clocale>
 #include <csignal>
@@ -26,10 +26,10 @@
 #include "core/cache/blocking_wait.h"
 #include "core/cache/database_startup.h"
 #include "core/logging/app_logger.h"
-#include "core/providers/core_providers.h"
-#include "core/providers/database_providers.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/auth_storage_provider.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
@@ -342,7 +342,8 @@ void Startup::openDatabase() {
         AppLogger::general().info(QStringLiteral("EmbyApi version initialized"));
     });
 
-    _layoutMode = _config->getString(QStringLiteral("layout_mode")).value_or(QStringLiteral("auto"));
+    _layoutMode =
+        _config->getString(QStringLiteral("layout_mode")).value_or(QStringLiteral("auto"));
     ProcessLayoutMode::instance().setMode(_layoutMode);
 
     // Not guarded: a cache that cannot be brought to the current format stops start-up.
@@ -378,10 +379,10 @@ void Startup::showWindow() {
         options.isRemotePlayed = request.isRemotePlayed;
         if (!request.localFilePath.isEmpty())
             options.localFilePath = request.localFilePath;
-        fireAndForget(openThenRun(PlayerLauncher::open(_rootView.get(), request.itemId,
-                                                       std::move(options)),
-                                  std::move(finished)),
-                      AppLogger::player(), QStringLiteral("[Player] 打开播放器失败"));
+        fireAndForget(
+            openThenRun(PlayerLauncher::open(_rootView.get(), request.itemId, std::move(options)),
+                        std::move(finished)),
+            AppLogger::player(), QStringLiteral("[Player] 打开播放器失败"));
     };
     _rootView = std::make_unique<RootViewModel>(*_scope, _launchRecord, std::move(services));
     if (g_mode == ProcessMode::Main)
@@ -389,7 +390,8 @@ void Startup::showWindow() {
 
     // The app's own control style, over the theme data.
     QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
-    QGuiApplication::setFont(QFont(QStringList{QStringLiteral("MiSans"), QStringLiteral("sans-serif")}));
+    QGuiApplication::setFont(
+        QFont(QStringList{QStringLiteral("MiSans"), QStringLiteral("sans-serif")}));
     _engine = std::make_unique<QQmlApplicationEngine>();
     ZirvImageProvider::install(*_engine, _scope.get());
     // The static QML modules sit at the root of the resources.
@@ -423,8 +425,9 @@ void Startup::listenInMainWindow() {
     if (!OpenFileBridge::listenForOpenedFiles(
             [root](const QString& path) { root->navigateToLocalFile(path); }, &error))
         AppLogger::ui().warning(QStringLiteral("[OpenFile] 无法接收系统打开的文件"), error);
-    HostChannel::playerHost().setHandler(
-        [root](const QString& method, const QVariantMap& args) { root->handleHostCall(method, args); });
+    HostChannel::playerHost().setHandler([root](const QString& method, const QVariantMap& args) {
+        root->handleHostCall(method, args);
+    });
     if (!PlayerLauncher::isTestEnvironment())
         PlayerLauncher::setOnPlayerProcessExited(
             [root](const QString& itemId) { root->onPlayerProcessExited(itemId); });

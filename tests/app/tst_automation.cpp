@@ -83,8 +83,8 @@ private Q_SLOTS:
         c = command(Kind::Call);
         c.objectName = QStringLiteral("tourPopups");
         c.name = QStringLiteral("openDialog");
-        QTest::newRow("call")
-            << j("{'cmd':'call','objectName':'tourPopups','method':'openDialog'}") << c;
+        QTest::newRow("call") << j("{'cmd':'call','objectName':'tourPopups','method':'openDialog'}")
+                              << c;
 
         c = command(Kind::Pixel);
         c.point = QPointF(4, -26);

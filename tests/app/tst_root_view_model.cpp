@@ -8,27 +8,27 @@
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
-#include "core/providers/auth_storage_provider.h"
-#include "core/providers/layout_mode.h"
-#include "core/providers/server_config_providers.h"
-#include "core/providers/user_notifier.h"
-#include "platform/data_protector.h"
-#include "support/fake_auth_routes.h"
-#include "support/fake_emby_server.h"
-#include "core/providers/core_providers.h"
-#include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/auth_storage_provider.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/layout_mode.h"
+#include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
-#include "core/providers/shell_notifiers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/server_config_providers.h"
+#include "core/providers/shell_notifiers.h"
+#include "core/providers/user_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
+#include "platform/data_protector.h"
+#include "support/fake_auth_routes.h"
+#include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
-#include "support/settle_void.h"
 #include "support/settings_fixture.h"
+#include "support/settle_void.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
@@ -84,10 +84,10 @@ class TestRootViewModel : public QObject {
     // the next start would make.
     void restart() {
         _root.reset();
-        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            zirvConfigProvider.overrideWith(_settings->shared()),
-            clockProvider.overrideWith(unowned<Clock>(*_clock)),
-            authStorageProvider.overrideWith(_storage)});
+        _scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(_settings->shared()),
+                                          clockProvider.overrideWith(unowned<Clock>(*_clock)),
+                                          authStorageProvider.overrideWith(_storage)});
         makeRoot();
     }
     // Saved servers "a" and "b" on the fake server, "a" active and signed in.
@@ -95,8 +95,12 @@ class TestRootViewModel : public QObject {
         QStringList entries;
         for (const char* id : {"a", "b"}) {
             entries << QString::fromStdString(nlohmann::ordered_json{
-                {"id", id}, {"name", id}, {"url", _server->origin().toStdString()},
-                {"isActive", false}, {"lastUsedAt", "2026-01-01T10:00:00.000Z"}}.dump());
+                {"id", id},
+                {"name", id},
+                {"url", _server->origin().toStdString()},
+                {"isActive", false},
+                {"lastUsedAt",
+                 "2026-01-01T10:00:00.000Z"}}.dump());
         }
         resultOf(_storage->setStringList("server_configs", entries));
         resultOf(_storage->setString("active_server_id", "a"));
@@ -114,15 +118,15 @@ private Q_SLOTS:
         _clock = std::make_unique<TestClock>();
         _dir = std::make_unique<QTemporaryDir>();
         _database = std::make_shared<AppDatabase>(nullptr, _dir->filePath("zirv_cache.sqlite"));
-        _storage = resultOf(AuthStorage::init(
-            *_database, _settings->config(),
-            std::make_shared<DataProtector>(_dir->filePath("keys/key"))));
+        _storage = resultOf(
+            AuthStorage::init(*_database, _settings->config(),
+                              std::make_shared<DataProtector>(_dir->filePath("keys/key"))));
         _server = std::make_unique<FakeEmbyServer>();
         fake_routes::installSignIn(*_server);
-        _scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-            zirvConfigProvider.overrideWith(_settings->shared()),
-            clockProvider.overrideWith(unowned<Clock>(*_clock)),
-            authStorageProvider.overrideWith(_storage)});
+        _scope = std::make_unique<ProviderScope>(
+            std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(_settings->shared()),
+                                          clockProvider.overrideWith(unowned<Clock>(*_clock)),
+                                          authStorageProvider.overrideWith(_storage)});
         _opened.clear();
         _released = _minimized = 0;
         _fullscreen = false;
@@ -144,21 +148,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("maintenanceMessage");  // "-" for none
         QTest::addColumn<QString>("text");
-        QTest::newRow("server error") << "serverError" << "-"
+        QTest::newRow("server error") << "serverError"
+                                      << "-"
                                       << "Server error, please try again later";
-        QTest::newRow("timeout") << "timeout" << "-"
+        QTest::newRow("timeout") << "timeout"
+                                 << "-"
                                  << "Request timed out, please check your network";
-        QTest::newRow("auth expired") << "authExpired" << "-"
+        QTest::newRow("auth expired") << "authExpired"
+                                      << "-"
                                       << "Session expired, please sign in again";
-        QTest::newRow("maintenance, server text") << "maintenance" << "Back at 5"
+        QTest::newRow("maintenance, server text") << "maintenance"
+                                                  << "Back at 5"
                                                   << "Back at 5";
         QTest::newRow("maintenance, no text")
-            << "maintenance" << "-" << "Server is in maintenance mode. Please try again later.";
+            << "maintenance"
+            << "-"
+            << "Server is in maintenance mode. Please try again later.";
         QTest::newRow("maintenance, empty text")
-            << "maintenance" << "" << "Server is in maintenance mode. Please try again later.";
-        QTest::newRow("network") << "networkUnavailable" << "-" << "Network unavailable";
-        QTest::newRow("unknown") << "unknown" << "-" << "Network unavailable";
-        QTest::newRow("a kind nobody knows") << "somethingNew" << "-" << "Network unavailable";
+            << "maintenance"
+            << ""
+            << "Server is in maintenance mode. Please try again later.";
+        QTest::newRow("network") << "networkUnavailable"
+                                 << "-"
+                                 << "Network unavailable";
+        QTest::newRow("unknown") << "unknown"
+                                 << "-"
+                                 << "Network unavailable";
+        QTest::newRow("a kind nobody knows") << "somethingNew"
+                                             << "-"
+                                             << "Network unavailable";
     }
     void theToastTextFollowsTheKind() {
         QFETCH(QString, kind);
@@ -201,7 +219,8 @@ private Q_SLOTS:
         errors.emit(QStringLiteral("serverError"));
         errors.emit(QStringLiteral("timeout"));
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("Server error, please try again later"));
+        QCOMPARE(toasts.at(0).at(0).toString(),
+                 QStringLiteral("Server error, please try again later"));
         _clock->advance(3000);
         _scope->read(maintenanceModeProvider).report(QStringLiteral("Upgrading"));
         errors.emit(QStringLiteral("maintenance"));
@@ -220,7 +239,8 @@ private Q_SLOTS:
 
     void keysDoTheirEffects() {
         QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, true), QStringLiteral("pop"));
-        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QStringLiteral("consume"));
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false),
+                 QStringLiteral("consume"));
         QCOMPARE(_minimized, 1);
         QCOMPARE(_root->handleKey(Qt::Key_F, Qt::ControlModifier, false), QStringLiteral("search"));
         FullscreenNotifier& fullscreen = _scope->read(fullscreenStateProvider);
@@ -234,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(_root->tvLayout());
         QCOMPARE(tvChanged.size(), 1);
         // In TV layout Escape on the root page does nothing, and F11 is no key of ours.
-        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false), QStringLiteral("consume"));
+        QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, false),
+                 QStringLiteral("consume"));
         QCOMPARE(_minimized, 1);
         QCOMPARE(_root->handleKey(Qt::Key_F11, Qt::NoModifier, false), QString());
         QCOMPARE(_root->handleKey(Qt::Key_Escape, Qt::NoModifier, true), QStringLiteral("pop"));
@@ -274,9 +295,9 @@ private Q_SLOTS:
     void aPlayFrameOpensThePlayerOnceByEitherRoute() {
         _root->setHomeContextReady(true);
         LogCapture log;
-        const auto message = frame(websocket::SessionMessageType::play,
-                                   Json::parse(R"({"ItemIds": " x1 , ,y2", "StartPositionTicks": 500})"),
-                                   7);
+        const auto message =
+            frame(websocket::SessionMessageType::play,
+                  Json::parse(R"({"ItemIds": " x1 , ,y2", "StartPositionTicks": 500})"), 7);
         Q_EMIT manager().messages(message);
         websocket::RemotePlayCommand fromHandler;
         fromHandler.itemIds = {"x1", "y2"};
@@ -315,11 +336,11 @@ private Q_SLOTS:
     void aPlaystateFrameIsRelayedWithItsSequence() {
         QSignalSpy relayed(&bus(), &websocket::RemoteCommandBus::playstateCommands);
         LogCapture log;
-        Q_EMIT manager().messages(frame(websocket::SessionMessageType::playstate,
-                                        Json::parse(R"({"Command": "Seek", "SeekPositionTicks": 90})"),
-                                        11));
-        Q_EMIT manager().messages(frame(websocket::SessionMessageType::playstate,
-                                        Json::parse(R"({"Command": 5})"), 12));
+        Q_EMIT manager().messages(
+            frame(websocket::SessionMessageType::playstate,
+                  Json::parse(R"({"Command": "Seek", "SeekPositionTicks": 90})"), 11));
+        Q_EMIT manager().messages(
+            frame(websocket::SessionMessageType::playstate, Json::parse(R"({"Command": 5})"), 12));
         QCOMPARE(relayed.size(), 1);
         const auto command = relayed.at(0).at(0).value<websocket::RemotePlaystateCommand>();
         QCOMPARE(command.command, QStringLiteral("Seek"));
@@ -456,8 +477,11 @@ private Q_SLOTS:
     }
 
     void thePlayerPageArgsComeFromTheRecord() {
-        makeRoot(QVariantMap{{"itemId", "ep1"}, {"startPositionTicks", 12.7}, {"seasonNumber", 2},
-                             {"isRemotePlayed", true}, {"orientationHint", "sideways"}});
+        makeRoot(QVariantMap{{"itemId", "ep1"},
+                             {"startPositionTicks", 12.7},
+                             {"seasonNumber", 2},
+                             {"isRemotePlayed", true},
+                             {"orientationHint", "sideways"}});
         const QVariantMap args = _root->playerPageArgs();
         QCOMPARE(args.value("itemId").toString(), QStringLiteral("ep1"));
         QCOMPARE(args.value("startPositionTicks").toLongLong(), 12);

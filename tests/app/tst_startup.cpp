@@ -148,10 +148,11 @@ private Q_SLOTS:
                                     QStringLiteral(R"({"itemId":"it-7","isRemotePlayed":false})")});
         QCOMPARE(run.exitCode, 1);
         qsizetype at = -1;
-        for (const char* line :
-             {"[info ] [General] App started", "[info ] [Player] [PlayerWindow] 播放器引擎启动: it-7",
-              "[info ] [General] ZirvConfig initialized", "[error] [General] Database init failed | ",
-              "[error] [General] AuthStorage init failed | "}) {
+        for (const char* line : {"[info ] [General] App started",
+                                 "[info ] [Player] [PlayerWindow] 播放器引擎启动: it-7",
+                                 "[info ] [General] ZirvConfig initialized",
+                                 "[error] [General] Database init failed | ",
+                                 "[error] [General] AuthStorage init failed | "}) {
             const qsizetype next = run.output.indexOf(QString::fromUtf8(line));
             QVERIFY2(next > at, qPrintable(QString::fromUtf8(line) + "\n" + run.output));
             at = next;
@@ -187,7 +188,8 @@ private Q_SLOTS:
         const Run run = start(env, {video});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         const QString log = logText(appData.path() + "/zirv");
-        QVERIFY2(log.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: ") + video),
+        QVERIFY2(log.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: ") +
+                              video),
                  qPrintable(log));
     }
 
@@ -263,7 +265,8 @@ private Q_SLOTS:
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(
-            logText(logs).contains(QStringLiteral("[info ] [Player] [OpenFile] 系统打开本地文件: ") + video),
+            logText(logs).contains(
+                QStringLiteral("[info ] [Player] [OpenFile] 系统打开本地文件: ") + video),
             10000);
         // The second process never made a window of its own: one "App started".
         QCOMPARE(logText(logs).count(QStringLiteral("App started")), 1);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/foundation/ordered_json.h"
-#include "core/utils/json_read.h"
+#include "core/utils/json_dom.h"
 
 // A parsed JSON text for readers under test; the document lives as long as this.
 class JsonDoc {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
@@ -146,7 +146,8 @@ public:
     }
     // One saved server "a" on the fake server, active, signed in as alice.
     void signedInAtStart() {
-        saveServers({entry(QStringLiteral("a"), server.origin(), QStringLiteral("fake-server-id"))});
+        saveServers(
+            {entry(QStringLiteral("a"), server.origin(), QStringLiteral("fake-server-id"))});
         setActive(QStringLiteral("a"));
         storeSignIn(QStringLiteral("a"));
     }

@@ -5,6 +5,7 @@
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
 #include "core/api/reply_read.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 
@@ -13,48 +14,7 @@ namespace {
 constexpr qsizetype kRawDetailLimit = 500;
 constexpr qsizetype kFormatLogLimit = 200;
 
-// What the sign-in's texts need to know of a reply body.
-struct BodyView {
-    enum Kind { noBody, textBody, objectBody, otherBody };
-    Kind kind = noBody;
-    // The text of a text body (also a JSON string).
-    QString text;
-    // "Message", else "message", of an object body.
-    std::optional<QString> message;
-};
-
-BodyView viewOf(const ApiResponse& response) {
-    BodyView view;
-    if (response.body.trimmed().isEmpty())
-        return view;
-    if (!response.isJson()) {
-        view.kind = BodyView::textBody;
-        view.text = response.text();
-        return view;
-    }
-    try {
-        JsonRead::parse(response.body, [&view](json::Element root) {
-            if (root.is_string()) {
-                view.kind = BodyView::textBody;
-                view.text = reply::textForm(root);
-            } else if (root.is_object()) {
-                const json::Object o(root.get_object());
-                view.kind = BodyView::objectBody;
-                view.message = reply::text(o, "Message");
-                if (!view.message)
-                    view.message = reply::text(o, "message");
-            } else {
-                view.kind = BodyView::otherBody;
-            }
-            return true;
-        });
-    } catch (const JsonParseError&) {
-        // Declared JSON but is not: the text is all the server said.
-        view.kind = BodyView::textBody;
-        view.text = response.text();
-    }
-    return view;
-}
+using reply::BodyView;
 
 QString badRequestMessage(const BodyView& body) {
     if (body.message)
@@ -96,7 +56,7 @@ QString AuthApiMixin::authRawDetail(int statusCode, const ApiResponse& response)
 QString AuthApiMixin::_authFriendlyMessage(int statusCode, const ApiResponse& response) {
     switch (statusCode) {
         case 400:
-            return badRequestMessage(viewOf(response));
+            return badRequestMessage(reply::bodyView(response));
         case 401:
             return QStringLiteral("用户名或密码错误");
         case 403:
@@ -110,7 +70,7 @@ QString AuthApiMixin::_authFriendlyMessage(int statusCode, const ApiResponse& re
         default:
             break;
     }
-    const BodyView body = viewOf(response);
+    const BodyView body = reply::bodyView(response);
     if (body.kind == BodyView::textBody && !body.text.trimmed().isEmpty())
         return body.text;
     if (body.message)
@@ -134,7 +94,8 @@ ApiException AuthApiMixin::_handleAuthError(const HttpFailure& failure) const {
         return ApiException(std::move(message), detail, status, std::nullopt, type);
     };
     if (status == 400 && failure.response)
-        return make(badRequestMessage(viewOf(*failure.response)), NetworkErrorType::badRequest);
+        return make(badRequestMessage(reply::bodyView(*failure.response)),
+                    NetworkErrorType::badRequest);
     if (status == 401)
         return make(QStringLiteral("用户名或密码错误"), NetworkErrorType::invalidCredentials);
     if (status == 403)
@@ -202,11 +163,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
     bool wrongTypes = false;
     try {
         if (response.isJson()) {
-            result = JsonRead::parse(response.body, [](json::Element root) {
-                return root.is_object() ? std::optional(api::AuthResult::fromJson(
-                                              json::Object(root.get_object())))
-                                        : std::nullopt;
-            });
+            result = reply::authResult(response.body);
         }
     } catch (const JsonParseError&) {
     } catch (const JsonTypeError& error) {
@@ -259,8 +216,8 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         const ApiResponse& response = std::get<ApiResponse>(outcome);
         if (response.statusCode != 200)
             co_return AuthCheckResult{std::nullopt, response.statusCode};
-        api::ServerUser user = co_await host().safeMapData(
-            response, [](json::Object o) { return api::ServerUser::fromJson(o); });
+        api::ServerUser user =
+            co_await host().safeMapData(response, &reply::record<api::ServerUser>);
         co_return AuthCheckResult{std::move(user), 200};
     } catch (...) {
         co_return AuthCheckResult{std::nullopt, std::nullopt};
@@ -289,8 +246,7 @@ QCoro::Task<api::PublicSystemInfo> AuthApiMixin::getPublicSystemInfo() {
         EmbyApiHost::log().error(QStringLiteral("获取公开系统信息失败"), error);
         throw;
     }
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::PublicSystemInfo::fromJson(o); });
+    co_return co_await host().safeMapData(response, &reply::record<api::PublicSystemInfo>);
 }
 
 QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
@@ -301,8 +257,7 @@ QCoro::Task<QList<api::PublicUser>> AuthApiMixin::getPublicUsers() {
         EmbyApiHost::log().error(QStringLiteral("获取公开用户失败"), error);
         throw;
     }
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::PublicUser>(list); });
+    co_return co_await host().readList(response, &reply::records<api::PublicUser>);
 }
 
 QString AuthApiMixin::getPublicUserImageUrl(const QString& userId) const {
@@ -323,8 +278,7 @@ QCoro::Task<api::ItemCounts> AuthApiMixin::getItemCounts() {
         EmbyApiHost::log().error(QStringLiteral("获取媒体库计数失败"), error);
         throw;
     }
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemCounts::fromJson(o); });
+    co_return co_await host().safeMapData(response, &reply::record<api::ItemCounts>);
 }
 
 QCoro::Task<nlohmann::ordered_json> AuthApiMixin::getUserConfiguration() {

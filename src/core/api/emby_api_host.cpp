@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroNetworkReply>
 
-#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 #include "core/utils/clock.h"
@@ -706,23 +705,6 @@ ApiException EmbyApiHost::handleError(const HttpFailure& failure) const {
     return ApiException(message, buildErrorDetail(failure), status, std::nullopt, type);
 }
 
-std::optional<QString> EmbyApiHost::extract503Message(const std::optional<ApiResponse>& response) {
-    if (!response)
-        return std::nullopt;
-    if (!response->isJson())
-        return response->text();
-    try {
-        return JsonRead::parse(response->body, [](json::Element root) -> std::optional<QString> {
-            if (!root.is_object())
-                return std::nullopt;
-            return reply::text(json::Object(root.get_object()), "Message");
-        });
-    } catch (const JsonParseError&) {
-        // Declared JSON but is not: the text is all the server said.
-        return response->text();
-    }
-}
-
 QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
     // Masked before it is cut: a secret cut in half no longer looks like one.
     QString body =
@@ -744,19 +726,6 @@ QString EmbyApiHost::buildErrorDetail(const HttpFailure& failure) {
     return SanitizingOutput::sanitize(line);
 }
 
-QString EmbyApiHost::bodyTypeName(const ApiResponse& response) {
-    if (!response.isJson())
-        return QStringLiteral("String");
-    if (response.body.trimmed().isEmpty())
-        return QStringLiteral("Null");
-    try {
-        return JsonRead::parse(response.body,
-                               [](json::Element root) { return JsonRead::typeName(root); });
-    } catch (const JsonParseError&) {
-        return QStringLiteral("String");
-    }
-}
-
-void EmbyApiHost::warnUnexpectedType(const QString& typeName) const {
+void EmbyApiHost::warnUnexpectedType(const QString& typeName) {
     log().warning(QStringLiteral("Unexpected response type: expected Map, got ") + typeName);
 }

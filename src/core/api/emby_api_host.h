@@ -99,18 +99,21 @@ public:
     static std::optional<QString> extract503Message(const std::optional<ApiResponse>& response);
     static QString buildErrorDetail(const HttpFailure& failure);
 
+    // A reader of safeMapData or readList gets the document's part by
+    // reference: a request group hands over one of reply_read.h, compiled
+    // there, and its own file does not compile the parser.
     // Reads a reply that should be a JSON object, on a worker thread for
     // large bodies: reader(json::Object) gets the body, or an empty object
     // after the warning "Unexpected response type: expected Map, got <type>"
     // (no warning when warnOnOtherType is false). A JsonTypeError of the
     // reader propagates.
     template <typename Reader>
-    QCoro::Task<std::invoke_result_t<Reader&, json::Object>> safeMapData(
+    QCoro::Task<std::invoke_result_t<Reader&, const json::Object&>> safeMapData(
         const ApiResponse& response, Reader reader, bool warnOnOtherType = true) const;
     // The same for a list: anything else reads as an empty list (silently).
     template <typename Reader>
-    QCoro::Task<std::invoke_result_t<Reader&, json::Array>> readList(const ApiResponse& response,
-                                                                     Reader reader) const;
+    QCoro::Task<std::invoke_result_t<Reader&, const json::Array&>> readList(
+        const ApiResponse& response, Reader reader) const;
     // The name of the JSON kind of a body, as the warning above names it.
     static QString bodyTypeName(const ApiResponse& response);
 
@@ -125,6 +128,15 @@ private:
     // What the response hook does after a moved request: nothing, re-send
     // this request, or fail with this.
     using RedirectStep = std::variant<std::monostate, ApiRequest, HttpFailure>;
+
+    // safeMapData and readList without their result type: `step` runs once,
+    // where the body is parsed (on a worker for a large body), on the body's
+    // object or list or on an empty one.
+    QCoro::Task<void> readObject(const ApiResponse& response,
+                                 std::function<void(const json::Object&)> step,
+                                 bool warnOnOtherType) const;
+    QCoro::Task<void> readArray(const ApiResponse& response,
+                                std::function<void(const json::Array&)> step) const;
 
     // A request through the hooks: transfer, then the response hook and the
     // redirect check for a reply, the error hook and the retry policy for a
@@ -160,7 +172,7 @@ private:
                                  const QUrl& url);
 
     QUrl resolve(const QString& path) const;
-    void warnUnexpectedType(const QString& typeName) const;
+    static void warnUnexpectedType(const QString& typeName);
 
     std::unique_ptr<QNetworkAccessManager> _httpClient;
     QString _baseUrl;
@@ -203,56 +215,22 @@ protected:
 // --- template implementations ------------------------------------------------
 
 template <typename Reader>
-QCoro::Task<std::invoke_result_t<Reader&, json::Object>> EmbyApiHost::safeMapData(
+QCoro::Task<std::invoke_result_t<Reader&, const json::Object&>> EmbyApiHost::safeMapData(
     const ApiResponse& response, Reader reader, bool warnOnOtherType) const {
-    using R = std::invoke_result_t<Reader&, json::Object>;
-    struct Read {
-        std::optional<R> value;
-        QString otherType;
-    };
-    Read read;
-    if (response.isJson() && !response.body.trimmed().isEmpty()) {
-        try {
-            read =
-                co_await JsonRead::parseInBackground(response.body, [&reader](json::Element root) {
-                    Read r;
-                    if (root.is_object()) {
-                        r.value.emplace(reader(json::Object(root.get_object())));
-                    } else {
-                        r.otherType = JsonRead::typeName(root);
-                        r.value.emplace(reader(JsonRead::emptyObject()));
-                    }
-                    return r;
-                });
-        } catch (const JsonParseError&) {
-            read = Read{std::nullopt, QStringLiteral("String")};
-        }
-    } else {
-        read.otherType = bodyTypeName(response);
-    }
-    if (!read.value)
-        read.value.emplace(reader(JsonRead::emptyObject()));
-    if (!read.otherType.isEmpty() && warnOnOtherType)
-        warnUnexpectedType(read.otherType);
-    co_return std::move(*read.value);
+    std::optional<std::invoke_result_t<Reader&, const json::Object&>> value;
+    auto reading = readObject(
+        response, [&value, &reader](const json::Object& o) { value.emplace(reader(o)); },
+        warnOnOtherType);
+    co_await std::move(reading);
+    co_return std::move(*value);
 }
 
 template <typename Reader>
-QCoro::Task<std::invoke_result_t<Reader&, json::Array>> EmbyApiHost::readList(
+QCoro::Task<std::invoke_result_t<Reader&, const json::Array&>> EmbyApiHost::readList(
     const ApiResponse& response, Reader reader) const {
-    using R = std::invoke_result_t<Reader&, json::Array>;
-    if (response.isJson() && !response.body.trimmed().isEmpty()) {
-        std::optional<R> value;
-        try {
-            value =
-                co_await JsonRead::parseInBackground(response.body, [&reader](json::Element root) {
-                    return std::optional<R>(reader(root.is_array() ? json::Array(root.get_array())
-                                                                   : JsonRead::emptyArray()));
-                });
-        } catch (const JsonParseError&) {
-        }
-        if (value)
-            co_return std::move(*value);
-    }
-    co_return reader(JsonRead::emptyArray());
+    std::optional<std::invoke_result_t<Reader&, const json::Array&>> value;
+    auto reading =
+        readArray(response, [&value, &reader](const json::Array& a) { value.emplace(reader(a)); });
+    co_await std::move(reading);
+    co_return std::move(*value);
 }

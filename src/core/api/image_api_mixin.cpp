@@ -8,17 +8,14 @@
 QCoro::Task<QList<api::ItemImageInfo>> ImageApiMixin::getItemImageInfo(QString itemId) {
     const ApiResponse response =
         co_await host().send(ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Images")));
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::ItemImageInfo>(list); });
+    co_return co_await host().readList(response, &reply::records<api::ItemImageInfo>);
 }
 
 QCoro::Task<QList<api::RemoteImageProviderInfo>> ImageApiMixin::getRemoteImageProviders(
     QString itemId) {
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/RemoteImages/Providers")));
-    co_return co_await host().readList(response, [](json::Array list) {
-        return reply::records<api::RemoteImageProviderInfo>(list);
-    });
+    co_return co_await host().readList(response, &reply::records<api::RemoteImageProviderInfo>);
 }
 
 QCoro::Task<QList<api::RemoteImageInfo>> ImageApiMixin::getAvailableRemoteImages(
@@ -29,8 +26,7 @@ QCoro::Task<QList<api::RemoteImageInfo>> ImageApiMixin::getAvailableRemoteImages
         .add(QStringLiteral("ProviderName"), providerName)
         .add(QStringLiteral("IncludeAllLanguages"), includeAllLanguages);
     const ApiResponse response = co_await host().send(std::move(r));
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return reply::records<api::RemoteImageInfo>(o, "Images"); });
+    co_return co_await host().safeMapData(response, &reply::images);
 }
 
 QCoro::Task<> ImageApiMixin::downloadRemoteImage(QString itemId, QString imageType,

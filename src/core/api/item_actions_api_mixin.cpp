@@ -9,6 +9,9 @@
 
 namespace {
 
+const QString kPersonItemFields = QStringLiteral(
+    "Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,BackdropImageTags,ImageTags,"
+    "UserData");
 const QString kPersonFields = QStringLiteral(
     "Overview,Genres,ProductionYear,PremiereDate,EndDate,ProductionLocations,CommunityRating,"
     "ExternalUrls,BackdropImageTags,ImageTags,Biographies");
@@ -53,30 +56,6 @@ QCoro::Task<> ItemActionsApiMixin::toggleFavorite(QString itemId, bool favorite,
                                  {}, cancelToken));
 }
 
-QCoro::Task<nlohmann::ordered_json> ItemActionsApiMixin::serverItem(QString itemId) {
-    const QString userId = host().requireUserId();
-    ApiQuery q;
-    q.add(QStringLiteral("Fields"), itemFields());
-    const ApiResponse response = co_await api_action::send(
-        host(), ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), q));
-    std::optional<nlohmann::ordered_json> item = api_action::parseBody(response);
-    if (!item || !item->is_object())
-        throw std::runtime_error("获取项目信息失败");
-    co_return std::move(*item);
-}
-
-QCoro::Task<> ItemActionsApiMixin::updateItemMetadata(QString itemId,
-                                                      nlohmann::ordered_json changes) {
-    if (!changes.is_object())
-        throw std::invalid_argument("metadata changes must be an object");
-    nlohmann::ordered_json item = co_await serverItem(itemId);
-    for (auto it = changes.begin(); it != changes.end(); ++it)
-        item[it.key()] = it.value();
-    co_await api_action::send(host(),
-                              ApiRequest::withJson("POST", ApiPath(u"/Items").id(itemId), item));
-    EmbyApiHost::log().info(QStringLiteral("元数据已更新: ") + itemId);
-}
-
 QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceAllMetadata,
                                                    bool replaceAllImages) {
     ApiRequest r = ApiRequest::make("POST", ApiPath(u"/Items").id(itemId).add(u"/Refresh"));
@@ -89,53 +68,6 @@ QCoro::Task<> ItemActionsApiMixin::refreshMetadata(QString itemId, bool replaceA
     EmbyApiHost::log().info(QStringLiteral("元数据刷新已提交: ") + itemId);
 }
 
-QCoro::Task<> ItemActionsApiMixin::applyIdentification(QString itemId,
-                                                       api::RemoteSearchResult result,
-                                                       bool replaceAllImages) {
-    ApiRequest r = ApiRequest::withJson("POST", ApiPath(u"/Items/RemoteSearch/Apply").id(itemId),
-                                        result.toJson());
-    r.query.add(QStringLiteral("ReplaceAllImages"), replaceAllImages);
-    co_await api_action::send(host(), std::move(r));
-    EmbyApiHost::log().info(QStringLiteral("识别结果已应用: ") + itemId + QStringLiteral(" -> ") +
-                            result.name);
-}
-
-QCoro::Task<QList<api::RemoteSearchResult>> ItemActionsApiMixin::searchRemoteMetadata(
-    QString itemId, QString name, std::optional<int> year, std::optional<QString> metadataLanguage,
-    std::optional<QString> metadataCountryCode) {
-    const QString userId = host().requireUserId();
-    ApiQuery fields;
-    fields.add(QStringLiteral("Fields"), itemFields());
-    const ApiResponse itemReply = co_await host().send(
-        ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(itemId), fields));
-    const std::optional<QString> type = co_await host().safeMapData(
-        itemReply, [](json::Object o) { return reply::text(o, "Type"); }, false);
-
-    nlohmann::ordered_json info;
-    info["Name"] = name.toStdString();
-    if (year)
-        info["Year"] = *year;
-    if (metadataLanguage)
-        info["MetadataLanguage"] = metadataLanguage->toStdString();
-    if (metadataCountryCode)
-        info["MetadataCountryCode"] = metadataCountryCode->toStdString();
-    nlohmann::ordered_json body;
-    body["ItemId"] = itemId.toStdString();
-    body["SearchInfo"] = info;
-
-    const ApiResponse response =
-        co_await host().send(ApiRequest::withJson("POST", remoteSearchPath(type), body));
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::RemoteSearchResult>(list); });
-}
-
-QCoro::Task<> ItemActionsApiMixin::refreshLibrary() {
-    co_await api_action::send(host(),
-                              ApiRequest::withJson("POST", QStringLiteral("/Library/Refresh"),
-                                                   nlohmann::ordered_json::object()));
-    EmbyApiHost::log().info(QStringLiteral("Library scan initiated"));
-}
-
 QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
                                                               CancelToken cancelToken) {
     const QString userId = host().requireUserId();
@@ -144,8 +76,7 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items").id(personId), q, cancelToken));
     if (response.statusCode != 404) {
-        co_return co_await host().safeMapData(
-            response, [](json::Object o) { return api::PersonDetail::fromJson(o); });
+        co_return co_await host().safeMapData(response, &reply::record<api::PersonDetail>);
     }
 
     api::PersonDetail fallback;
@@ -155,15 +86,8 @@ QCoro::Task<api::PersonDetail> ItemActionsApiMixin::getPerson(QString personId,
         byIds.add(QStringLiteral("Ids"), personId).add(QStringLiteral("Fields"), kPersonFields);
         const ApiResponse list = co_await host().send(
             ApiRequest::get(ApiPath(u"/Users").id(userId).add(u"/Items"), byIds, cancelToken));
-        std::optional<api::PersonDetail> found = co_await host().safeMapData(
-            list,
-            [](json::Object o) -> std::optional<api::PersonDetail> {
-                const std::optional<json::Array> items = reply::list(o, "Items");
-                if (!items || items->size() == 0)
-                    return std::nullopt;
-                return api::PersonDetail::fromJson(reply::objectOrEmpty(items->at(0)));
-            },
-            false);
+        std::optional<api::PersonDetail> found =
+            co_await host().safeMapData(list, &reply::firstPerson, false);
         if (found)
             co_return *found;
     } catch (...) {
@@ -182,13 +106,11 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getPersonItems(QString person
         .add(QStringLiteral("Limit"), 50)
         .add(QStringLiteral("SortBy"), QStringLiteral("ProductionYear,SortName"))
         .add(QStringLiteral("SortOrder"), QStringLiteral("Descending"))
-        .add(QStringLiteral("Fields"),
-             QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
-                            "BackdropImageTags,ImageTags,UserData"))
+        .add(QStringLiteral("Fields"), kPersonItemFields)
         .add(QStringLiteral("Recursive"), true);
     const ApiResponse response = co_await host().send(std::move(r));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+        response, reply::ItemsResult{api::ItemParts::of(kPersonItemFields)});
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
@@ -201,8 +123,7 @@ QCoro::Task<QList<api::MediaLibrary>> ItemActionsApiMixin::getItemAncestors(
     q.add(QStringLiteral("UserId"), userId);
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Ancestors"), q, cancelToken));
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::MediaLibrary>(list); });
+    co_return co_await host().readList(response, &reply::records<api::MediaLibrary>);
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filter, int startIndex,
@@ -218,7 +139,7 @@ QCoro::Task<api::ItemsResult> ItemActionsApiMixin::changedSince(ItemsFilter filt
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Users").id(userId).add(u"/Items"), ItemsApiMixin::itemsQuery(limit, filter)));
     co_return co_await host().safeMapData(
-        response, [](json::Object o) { return api::ItemsResult::fromJson(o); });
+        response, reply::ItemsResult{api::ItemParts::of(filter.fields.value_or(QStringList()))});
 }
 
 QCoro::Task<api::ItemsResult> ItemActionsApiMixin::getUserDataChangedSince(ZirvDateTime time,

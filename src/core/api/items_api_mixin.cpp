@@ -7,17 +7,6 @@
 
 namespace {
 
-// The "Items" of an object body as items; other bodies give none.
-QList<api::MediaItem> itemsOf(json::Object o) {
-    if (auto list = reply::list(o, "Items"))
-        return api::mediaItemList(*list);
-    return {};
-}
-
-api::ItemsResult itemsResultOf(json::Object o) {
-    return api::ItemsResult::fromJson(o);
-}
-
 const QString kImageTypes = QStringLiteral("Primary,Backdrop,Thumb,Logo");
 
 }  // namespace
@@ -94,26 +83,21 @@ ApiQuery ItemsApiMixin::itemsQuery(std::optional<int> limit, const ItemsFilter& 
     return q;
 }
 
-QCoro::Task<ApiResponse> ItemsApiMixin::sendItemsQuery(std::optional<int> limit,
-                                                       ItemsFilter filter) {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId(filter.userId);
-    ApiQuery query = itemsQuery(limit, filter);
-    co_return co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"),
-                                              std::move(query), filter.cancelToken));
+ItemListRequest ItemsApiMixin::itemsRequest(std::optional<int> limit,
+                                            const ItemsFilter& filter) const {
+    const QString user = host().requireUserId(filter.userId);
+    ItemListRequest r{ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"),
+                                      itemsQuery(limit, filter), filter.cancelToken),
+                      api::ItemParts::of(filter.fields.value_or(QStringList())), true};
+    return r;
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getItems(std::optional<int> limit,
                                                       ItemsFilter filter) {
-    const ApiResponse response = co_await sendItemsQuery(limit, filter);
-    co_return co_await host().safeMapData(response, itemsResultOf);
-}
-
-QCoro::Task<domain::ItemsResult> ItemsApiMixin::getItemsReadBy(DomainItemsReader reader,
-                                                               std::optional<int> limit,
-                                                               ItemsFilter filter) {
-    const ApiResponse response = co_await sendItemsQuery(limit, filter);
-    co_return co_await host().safeMapData(response, reader);
+    ItemListRequest list = itemsRequest(limit, filter);
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
@@ -121,8 +105,37 @@ QCoro::Task<QList<api::MediaLibrary>> ItemsApiMixin::getUserViews() {
     const QString user = h.requireUserId();
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Views"), {}));
-    co_return co_await h.safeMapData(
-        response, [](json::Object o) { return reply::records<api::MediaLibrary>(o, "Items"); },
+    co_return co_await h.safeMapData(response, &reply::itemRecords<api::MediaLibrary>, false);
+}
+
+namespace {
+
+// A list request with the parts its fields ask for.
+ItemListRequest listRequest(ApiRequest request, const QString& fields, bool warnOnOtherType) {
+    return ItemListRequest{std::move(request), api::ItemParts::of(fields), warnOnOtherType};
+}
+
+}  // namespace
+
+ItemListRequest ItemsApiMixin::resumeItemsRequest(int limit, std::optional<QString> parentId,
+                                                  std::optional<int> startIndex,
+                                                  CancelToken cancelToken) const {
+    const QString user = host().requireUserId();
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,ParentIndexNumber,"
+        "IndexNumber,SeriesName,BackdropImageTags,ImageTags,"
+        "ParentBackdropImageTags,UserData");
+    ApiQuery q;
+    q.add("ParentId", parentId);
+    q.add("Limit", limit);
+    q.add("StartIndex", startIndex);
+    q.add("Fields", fields);
+    q.add("ImageTypeLimit", 1);
+    q.add("EnableImageTypes", kImageTypes);
+    q.add("Recursive", true);
+    q.add("MediaTypes", QStringLiteral("Video"));
+    return listRequest(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken), fields,
         false);
 }
 
@@ -130,69 +143,77 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getResumeItems(int limit,
                                                                  std::optional<QString> parentId,
                                                                  std::optional<int> startIndex,
                                                                  CancelToken cancelToken) {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId();
-    ApiQuery q;
-    q.add("ParentId", parentId);
-    q.add("Limit", limit);
-    q.add("StartIndex", startIndex);
-    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,ParentIndexNumber,"
-                                   "IndexNumber,SeriesName,BackdropImageTags,ImageTags,"
-                                   "ParentBackdropImageTags,UserData"));
-    q.add("ImageTypeLimit", 1);
-    q.add("EnableImageTypes", kImageTypes);
-    q.add("Recursive", true);
-    q.add("MediaTypes", QStringLiteral("Video"));
-    const ApiResponse response = co_await h.send(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsOf, false);
+    ItemListRequest list =
+        resumeItemsRequest(limit, std::move(parentId), startIndex, std::move(cancelToken));
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().safeMapData(response, reply::Items{list.parts}, list.warnOnOtherType);
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId();
+ItemListRequest ItemsApiMixin::nextUpRequest() const {
+    const QString user = host().requireUserId();
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,PrimaryImageAspectRatio,BackdropImageTags,"
+        "ImageTags,UserData,SeriesPrimaryImage");
     ApiQuery q;
     q.add("UserId", user);
     q.add("Limit", 20);
-    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,"
-                                   "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData,"
-                                   "SeriesPrimaryImage"));
+    q.add("Fields", fields);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", kImageTypes);
-    const ApiResponse response =
-        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/NextUp"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    return listRequest(ApiRequest::get(QStringLiteral("/Shows/NextUp"), q), fields, false);
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId();
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getNextUp() {
+    ItemListRequest list = nextUpRequest();
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
+}
+
+ItemListRequest ItemsApiMixin::resumableItemsRequest(const QStringList& itemTypes,
+                                                     int limit) const {
+    const QString user = host().requireUserId();
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,PrimaryImageAspectRatio,BackdropImageTags,"
+        "ImageTags,UserData");
     ApiQuery q;
     q.add("IncludeItemTypes", itemTypes.join(u','));
     q.add("Limit", limit);
-    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,"
-                                   "PrimaryImageAspectRatio,BackdropImageTags,ImageTags,UserData"));
+    q.add("Fields", fields);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", kImageTypes);
-    const ApiResponse response =
-        co_await h.send(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    return listRequest(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Resume"), q),
+                       fields, false);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getResumableItems(QStringList itemTypes, int limit) {
+    ItemListRequest list = resumableItemsRequest(itemTypes, limit);
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
+}
+
+ItemListRequest ItemsApiMixin::latestItemsRequest(std::optional<QString> parentId,
+                                                  CancelToken cancelToken) const {
+    const QString user = host().requireUserId();
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,BackdropImageTags,ImageTags,Status,UserData");
+    ApiQuery q;
+    q.add("ParentId", parentId);
+    q.add("Limit", 20);
+    q.add("Fields", fields);
+    q.add("GroupItems", true);
+    q.add("EnableUserData", true);
+    return listRequest(
+        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken), fields,
+        false);
 }
 
 QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getLatestItems(std::optional<QString> parentId,
                                                                  CancelToken cancelToken) {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId();
-    ApiQuery q;
-    q.add("ParentId", parentId);
-    q.add("Limit", 20);
-    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,BackdropImageTags,"
-                                   "ImageTags,Status,UserData"));
-    q.add("GroupItems", true);
-    q.add("EnableUserData", true);
-    const ApiResponse response = co_await h.send(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items/Latest"), q, cancelToken));
-    co_return co_await h.readList(response, [](json::Array a) { return api::mediaItemList(a); });
+    ItemListRequest list = latestItemsRequest(std::move(parentId), std::move(cancelToken));
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().readList(response, reply::ItemList{list.parts});
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken cancelToken) {
@@ -203,17 +224,22 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::getSearchSuggestions(CancelToken ca
     q.add("Recursive", true);
     q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
     q.add("SortBy", QStringLiteral("Random"));
-    q.add("Fields", QStringLiteral("PrimaryImageTag,ImageTags,ProductionYear,Genres,CollectionName,"
-                                   "CommunityRating,RunTimeTicks"));
+    const QString fields = QStringLiteral(
+        "PrimaryImageTag,ImageTags,ProductionYear,Genres,CollectionName,CommunityRating,"
+        "RunTimeTicks");
+    q.add("Fields", fields);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, reply::ItemsResult{api::ItemParts::of(fields)});
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
-    QString searchTerm, std::optional<QStringList> includeItemTypes, CancelToken cancelToken) {
-    EmbyApiHost& h = host();
-    const QString user = h.requireUserId();
+ItemListRequest ItemsApiMixin::searchItemsRequest(const QString& searchTerm,
+                                                  std::optional<QStringList> includeItemTypes,
+                                                  CancelToken cancelToken) const {
+    const QString user = host().requireUserId();
+    const QString fields = QStringLiteral(
+        "PrimaryImageAspectRatio,ProductionYear,Status,CommunityRating,Genres,CollectionName,"
+        "RunTimeTicks,ProviderIds");
     ApiQuery q;
     q.add("SearchTerm", searchTerm);
     q.keep("IncludeItemTypes", includeItemTypes
@@ -222,14 +248,21 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
     q.add("Limit", 50);
     q.keep("StartIndex", std::optional<QString>());
     q.add("Recursive", true);
-    q.add("Fields", QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,CommunityRating,"
-                                   "Genres,CollectionName,RunTimeTicks,ProviderIds"));
+    q.add("Fields", fields);
     q.add("EnableTotalRecordCount", false);
     q.add("ImageTypeLimit", 1);
     q.add("EnableImageTypes", QStringLiteral("Primary"));
-    const ApiResponse response = co_await h.send(
-        ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+    return listRequest(ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items"), q, cancelToken),
+                       fields, false);
+}
+
+QCoro::Task<api::ItemsResult> ItemsApiMixin::searchItems(
+    QString searchTerm, std::optional<QStringList> includeItemTypes, CancelToken cancelToken) {
+    ItemListRequest list =
+        searchItemsRequest(searchTerm, std::move(includeItemTypes), std::move(cancelToken));
+    const ApiResponse response = co_await host().send(std::move(list.request));
+    co_return co_await host().safeMapData(response, reply::ItemsResult{list.parts},
+                                          list.warnOnOtherType);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QString fields,
@@ -240,8 +273,7 @@ QCoro::Task<api::MediaItem> ItemsApiMixin::itemWithFields(QString itemId, QStrin
     q.add("Fields", fields);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Users").id(user).add(u"/Items").id(itemId), q, cancelToken));
-    co_return co_await h.safeMapData(response,
-                                      [](json::Object o) { return api::MediaItem::fromJson(o); });
+    co_return co_await h.safeMapData(response, &reply::record<api::MediaItem>);
 }
 
 QCoro::Task<api::MediaItem> ItemsApiMixin::getItem(QString itemId, CancelToken cancelToken) {
@@ -270,29 +302,33 @@ QCoro::Task<QList<api::MediaItem>> ItemsApiMixin::getSimilarItems(QString itemId
     ApiQuery q;
     q.add("UserId", user);
     q.add("Limit", 12);
-    q.add("Fields", QStringLiteral("ProductionYear"));
+    const QString fields = QStringLiteral("ProductionYear");
+    q.add("Fields", fields);
     const ApiResponse response = co_await h.send(
         ApiRequest::get(ApiPath(u"/Items").id(itemId).add(u"/Similar"), q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsOf, false);
+    co_return co_await h.safeMapData(response, reply::Items{api::ItemParts::of(fields)}, false);
 }
 
-QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId) {
+QCoro::Task<api::ItemsResult> ItemsApiMixin::getUpcomingEpisodes(std::optional<QString> parentId,
+                                                                 CancelToken cancelToken) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     ApiQuery q;
     q.add("UserId", user);
     q.keep("ParentId", parentId);
     q.add("Limit", 100);
-    q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
-                                   "PremiereDate,ParentIndexNumber,IndexNumber,SeriesName,"
-                                   "BackdropImageTags,ImageTags,UserData"));
+    const QString fields = QStringLiteral(
+        "Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,PremiereDate,"
+        "ParentIndexNumber,IndexNumber,SeriesName,BackdropImageTags,ImageTags,UserData");
+    q.add("Fields", fields);
     const ApiResponse response =
-        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q));
-    co_return co_await h.safeMapData(response, itemsResultOf, false);
+        co_await h.send(ApiRequest::get(QStringLiteral("/Shows/Upcoming"), q, cancelToken));
+    co_return co_await h.safeMapData(response, reply::ItemsResult{api::ItemParts::of(fields)},
+                                     false);
 }
 
 QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendationsStructured(
-    std::optional<QString> parentId) {
+    std::optional<QString> parentId, CancelToken cancelToken) {
     EmbyApiHost& h = host();
     const QString user = h.requireUserId();
     ApiQuery q;
@@ -303,9 +339,8 @@ QCoro::Task<QList<api::RecommendationDto>> ItemsApiMixin::getMovieRecommendation
     q.add("Fields", QStringLiteral("Overview,Genres,RunTimeTicks,ProductionYear,CommunityRating,"
                                    "BackdropImageTags,ImageTags,UserData,PrimaryImageAspectRatio"));
     const ApiResponse response =
-        co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q));
-    co_return co_await h.readList(
-        response, [](json::Array a) { return reply::records<api::RecommendationDto>(a); });
+        co_await h.send(ApiRequest::get(QStringLiteral("/Movies/Recommendations"), q, cancelToken));
+    co_return co_await h.readList(response, &reply::records<api::RecommendationDto>);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken cancelToken,
@@ -316,21 +351,7 @@ QCoro::Task<QStringList> ItemsApiMixin::namedFolders(QString path, CancelToken c
     q.add("UserId", user);
     q.add("ParentId", parentId);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(
-        response,
-        [](json::Object o) {
-            QStringList names;
-            if (auto list = reply::list(o, "Items")) {
-                for (json::Element e : *list) {
-                    std::optional<json::Element> name;
-                    if (e.is_object())
-                        name = json::present(json::Object(e.get_object()), "Name");
-                    names << (name ? reply::textForm(*name) : QString());
-                }
-            }
-            return names;
-        },
-        false);
+    co_return co_await h.safeMapData(response, &reply::folderNames, false);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getStudios(CancelToken cancelToken,
@@ -343,28 +364,6 @@ QCoro::Task<QStringList> ItemsApiMixin::getGenres(CancelToken cancelToken,
     return namedFolders(QStringLiteral("/Genres"), std::move(cancelToken), std::move(parentId));
 }
 
-namespace {
-
-// An object's "Name", any other element itself, as text; empty names dropped.
-QStringList nonEmptyNames(json::Object o) {
-    QStringList names;
-    if (auto list = reply::list(o, "Items")) {
-        for (json::Element e : *list) {
-            std::optional<json::Element> name = e;
-            if (e.is_object())
-                name = json::present(json::Object(e.get_object()), "Name");
-            if (name && name->is_null())
-                name.reset();
-            const QString text = name ? reply::textForm(*name) : QString();
-            if (!text.isEmpty())
-                names << text;
-        }
-    }
-    return names;
-}
-
-}  // namespace
-
 QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken cancelToken,
                                                        std::optional<QString> parentId) {
     EmbyApiHost& h = host();
@@ -375,7 +374,7 @@ QCoro::Task<QStringList> ItemsApiMixin::ratingsOrYears(QString path, CancelToken
     q.add("IncludeItemTypes", QStringLiteral("Movie,Series"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, &reply::nonEmptyNames);
 }
 
 QCoro::Task<QStringList> ItemsApiMixin::getOfficialRatings(CancelToken cancelToken,
@@ -399,7 +398,7 @@ QCoro::Task<QStringList> ItemsApiMixin::_getFilterTagNames(QString path, CancelT
     q.add("IncludeItemTypes", QStringLiteral("Movie"));
     q.add("Recursive", true);
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, nonEmptyNames);
+    co_return co_await h.safeMapData(response, &reply::nonEmptyNames);
 }
 
 #define ZIRV_FILTER_TAGS(method, path)                                                \
@@ -431,8 +430,9 @@ QCoro::Task<api::ItemsResult> ItemsApiMixin::folderItems(QString path, CancelTok
     q.add("Recursive", true);
     if (fields)
         q.add("Fields", fields->join(u','));
+    const api::ItemParts parts = api::ItemParts::of(fields.value_or(QStringList()));
     const ApiResponse response = co_await h.send(ApiRequest::get(path, q, cancelToken));
-    co_return co_await h.safeMapData(response, itemsResultOf);
+    co_return co_await h.safeMapData(response, reply::ItemsResult{parts});
 }
 
 QCoro::Task<api::ItemsResult> ItemsApiMixin::getStudioItems(CancelToken cancelToken,
@@ -458,10 +458,12 @@ QCoro::Task<std::optional<api::MediaItem>> ItemsApiMixin::getNextEpisode(QString
     ApiQuery q;
     q.keep("SeasonId", current.parentId);
     q.add("UserId", h.userId);
-    q.add("Fields", QStringLiteral("BasicSyncInfo"));
+    const QString fields = QStringLiteral("BasicSyncInfo");
+    q.add("Fields", fields);
     const ApiResponse response =
         co_await h.send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q));
-    api::ItemsResult season = co_await h.safeMapData(response, itemsResultOf);
+    api::ItemsResult season =
+        co_await h.safeMapData(response, reply::ItemsResult{api::ItemParts::of(fields)});
     std::stable_sort(season.items.begin(), season.items.end(),
                      [](const api::MediaItem& a, const api::MediaItem& b) {
                          return a.indexNumber.value_or(0) < b.indexNumber.value_or(0);

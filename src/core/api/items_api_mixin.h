@@ -65,6 +65,17 @@ struct ItemsFilter {
     CancelToken cancelToken;
 };
 
+// One list request of the item queries and how its reply is read: the costly
+// item parts its fields ask for (the only ones read), and whether a body of
+// another kind than expected is warned about. The named queries send it and
+// read the reply into API models; EmbyServer reads the same replies straight
+// into domain items where they are parsed.
+struct ItemListRequest {
+    ApiRequest request;
+    api::ItemParts parts;
+    bool warnOnOtherType = false;
+};
+
 // The read side of the item requests: the general query and the fixed queries
 // of the home rows, search, detail page, filter panel and library tabs. Every
 // method but getItems and getNextEpisode needs the signed-in user; replies of
@@ -73,13 +84,6 @@ class ItemsApiMixin : public EmbyApiMixin {
 public:
     QCoro::Task<api::ItemsResult> getItems(std::optional<int> limit = std::nullopt,
                                            ItemsFilter filter = {});
-    // The same request read by `reader` where the reply is parsed (on a worker
-    // for a large body), so a caller that wants domain items gets them without
-    // building, mapping and freeing the API models on its own thread.
-    using DomainItemsReader = domain::ItemsResult (*)(json::Object reply);
-    QCoro::Task<domain::ItemsResult> getItemsReadBy(DomainItemsReader reader,
-                                                    std::optional<int> limit = std::nullopt,
-                                                    ItemsFilter filter = {});
     QCoro::Task<QList<api::MediaLibrary>> getUserViews();
     QCoro::Task<QList<api::MediaItem>> getResumeItems(
         int limit = 20, std::optional<QString> parentId = std::nullopt,
@@ -97,9 +101,9 @@ public:
     QCoro::Task<QList<api::MediaItem>> getSimilarItems(QString itemId,
                                                        CancelToken cancelToken = {});
     QCoro::Task<api::ItemsResult> getUpcomingEpisodes(
-        std::optional<QString> parentId = std::nullopt);
+        std::optional<QString> parentId = std::nullopt, CancelToken cancelToken = {});
     QCoro::Task<QList<api::RecommendationDto>> getMovieRecommendationsStructured(
-        std::optional<QString> parentId = std::nullopt);
+        std::optional<QString> parentId = std::nullopt, CancelToken cancelToken = {});
 
     QCoro::Task<QStringList> getStudios(CancelToken cancelToken = {},
                                         std::optional<QString> parentId = std::nullopt);
@@ -141,8 +145,23 @@ public:
     // The query of getItems, in the order it is sent.
     static ApiQuery itemsQuery(std::optional<int> limit, const ItemsFilter& filter);
 
+    // The requests of getItems, getResumeItems, getNextUp, getResumableItems,
+    // getLatestItems and searchItems (a list body for the latest items, an
+    // object with "Items" for the others). They need the signed-in user.
+    ItemListRequest itemsRequest(std::optional<int> limit, const ItemsFilter& filter) const;
+    ItemListRequest resumeItemsRequest(int limit = 20,
+                                       std::optional<QString> parentId = std::nullopt,
+                                       std::optional<int> startIndex = std::nullopt,
+                                       CancelToken cancelToken = {}) const;
+    ItemListRequest nextUpRequest() const;
+    ItemListRequest resumableItemsRequest(const QStringList& itemTypes, int limit = 12) const;
+    ItemListRequest latestItemsRequest(std::optional<QString> parentId = std::nullopt,
+                                       CancelToken cancelToken = {}) const;
+    ItemListRequest searchItemsRequest(const QString& searchTerm,
+                                       std::optional<QStringList> includeItemTypes = std::nullopt,
+                                       CancelToken cancelToken = {}) const;
+
 private:
-    QCoro::Task<ApiResponse> sendItemsQuery(std::optional<int> limit, ItemsFilter filter);
     QCoro::Task<QStringList> _getFilterTagNames(QString path, CancelToken cancelToken,
                                                 std::optional<QString> parentId);
     QCoro::Task<QStringList> namedFolders(QString path, CancelToken cancelToken,

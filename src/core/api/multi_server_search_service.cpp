@@ -10,6 +10,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/emby_api.h"
+#include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 
@@ -104,6 +105,25 @@ QCoro::Task<api::ItemsResult> withinLimit(QCoro::Task<api::ItemsResult> request)
     co_return std::move(*state->result);
 }
 
+// The search of one server, its hits read and tagged with the server where the
+// reply is parsed (on a worker for a large body).
+QCoro::Task<api::ItemsResult> taggedSearch(EmbyApi* api, QString query, CancelToken cancelToken,
+                                           QString serverId, QString serverName) {
+    ItemListRequest list = api->searchItemsRequest(query, std::nullopt, std::move(cancelToken));
+    const ApiResponse response = co_await api->send(std::move(list.request));
+    auto read = [parts = list.parts, serverId, serverName](const json::Object& o) {
+        const api::ItemsResult reply = reply::ItemsResult{parts}(o);
+        api::ItemsResult tagged;
+        tagged.totalRecordCount = reply.totalRecordCount;
+        tagged.items.reserve(reply.items.size());
+        for (const api::MediaItem& item : reply.items)
+            tagged.items.append(item.copyWith(serverId, serverName));
+        return tagged;
+    };
+    auto reading = api->safeMapData(response, std::move(read), list.warnOnOtherType);
+    co_return co_await std::move(reading);
+}
+
 QString failureText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -146,15 +166,11 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
         EmbyApi& api = _getApi(credentials);
         Logger& log = AppLogger::api();
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 发送请求"));
-        const api::ItemsResult reply =
-            co_await withinLimit(api.searchItems(query, std::nullopt, cancelToken));
+        auto search = withinLimit(
+            taggedSearch(&api, query, cancelToken, credentials.serverId, credentials.serverName));
+        api::ItemsResult tagged = co_await std::move(search);
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 返回 ") +
-                  QString::number(reply.items.size()) + QStringLiteral(" 条"));
-        api::ItemsResult tagged;
-        tagged.totalRecordCount = reply.totalRecordCount;
-        tagged.items.reserve(reply.items.size());
-        for (const api::MediaItem& item : reply.items)
-            tagged.items.append(item.copyWith(credentials.serverId, credentials.serverName));
+                  QString::number(tagged.items.size()) + QStringLiteral(" 条"));
         out.result = std::move(tagged);
     } catch (...) {
         error = std::current_exception();

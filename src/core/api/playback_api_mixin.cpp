@@ -5,6 +5,8 @@
 
 #include "core/api/api_path.h"
 #include "core/api/device_profile.h"
+#include "core/api/reply_read.h"
+#include "core/foundation/ordered_json.h"
 #include "core/utils/clock.h"
 
 namespace {
@@ -62,8 +64,7 @@ QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(QString itemId,
         "POST", ApiPath(u"/Items").id(itemId).add(u"/PlaybackInfo"), playbackInfoBody());
     request.cancel = cancel;
     const ApiResponse response = co_await h.send(std::move(request));
-    api::PlaybackInfo info = co_await h.safeMapData(
-        response, [](json::Object o) { return api::PlaybackInfo::fromJson(o); });
+    api::PlaybackInfo info = co_await h.safeMapData(response, &reply::record<api::PlaybackInfo>);
     if (info.errorCode)
         throw std::runtime_error(handlePlaybackError(*info.errorCode).toStdString());
     co_return info;

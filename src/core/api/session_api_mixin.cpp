@@ -3,6 +3,7 @@
 #include "core/api/action_request.h"
 #include "core/api/api_path.h"
 #include "core/api/reply_read.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 
 namespace {
@@ -46,8 +47,7 @@ QCoro::Task<> SessionApiMixin::reportCapabilities() {
 
 QCoro::Task<QList<api::SessionSessionInfo>> SessionApiMixin::getSessions() {
     const ApiResponse response = co_await host().send(ApiRequest::get(QStringLiteral("/Sessions")));
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::SessionSessionInfo>(list); });
+    co_return co_await host().readList(response, &reply::records<api::SessionSessionInfo>);
 }
 
 QCoro::Task<> SessionApiMixin::sendPlayCommand(QString sessionId, QStringList itemIds,

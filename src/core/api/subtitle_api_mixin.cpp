@@ -10,8 +10,7 @@ QCoro::Task<QList<api::RemoteSubtitleInfo>> SubtitleApiMixin::searchRemoteSubtit
     q.add(QStringLiteral("MediaSourceId"), mediaSourceId);
     const ApiResponse response = co_await host().send(ApiRequest::get(
         ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(language), q));
-    co_return co_await host().readList(
-        response, [](json::Array list) { return reply::records<api::RemoteSubtitleInfo>(list); });
+    co_return co_await host().readList(response, &reply::records<api::RemoteSubtitleInfo>);
 }
 
 QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QString mediaSourceId,
@@ -23,6 +22,5 @@ QCoro::Task<int> SubtitleApiMixin::downloadRemoteSubtitle(QString itemId, QStrin
         ApiRequest::make(
             "POST", ApiPath(u"/Items").id(itemId).add(u"/RemoteSearch/Subtitles").id(subtitleId),
             q));
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return int(JsonRead::i(o, "NewIndex").value_or(-1)); });
+    co_return co_await host().safeMapData(response, &reply::newIndex);
 }

@@ -11,8 +11,7 @@ QCoro::Task<QList<api::Season>> TvApiMixin::getSeasons(QString seriesId) {
              QStringLiteral("Overview,UserData,ProductionYear,PremiereDate"));
     const ApiResponse response =
         co_await host().send(ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Seasons"), q));
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return reply::records<api::Season>(o, "Items"); });
+    co_return co_await host().safeMapData(response, &reply::itemRecords<api::Season>);
 }
 
 QCoro::Task<QList<api::Episode>> TvApiMixin::getEpisodes(QString seriesId,
@@ -24,6 +23,5 @@ QCoro::Task<QList<api::Episode>> TvApiMixin::getEpisodes(QString seriesId,
              QStringLiteral("Overview,RunTimeTicks,UserData,PremiereDate,ProductionYear"));
     const ApiResponse response = co_await host().send(
         ApiRequest::get(ApiPath(u"/Shows").id(seriesId).add(u"/Episodes"), q, cancelToken));
-    co_return co_await host().safeMapData(
-        response, [](json::Object o) { return reply::records<api::Episode>(o, "Items"); });
+    co_return co_await host().safeMapData(response, &reply::itemRecords<api::Episode>);
 }

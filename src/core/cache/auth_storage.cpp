@@ -64,8 +64,7 @@ QCoro::Task<std::shared_ptr<AuthStorage>> AuthStorage::init(
     co_return storage;
 }
 
-std::shared_ptr<AuthStorage> AuthStorage::initAtStartup(AppDatabase& database,
-                                                        ZirvConfig& config) {
+std::shared_ptr<AuthStorage> AuthStorage::initAtStartup(AppDatabase& database, ZirvConfig& config) {
     try {
         return cache::blockingWait(init(database, config));
     } catch (const std::exception& e) {

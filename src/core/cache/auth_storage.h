@@ -33,8 +33,8 @@ public:
     static QCoro::Task<std::shared_ptr<AuthStorage>> init(AppDatabase& database,
                                                           ZirvConfig& config);
     // The same with a protector of the caller's choosing (tests: a key of their own).
-    static QCoro::Task<std::shared_ptr<AuthStorage>> init(
-        AppDatabase& database, ZirvConfig& config, std::shared_ptr<DataProtector> protector);
+    static QCoro::Task<std::shared_ptr<AuthStorage>> init(AppDatabase& database, ZirvConfig& config,
+                                                          std::shared_ptr<DataProtector> protector);
     // Start-up's step: init() run to its end. A failure is logged as
     // "AuthStorage init failed" on the "General" logger and raised again.
     static std::shared_ptr<AuthStorage> initAtStartup(AppDatabase& database, ZirvConfig& config);

@@ -46,9 +46,9 @@ QCoro::Task<void> checkCacheFormatAtStartup(AppDatabase& database, ZirvConfig& c
         co_return;
     co_await database.clearAllCache();
     config.setInt(QStringLiteral("cache_format_version"), kCacheFormatVersion);
-    AppLogger::general().info(QStringLiteral("缓存格式更新: ") + QString::number(stored.value_or(0)) +
-                              QStringLiteral(" -> ") + QString::number(kCacheFormatVersion) +
-                              QStringLiteral("，已清空"));
+    AppLogger::general().info(QStringLiteral("缓存格式更新: ") +
+                              QString::number(stored.value_or(0)) + QStringLiteral(" -> ") +
+                              QString::number(kCacheFormatVersion) + QStringLiteral("，已清空"));
 }
 
 StartupDatabase runDatabaseStartup(bool mainWindow, ZirvConfig& config,

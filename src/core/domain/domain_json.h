@@ -11,7 +11,7 @@
 #include "core/domain/playback_info.h"
 #include "core/foundation/date_time.h"
 #include "core/foundation/ordered_json.h"
-#include "core/utils/json_read.h"
+#include "core/utils/json_dom.h"
 
 // Shared pieces of the domain records' JSON readers and writers.
 namespace domain::jsonio {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/foundation/ordered_json.h"
+#include "core/utils/json_dom.h"
 
 namespace domain {
 

@@ -1,27 +1,34 @@
 #include "core/media_server/emby_items_decoder.h"
 
 #include "core/api/models/media_item.h"
-#include "core/api/models/model_json.h"
 #include "core/domain/playback_info.h"
 #include "core/media_server/emby_item_mapper.h"
+#include "core/utils/json_parse.h"
+#include "core/utils/json_text_pool.h"
 
 namespace {
 
-QList<domain::MediaItem> mapEach(json::Array list) {
+json::Object objectOrEmpty(json::Element e) {
+    return e.is_object() ? json::Object(e.get_object()) : JsonRead::emptyObject();
+}
+
+QList<domain::MediaItem> mapEach(const json::Array& list, api::ItemParts parts) {
     // The items of one reply share their repeated short texts.
     const json::TextPoolScope pool;
     QList<domain::MediaItem> out;
     out.reserve(qsizetype(list.size()));
     for (json::Element e : list) {
-        const json::Object o = api::model_json::objectOrEmpty(e);
+        const json::Object o = objectOrEmpty(e);
         api::MediaItem item;
         std::optional<QList<domain::MediaSource>> sources;
-        if (api::readItemWithDomainSources(o, item, sources)) {
+        if (api::readItemWithDomainSources(o, item, sources, parts)) {
             // The sources never existed as API models; the mapper maps the rest.
             out.append(EmbyItemMapper::toDomain(std::move(item)));
             out.back().mediaSources = std::move(sources);
         } else {
-            out.append(EmbyItemMapper::toDomain(api::MediaItem::fromJson(o)));
+            api::MediaItem ordered;
+            api::MediaItem::read(o, ordered, parts);
+            out.append(EmbyItemMapper::toDomain(std::move(ordered)));
         }
     }
     return out;
@@ -29,17 +36,25 @@ QList<domain::MediaItem> mapEach(json::Array list) {
 
 }  // namespace
 
-domain::ItemsResult EmbyItemsDecoder::itemsResult(json::Object reply) {
+domain::ItemsResult EmbyItemsDecoder::itemsResult(const json::Object& reply, api::ItemParts parts) {
     // The steps of api::ItemsResult::fromJson, item by item.
     domain::ItemsResult r;
-    if (auto list = api::model_json::lenientList(reply, "Items"))
-        r.items = mapEach(*list);
+    r.items = items(reply, parts);
     r.totalRecordCount = JsonRead::i(reply, "TotalRecordCount").value_or(r.items.size());
     return r;
 }
 
-QList<domain::MediaItem> EmbyItemsDecoder::itemList(json::Array reply) {
-    return mapEach(reply);
+QList<domain::MediaItem> EmbyItemsDecoder::items(const json::Object& reply, api::ItemParts parts) {
+    // As api::model_json::lenientList reads it: anything but a list gives none.
+    json::Element list;
+    if (reply["Items"].get(list) != simdjson::SUCCESS || !list.is_array())
+        return {};
+    return mapEach(json::Array(list.get_array()), parts);
+}
+
+QList<domain::MediaItem> EmbyItemsDecoder::itemList(const json::Array& reply,
+                                                    api::ItemParts parts) {
+    return mapEach(reply, parts);
 }
 
 QCoro::Task<domain::ItemsResult> EmbyItemsDecoder::itemsResultInBackground(QByteArray body) {

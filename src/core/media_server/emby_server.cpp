@@ -12,6 +12,25 @@
 
 namespace {
 
+// A list request whose reply is read, mapped and freed item by item where it
+// is parsed (on a worker for a large body): the UI thread gets domain items.
+template <typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const json::Object&>> readObjectList(
+    std::shared_ptr<EmbyApi> api, ItemListRequest list, Read read) {
+    const ApiResponse response = co_await api->send(std::move(list.request));
+    auto reading = api->safeMapData(response, std::move(read), list.warnOnOtherType);
+    co_return co_await std::move(reading);
+}
+
+// The same for a list body.
+template <typename Read>
+QCoro::Task<std::invoke_result_t<Read&, const json::Array&>> readArrayList(
+    std::shared_ptr<EmbyApi> api, ItemListRequest list, Read read) {
+    const ApiResponse response = co_await api->send(std::move(list.request));
+    auto reading = api->readList(response, std::move(read));
+    co_return co_await std::move(reading);
+}
+
 QList<domain::MediaItem> mapItems(const QList<api::MediaItem>& items) {
     QList<domain::MediaItem> out;
     out.reserve(items.size());
@@ -62,9 +81,12 @@ QCoro::Task<domain::ItemsResult> EmbyServer::getItems(domain::ItemsQuery query) 
     std::optional<int> limit;
     if (query.limit)
         limit = int(*query.limit);
-    // Long library lists: read, mapped and freed item by item where the reply is parsed.
-    co_return co_await api->getItemsReadBy(&EmbyItemsDecoder::itemsResult, limit,
-                                           std::move(filter));
+    ItemListRequest list = api->itemsRequest(limit, filter);
+    const api::ItemParts parts = list.parts;
+    auto reading = readObjectList(api, std::move(list), [parts](const json::Object& o) {
+        return EmbyItemsDecoder::itemsResult(o, parts);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<domain::MediaItem> EmbyServer::getItem(QString itemId, CancelToken cancelToken) {
@@ -79,19 +101,31 @@ QCoro::Task<domain::MediaItem> EmbyServer::getItemWithChapters(QString itemId,
 }
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getResumeItems(int limit) {
-    const QList<api::MediaItem> items = co_await api->getResumeItems(limit);
-    co_return mapItems(items);
+    ItemListRequest list = api->resumeItemsRequest(limit);
+    const api::ItemParts parts = list.parts;
+    auto reading = readObjectList(api, std::move(list), [parts](const json::Object& o) {
+        return EmbyItemsDecoder::items(o, parts);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getNextUp() {
-    const api::ItemsResult result = co_await api->getNextUp();
-    co_return mapItems(result.items);
+    ItemListRequest list = api->nextUpRequest();
+    const api::ItemParts parts = list.parts;
+    auto reading = readObjectList(api, std::move(list), [parts](const json::Object& o) {
+        return EmbyItemsDecoder::itemsResult(o, parts).items;
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getResumableItems(QStringList itemTypes,
                                                                     int limit) {
-    const api::ItemsResult result = co_await api->getResumableItems(itemTypes, limit);
-    co_return mapItems(result.items);
+    ItemListRequest list = api->resumableItemsRequest(itemTypes, limit);
+    const api::ItemParts parts = list.parts;
+    auto reading = readObjectList(api, std::move(list), [parts](const json::Object& o) {
+        return EmbyItemsDecoder::itemsResult(o, parts).items;
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentId,
@@ -100,8 +134,12 @@ QCoro::Task<QList<domain::MediaItem>> EmbyServer::getLatestItems(QString parentI
     std::optional<QString> parent;
     if (!parentId.isEmpty())
         parent = parentId;
-    const QList<api::MediaItem> items = co_await api->getLatestItems(parent, cancelToken);
-    co_return mapItems(items);
+    ItemListRequest list = api->latestItemsRequest(parent, std::move(cancelToken));
+    const api::ItemParts parts = list.parts;
+    auto reading = readArrayList(api, std::move(list), [parts](const json::Array& a) {
+        return EmbyItemsDecoder::itemList(a, parts);
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<domain::Season>> EmbyServer::getSeasons(QString seriesId) {

@@ -22,25 +22,70 @@ QString describe(const std::exception_ptr& error) {
     return ProviderLogger::describe(error);
 }
 
-bool mediaItemsUnchanged(const QList<domain::MediaItem>& stored,
-                         const QList<domain::MediaItem>& fresh) {
+namespace {
+
+// The primary image tag of either kind of item.
+const std::optional<QString>& primaryTag(const domain::MediaItem& item) {
+    return item.imageTag;
+}
+const std::optional<QString>& primaryTag(const api::MediaItem& item) {
+    return item.primaryImageTag;
+}
+
+template <typename Item>
+bool sameIdAndTag(const Item& a, const Item& b) {
+    return a.id == b.id && !(a.etag && b.etag && *a.etag != *b.etag);
+}
+
+template <typename Item>
+bool itemsAndImagesUnchanged(const QList<Item>& stored, const QList<Item>& fresh) {
     if (stored.size() != fresh.size()) {
         return false;
     }
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        const domain::MediaItem& a = stored.at(i);
-        const domain::MediaItem& b = fresh.at(i);
-        if (a.id != b.id) {
+        const Item& a = stored.at(i);
+        const Item& b = fresh.at(i);
+        if (!sameIdAndTag(a, b)) {
             return false;
         }
-        if (a.etag && b.etag && *a.etag != *b.etag) {
-            return false;
-        }
-        if (a.imageTag != b.imageTag || a.backdropImageTag != b.backdropImageTag) {
+        if (primaryTag(a) != primaryTag(b) || a.backdropImageTag != b.backdropImageTag) {
             return false;
         }
     }
     return true;
+}
+
+template <typename Item>
+bool idsAndTagsOf(const QList<Item>& current, const QList<Item>& next) {
+    if (current.size() != next.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (!sameIdAndTag(current.at(i), next.at(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool mediaItemsUnchanged(const QList<domain::MediaItem>& stored,
+                         const QList<domain::MediaItem>& fresh) {
+    return itemsAndImagesUnchanged(stored, fresh);
+}
+
+bool mediaItemsUnchanged(const QList<api::MediaItem>& stored, const QList<api::MediaItem>& fresh) {
+    return itemsAndImagesUnchanged(stored, fresh);
+}
+
+bool idsAndTagsUnchanged(const QList<domain::MediaItem>& current,
+                         const QList<domain::MediaItem>& next) {
+    return idsAndTagsOf(current, next);
+}
+
+bool idsAndTagsUnchanged(const QList<api::MediaItem>& current, const QList<api::MediaItem>& next) {
+    return idsAndTagsOf(current, next);
 }
 
 }  // namespace home_rows

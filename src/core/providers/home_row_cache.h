@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 
+#include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
 
 // What the cache-first rows share about their entries in the API cache.
@@ -26,5 +27,13 @@ QString describe(const std::exception_ptr& error);
 // same primary and backdrop image tags (two absent tags are equal).
 bool mediaItemsUnchanged(const QList<domain::MediaItem>& stored,
                          const QList<domain::MediaItem>& fresh);
+// The same test over the server's own item records (the library rows).
+bool mediaItemsUnchanged(const QList<api::MediaItem>& stored, const QList<api::MediaItem>& fresh);
+
+// Continue watching and the resume history: the same count, and at every
+// position the same id and, when both carry one, the same entity tag.
+bool idsAndTagsUnchanged(const QList<domain::MediaItem>& current,
+                         const QList<domain::MediaItem>& next);
+bool idsAndTagsUnchanged(const QList<api::MediaItem>& current, const QList<api::MediaItem>& next);
 
 }  // namespace home_rows

@@ -24,14 +24,20 @@ bool hasAccessToken(const MediaServer& server) {
 }
 
 std::optional<RowOwner> rowOwner(const MediaServer& server, const cache::SourceContext& context) {
+    if (const auto* emby = dynamic_cast<const EmbyServer*>(&server)) {
+        return rowOwner(*emby->api, context);
+    }
     if (!hasAccessToken(server)) {
         return std::nullopt;
     }
-    QString userId;
-    if (const auto* emby = dynamic_cast<const EmbyServer*>(&server)) {
-        userId = emby->api->userId.value_or(QString());
+    return RowOwner{context.effectiveServerId(), QString()};
+}
+
+std::optional<RowOwner> rowOwner(const EmbyApi& api, const cache::SourceContext& context) {
+    if (!api.accessToken || api.accessToken->isEmpty()) {
+        return std::nullopt;
     }
-    return RowOwner{context.effectiveServerId(), userId};
+    return RowOwner{context.effectiveServerId(), api.userId.value_or(QString())};
 }
 
 std::optional<RowOwner> currentRowOwner(ProviderScope& scope) {

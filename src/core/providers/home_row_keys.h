@@ -8,6 +8,7 @@
 
 #include "core/providers/provider.h"
 
+class EmbyApi;
 class MediaServer;
 class ProviderScope;
 namespace cache {
@@ -46,6 +47,8 @@ RowKey rowKey(const QString& base, const RowOwner& owner);
 bool hasAccessToken(const MediaServer& server);
 // The owner of what the rows read now; none while nobody is signed in.
 std::optional<RowOwner> rowOwner(const MediaServer& server, const cache::SourceContext& context);
+// The same for rows that talk to the client itself.
+std::optional<RowOwner> rowOwner(const EmbyApi& api, const cache::SourceContext& context);
 // The same for the scope's media server and the database's source context.
 std::optional<RowOwner> currentRowOwner(ProviderScope& scope);
 
@@ -73,6 +76,8 @@ public:
     RefreshFlags latest;
     RefreshFlags nextUp;
     RefreshFlags resumable;
+    // The five rows of a library page share one map.
+    RefreshFlags libraryRows;
 
 Q_SIGNALS:
     // A background refresh of the row with this flag key ended: `rewritten`

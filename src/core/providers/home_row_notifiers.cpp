@@ -502,17 +502,7 @@ QCoro::Task<QList<domain::MediaItem>> ResumeItemsNotifier::fetch(
 }
 
 bool ResumeItemsNotifier::itemsUnchanged(const List& current, const List& next) {
-    if (current.size() != next.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < current.size(); ++i) {
-        const domain::MediaItem& a = current.at(i);
-        const domain::MediaItem& b = next.at(i);
-        if (a.id != b.id || (a.etag && b.etag && *a.etag != *b.etag)) {
-            return false;
-        }
-    }
-    return true;
+    return home_rows::idsAndTagsUnchanged(current, next);
 }
 
 bool ResumeItemsNotifier::unchanged(const List& current, const List& next) const {

@@ -35,17 +35,20 @@ struct LatestRow {
     std::shared_ptr<NetworkErrorNotifier> errors;
     QString base;
     RowKey key;
+    // Stops when a newer build of the member starts or the member goes: it
+    // stands for the build's generation, so an older refresh never wins.
+    std::stop_token cancel;
 };
 
 QString serverParent(const LatestParentId& parentId) {
     return parentId.value_or(QString());
 }
 
-// The row's member is rebuilt to read the entry just written, while it is
-// still there and the rows still read for the same owner. Its rebuild finds
-// the flag and does not refresh again.
+// The row's member is rebuilt to read the entry just written, while the build
+// that started the refresh is its current one and the rows still read for the
+// same owner. Its rebuild finds the flag and does not refresh again.
 void rebuildAfterRefresh(const LatestRow& row) {
-    if (!row.scope) {
+    if (!row.scope || row.cancel.stop_requested()) {
         return;
     }
     ProviderScope& scope = *row.scope;
@@ -67,7 +70,8 @@ QCoro::Task<bool> refreshLatestEntry(LatestRow row) {
         if (row.flags->latest.take(row.key.flagKey)) {
             co_return false;
         }
-        QCoro::Task<Items> asking = row.server->getLatestItems(serverParent(row.parentId));
+        QCoro::Task<Items> asking =
+            row.server->getLatestItems(serverParent(row.parentId), row.cancel);
         const Items reply = co_await std::move(asking);
 
         QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> reading =
@@ -85,6 +89,9 @@ QCoro::Task<bool> refreshLatestEntry(LatestRow row) {
             } else {
                 co_return false;  // an entry of another shape ends the refresh
             }
+        }
+        if (row.cancel.stop_requested()) {
+            co_return false;  // a newer build refreshes; this reply is older
         }
         QCoro::Task<> writing = row.database->cacheApiResponse(domain::mediaItemsToJsonText(reply),
                                                                row.key.cacheKey, home_rows::kWeek);
@@ -120,6 +127,7 @@ QCoro::Task<Items> buildLatest(ProviderScope& scope, LatestParentId parentId,
     row.errors = scope.readShared(networkErrorProvider);
     row.base = latestItemsBaseKey(parentId);
     row.key = rowKey(row.base, *owner);
+    row.cancel = cancel;
 
     QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> reading =
         row.database->getApiCacheItems(row.key.cacheKey);

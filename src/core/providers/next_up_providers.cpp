@@ -91,16 +91,19 @@ struct Row {
     std::shared_ptr<HomeRowFlags> flags;
     std::shared_ptr<NetworkErrorNotifier> errors;
     RowKey key;
+    // Stops when a newer build of the row starts: it stands for the build's
+    // generation, so an older refresh never wins.
+    std::stop_token cancel;
 
     RefreshFlags& flagMap() const { return (*flags).*(spec->flags); }
 };
 
-// The row is rebuilt to show the entry just written while the rows still read
-// for the owner it was written for; after a change of user or server the
-// provider has rebuilt for its new owner already, and this entry is not what
-// it shows.
+// The row is rebuilt to show the entry just written while the build that
+// started the refresh is the current one and the rows still read for the owner
+// it was written for; after a change of user or server the provider has
+// rebuilt for its new owner already, and this entry is not what it shows.
 void rebuildAfterRefresh(const Row& row) {
-    if (!row.scope) {
+    if (!row.scope || row.cancel.stop_requested()) {
         return;
     }
     const std::optional<RowOwner> owner = currentRowOwner(*row.scope);
@@ -131,6 +134,9 @@ QCoro::Task<bool> refreshEntry(Row row) {
             } else {
                 log().warning(row.spec->staleLine, home_rows::describe(stored->error));
             }
+        }
+        if (row.cancel.stop_requested()) {
+            co_return false;  // a newer build refreshes; this reply is older
         }
         QCoro::Task<> writing = row.database->cacheApiResponse(domain::mediaItemsToJsonText(reply),
                                                                row.key.cacheKey, home_rows::kWeek);
@@ -164,6 +170,7 @@ QCoro::Task<Items> buildRow(ProviderScope& scope, const RowSpec& spec, std::stop
     row.flags = scope.readShared(homeRowFlagsProvider);
     row.errors = scope.readShared(networkErrorProvider);
     row.key = rowKey(spec.base, *owner);
+    row.cancel = cancel;
 
     QCoro::Task<std::optional<DecodedApiCache<domain::MediaItem>>> reading =
         row.database->getApiCacheItems(row.key.cacheKey);

@@ -1,10 +1,11 @@
 #include "core/providers/play_on_device_notifier.h"
 
-#include <simdjson.h>
+#include "core/utils/json_dom.h"
 
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
-#include "core/utils/lifetime_guard.h"
 #include "core/utils/fire_and_forget.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/websocket/remote_command_bus.h"
 
 namespace {

@@ -16,7 +16,8 @@ Logger& log() {
 
 domain::ServerConfig decode(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return domain::ServerConfig::fromJsonText(std::string_view(utf8.constData(), size_t(utf8.size())));
+    return domain::ServerConfig::fromJsonText(
+        std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 bool isJson(const QString& text) {
@@ -81,7 +82,8 @@ std::optional<domain::ServerConfig> ServerConfigService::getActiveServer() {
         log().error(QStringLiteral("获取活跃服务器异常，不清除活跃服务器ID"), error);
         return std::nullopt;
     }
-    log().warning(QStringLiteral("活跃服务器(") + *id + QStringLiteral(")不存在于列表中，清除记录"));
+    log().warning(QStringLiteral("活跃服务器(") + *id +
+                  QStringLiteral(")不存在于列表中，清除记录"));
     fireAndForget(_storage.remove(activeServerKey()), log(),
                   QStringLiteral("清除活跃服务器记录失败"));
     return std::nullopt;
@@ -124,7 +126,8 @@ QCoro::Task<> ServerConfigService::setActiveServer(QString id) {
     if (indexOf(servers, id) < 0) {
         throw ServerConfigError(ServerConfigError::notFound());
     }
-    const ZirvDateTime now = ZirvDateTime::fromMicrosecondsSinceEpoch(_clock.microsecondsSinceEpoch());
+    const ZirvDateTime now =
+        ZirvDateTime::fromMicrosecondsSinceEpoch(_clock.microsecondsSinceEpoch());
     for (domain::ServerConfig& config : servers) {
         if (config.id == id) {
             config.isActive = true;
@@ -159,8 +162,10 @@ QCoro::Task<> ServerConfigService::clearActiveServer() {
 }
 
 domain::ServerAuthInfo ServerConfigService::getAuthInfo(const QString& serverId) const {
-    const std::optional<QString> token = _storage.getString(authKey(serverId, QStringLiteral("access_token")));
-    const std::optional<QString> userId = _storage.getString(authKey(serverId, QStringLiteral("user_id")));
+    const std::optional<QString> token =
+        _storage.getString(authKey(serverId, QStringLiteral("access_token")));
+    const std::optional<QString> userId =
+        _storage.getString(authKey(serverId, QStringLiteral("user_id")));
     if (!token || !userId) {
         return domain::ServerAuthInfo::loggedOut(serverId);
     }
@@ -169,7 +174,8 @@ domain::ServerAuthInfo ServerConfigService::getAuthInfo(const QString& serverId)
     info.accessToken = token;
     info.userId = userId;
     info.userName = _storage.getString(authKey(serverId, QStringLiteral("user_name")));
-    if (const auto lastLogin = _storage.getString(authKey(serverId, QStringLiteral("last_login")))) {
+    if (const auto lastLogin =
+            _storage.getString(authKey(serverId, QStringLiteral("last_login")))) {
         info.lastLoginAt = ZirvDateTime::parseIso(*lastLogin);
         if (!info.lastLoginAt) {
             log().warning(QStringLiteral("服务器认证信息日期解析失败"),

@@ -68,8 +68,7 @@ QCoro::Task<> putBack(AuthStorage& storage, QString key, std::optional<QString> 
 
 }  // namespace
 
-ServerConnectionManager::ServerConnectionManager(Services services)
-    : _s(std::move(services)) {}
+ServerConnectionManager::ServerConnectionManager(Services services) : _s(std::move(services)) {}
 
 ServerConnectionManager::~ServerConnectionManager() {
     _lifetime.end();
@@ -164,7 +163,8 @@ QCoro::Task<bool> ServerConnectionManager::switchTo(QString serverId, bool resto
 
         touchedSession = true;
         if (restoreSignIn && _s.servers.getAuthInfo(serverId).isLoggedIn) {
-            QCoro::Task<bool> restoring = _s.user.restoreAuthWithin(session, serverId, std::nullopt);
+            QCoro::Task<bool> restoring =
+                _s.user.restoreAuthWithin(session, serverId, std::nullopt);
             const bool restored = co_await std::move(restoring);
             if (!guard) {
                 co_return false;
@@ -215,9 +215,8 @@ std::shared_ptr<ServerConnectionManager> createServerConnectionManager(ProviderS
     auto maintenance = scope.readShared(maintenanceModeProvider);
     auto probe = scope.readShared(serverProbeProvider);
     auto server = scope.readShared(embyServerProvider);
-    ServerConnectionManager::Services services{*servers,  *storage, *active,      *registry,
-                                               *context,  *user,    *maintenance, *probe,
-                                               server};
+    ServerConnectionManager::Services services{*servers, *storage,     *active, *registry, *context,
+                                               *user,    *maintenance, *probe,  server};
     return std::shared_ptr<ServerConnectionManager>(
         new ServerConnectionManager(std::move(services)),
         [servers, storage, active, registry, context, user, maintenance,

@@ -35,9 +35,10 @@ QString textOrNull(const std::optional<QString>& value) {
 }  // namespace
 
 QString ServerState::toString() const {
-    return QStringLiteral("ServerState(serverUrl: ") + serverUrl + QStringLiteral(", serverName: ") +
-           textOrNull(serverName) + QStringLiteral(", serverVersion: ") +
-           textOrNull(serverVersion) + QStringLiteral(", isConnected: ") +
+    return QStringLiteral("ServerState(serverUrl: ") + serverUrl +
+           QStringLiteral(", serverName: ") + textOrNull(serverName) +
+           QStringLiteral(", serverVersion: ") + textOrNull(serverVersion) +
+           QStringLiteral(", isConnected: ") +
            (isConnected ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")");
 }
 
@@ -130,7 +131,11 @@ std::shared_ptr<ServerNotifier> createServerNotifier(ProviderScope& scope) {
     auto probe = scope.readShared(serverProbeProvider);
     QPointer<ProviderScope> owner(&scope);
     ServerNotifier::Services services{
-        *api, *user, *manager, *maintenance, *probe,
+        *api,
+        *user,
+        *manager,
+        *maintenance,
+        *probe,
         [owner]() -> websocket::WebSocketEventHandler& {
             if (!owner) {
                 throw std::logic_error("the event handler was asked for after its scope");

@@ -99,7 +99,6 @@ inline const Provider<ServerProbe> serverProbeProvider{"serverProbeProvider", &c
 // The public users of the server the login page connected to (read without
 // watching serverProvider): empty while not connected, and when they cannot
 // be read. An invalidation reads them again.
-QCoro::Task<QList<api::PublicUser>> buildPublicUsers(ProviderScope& scope,
-                                                     std::stop_token cancel);
+QCoro::Task<QList<api::PublicUser>> buildPublicUsers(ProviderScope& scope, std::stop_token cancel);
 inline const FutureProvider<QList<api::PublicUser>> publicUsersProvider{"publicUsersProvider",
                                                                         &buildPublicUsers};

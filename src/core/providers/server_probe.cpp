@@ -9,6 +9,7 @@
 #include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
 #include "core/media_server/emby_server.h"
+#include "core/utils/json_dom.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ QCoro::Task<Attempt> ask(QString address, EmbyApiOptions options) {
             std::get<ApiResponse>(reply),
             [](json::Object o) { return api::PublicSystemInfo::fromJson(o); });
         const api::PublicSystemInfo info = co_await std::move(reading);
-        outcome.result = ServerProbeResult{
-            domain::SystemInfo{info.id, info.serverName, info.version, info.localAddress,
-                               info.wanAddress},
-            address};
+        outcome.result =
+            ServerProbeResult{domain::SystemInfo{info.id, info.serverName, info.version,
+                                                 info.localAddress, info.wanAddress},
+                              address};
     } catch (...) {
         outcome.error = std::current_exception();
     }

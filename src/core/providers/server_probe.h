@@ -7,7 +7,6 @@
 #include "core/api/emby_api_host.h"
 #include "core/domain/system_info.h"
 
-
 // What a probe found: the server's public facts and the address that
 // answered, with the scheme that worked ("http://nas:8096" for a typed
 // "nas:8096" that only speaks plain HTTP).

@@ -132,7 +132,8 @@ std::optional<QString> UserNotifier::_getActiveServerUrl(const QString& serverId
 
 UserState UserNotifier::_checkSavedAuth(quint64 generation) {
     try {
-        const std::optional<QString> id = _s.storage.getString(ServerConfigService::activeServerKey());
+        const std::optional<QString> id =
+            _s.storage.getString(ServerConfigService::activeServerKey());
         if (!id) {
             return UserState::signedOut();
         }
@@ -215,8 +216,9 @@ QCoro::Task<bool> UserNotifier::login(QString username, QString password) {
             endLoading(generation);
             co_return false;
         }
-        _installed = ClientCredentials{result.accessToken, result.user.id,
-                                       _s.storage.getString(ServerConfigService::activeServerKey())};
+        _installed =
+            ClientCredentials{result.accessToken, result.user.id,
+                              _s.storage.getString(ServerConfigService::activeServerKey())};
         QCoro::Task<std::optional<QString>> saving = _saveAuthInfo(result);
         co_await std::move(saving);
         if (!self) {
@@ -285,7 +287,8 @@ QCoro::Task<std::optional<QString>> UserNotifier::_saveAuthInfo(api::AuthResult 
             if (!self) {
                 throw std::runtime_error("the sign-in state went while its keys were written");
             }
-            QCoro::Task<> writing = storage.setString(writes[written].first, writes[written].second);
+            QCoro::Task<> writing =
+                storage.setString(writes[written].first, writes[written].second);
             co_await std::move(writing);
         }
         co_return id;
@@ -572,7 +575,8 @@ void UserNotifier::restoreSnapshot(const Snapshot& snapshot, bool reconnect) {
     }
 }
 
-// --- provider ---------------------------------------------------------------------------------------
+// --- provider
+// ---------------------------------------------------------------------------------------
 
 std::shared_ptr<UserNotifier> createUserNotifier(ProviderScope& scope) {
     // The notifier keeps references; its value keeps what they point at alive.
@@ -586,14 +590,11 @@ std::shared_ptr<UserNotifier> createUserNotifier(ProviderScope& scope) {
         std::shared_ptr<ZirvConfig> config;
         std::shared_ptr<SignInRefreshes> refreshes;
     };
-    Held held{scope.readShared(authStorageProvider),
-              scope.readShared(serverConfigServiceProvider),
-              scope.readShared(webSocketManagerProvider),
-              scope.readShared(networkErrorProvider),
-              scope.readShared(maintenanceModeProvider),
-              scope.readShared(serverIdContextProvider),
-              scope.readShared(zirvConfigProvider),
-              scope.readShared(signInRefreshesProvider)};
+    Held held{
+        scope.readShared(authStorageProvider),      scope.readShared(serverConfigServiceProvider),
+        scope.readShared(webSocketManagerProvider), scope.readShared(networkErrorProvider),
+        scope.readShared(maintenanceModeProvider),  scope.readShared(serverIdContextProvider),
+        scope.readShared(zirvConfigProvider),       scope.readShared(signInRefreshesProvider)};
     // The client is created when a session first needs it: a start without a
     // stored sign-in leaves it (and the device id it would store) unmade.
     QPointer<ProviderScope> owner(&scope);
@@ -603,9 +604,9 @@ std::shared_ptr<UserNotifier> createUserNotifier(ProviderScope& scope) {
         }
         return owner->readShared(embyApiProvider);
     };
-    UserNotifier::Services services{client,           *held.storage,     *held.servers,
-                                    *held.webSocket,  *held.errors,      *held.maintenance,
-                                    *held.context,    *held.config,      *held.refreshes};
+    UserNotifier::Services services{client,          *held.storage, *held.servers,
+                                    *held.webSocket, *held.errors,  *held.maintenance,
+                                    *held.context,   *held.config,  *held.refreshes};
     return std::shared_ptr<UserNotifier>(new UserNotifier(std::move(services)),
                                          [held](UserNotifier* notifier) { delete notifier; });
 }

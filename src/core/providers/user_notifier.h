@@ -120,7 +120,8 @@ public:
     // at `serverUrl` when given. A token the server refuses (401 or 403) is
     // removed with the rest of that sign-in and gives false; a check without
     // a verdict (no reply, another status) signs in from the stored record.
-    QCoro::Task<bool> restoreAuth(QString serverId, std::optional<QString> serverUrl = std::nullopt);
+    QCoro::Task<bool> restoreAuth(QString serverId,
+                                  std::optional<QString> serverUrl = std::nullopt);
     // Ends the session on the server and here, and removes the active
     // server's stored sign-in (also when the server cannot be reached).
     QCoro::Task<> logout();

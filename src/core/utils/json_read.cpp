@@ -1,5 +1,8 @@
 #include "core/utils/json_read.h"
 
+#include "core/utils/json_parse.h"
+#include "core/utils/json_text_pool.h"
+
 #include <cstring>
 #include <mutex>
 

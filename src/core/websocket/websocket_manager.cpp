@@ -480,8 +480,7 @@ void WebSocketManager::sendMessage(SessionMessageType type, std::optional<Json> 
         return;
     }
     try {
-        const Json wire = WebSocketMessage(type, std::move(data)).toJson();
-        _channel->sendTextMessage(QString::fromStdString(wire.dump()));
+        _channel->sendTextMessage(WebSocketMessage(type, std::move(data)).toText());
     } catch (const std::exception& error) {
         log().error(QStringLiteral("发送消息失败: ") + QString::fromUtf8(error.what()));
     }

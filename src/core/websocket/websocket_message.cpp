@@ -79,6 +79,10 @@ std::optional<SessionMessageType> typeForWireName(const QString& name) {
     return std::nullopt;
 }
 
+QString WebSocketMessage::toText() const {
+    return QString::fromStdString(toJson().dump());
+}
+
 SessionMessageType WebSocketMessage::parseMessageType(const QString& name) {
     const QString wanted = name.toLower();
     for (int i = 0; i < kSessionMessageTypeCount; ++i) {

@@ -83,6 +83,8 @@ struct WebSocketMessage {
     // when nested past jsonscan::kMaxDepth (jsonscan::TooDeepError), then
     // parsed (nlohmann's parse error) and read with fromJson.
     static WebSocketMessage fromText(const QString& text);
+    // The frame's text.
+    QString toText() const;
     static SessionMessageType parseMessageType(const QString& name);
 
     // The data when it is a JSON object, else nullptr.

@@ -141,3 +141,7 @@ AppScope* AppScope::create(QQmlEngine*, QJSEngine*) {
     QQmlEngine::setObjectOwnership(g_instance.data(), QQmlEngine::CppOwnership);
     return g_instance.data();
 }
+
+ResumeHistoryNotifier* AppScope::resumeHistory() const {
+    return &_scope->read(resumeHistoryProvider);
+}

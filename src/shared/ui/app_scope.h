@@ -4,11 +4,21 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/favorite_providers.h"
+#include "core/providers/future_items_row.h"
+#include "core/providers/home_row_notifiers.h"
+#include "core/providers/homescreen_config_notifier.h"
+#include "core/providers/latest_items_providers.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
+#include "core/providers/resume_history_notifier.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_notifier.h"
 #include "core/providers/shell_notifiers.h"
+#include "core/providers/subtitle_settings_notifier.h"
+#include "core/providers/theme_providers.h"
 #include "core/providers/user_avatar_refresh_notifier.h"
 #include "core/providers/user_notifier.h"
 #include "core/providers/websocket_providers.h"
@@ -16,15 +26,6 @@
 #include "core/settings/display_settings_store.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"
-#include "core/providers/display_settings_notifier.h"
-#include "core/providers/locale_notifier.h"
-#include "core/providers/subtitle_settings_notifier.h"
-#include "core/providers/theme_providers.h"
-#include "core/providers/favorite_providers.h"
-#include "core/providers/future_items_row.h"
-#include "core/providers/home_row_notifiers.h"
-#include "core/providers/homescreen_config_notifier.h"
-#include "core/providers/latest_items_providers.h"
 
 class ProviderScope;
 class QJSEngine;
@@ -79,6 +80,9 @@ class AppScope : public QObject {
     Q_PROPERTY(LibraryInvalidationNotifier* libraryInvalidation READ libraryInvalidation CONSTANT)
     Q_PROPERTY(ItemRemovedNotifier* itemRemoved READ itemRemoved CONSTANT)
     Q_PROPERTY(HomescreenConfigNotifier* homescreenConfig READ homescreenConfig CONSTANT)
+    // The resume history page's list (`AppScope.resumeHistory.items`, loaded
+    // page by page with requestInitial() and requestMore()).
+    Q_PROPERTY(ResumeHistoryNotifier* resumeHistory READ resumeHistory CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -120,6 +124,7 @@ public:
     LibraryInvalidationNotifier* libraryInvalidation() const;
     ItemRemovedNotifier* itemRemoved() const;
     HomescreenConfigNotifier* homescreenConfig() const;
+    ResumeHistoryNotifier* resumeHistory() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();

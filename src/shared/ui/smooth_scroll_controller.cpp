@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-SmoothScrollStepper::Wheel SmoothScrollStepper::wheel(double delta, double offset,
-                                                      double minExtent, double maxExtent) {
+SmoothScrollStepper::Wheel SmoothScrollStepper::wheel(double delta, double offset, double minExtent,
+                                                      double maxExtent) {
     if (delta == 0) {
         stop(offset);
         return Wheel::Stopped;
@@ -145,9 +145,8 @@ void SmoothScrollController::wheel(double delta) {
     if (!_flickable)
         return;
     const bool before = _stepper.running();
-    const double minExtent = _flickable->property(_orientation == Qt::Vertical ? "topMargin"
-                                                                               : "leftMargin")
-                                 .toDouble();
+    const double minExtent =
+        _flickable->property(_orientation == Qt::Vertical ? "topMargin" : "leftMargin").toDouble();
     const SmoothScrollStepper::Wheel what =
         _stepper.wheel(delta, offset(), -minExtent, maxOffset());
     if (what == SmoothScrollStepper::Wheel::ScrollNow) {
@@ -167,10 +166,9 @@ void SmoothScrollController::frame() {
     const double from = offset();
     const std::optional<double> step = _stepper.frame(from);
     if (step) {
-        const double minExtent = -_flickable->property(_orientation == Qt::Vertical
-                                                           ? "topMargin"
-                                                           : "leftMargin")
-                                      .toDouble();
+        const double minExtent =
+            -_flickable->property(_orientation == Qt::Vertical ? "topMargin" : "leftMargin")
+                 .toDouble();
         const double to = std::clamp(from + *step, minExtent, std::max(minExtent, maxOffset()));
         _insideStep = true;
         setOffset(to);

@@ -54,8 +54,8 @@ class SmoothScrollController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
-    Q_PROPERTY(Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY
-                   orientationChanged)
+    Q_PROPERTY(
+        Qt::Orientation orientation READ orientation WRITE setOrientation NOTIFY orientationChanged)
     Q_PROPERTY(bool gliding READ gliding NOTIFY glidingChanged)
     Q_PROPERTY(double target READ target NOTIFY glidingChanged)
     // Frames stepped since the controller was made (for tests).

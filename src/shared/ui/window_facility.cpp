@@ -32,13 +32,14 @@ void WindowFacility::prepare(QQuickWindow& window, const Options& options) {
         disconnect(_window, nullptr, this, nullptr);
     }
     _window = &window;
-    Qt::WindowFlags flags = (window.flags() & ~Qt::WindowType_Mask) | Qt::Window |
-                            Qt::FramelessWindowHint;
+    Qt::WindowFlags flags =
+        (window.flags() & ~Qt::WindowType_Mask) | Qt::Window | Qt::FramelessWindowHint;
     window.setFlags(flags);
     window.setColor(Qt::black);
     window.resize(options.size);
     if (options.centred) {
-        if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        if (QScreen* screen =
+                window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             window.setPosition(area.x() + (area.width() - options.size.width()) / 2,
                                area.y() + (area.height() - options.size.height()) / 2);

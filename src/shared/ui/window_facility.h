@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QtQml/qqmlregistration.h>
 
 #include <QQuickWindow>
 

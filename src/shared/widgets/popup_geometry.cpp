@@ -36,9 +36,8 @@ QString toString(PopupPresentation presentation) {
     return QString();
 }
 
-PopupPresentation PopupGeometry::presentation(bool menuVariant, bool hasTrigger,
-                                              double windowWidth, bool mobileSheet,
-                                              bool noMobileSheet) {
+PopupPresentation PopupGeometry::presentation(bool menuVariant, bool hasTrigger, double windowWidth,
+                                              bool mobileSheet, bool noMobileSheet) {
     if (menuVariant && hasTrigger && (ResponsiveUtils::isDesktop(windowWidth) || noMobileSheet))
         return PopupPresentation::anchoredMenu;
     if (!ResponsiveUtils::isMobile(windowWidth) || (!menuVariant && !mobileSheet) || noMobileSheet)
@@ -110,11 +109,12 @@ QRectF PopupGeometry::above(QPointF trigger, QSizeF triggerSize, QSizeF screen, 
 
 QRectF PopupGeometry::below(QPointF trigger, QSizeF triggerSize, double width, QSizeF window) {
     const double top = trigger.y() + triggerSize.height() + kBelowGap;
-    const double height = std::clamp(window.height() - top - kBelowBottom, 0.0,
-                                     std::max(0.0, window.height()));
-    const double upper =
-        std::clamp(window.width() - width - kBelowEdge, kBelowEdge, std::max(kBelowEdge, window.width()));
-    const double left = std::clamp(trigger.x() + triggerSize.width() / 2 - width / 2, kBelowEdge, upper);
+    const double height =
+        std::clamp(window.height() - top - kBelowBottom, 0.0, std::max(0.0, window.height()));
+    const double upper = std::clamp(window.width() - width - kBelowEdge, kBelowEdge,
+                                    std::max(kBelowEdge, window.width()));
+    const double left =
+        std::clamp(trigger.x() + triggerSize.width() / 2 - width / 2, kBelowEdge, upper);
     return QRectF(left, top, width, height);
 }
 
@@ -133,7 +133,6 @@ double PopupGeometryQml::dialogWidth(double width, double windowWidth) const {
 QRectF PopupGeometryQml::anchoredMenu(QPointF trigger, QSizeF triggerSize, QSizeF content,
                                       QSizeF window) const {
     const bool sized = triggerSize.width() > 0 || triggerSize.height() > 0;
-    return PopupGeometry::anchoredMenu(trigger, sized ? std::optional<QSizeF>(triggerSize)
-                                                      : std::nullopt,
-                                       content, window);
+    return PopupGeometry::anchoredMenu(
+        trigger, sized ? std::optional<QSizeF>(triggerSize) : std::nullopt, content, window);
 }

@@ -52,8 +52,8 @@ struct PopupGeometry {
     // The menu opens at the anchor's top-left corner and grows right and
     // down; one that would overflow is moved back inside the window, 8 px
     // from its edges (never above or left of them).
-    static QRectF anchoredMenu(QPointF trigger, std::optional<QSizeF> triggerSize,
-                               QSizeF content, QSizeF window);
+    static QRectF anchoredMenu(QPointF trigger, std::optional<QSizeF> triggerSize, QSizeF content,
+                               QSizeF window);
     static double menuWidth(double contentWidth);
 
     // With mobileSheet: 88 % of the available height; otherwise the drag

@@ -29,8 +29,8 @@ class PopupHandle : public QObject {
     Q_PROPERTY(bool done READ isDone NOTIFY closed)
     // The surface's content item: an item inside it closes this handle
     // through PopupStack.closeFor.
-    Q_PROPERTY(QQuickItem* contentItem READ contentItem WRITE setContentItem NOTIFY
-                   contentItemChanged)
+    Q_PROPERTY(
+        QQuickItem* contentItem READ contentItem WRITE setContentItem NOTIFY contentItemChanged)
 public:
     explicit PopupHandle(QString kind, QObject* parent = nullptr);
     ~PopupHandle() override;

@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "core/api/items_api_mixin.h"
+#include "core/utils/json_dom.h"
+#include "core/utils/json_parse.h"
 #include "core/utils/json_read.h"
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFloat16>  // a candidate when QCOMPARE compares a JSON value
+#include <QTest>
 #include <chrono>
 
 #include "core/api/api_exception.h"

@@ -1,7 +1,7 @@
 #include <QCoroTask>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <future>
 #include <thread>
 

@@ -3,7 +3,7 @@
 
 #include <QCoroTask>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <future>
 
 #include "core/cache/app_database.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <limits>
 
@@ -249,4 +249,5 @@ private Q_SLOTS:
 };
 
 ZIRV_TEST_MAIN(TstJsonText)
+#include "core/foundation/ordered_json.h"
 #include "tst_json_text.moc"

@@ -5,6 +5,7 @@
 #include "core/media_server/emby_library_mapper.h"
 #include "core/media_server/emby_season_mapper.h"
 #include "core/media_server/emby_subtitle_mapper.h"
+#include "core/utils/json_dom.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(domain::MediaType)

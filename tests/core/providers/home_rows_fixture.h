@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -97,6 +98,15 @@ public:
     QList<domain::MediaItem> storedItems(const QString& rowBase) {
         auto decoded = resultOf(database->getApiCacheItems(key(rowBase).cacheKey));
         return decoded && decoded->values ? *decoded->values : QList<domain::MediaItem>();
+    }
+    // From now on the database refuses every write of the API cache.
+    void refuseApiCacheWrites() {
+        resultOf(database->customStatement(QStringLiteral("SELECT 1")));  // the file made
+        SQLite::Database db(database->filePath().toStdString(), SQLite::OPEN_READWRITE);
+        for (const char* when : {"INSERT", "UPDATE"}) {
+            db.exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                    " ON api_cache BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        }
     }
     // Moves the database's time on, so that a write from now on stamps a later expiry.
     void laterOn(qint64 ms = 60'000) { databaseNowMs += ms; }

@@ -12,10 +12,7 @@
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 class TestAppStateProviders : public QObject {
     Q_OBJECT

@@ -42,8 +42,8 @@ class TestAuthStorage : public QObject {
 
     AuthStorage& start(std::shared_ptr<DataProtector> protector = nullptr) {
         _storage.reset();
-        _storage =
-            resultOf(AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
+        _storage = resultOf(
+            AuthStorage::init(*_db, _settings->config(), protector ? protector : _protector));
         return *_storage;
     }
 

@@ -295,6 +295,10 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(row.model(scope()));
         QSignalSpy resets(row.model(scope()), &QAbstractItemModel::modelReset);
         std::optional<int> requestsAtPublication;
+        // A cache read that is done before its result is awaited publishes at once.
+        const bool publishedAtOnce = row.hasList(scope());
+        if (publishedAtOnce)
+            requestsAtPublication = requests(row);
         connect(&notifier, &NotifierBase::stateChanged, this, [&] {
             if (row.hasList(scope()) && !requestsAtPublication)
                 requestsAtPublication = requests(row);
@@ -303,11 +307,11 @@ private Q_SLOTS:
 
         QCOMPARE(requestsAtPublication, 0);
         QCOMPARE(row.shown(scope()), (QStringList{"a", "b"}));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + int(publishedAtOnce), 1);
         QCOMPARE(f().entry(row.base)->expiresAt, expiry);
 
         resultOf(row.refresh(scope()));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + int(publishedAtOnce), 1);
         QCOMPARE(f().entry(row.base)->expiresAt, expiry);
     }
 
@@ -319,9 +323,10 @@ private Q_SLOTS:
         f().storeText(row.base, row.stored({"a"}));
         f().server.on("GET", row.route).reply(200, row.reply({"a", "c"}));
         QSignalSpy resets(row.model(scope()), &QAbstractItemModel::modelReset);
+        const bool publishedAtOnce = row.hasList(scope());
         QVERIFY(settled(row));
         QCOMPARE(row.shown(scope()), (QStringList{"a", "c"}));
-        QCOMPARE(resets.count(), 2);  // the stored list, then the new one
+        QCOMPARE(resets.count() + int(publishedAtOnce), 2);  // the stored list, then the new one
         QVERIFY(F::waitUntil([&] { return row.storedIds(f()) == QStringList{"a", "c"}; }));
     }
 
@@ -432,11 +437,12 @@ private Q_SLOTS:
         f().server.on("GET", kViewsRoute).reply(200, viewsReply({"a", "b"}, "another-tag", 99));
         LibrariesNotifier& libraries = scope().read(librariesProvider);
         QSignalSpy resets(libraries.items(), &QAbstractItemModel::modelReset);
+        const bool publishedAtOnce = libraries.state().hasData();
         QVERIFY(F::waitUntil([&] {
             return f().requestsTo(f().userPath("/Views")) == 1 && !libraries.buildInFlight();
         }));
         QCOMPARE(f().entry("user_views_srv-a")->jsonData, librariesText({"a", "b"}));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + int(publishedAtOnce), 1);
     }
 
     // A new list goes into the libraries table as well, one row per library.
@@ -694,6 +700,9 @@ private Q_SLOTS:
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
         FutureSlot<Items>& slot = scope().read(*row.provider);
         std::optional<int> requestsAtPublication;
+        // A cache read that is done before its result is awaited publishes at once.
+        if (slot.state().hasData())
+            requestsAtPublication = f().requestsTo(row.path);
         connect(&slot, &NotifierBase::stateChanged, this, [&] {
             if (slot.state().hasData() && !requestsAtPublication)
                 requestsAtPublication = f().requestsTo(row.path);
@@ -709,6 +718,26 @@ private Q_SLOTS:
             QCOMPARE(request->queryValue("IncludeItemTypes"), row.itemType);
             QCOMPARE(request->queryValue("Limit"), QString("12"));
         }
+    }
+
+    // A background refresh that a newer build overtook neither stores nor
+    // shows its older reply, however late it comes.
+    void anOverTakenBackgroundReplyNeverWins_data() { addShapeBRows(); }
+    void anOverTakenBackgroundReplyNeverWins() {
+        QFETCH(QString, rowName);
+        const ShapeBRow row = shapeB(rowName);
+        f().storeText(row.base, itemsText({"a"}));
+        f().server.on("GET", row.route)
+            .sequence({FakeReply::json(200, itemsReply({"old"})).withDelay(1500),
+                       FakeReply::json(200, itemsReply({"new"}))});
+        QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
+        FutureSlot<Items>& slot = scope().read(*row.provider);
+        QVERIFY(F::waitUntil([&] { return f().requestsTo(row.path) == 1; }));
+        scope().invalidate(*row.provider);
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 2 && !slot.isLoading(); }));
+
+        QCOMPARE(idsOf(*slot.state().value), QStringList{"new"});
+        QCOMPARE(idsOf(f().storedItems(row.base)), QStringList{"new"});
     }
 
     void anEqualBackgroundReplyChangesNothing_data() { addShapeBRows(); }

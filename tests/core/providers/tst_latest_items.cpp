@@ -69,6 +69,9 @@ private Q_SLOTS:
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
         std::optional<int> requestsAtPublication;
         LatestItemsSlot& slot = row();
+        // A cache read that is done before its result is awaited publishes at once.
+        if (slot.state().hasData())
+            requestsAtPublication = latestRequests();
         connect(&slot, &NotifierBase::stateChanged, this, [&] {
             if (slot.state().hasData() && !requestsAtPublication)
                 requestsAtPublication = latestRequests();
@@ -128,6 +131,25 @@ private Q_SLOTS:
         QCOMPARE(latestRequests(), 1);
         QCOMPARE(f().storedItems(kAll), Items{});
         QVERIFY(!flags().latest.isSet(f().key(kAll).flagKey));
+    }
+
+    // A background refresh that a newer build overtook neither stores nor
+    // shows its older reply: its request goes with its build.
+    void anOverTakenRefreshNeverWins() {
+        using F = HomeRowsFixture;
+        f().storeItems(kAll, {F::cachedItem("a", "1")});
+        f().server.on("GET", kLatestRoute)
+            .sequence(
+                {FakeReply::json(200, F::listReply({F::serverItem("old", "1")})).withDelay(1500),
+                 FakeReply::json(200, F::listReply({F::serverItem("new", "1")}))});
+        QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
+        LatestItemsSlot& slot = row();
+        QVERIFY(F::waitUntil([&] { return latestRequests() == 1; }));
+        f().scope().read(latestItemsProvider).invalidate(LatestParentId());
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 2 && !slot.isLoading(); }));
+
+        QCOMPARE(F::idsOf(*slot.state().value), QStringList{"new"});
+        QCOMPARE(F::idsOf(f().storedItems(kAll)), QStringList{"new"});
     }
 
     // Without an entry the first load asks, shows the reply and stores it.
@@ -272,14 +294,15 @@ private Q_SLOTS:
             [this] { return std::optional<RowOwner>(f().owner()); });
         QAbstractItemModelTester tester(view.items());
         QSignalSpy resets(view.items(), &QAbstractItemModel::modelReset);
+        const int before = view.items()->count() > 0 ? 1 : 0;
         QVERIFY(settled(view.slot(), refreshes, 1));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + before, 1);
         QCOMPARE(view.items()->count(), 1);
         QCOMPARE(view.items()->data(view.items()->index(0), MediaItemListModel::IdRole),
                  QVariant("a"));
         f().scope().invalidate(latestItemsProvider);
         QVERIFY(settled(view.slot(), refreshes, 2));
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count() + before, 1);
     }
 };
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 HttpFailure failureOf(HttpFailureKind kind, std::optional<int> status = std::nullopt,
                       bool socketError = false) {
     HttpFailure failure;

@@ -13,10 +13,12 @@ private Q_SLOTS:
     void anotherServersItemGetsAClientOfItsOwn() {
         SettingsFixture settings;
         ProviderScope scope({zirvConfigProvider.overrideWith(settings.shared())});
-        const auto context = PlayerContext::forLaunchRecord(
-            {{"itemId", "7"}, {"serverUrl", "http://other.example:8096"}, {"userId", "u2"},
-             {"accessToken", "tok2"}},
-            scope);
+        const auto context =
+            PlayerContext::forLaunchRecord({{"itemId", "7"},
+                                            {"serverUrl", "http://other.example:8096"},
+                                            {"userId", "u2"},
+                                            {"accessToken", "tok2"}},
+                                           scope);
         QVERIFY(context->hasOwnClient());
         QVERIFY(&context->api() != &scope.read(embyApiProvider));
         QCOMPARE(context->api().baseUrl(), QStringLiteral("http://other.example:8096/emby"));

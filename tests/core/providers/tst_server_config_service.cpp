@@ -85,10 +85,11 @@ private Q_SLOTS:
         _f->saveServers({SignInFixture::entry("a", "http://nas:8096")});
         _f->setActive("a");
         const std::optional<QString> before = storedList();
-        QCoro::Task<> operating = operation == u"update"
-                                      ? ignoreValue(service().updateServer(SignInFixture::entry("x", "http://x")))
-                                  : operation == u"activate" ? service().setActiveServer("x")
-                                                              : service().deleteServer("x");
+        QCoro::Task<> operating =
+            operation == u"update"
+                ? ignoreValue(service().updateServer(SignInFixture::entry("x", "http://x")))
+            : operation == u"activate" ? service().setActiveServer("x")
+                                       : service().deleteServer("x");
         PendingTask<bool> task(finishedTask(std::move(operating)));
         QVERIFY(task.wait());
         QCOMPARE(refusal(task), QStringLiteral("服务器不存在"));
@@ -98,7 +99,8 @@ private Q_SLOTS:
 
     // Only the entry made active is marked, and only its last use is stamped.
     void activatingBAfterAMarksAndStampsOnlyB() {
-        _f->saveServers({SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
+        _f->saveServers(
+            {SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
         const ZirvDateTime saved = service().getAllServers().at(0).lastUsedAt;
         resultOf(service().setActiveServer("a"));
         const ZirvDateTime aUsed = service().getAllServers().at(0).lastUsedAt;
@@ -126,11 +128,12 @@ private Q_SLOTS:
     }
 
     void deletingTheActiveEntryRemovesItsWholeSignIn() {
-        _f->saveServers({SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
+        _f->saveServers(
+            {SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
         _f->setActive("a");
         _f->storeSignIn("a", "token-1", "user-1", "alice", QStringLiteral("true"));
-        resultOf(_f->storage().setString(SignInFixture::key("a", "last_login"),
-                                         "2024-05-06T07:08:09Z"));
+        resultOf(
+            _f->storage().setString(SignInFixture::key("a", "last_login"), "2024-05-06T07:08:09Z"));
         _f->storeSignIn("b", "token-b");
 
         resultOf(service().deleteServer("a"));
@@ -142,7 +145,8 @@ private Q_SLOTS:
     }
 
     void deletingAnotherEntryKeepsTheActiveId() {
-        _f->saveServers({SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
+        _f->saveServers(
+            {SignInFixture::entry("a", "http://a"), SignInFixture::entry("b", "http://b")});
         _f->setActive("a");
         resultOf(service().deleteServer("b"));
         QCOMPARE(_f->storage().getString("active_server_id"), std::optional<QString>("a"));
@@ -173,10 +177,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastLogin");
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<bool>("hasDate");
-        QTest::newRow("complete") << "t" << "u" << "2024-05-06T07:08:09Z" << true << true;
-        QTest::newRow("token only") << "t" << "-" << "" << false << false;
-        QTest::newRow("user only") << "-" << "u" << "" << false << false;
-        QTest::newRow("unreadable date") << "t" << "u" << "yesterday" << true << false;
+        QTest::newRow("complete") << "t"
+                                  << "u"
+                                  << "2024-05-06T07:08:09Z" << true << true;
+        QTest::newRow("token only") << "t"
+                                    << "-"
+                                    << "" << false << false;
+        QTest::newRow("user only") << "-"
+                                   << "u"
+                                   << "" << false << false;
+        QTest::newRow("unreadable date") << "t"
+                                         << "u"
+                                         << "yesterday" << true << false;
     }
     void theStoredSignIn() {
         QFETCH(QString, token);
@@ -233,7 +245,8 @@ private Q_SLOTS:
         QCOMPARE(refusal(duplicate), QStringLiteral("该服务器地址已存在"));
         QCOMPARE(list.state().count(), 2);
         resultOf(list.deleteServer("a"));
-        QCOMPARE(list.state().serverMaps().at(0).toMap().value("id").toString(), QStringLiteral("b"));
+        QCOMPARE(list.state().serverMaps().at(0).toMap().value("id").toString(),
+                 QStringLiteral("b"));
     }
 };
 

@@ -23,8 +23,8 @@ struct OtherServer {
     FakeEmbySocket socket;
 
     OtherServer() {
-        fake_routes::installSignIn(
-            http, {FakeAccount{"user-2", "bob", "pw", "token-b", true, true}});
+        fake_routes::installSignIn(http,
+                                   {FakeAccount{"user-2", "bob", "pw", "token-b", true, true}});
         http.on("GET", "/emby/System/Info/Public")
             .reply(200, {{"ServerName", "Other Emby"}, {"Version", "4.9.1.0"}, {"Id", "b-id"}});
         socket.attachTo(http);
@@ -51,14 +51,17 @@ class TestServerConnection : public QObject {
     std::optional<SignInFixture> _f;
 
     ServerNotifier& loginPage() { return _f->scope().read(serverProvider); }
-    ServerConnectionManager& switcher() { return _f->scope().read(serverConnectionManagerProvider); }
+    ServerConnectionManager& switcher() {
+        return _f->scope().read(serverConnectionManagerProvider);
+    }
     ServerRegistryNotifier& registry() { return _f->scope().read(serverRegistryProvider); }
 
     // Signed in to "a" (the fixture's server) as alice, as start-up leaves it,
     // with "b" (on `other`, or at `bUrl`) saved beside it.
     void signedInToA(const QString& bUrl, bool bSignedIn) {
-        _f->saveServers({SignInFixture::entry("a", _f->server.origin(), QStringLiteral("fake-server-id")),
-                         SignInFixture::entry("b", bUrl)});
+        _f->saveServers(
+            {SignInFixture::entry("a", _f->server.origin(), QStringLiteral("fake-server-id")),
+             SignInFixture::entry("b", bUrl)});
         _f->setActive("a");
         _f->context().init("a");
         _f->storeSignIn("a");
@@ -185,8 +188,8 @@ private Q_SLOTS:
     // Given with its scheme, the address is used as it is.
     void anExplicitHttpsNeverFallsBack() {
         LogCapture log;
-        QVERIFY(!resultOf(loginPage().connectToServer(
-            QStringLiteral("https://") + hostAndPort(_f->server.port()))));
+        QVERIFY(!resultOf(loginPage().connectToServer(QStringLiteral("https://") +
+                                                      hostAndPort(_f->server.port()))));
         QVERIFY(_f->server.tlsHandshakes() >= 1);
         QCOMPARE(_f->server.requestCount(), 0);
         QCOMPARE(log.linesContaining("https 连接失败，改用 http").size(), 0);
@@ -250,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(_f->scope().read(activeServerProvider).state().id(), QStringLiteral("b"));
         QTRY_COMPARE(b.socket.openConnections(), 1);
         // The entry now holds what the server said about itself.
-        const domain::ServerConfig saved = _f->scope().read(serverConfigServiceProvider).getAllServers().at(1);
+        const domain::ServerConfig saved =
+            _f->scope().read(serverConfigServiceProvider).getAllServers().at(1);
         QCOMPARE(saved.serverId, std::optional<QString>("b-id"));
         QCOMPARE(saved.serverName, std::optional<QString>("Other Emby"));
         QCOMPARE(saved.serverVersion, std::optional<QString>("4.9.1.0"));
@@ -308,7 +312,8 @@ private Q_SLOTS:
         OtherServer b;
         signedInToA(hostAndPort(b.http.port()), false);
         QVERIFY(resultOf(switcher().switchServer("b")));
-        const domain::ServerConfig saved = _f->scope().read(serverConfigServiceProvider).getAllServers().at(1);
+        const domain::ServerConfig saved =
+            _f->scope().read(serverConfigServiceProvider).getAllServers().at(1);
         QCOMPARE(saved.url, QStringLiteral("http://") + hostAndPort(b.http.port()));
         QCOMPARE(_f->api().baseUrl(), b.http.url());
     }

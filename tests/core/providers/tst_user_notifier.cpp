@@ -92,8 +92,8 @@ private Q_SLOTS:
     }
     void whatTheRestoreAtStartNeeds() {
         QFETCH(QString, missing);
-        _f->saveServers({SignInFixture::entry(missing == u"entry" ? "other" : "a",
-                                              _f->server.origin())});
+        _f->saveServers(
+            {SignInFixture::entry(missing == u"entry" ? "other" : "a", _f->server.origin())});
         if (missing != u"active")
             _f->setActive("a");
         _f->storeSignIn("a");
@@ -207,7 +207,8 @@ private Q_SLOTS:
                  (QStringList{"server_auth_a_access_token", "server_auth_a_user_id",
                               "server_auth_a_user_name", "server_auth_a_is_admin"}));
         QCOMPARE(_f->stored("a", "is_admin"), std::optional<QString>("false"));
-        QCOMPARE(user.state(), UserState::signedIn(api::ServerUser{"user-1", "alice", false}, false));
+        QCOMPARE(user.state(),
+                 UserState::signedIn(api::ServerUser{"user-1", "alice", false}, false));
         // Loading, then signed in.
         QCOMPARE(changes.count(), 2);
         QCOMPARE(_f->refreshes->calls, (QStringList{"home", "hidePlayed"}));

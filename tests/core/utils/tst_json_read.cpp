@@ -2,7 +2,7 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/utils/json_read.h"
+#include "core/utils/json_key_table.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
@@ -410,4 +410,6 @@ private Q_SLOTS:
 };
 
 ZIRV_TEST_MAIN(TestJsonRead)
+#include "core/utils/json_parse.h"
+#include "core/utils/json_text_pool.h"
 #include "tst_json_read.moc"

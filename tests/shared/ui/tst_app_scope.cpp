@@ -1,13 +1,14 @@
+#include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"
+#include "core/providers/library_row_providers.h"
 #include "core/providers/provider_scope.h"
 #include "shared/ui/app_scope.h"
 #include "support/settings_fixture.h"
@@ -41,6 +42,20 @@ const char* const kHomeView =
     "    property int favouriteCount: favourites.row ? favourites.row.items.count : -1\n"
     "    property int resumeCount: AppScope.resumeItems.items.count\n"
     "    property bool nextUpLoading: AppScope.nextUp.isLoading\n"
+    "}\n";
+
+// A library page's rows through their leases, and the resume history page's list.
+const char* const kLibraryView =
+    "import QtQuick\n"
+    "import Zirv.Ui\n"
+    "Item {\n"
+    "    LibraryItemsRow { id: resume; kind: \"resume\"; libraryId: \"lib-1\" }\n"
+    "    LibraryRecommendationsRow { id: picks; libraryId: \"lib-1\" }\n"
+    "    property int resumeCount: resume.row ? resume.row.items.count : -1\n"
+    "    property int categoryCount: picks.row ? picks.row.categories.count : -1\n"
+    "    property int historyCount: AppScope.resumeHistory.items.count\n"
+    "    property bool historyMore: AppScope.resumeHistory.hasMore\n"
+    "    Component.onCompleted: AppScope.resumeHistory.requestInitial()\n"
     "}\n";
 
 }  // namespace
@@ -107,6 +122,40 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!favourites.has({}));
         QVERIFY(f.scope().read(latestItemsProvider).has(std::nullopt));
+    }
+
+    void viewsHoldTheLibraryRows() {
+        HomeRowsFixture f;
+        using Json = HomeRowsFixture::Json;
+        f.server.on("GET", "/emby/Users/{userId}/Items/Resume")
+            .reply(200, Json{{"Items", Json::array({HomeRowsFixture::serverItem("r"),
+                                                    HomeRowsFixture::serverItem("s")})},
+                             {"TotalRecordCount", 2}});
+        Json category = Json::object();
+        category["Items"] = Json::array({HomeRowsFixture::serverItem("m")});
+        category["RecommendationType"] = "HasLikedActor";
+        category["BaselineItemName"] = "Heat";
+        category["CategoryId"] = 4;
+        f.server.on("GET", "/emby/Movies/Recommendations").reply(200, Json::array({category}));
+        AppScope app(f.scope());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kLibraryView, QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+
+        QTRY_COMPARE(view->property("resumeCount").toInt(), 2);
+        QTRY_COMPARE(view->property("categoryCount").toInt(), 1);
+        QTRY_COMPARE(view->property("historyCount").toInt(), 2);
+        QCOMPARE(view->property("historyMore").toBool(), false);
+
+        auto& resume = f.scope().read(libraryResumeItemsProvider);
+        QVERIFY(resume.has(QStringLiteral("lib-1")));
+        view.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!resume.has(QStringLiteral("lib-1")));
+        QVERIFY(!f.scope().read(libraryMovieRecommendationsProvider).has(QStringLiteral("lib-1")));
     }
 };
 

@@ -46,7 +46,8 @@ private Q_SLOTS:
         stepper.wheel(100, offset, 0, 5000);
         const QList<double> steps = glide(stepper, offset, 5000);
         QCOMPARE(steps.size(), 11);
-        const QList<double> expected{35, 22.75, 14.79, 9.61, 6.25, 4.06, 2.64, 1.72, 1.12, 0.72, 1.35};
+        const QList<double> expected{35,   22.75, 14.79, 9.61, 6.25, 4.06,
+                                     2.64, 1.72,  1.12,  0.72, 1.35};
         for (int i = 0; i < steps.size(); ++i)
             QVERIFY2(std::abs(steps[i] - expected[i]) < 0.005,
                      qPrintable(QStringLiteral("frame %1: %2").arg(i + 1).arg(steps[i])));

@@ -18,19 +18,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noMobileSheet");
         QTest::addColumn<PopupPresentation>("expected");
         using P = PopupPresentation;
-        QTest::newRow("menu, trigger, 1280") << true << true << 1280.0 << false << false << P::anchoredMenu;
-        QTest::newRow("menu, trigger, 800") << true << true << 800.0 << false << false << P::centredDialog;
-        QTest::newRow("menu, trigger, 400") << true << true << 400.0 << false << false << P::bottomSheet;
-        QTest::newRow("menu, no trigger, 1280") << true << false << 1280.0 << false << false << P::centredDialog;
-        QTest::newRow("menu, no trigger, 400") << true << false << 400.0 << false << false << P::bottomSheet;
-        QTest::newRow("menu, trigger, noMobileSheet, 400") << true << true << 400.0 << false << true << P::anchoredMenu;
-        QTest::newRow("menu, noMobileSheet, 400") << true << false << 400.0 << false << true << P::centredDialog;
-        QTest::newRow("dialog, 400") << false << false << 400.0 << false << false << P::centredDialog;
-        QTest::newRow("dialog, mobileSheet, 400") << false << false << 400.0 << true << false << P::bottomSheet;
-        QTest::newRow("dialog, mobileSheet, 1280") << false << false << 1280.0 << true << false << P::centredDialog;
-        QTest::newRow("dialog, trigger, 1280") << false << true << 1280.0 << false << false << P::centredDialog;
-        QTest::newRow("menu, trigger, 1023") << true << true << 1023.0 << false << false << P::centredDialog;
-        QTest::newRow("menu, trigger, 599") << true << true << 599.0 << false << false << P::bottomSheet;
+        QTest::newRow("menu, trigger, 1280")
+            << true << true << 1280.0 << false << false << P::anchoredMenu;
+        QTest::newRow("menu, trigger, 800")
+            << true << true << 800.0 << false << false << P::centredDialog;
+        QTest::newRow("menu, trigger, 400")
+            << true << true << 400.0 << false << false << P::bottomSheet;
+        QTest::newRow("menu, no trigger, 1280")
+            << true << false << 1280.0 << false << false << P::centredDialog;
+        QTest::newRow("menu, no trigger, 400")
+            << true << false << 400.0 << false << false << P::bottomSheet;
+        QTest::newRow("menu, trigger, noMobileSheet, 400")
+            << true << true << 400.0 << false << true << P::anchoredMenu;
+        QTest::newRow("menu, noMobileSheet, 400")
+            << true << false << 400.0 << false << true << P::centredDialog;
+        QTest::newRow("dialog, 400")
+            << false << false << 400.0 << false << false << P::centredDialog;
+        QTest::newRow("dialog, mobileSheet, 400")
+            << false << false << 400.0 << true << false << P::bottomSheet;
+        QTest::newRow("dialog, mobileSheet, 1280")
+            << false << false << 1280.0 << true << false << P::centredDialog;
+        QTest::newRow("dialog, trigger, 1280")
+            << false << true << 1280.0 << false << false << P::centredDialog;
+        QTest::newRow("menu, trigger, 1023")
+            << true << true << 1023.0 << false << false << P::centredDialog;
+        QTest::newRow("menu, trigger, 599")
+            << true << true << 599.0 << false << false << P::bottomSheet;
     }
     void presentation() {
         QFETCH(bool, menu);
@@ -39,9 +52,9 @@ private Q_SLOTS:
         QFETCH(bool, mobileSheet);
         QFETCH(bool, noMobileSheet);
         QFETCH(PopupPresentation, expected);
-        QCOMPARE(toString(PopupGeometry::presentation(menu, trigger, width, mobileSheet,
-                                                      noMobileSheet)),
-                 toString(expected));
+        QCOMPARE(
+            toString(PopupGeometry::presentation(menu, trigger, width, mobileSheet, noMobileSheet)),
+            toString(expected));
     }
 
     void dialogWidth_data() {
@@ -76,8 +89,8 @@ private Q_SLOTS:
         const QSizeF none(-1, -1);
         QTest::newRow("at the trigger's bottom-left")
             << QPointF(100, 50) << QSizeF(40, 30) << QSizeF(200, 160) << QRectF(100, 80, 200, 160);
-        QTest::newRow("at a pointer") << QPointF(300, 200) << none << QSizeF(150, 100)
-                                      << QRectF(300, 200, 150, 100);
+        QTest::newRow("at a pointer")
+            << QPointF(300, 200) << none << QSizeF(150, 100) << QRectF(300, 200, 150, 100);
         QTest::newRow("narrow content: the least width")
             << QPointF(10, 10) << none << QSizeF(60, 40) << QRectF(10, 10, 112, 40);
         QTest::newRow("wide content: the most width")
@@ -140,8 +153,9 @@ private Q_SLOTS:
         QFETCH(double, safeTop);
         QFETCH(QRectF, expected);
         const QSizeF window(1280, 800);
-        QCOMPARE(PopupGeometry::above(trigger, QSizeF(40, 40), window, window, content, 350, safeTop),
-                 expected);
+        QCOMPARE(
+            PopupGeometry::above(trigger, QSizeF(40, 40), window, window, content, 350, safeTop),
+            expected);
     }
 
     void aboveWiderThanTheWindow() {
@@ -159,14 +173,14 @@ private Q_SLOTS:
         QTest::addColumn<double>("width");
         QTest::addColumn<QRectF>("expected");
         // 1280 × 900 window.
-        QTest::newRow("104 to 884") << QPointF(500, 60) << QSizeF(100, 40) << 300.0
-                                    << QRectF(400, 104, 300, 780);
-        QTest::newRow("near the bottom: height 0") << QPointF(500, 850) << QSizeF(100, 40)
-                                                   << 300.0 << QRectF(400, 894, 300, 0);
-        QTest::newRow("at the left edge: 4") << QPointF(0, 60) << QSizeF(40, 40) << 300.0
-                                             << QRectF(4, 104, 300, 780);
-        QTest::newRow("at the right edge") << QPointF(1260, 60) << QSizeF(20, 40) << 300.0
-                                           << QRectF(976, 104, 300, 780);
+        QTest::newRow("104 to 884")
+            << QPointF(500, 60) << QSizeF(100, 40) << 300.0 << QRectF(400, 104, 300, 780);
+        QTest::newRow("near the bottom: height 0")
+            << QPointF(500, 850) << QSizeF(100, 40) << 300.0 << QRectF(400, 894, 300, 0);
+        QTest::newRow("at the left edge: 4")
+            << QPointF(0, 60) << QSizeF(40, 40) << 300.0 << QRectF(4, 104, 300, 780);
+        QTest::newRow("at the right edge")
+            << QPointF(1260, 60) << QSizeF(20, 40) << 300.0 << QRectF(976, 104, 300, 780);
     }
     void below() {
         QFETCH(QPointF, trigger);

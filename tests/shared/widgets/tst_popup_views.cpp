@@ -160,11 +160,16 @@ private Q_SLOTS:
     void confirmResults_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("confirm") << "confirmConfirm" << "true";
-        QTest::newRow("cancel") << "confirmCancel" << "false";
-        QTest::newRow("close button") << "dialogCloseButton" << "none";
-        QTest::newRow("a tap outside") << "outside" << "none";
-        QTest::newRow("Escape") << "escape" << "none";
+        QTest::newRow("confirm") << "confirmConfirm"
+                                 << "true";
+        QTest::newRow("cancel") << "confirmCancel"
+                                << "false";
+        QTest::newRow("close button") << "dialogCloseButton"
+                                      << "none";
+        QTest::newRow("a tap outside") << "outside"
+                                       << "none";
+        QTest::newRow("Escape") << "escape"
+                                << "none";
     }
     void confirmResults() {
         QFETCH(QString, how);

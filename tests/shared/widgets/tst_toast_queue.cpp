@@ -71,8 +71,7 @@ private Q_SLOTS:
             << QList<Shown>{{"a", 0, 3000}, {"b", 3100, 6100}, {"c", 6200, 9200}};
         QTest::newRow("2 s behind 3 s") << QStringList{"long", "short"} << QList<int>{3000, 2000}
                                         << QList<Shown>{{"long", 0, 3000}, {"short", 3100, 5100}};
-        QTest::newRow("equal texts twice") << QStringList{"same", "same"}
-                                           << QList<int>{3000, 3000}
+        QTest::newRow("equal texts twice") << QStringList{"same", "same"} << QList<int>{3000, 3000}
                                            << QList<Shown>{{"same", 0, 3000}, {"same", 3100, 6100}};
     }
     void timeline() {

@@ -1,4 +1,5 @@
 #include "core/api/models/auth_models.h"
+#include "core/api/models/model_json.h"
 
 namespace api {
 

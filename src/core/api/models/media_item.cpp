@@ -2,6 +2,7 @@
 
 #include "core/api/models/playback_readers.h"
 #include "core/domain/playback_info.h"
+#include "core/utils/json_key_table.h"
 
 namespace api {
 
@@ -32,16 +33,6 @@ std::optional<QStringList> texts(const std::optional<json::Element>& e) {
     if (!list)
         return std::nullopt;
     return textList(*list, true);
-}
-
-template <typename T>
-void putList(nlohmann::ordered_json& j, const char* key, const std::optional<QList<T>>& list) {
-    if (!list || list->isEmpty())
-        return;
-    auto out = nlohmann::ordered_json::array();
-    for (const T& v : *list)
-        out.push_back(v.toJson());
-    j[key] = std::move(out);
 }
 
 std::optional<QStringList> studioNames(const std::optional<json::Element>& e) {
@@ -130,13 +121,6 @@ std::optional<QStringList> studioNames(json::Object o) {
     return studioNames(present(o, "Studios"));
 }
 
-nlohmann::ordered_json studioObjects(const QStringList& studios) {
-    auto out = nlohmann::ordered_json::array();
-    for (const QString& s : studios)
-        out.push_back({{"Name", str(s)}});
-    return out;
-}
-
 namespace {
 
 // The one-pass item reader (see playback_readers.h): each member converted as
@@ -145,7 +129,7 @@ namespace {
 // to `sources`: the item's own list, or domain sources for a reader that maps
 // as it reads.
 template <typename Sources>
-bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
+bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts) {
     using Source = typename Sources::value_type::value_type;
     uint64_t seen = 0;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
@@ -231,7 +215,8 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     userData = v;
                     break;
                 case k("People"):
-                    m.people = objectList<People>(v);
+                    if (parts.people)
+                        m.people = objectList<People>(v);
                     break;
                 case k("OfficialRating"):
                     ok = take(v, m.officialRating, toPooled);
@@ -249,7 +234,7 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     ok = take(v, m.unplayedItemCount, toInteger);
                     break;
                 case k("MediaSources"):
-                    if (v.is_array()) {
+                    if (parts.mediaSources && v.is_array()) {
                         const json::Array list(v.get_array());
                         QList<Source> out;
                         out.reserve(qsizetype(list.size()));
@@ -268,7 +253,8 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
                     m.externalUrls = objectList<ExternalUrl>(v);
                     break;
                 case k("Chapters"):
-                    m.chapters = objectList<Chapter>(v);
+                    if (parts.chapters)
+                        m.chapters = objectList<Chapter>(v);
                     break;
                 case k("CollectionName"):
                     ok = take(v, m.collectionName, toPooled);
@@ -378,18 +364,37 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources) {
 }  // namespace
 
 bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources) {
-    return readItemFast(o, item, sources);
+                               std::optional<QList<domain::MediaSource>>& sources,
+                               ItemParts parts) {
+    return readItemFast(o, item, sources, parts);
 }
 
-QList<MediaItem> mediaItemList(json::Array list) {
+ItemParts ItemParts::of(const QStringList& fields) {
+    ItemParts parts{false, false, false};
+    for (const QString& field : fields) {
+        const QString name = field.trimmed();
+        if (name.compare(u"MediaSources", Qt::CaseInsensitive) == 0)
+            parts.mediaSources = true;
+        else if (name.compare(u"People", Qt::CaseInsensitive) == 0)
+            parts.people = true;
+        else if (name.compare(u"Chapters", Qt::CaseInsensitive) == 0)
+            parts.chapters = true;
+    }
+    return parts;
+}
+
+ItemParts ItemParts::of(const QString& commaSeparatedFields) {
+    return of(commaSeparatedFields.split(u','));
+}
+
+QList<MediaItem> mediaItemList(json::Array list, ItemParts parts) {
     // Items of one reply share their repeated short texts.
     const json::TextPoolScope pool;
     QList<MediaItem> out;
     out.reserve(qsizetype(list.size()));
     for (json::Element e : list) {
         out.emplaceBack();
-        MediaItem::read(objectOrEmpty(e), out.back());
+        MediaItem::read(objectOrEmpty(e), out.back(), parts);
     }
     return out;
 }
@@ -402,8 +407,8 @@ MediaItem MediaItem::fromJson(json::Object o) {
     return m;
 }
 
-void MediaItem::read(json::Object o, MediaItem& m) {
-    if (readItemFast(o, m, m.mediaSources))
+void MediaItem::read(json::Object o, MediaItem& m, ItemParts parts) {
+    if (readItemFast(o, m, m.mediaSources, parts))
         return;
     // Something odd in the item: the ordered reading raises what it always raised.
     m = MediaItem();
@@ -439,17 +444,20 @@ void MediaItem::read(json::Object o, MediaItem& m) {
     m.genres = texts(x[k("Genres")]);
     m.communityRating = lenientReal(x[k("CommunityRating")]);
     m.userData = mergedUserData(x[k("PlaybackPositionTicks")], x[k("UserData")]);
-    m.people = objectList<People>(x[k("People")]);
+    if (parts.people)
+        m.people = objectList<People>(x[k("People")]);
     m.officialRating = asPooledText(x[k("OfficialRating")], "OfficialRating");
     m.status = asPooledText(x[k("Status")], "Status");
     m.totalCount = asInteger(x[k("RecursiveItemCount")], "RecursiveItemCount");
     if (!m.totalCount)
         m.totalCount = asInteger(x[k("TotalItemCount")], "TotalItemCount");
     m.unplayedItemCount = asInteger(x[k("UnplayedItemCount")], "UnplayedItemCount");
-    m.mediaSources = objectList<MediaSource>(x[k("MediaSources")]);
+    if (parts.mediaSources)
+        m.mediaSources = objectList<MediaSource>(x[k("MediaSources")]);
     m.studios = studioNames(x[k("Studios")]);
     m.externalUrls = objectList<ExternalUrl>(x[k("ExternalUrls")]);
-    m.chapters = objectList<Chapter>(x[k("Chapters")]);
+    if (parts.chapters)
+        m.chapters = objectList<Chapter>(x[k("Chapters")]);
     m.collectionName = asPooledText(x[k("CollectionName")], "CollectionName");
     m.path = asText(x[k("Path")], "Path");
     m.logoImageTag = textIn(imageTags, "Logo");
@@ -480,74 +488,6 @@ void MediaItem::read(json::Object o, MediaItem& m) {
     m.videoCodec = asPooledText(x[k("VideoCodec")], "VideoCodec");
     m.audioCodec = asPooledText(x[k("AudioCodec")], "AudioCodec");
     m.averageFrameRate = lenientReal(x[k("AverageFrameRate")]);
-}
-
-nlohmann::ordered_json MediaItem::toJson() const {
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["Id"] = str(id);
-    j["Name"] = str(name);
-    j["Type"] = str(type);
-    putIf(j, "Overview", overview);
-    putIf(j, "RunTimeTicks", runTimeTicks);
-    putIf(j, "ProductionYear", productionYear);
-    putIf(j, "SeriesId", seriesId);
-    putIf(j, "SeriesName", seriesName);
-    putIf(j, "IndexNumber", indexNumber);
-    putIf(j, "ParentIndexNumber", parentIndexNumber);
-    putIf(j, "ParentId", parentId);
-    putIf(j, "Genres", genres);
-    putIf(j, "CommunityRating", communityRating);
-    putIf(j, "OfficialRating", officialRating);
-    putIf(j, "Status", status);
-    putIf(j, "DateCreated", dateCreated);
-    putIf(j, "CriticRating", criticRating);
-    putIf(j, "Tags", tags);
-    putIf(j, "Taglines", taglines);
-    putIf(j, "PrimaryImageTag", primaryImageTag);
-    putIf(j, "ThumbImageTag", thumbImageTag);
-    putIf(j, "BackdropImageTag", backdropImageTag);
-    if (seriesBackdropImageTag)
-        j["ParentBackdropImageTags"] =
-            nlohmann::ordered_json::array({str(*seriesBackdropImageTag)});
-    if (logoImageTag) {
-        nlohmann::ordered_json tagsObject = nlohmann::ordered_json::object();
-        putIf(tagsObject, "Primary", primaryImageTag);
-        putIf(tagsObject, "Thumb", thumbImageTag);
-        putIf(tagsObject, "Backdrop", backdropImageTag);
-        tagsObject["Logo"] = str(*logoImageTag);
-        putIf(tagsObject, "Banner", bannerImageTag);
-        putIf(tagsObject, "Disc", discImageTag);
-        j["ImageTags"] = std::move(tagsObject);
-    }
-    if (userData)
-        j["UserData"] = userData->toJson();
-    putIf(j, "PremiereDate", premiereDate);
-    putIf(j, "CollectionName", collectionName);
-    putIf(j, "Path", path);
-    putList(j, "People", people);
-    if (studios && !studios->isEmpty())
-        j["Studios"] = studioObjects(*studios);
-    putList(j, "ExternalUrls", externalUrls);
-    putIf(j, "ParentLogoImageTag", parentLogoImageTag);
-    putIf(j, "ParentLogoItemId", parentLogoItemId);
-    putIf(j, "LogoLightImageTag", logoLightImageTag);
-    putIf(j, "LogoLightColorImageTag", logoLightColorImageTag);
-    if (providerIds && !providerIds->empty())
-        j["ProviderIds"] = object(*providerIds);
-    putList(j, "MediaSources", mediaSources);
-    putIf(j, "ServerId", serverId);
-    putIf(j, "ServerName", serverName);
-    putIf(j, "Etag", etag);
-    putIf(j, "FileName", fileName);
-    putIf(j, "Container", container);
-    putIf(j, "Width", width);
-    putIf(j, "Height", height);
-    putIf(j, "Bitrate", bitrate);
-    putIf(j, "Size", size);
-    putIf(j, "VideoCodec", videoCodec);
-    putIf(j, "AudioCodec", audioCodec);
-    putIf(j, "AverageFrameRate", averageFrameRate);
-    return j;
 }
 
 MediaItem MediaItem::copyWith(const QString& newServerId, const QString& newServerName) const {
@@ -595,9 +535,13 @@ QList<People> MediaItem::directors() const {
 }
 
 ItemsResult ItemsResult::fromJson(json::Object o) {
+    return fromJson(o, ItemParts{});
+}
+
+ItemsResult ItemsResult::fromJson(json::Object o, ItemParts parts) {
     ItemsResult r;
     if (auto list = lenientList(o, "Items"))
-        r.items = mediaItemList(*list);
+        r.items = mediaItemList(*list, parts);
     r.totalRecordCount = JsonRead::i(o, "TotalRecordCount").value_or(r.items.size());
     return r;
 }

@@ -3,14 +3,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 #include "core/api/models/media_item_misc.h"
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/media_item_user_data.h"
-#include "core/api/models/model_json.h"
 #include "core/api/models/playback_models.h"
+#include "core/domain/text_map.h"
 #include "core/foundation/date_time.h"
 #include "core/utils/json_read.h"
 
@@ -21,6 +21,22 @@ struct MediaStream;
 }  // namespace domain
 
 namespace api {
+
+// The members of an item that a query asks for by name (among its "Fields")
+// and that cost the most to read: the media sources with their streams, the
+// people and the chapters. The list readers read only those their query asked
+// for (a server sends no others); the other readers read all of them.
+struct ItemParts {
+    bool mediaSources = true;
+    bool people = true;
+    bool chapters = true;
+
+    // The parts named in a query's fields, in any letter case.
+    static ItemParts of(const QStringList& fields);
+    static ItemParts of(const QString& commaSeparatedFields);
+
+    bool operator==(const ItemParts&) const = default;
+};
 
 // One item object of the server (movie, series, season, episode, collection,
 // person ...) as the item queries, the search and the recommendations return it.
@@ -85,9 +101,12 @@ struct MediaItem {
     // Throws JsonTypeError when a strictly typed key holds another JSON type; a
     // media source that cannot be read fails the item.
     static MediaItem fromJson(json::Object o);
-    // The same reading into a default MediaItem in place, for the list readers.
-    static void read(json::Object o, MediaItem& into);
-    // Never writes chapters, the two counts, or banner and disc outside "ImageTags".
+    // The same reading into a default MediaItem in place, for the list readers;
+    // the parts not asked for are not read.
+    static void read(json::Object o, MediaItem& into, ItemParts parts = {});
+    // Everything the readers take, so that a record read, written and read
+    // again equals the first read (the server tags of copyWith excepted, which
+    // no reader takes).
     nlohmann::ordered_json toJson() const;
     // The item tagged with a saved server, for hits of the multi-server search.
     MediaItem copyWith(const QString& serverId, const QString& serverName) const;
@@ -105,13 +124,15 @@ struct ItemsResult {
     int64_t totalRecordCount = 0;  // the number of items when the server sent none
 
     static ItemsResult fromJson(json::Object o);
+    // A list query's reply: its items without the parts it did not ask for.
+    static ItemsResult fromJson(json::Object o, ItemParts parts);
 
     bool operator==(const ItemsResult&) const = default;
 };
 
 // Reads every element of a list as an item; elements that are not objects read
 // as empty items.
-QList<MediaItem> mediaItemList(json::Array list);
+QList<MediaItem> mediaItemList(json::Array list, ItemParts parts = {});
 // The studio names of "Studios": texts as they are, objects by their "Name",
 // empty names dropped. Lenient as to the list.
 std::optional<QStringList> studioNames(json::Object o);
@@ -123,7 +144,8 @@ domain::MediaSource toDomainSource(const MediaSource& source);
 // (with `item` and `sources` in any state) when the item needs the ordered
 // reading of MediaItem::read, which then raises its error or reads it.
 bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources);
+                               std::optional<QList<domain::MediaSource>>& sources,
+                               ItemParts parts = {});
 domain::MediaStream toDomainStream(const MediaStream& stream);
 // The same, taking the stream's texts instead of sharing them.
 domain::MediaStream toDomainStream(MediaStream&& stream);

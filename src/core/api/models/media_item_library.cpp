@@ -1,6 +1,7 @@
 #include "core/api/models/media_item_library.h"
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
 #include "core/domain/media_library.h"
 
 namespace api {

@@ -1,6 +1,8 @@
 #include "core/api/models/media_item_misc.h"
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
+#include "core/utils/json_key_table.h"
 
 namespace api {
 
@@ -68,6 +70,29 @@ void ExternalUrl::read(json::Object o, ExternalUrl& into) {
     }
     into.name = JsonRead::pooledText(nameValue, "Name").value_or(QString());
     into.url = JsonRead::text(urlValue, "Url").value_or(QString());
+}
+
+nlohmann::ordered_json Chapter::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["Name"] = str(name);
+    j["StartPositionTicks"] = startPositionTicks;
+    putIf(j, "EndPositionTicks", endPositionTicks);
+    putIf(j, "ImagePath", imagePath);
+    putIf(j, "ImageTag", imageTag);
+    switch (markerType) {
+        case MarkerType::introStart:
+            j["MarkerType"] = "IntroStart";
+            break;
+        case MarkerType::introEnd:
+            j["MarkerType"] = "IntroEnd";
+            break;
+        case MarkerType::creditsStart:
+            j["MarkerType"] = "CreditsStart";
+            break;
+        case MarkerType::chapter:
+            break;
+    }
+    return j;
 }
 
 nlohmann::ordered_json ExternalUrl::toJson() const {

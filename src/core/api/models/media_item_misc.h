@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 #include "core/api/models/marker_type.h"
@@ -21,6 +21,8 @@ struct Chapter {
     static Chapter fromJson(json::Object o);
     // The same reading into a default Chapter in place, for the list readers.
     static void read(json::Object o, Chapter& into);
+    // A plain chapter is written without "MarkerType".
+    nlohmann::ordered_json toJson() const;
 
     bool operator==(const Chapter&) const = default;
 };

@@ -3,6 +3,8 @@
 #include <QDate>
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
+#include "core/utils/json_key_table.h"
 
 namespace api {
 

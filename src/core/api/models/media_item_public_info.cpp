@@ -1,4 +1,5 @@
 #include "core/api/models/media_item_public_info.h"
+#include "core/api/models/model_json.h"
 
 namespace api {
 

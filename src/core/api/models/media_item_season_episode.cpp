@@ -1,6 +1,7 @@
 #include "core/api/models/media_item_season_episode.h"
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
 
 namespace api {
 

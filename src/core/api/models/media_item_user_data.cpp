@@ -1,6 +1,8 @@
 #include "core/api/models/media_item_user_data.h"
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
+#include "core/utils/json_key_table.h"
 
 namespace api {
 

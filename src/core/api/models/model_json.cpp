@@ -1,4 +1,6 @@
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
+#include "core/utils/json_text_pool.h"
 
 #include <QSet>
 #include <algorithm>

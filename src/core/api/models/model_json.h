@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -12,11 +11,12 @@
 
 #include "core/domain/text_map.h"
 #include "core/foundation/date_time.h"
-#include "core/utils/json_read.h"
+#include "core/utils/json_dom.h"
 
-// Shared reading and writing steps of the server's wire records. The typed reads
-// go through JsonRead (a present value of another type throws JsonTypeError);
-// the lenient ones here never throw and count a value of another type as missing.
+// Shared reading steps of the server's wire records, for the models' own files
+// only (their writing steps are in model_json_write.h). The typed reads go
+// through JsonRead (a present value of another type throws JsonTypeError); the
+// lenient ones here never throw and count a value of another type as missing.
 namespace api {
 
 namespace model_json {
@@ -87,37 +87,6 @@ std::optional<ZirvDateTime> dateFromText(const QString& text);
 // The same from UTF-8; the server's own form ("2024-02-03T04:05:06.1234567Z")
 // is read without a detour through the general parser.
 std::optional<ZirvDateTime> dateFromUtf8(std::string_view text);
-
-// Writing.
-inline std::string str(const QString& s) {
-    return s.toStdString();
-}
-nlohmann::ordered_json strings(const QStringList& list);
-nlohmann::ordered_json object(const domain::TextMap& pairs);
-
-template <typename T>
-void putIf(nlohmann::ordered_json& j, const char* key, const std::optional<T>& v) {
-    if (!v)
-        return;
-    if constexpr (std::is_same_v<T, QString>)
-        j[key] = str(*v);
-    else if constexpr (std::is_same_v<T, ZirvDateTime>)
-        j[key] = str(v->toIso8601());
-    else if constexpr (std::is_same_v<T, QStringList>)
-        j[key] = strings(*v);
-    else if constexpr (std::is_same_v<T, domain::TextMap>)
-        j[key] = object(*v);
-    else
-        j[key] = *v;
-}
-// The value, or JSON null when absent.
-template <typename T>
-void putOrNull(nlohmann::ordered_json& j, const char* key, const std::optional<T>& v) {
-    if (v)
-        putIf(j, key, v);
-    else
-        j[key] = nullptr;
-}
 
 // The first value of an ordered pair list with that key.
 std::optional<QString> lookup(const domain::TextMap& pairs, const QString& key);

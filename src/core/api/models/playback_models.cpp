@@ -2,7 +2,9 @@
 
 #include "core/api/models/playback_readers.h"
 
+#include "core/api/models/model_json_write.h"
 #include "core/logging/app_logger.h"
+#include "core/utils/json_key_table.h"
 
 namespace api {
 

@@ -15,6 +15,7 @@
 #include "core/api/models/model_json.h"
 #include "core/api/models/playback_models.h"
 #include "core/domain/playback_info.h"
+#include "core/utils/json_key_table.h"
 
 namespace api::playback_readers {
 

@@ -1,4 +1,6 @@
 #include "core/api/models/remote_search_result.h"
+#include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
 
 namespace api {
 

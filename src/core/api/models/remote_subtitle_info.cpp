@@ -1,6 +1,7 @@
 #include "core/api/models/remote_subtitle_info.h"
 
 #include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
 
 namespace api {
 

@@ -1,4 +1,6 @@
 #include "core/api/models/session_models.h"
+#include "core/api/models/model_json.h"
+#include "core/api/models/model_json_write.h"
 
 #include <QtGlobal>
 

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "core/api/models/model_json.h"
+#include "core/domain/text_map.h"
 #include "core/utils/json_read.h"
 
 namespace api {

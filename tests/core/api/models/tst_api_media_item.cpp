@@ -44,7 +44,7 @@ private Q_SLOTS:
     void dates_data();
     void dates();
     void chaptersAndCounts();
-    void writtenFormReadsBackAsDocumented();
+    void writtenFormReadsBackAsFirstRead();
     void copyWithKeepsOnlyTheListedFields();
     void directorsAreExactMatches();
     void itemsResult_data();
@@ -99,20 +99,20 @@ void TstApiMediaItem::readsAndWrites_data() {
         << QByteArray(R"({"People":[3,{"Name":"A","ImageTags":{"Primary":"x"}}]})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"","Name":"","Type":""},{"Id":"","Name":"A","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x"}}]})");
-    QTest::newRow("banner without logo is not written")
+    QTest::newRow("banner and disc without a logo go into ImageTags")
         << QByteArray(R"({"BannerImageTag":"b","ImageTags":{"Disc":"d"}})")
         << QByteArray(
-               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+               R"({"Id":"","Name":"","Type":"","ImageTags":{"Banner":"b","Disc":"d"},"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
     QTest::newRow("logo writes the ImageTags object")
         << QByteArray(
                R"({"PrimaryImageTag":"p","ImageTags":{"Logo":"l","LogoLight":"ll"},"BannerImageTag":"b"})")
         << QByteArray(
-               R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"p","ImageTags":{"Primary":"p","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null},"LogoLightImageTag":"ll"})");
-    QTest::newRow("empty lists are not written")
+               R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"p","ImageTags":{"Primary":"p","Logo":"l","LogoLight":"ll","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null},"LogoLightImageTag":"ll"})");
+    QTest::newRow("empty lists are written as read")
         << QByteArray(
                R"({"People":[],"Studios":[],"ExternalUrls":[],"MediaSources":[],"ProviderIds":{}})")
         << QByteArray(
-               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[],"Studios":[],"ExternalUrls":[],"ProviderIds":{},"MediaSources":[]})");
     QTest::newRow("play state that is no object counts as missing")
         << QByteArray(R"({"UserData":"x"})")
         << QByteArray(
@@ -133,7 +133,7 @@ void TstApiMediaItem::readsAndWrites_data() {
     QTest::newRow("a fallback count of another type is not read")
         << QByteArray(R"({"TotalItemCount":"x","RecursiveItemCount":4})")
         << QByteArray(
-               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"RecursiveItemCount":4})");
     QTest::newRow("null tag keys fall back to ImageTags")
         << QByteArray(R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
         << QByteArray(
@@ -310,18 +310,13 @@ void TstApiMediaItem::chaptersAndCounts() {
     QCOMPARE(read(R"({"TotalItemCount":9})").totalCount, std::optional<int64_t>(9));
 }
 
-void TstApiMediaItem::writtenFormReadsBackAsDocumented() {
+void TstApiMediaItem::writtenFormReadsBackAsFirstRead() {
     const MediaItem item = read(item_fixtures::kMovie);
     JsonDoc written(item.toJson());
     const MediaItem back = MediaItem::fromJson(written.object());
 
-    MediaItem expected = item;
-    expected.chapters.reset();
-    expected.totalCount.reset();
-    expected.unplayedItemCount.reset();
-    expected.logoLightImageTag.reset();
-    expected.logoLightColorImageTag.reset();
-    QVERIFY(back == expected);
+    QVERIFY(item.chapters && item.bannerImageTag);
+    QVERIFY(back == item);
     QCOMPARE(back.mediaSources->at(0).mediaStreams->size(), 5);
     QCOMPARE(back.bannerImageTag, std::optional<QString>("ban"));
 }

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "support/test_main.h"
 #include "core/api/models/model_json.h"

@@ -52,6 +52,40 @@ private Q_SLOTS:
         QCOMPARE(domain::MediaLibrary::fromJsonText(cached.toJson().dump()), cached);
     }
 
+    void itemFields_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("empty lists and map") << QByteArray(
+            R"({"Id":"1","People":[],"Studios":[],"ExternalUrls":[],"MediaSources":[],)"
+            R"("Chapters":[],"ProviderIds":{},"Genres":[],"Tags":[]})");
+        QTest::newRow("chapters and marks") << QByteArray(
+            R"({"Id":"1","Chapters":[{"Name":"a","StartPositionTicks":0,"MarkerType":"IntroStart"},)"
+            R"({"Name":"b","StartPositionTicks":5,"EndPositionTicks":9,"ImageTag":"t",)"
+            R"("ImagePath":"/p","MarkerType":"CreditsStart"},{"StartPositionTicks":7}]})");
+        QTest::newRow("both counts")
+            << QByteArray(R"({"Id":"1","RecursiveItemCount":3,"UnplayedItemCount":2})");
+        QTest::newRow("total count only") << QByteArray(R"({"Id":"1","TotalItemCount":7})");
+        QTest::newRow("light logos without a logo")
+            << QByteArray(R"({"Id":"1","ImageTags":{"LogoLight":"l","LogoLightColor":"c"}})");
+        QTest::newRow("banner and disc without a logo")
+            << QByteArray(R"({"Id":"1","ImageTags":{"Banner":"b"},"DiscImageTag":"d"})");
+        QTest::newRow("position outside the user data")
+            << QByteArray(R"({"Id":"1","PlaybackPositionTicks":10})");
+        QTest::newRow("a full item") << QByteArray(
+            R"({"Id":"1","Name":"Film","Type":"Movie","RunTimeTicks":72000000000,)"
+            R"("UserData":{"PlaybackPositionTicks":10,"Played":false,"IsFavorite":true},)"
+            R"("ImageTags":{"Primary":"abc","Logo":"lg"},"ProviderIds":{"Imdb":"tt1"},)"
+            R"("PremiereDate":"2024-05-06T07:08:09.1234567Z","Genres":["a"],"Studios":[{"Name":"S"}],)"
+            R"("People":[{"Name":"P","Type":"Actor","Id":"9"}],)"
+            R"("Chapters":[{"StartPositionTicks":0,"Name":"c"}],"ParentBackdropImageTags":["pb"],)"
+            R"("MediaSources":[{"Id":"m","Size":123,"MediaStreams":[{"Index":0,"Type":"Video"}]}]})");
+    }
+    // An item read, written and read again equals the first read.
+    void itemFields() {
+        QFETCH(QByteArray, json);
+        const api::MediaItem first = readApi<api::MediaItem>(json);
+        QCOMPARE(readApi<api::MediaItem>(dumped(first.toJson())), first);
+    }
+
     // A name that repeats in "ProviderIds" keeps its first value, in memory and
     // after the cache's written form alike.
     void repeatedProviderIdsKeepTheFirstValue() {

@@ -1,0 +1,156 @@
+#include "core/cache/app_database_queries.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "core/cache/app_database_query_steps.h"
+#include "core/logging/app_logger.h"
+
+// The queries of the tables of series (episodes, seasons), of the libraries and
+// of the user data kept in the stored items.
+
+using cache::Connection;
+using namespace cache::query_steps;
+
+QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
+                                                   std::optional<int64_t> indexNumber, QString json,
+                                                   QString name, QString seriesId) {
+    AppDatabase& db = self();
+    cache::EpisodesCompanion row{.id = episodeId,
+                                 .serverId = db.sourceContext()->effectiveServerId(),
+                                 .sourceType = kEmby,
+                                 .seriesId = seriesId,
+                                 .seasonId = std::optional<QString>(),
+                                 .indexNumber = indexNumber,
+                                 .name = name,
+                                 .jsonData = json,
+                                 .cachedAt = db.now(),
+                                 .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run([&db, row](Connection& c) mutable {
+        // Found on the worker: the JSON need not be read on the caller's thread.
+        row.parentIndexNumber.emplace(seasonNumberOf(*row.jsonData));
+        upsert(c, db.episodes.info(), db.episodes.write(row));
+    });
+}
+
+QCoro::Task<QList<cache::Episode>> AppDatabaseQueries::getEpisodesBySeries(QString seriesId) {
+    AppDatabase& db = self();
+    const QString serverId = db.sourceContext()->effectiveServerId();
+    const ZirvDateTime now = db.now();
+    using Result = QList<cache::Episode>;
+    return readOrSettle<Result>(
+        db, [&db, seriesId, serverId, now](Connection& c, bool mayWrite) -> std::optional<Result> {
+            Result fresh;
+            QStringList expiredIds;
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM episodes WHERE series_id = ? AND server_id = ? "
+                    "AND source_type = 'emby' ORDER BY parent_index_number ASC, index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    std::optional<cache::Episode> row = bad.read(db.episodes, stmt);
+                    if (!row || isExpired(row->expiresAt, now)) {
+                        if (!mayWrite)
+                            return std::nullopt;
+                        if (row)
+                            expiredIds.append(row->id);
+                    } else {
+                        fresh.append(std::move(*row));
+                    }
+                }
+            }
+            bad.drop(db, c, "episodes");
+            if (!expiredIds.isEmpty()) {
+                // By id alone: an expired episode goes from every server's scope at once.
+                c.execute("DELETE FROM episodes WHERE id IN (SELECT value FROM json_each(?))",
+                          {jsonArrayOfTexts(expiredIds)});
+            }
+            return fresh;
+        });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheSeason(QString seasonId,
+                                                  std::optional<int64_t> indexNumber, QString json,
+                                                  QString name, QString seriesId) {
+    AppDatabase& db = self();
+    const cache::SeasonsCompanion row{.id = seasonId,
+                                      .serverId = db.sourceContext()->effectiveServerId(),
+                                      .sourceType = kEmby,
+                                      .seriesId = seriesId,
+                                      .indexNumber = indexNumber,
+                                      .name = name,
+                                      .jsonData = json,
+                                      .cachedAt = db.now(),
+                                      .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.seasons.info(), db.seasons.write(row)); });
+}
+
+QCoro::Task<QList<cache::Season>> AppDatabaseQueries::getSeasonsBySeries(QString seriesId) {
+    AppDatabase& db = self();
+    const QString serverId = db.sourceContext()->effectiveServerId();
+    using Result = QList<cache::Season>;
+    // Expired seasons stay; only a row that cannot be read goes (on the writing worker).
+    return readOrSettle<Result>(
+        db, [&db, seriesId, serverId](Connection& c, bool mayWrite) -> std::optional<Result> {
+            Result rows;
+            BadRows bad;
+            {
+                auto& stmt = c.prepare(
+                    "SELECT rowid, * FROM seasons WHERE series_id = ? AND server_id = ? AND "
+                    "source_type = 'emby' ORDER BY index_number ASC");
+                const cache::ResetOnExit reset(stmt);
+                stmt.bind(1, seriesId.toStdString());
+                stmt.bind(2, serverId.toStdString());
+                while (stmt.executeStep()) {
+                    if (std::optional<cache::Season> row = bad.read(db.seasons, stmt))
+                        rows.append(std::move(*row));
+                    else if (!mayWrite)
+                        return std::nullopt;
+                }
+            }
+            bad.drop(db, c, "seasons");
+            return rows;
+        });
+}
+
+QCoro::Task<void> AppDatabaseQueries::cacheLibrary(QString libraryId, QString json, QString name,
+                                                   QString serverId, QString type) {
+    AppDatabase& db = self();
+    const cache::LibrariesCompanion row{.id = libraryId,
+                                        .serverId = serverId,
+                                        .sourceType = kEmby,
+                                        .name = name,
+                                        .type = type,
+                                        .jsonData = json,
+                                        .cachedAt = db.now(),
+                                        .expiresAt = db.now().addSecs(kRowLifetime.count())};
+    return db.run(
+        [&db, row](Connection& c) { upsert(c, db.libraries.info(), db.libraries.write(row)); });
+}
+
+QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString userDataJson) {
+    AppLogger::emby().debug(u"更新用户数据: " + itemId);
+    const QString serverId = self().sourceContext()->effectiveServerId();
+    return self().run([itemId, serverId, userDataJson](Connection& c) {
+        for (const char* table : {"media_items", "episodes"}) {
+            QString stored;
+            {
+                auto& select = c.prepare(std::string("SELECT json_data FROM ") + table +
+                                         " WHERE id = ? AND server_id = ?");
+                const cache::ResetOnExit reset(select);
+                select.bind(1, itemId.toStdString());
+                select.bind(2, serverId.toStdString());
+                if (!select.executeStep())
+                    continue;
+                stored = QString::fromStdString(select.getColumn(0).getString());
+            }
+            c.execute(std::string("UPDATE ") + table +
+                          " SET json_data = ? WHERE id = ? AND server_id = ?",
+                      {mergeUserData(stored, userDataJson), itemId, serverId});
+        }
+    });
+}

@@ -1,0 +1,57 @@
+#include "core/cache/stored_item_json.h"
+
+#include "core/cache/app_database_queries.h"
+#include "core/foundation/json_scan.h"
+#include "core/foundation/ordered_json.h"
+#include "core/utils/json_dom.h"
+
+// Apart from the queries' SQL, so that no file compiles both.
+
+namespace cache::query_steps {
+
+// Read without building a document.
+std::optional<int64_t> seasonNumberOf(const QString& episodeJson) {
+    thread_local simdjson::dom::parser parser;
+    const QByteArray utf8 = episodeJson.toUtf8();
+    simdjson::dom::object object;
+    if (parser.parse(utf8.constData(), size_t(utf8.size())).get_object().get(object) !=
+        simdjson::SUCCESS)
+        return std::nullopt;
+    std::optional<int64_t> season;
+    for (const auto field : object) {
+        if (field.key == "ParentIndexNumber")
+            season = JsonRead::lenientInteger(field.value);
+    }
+    return season;
+}
+
+QString jsonArrayOfTexts(const QStringList& texts) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const QString& text : texts)
+        array.push_back(text.toStdString());
+    return QString::fromStdString(array.dump());
+}
+
+}  // namespace cache::query_steps
+
+QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& userDataJson) {
+    using nlohmann::ordered_json;
+    const std::string storedText = stored.toStdString();
+    const std::string userDataText = userDataJson.toStdString();
+    // Neither text becomes a tree deeper than any reader accepts.
+    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(userDataText))
+        return stored;
+    try {
+        ordered_json item = ordered_json::parse(storedText);
+        ordered_json userData = ordered_json::parse(userDataText);
+        if (!item.is_object() || !userData.is_object())
+            return stored;
+        item["UserData"] = userData;
+        for (const char* key : {"PlaybackPositionTicks", "Played", "IsFavorite"}) {
+            item[key] = userData.contains(key) ? userData[key] : ordered_json(nullptr);
+        }
+        return QString::fromStdString(item.dump());
+    } catch (const nlohmann::json::exception&) {
+        return stored;
+    }
+}

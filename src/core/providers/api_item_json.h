@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/api/models/media_item.h"
+#include "core/api/models/recommendation_dto.h"
+
+// The stored forms of the rows that keep the server's own records (the resume
+// history and the library rows): the texts of their API cache entries.
+namespace api_rows {
+
+// A JSON array of the items' written forms.
+QString itemsJsonText(const QList<api::MediaItem>& items);
+// Reads such a text back; JsonParseError when it is no JSON, JsonTypeError
+// when it is JSON of another shape.
+QList<api::MediaItem> itemsFromJsonText(const QString& text);
+
+// One category: "Items", "RecommendationType" (its wire name),
+// "BaselineItemName" (text or null) and "CategoryId".
+nlohmann::ordered_json recommendationJson(const api::RecommendationDto& category);
+// A JSON array of the categories, read back as the server's reply is.
+QString recommendationsJsonText(const QList<api::RecommendationDto>& categories);
+QList<api::RecommendationDto> recommendationsFromJsonText(const QString& text);
+
+}  // namespace api_rows

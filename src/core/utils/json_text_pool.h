@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace json {
+
+// A long item list repeats the same short texts in every record: stream codecs
+// and languages, person types, genres, containers. While a pool is active on
+// a thread, such a text is converted once and shared by every record that
+// holds it, which saves an allocation and a free for each. Texts are pooled
+// only where a reader asks for it.
+class TextPool {
+public:
+    QString text(std::string_view utf8) {
+        if (utf8.size() > kMaxBytes || _entries.empty())
+            return added(utf8);
+        const uint64_t h = hash(utf8.data(), utf8.size());
+        const size_t mask = _entries.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Entry& e = _entries[i];
+            if (!e.used)
+                return added(utf8);
+            if (e.hash == h && e.size == utf8.size() &&
+                sameBytes(e.bytes, utf8.data(), utf8.size()))
+                return e.text;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxBytes = 32;
+    static constexpr size_t kMaxEntries = 4096;
+    struct Entry {
+        QString text;
+        uint64_t hash = 0;
+        uint8_t size = 0;
+        bool used = false;
+        char bytes[kMaxBytes];
+    };
+
+    static uint64_t load8(const char* p) noexcept {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static uint64_t load4(const char* p) noexcept {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        return w;
+    }
+    // The texts are short: at most four word reads, overlapping at the ends.
+    static uint64_t hash(const char* p, size_t n) noexcept {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        if (n >= 16) {
+            a = load8(p) ^ load8(p + n - 16);
+            b = load8(p + 8) ^ load8(p + n - 8);
+        } else if (n >= 8) {
+            a = load8(p);
+            b = load8(p + n - 8);
+        } else if (n >= 4) {
+            a = load4(p);
+            b = load4(p + n - 4);
+        } else if (n > 0) {
+            a = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 |
+                uint64_t(uint8_t(p[n - 1])) << 16;
+        }
+        const uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * (b ^ 0xC4CEB9FE1A85EC53ull ^ n);
+        return h ^ (h >> 29);
+    }
+    // `kept` is an entry's copy (32 bytes); `p` has exactly n bytes, n at most 32.
+    static bool sameBytes(const char* kept, const char* p, size_t n) noexcept {
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8) {
+                if (load8(kept + i) != load8(p + i))
+                    return false;
+            }
+            return load8(kept + n - 8) == load8(p + n - 8);
+        }
+        if (n >= 4)
+            return load4(kept) == load4(p) && load4(kept + n - 4) == load4(p + n - 4);
+        for (size_t i = 0; i < n; ++i) {
+            if (kept[i] != p[i])
+                return false;
+        }
+        return true;
+    }
+
+    // A text not kept yet: kept now unless too long or the pool is full.
+    QString added(std::string_view utf8);
+    void grow();
+    std::vector<Entry> _entries;
+    size_t _used = 0;
+};
+
+// Activates a pool on this thread for its lifetime; nested scopes share the
+// outermost one. The list readers open one for each reply.
+class TextPoolScope {
+public:
+    TextPoolScope();
+    ~TextPoolScope();
+    TextPoolScope(const TextPoolScope&) = delete;
+    TextPoolScope& operator=(const TextPoolScope&) = delete;
+
+private:
+    bool _outermost;
+    TextPool _pool;
+};
+
+namespace detail {
+extern thread_local TextPool* activePool;
+}
+
+// The text through the active pool, or a fresh copy when there is none.
+inline QString pooledText(std::string_view utf8) {
+    if (TextPool* pool = detail::activePool)
+        return pool->text(utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+}  // namespace json
