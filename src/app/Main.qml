@@ -53,6 +53,10 @@ ApplicationWindow {
             headerMode: "logo"
             currentRoute: "home"
             tabs: [qsTrId("shortcutSpecialHome"), qsTrId("shortcutSpecialFavorites")]
+            // The home and favourites tabs of the page.
+            property int homeTab: 0
+            selectedTabIndex: homeTab
+            tabAction: (index) => { homeFrame.homeTab = index }
             extendBody: !mobileMode && AppScope.display.value.enableHomeHero
             mobilePages: [mobileHome, mobileSearch, mobileSettings]
             Component.onCompleted: RootViewModel.homeContextReady = true

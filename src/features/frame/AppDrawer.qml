@@ -58,160 +58,187 @@ Rectangle {
             handle.closed.connect((value, hasValue) => vm.signOutAnswered(value, hasValue))
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        // --- header -------------------------------------------------------
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            Layout.leftMargin: 12
-            Layout.bottomMargin: 8
-            spacing: 8 * drawer.s
-            FrameIconButton {
-                objectName: "drawerClose"
-                icon: "menuOpen"
-                iconSize: 24 * drawer.s
-                color: FrameRules.drawerText
-                onClicked: drawer.run(drawer.closeAction)
-            }
-            Item {
-                implicitWidth: logoRow.implicitWidth
-                implicitHeight: logoRow.implicitHeight
-                Row {
-                    id: logoRow
-                    spacing: 8 * drawer.s
-                    Image {
-                        anchors.verticalCenter: parent.verticalCenter
-                        source: "qrc:/assets/images/logo.png"
-                        width: 28 * drawer.s
-                        height: width
-                        sourceSize.height: height * 2
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "zirv"
-                        color: Theme.current.textPrimary
-                        font.family: Theme.font.family
-                        font.pixelSize: 20
-                        font.weight: Font.Medium
-                        font.letterSpacing: 0.5
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: drawer.choose(drawer.homeAction)
-                }
-            }
-            Item { Layout.fillWidth: true }
+    // TV mode: the focus goes to the marked entry, else to the first control.
+    function takeTvFocus() {
+        if (!drawer.tv)
+            return
+        const marked = drawer._markedIn(group)
+        if (marked)
+            marked.focusPoint.forceActiveFocus()
+        else
+            group.focusFirst()
+    }
+    function _markedIn(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.isDrawerEntry === true && child.selected && child.visible)
+                return child
+            const found = drawer._markedIn(child)
+            if (found)
+                return found
         }
+        return null
+    }
 
-        // --- entries --------------------------------------------------------
-        SmoothScrollView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+    TvFocusGroup {
+        id: group
+        anchors.fill: parent
 
-            Column {
-                spacing: 0
-                Repeater {
-                    model: drawer.entries
-                    delegate: Loader {
-                        required property string modelData
-                        width: parent ? parent.width : 0
-                        sourceComponent: modelData === "media" ? mediaSection : menuEntry
-                        onLoaded: {
-                            if (modelData === "media")
-                                return
-                            item.entry = modelData
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            // --- header -------------------------------------------------------
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.leftMargin: 12
+                Layout.bottomMargin: 8
+                spacing: 8 * drawer.s
+                FrameIconButton {
+                    objectName: "drawerClose"
+                    icon: "menuOpen"
+                    iconSize: 24 * drawer.s
+                    color: FrameRules.drawerText
+                    onClicked: drawer.run(drawer.closeAction)
+                }
+                Item {
+                    implicitWidth: logoRow.implicitWidth
+                    implicitHeight: logoRow.implicitHeight
+                    Row {
+                        id: logoRow
+                        spacing: 8 * drawer.s
+                        Image {
+                            anchors.verticalCenter: parent.verticalCenter
+                            source: "qrc:/assets/images/logo.png"
+                            width: 28 * drawer.s
+                            height: width
+                            sourceSize.height: height * 2
+                            fillMode: Image.PreserveAspectFit
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "zirv"
+                            color: Theme.current.textPrimary
+                            font.family: Theme.font.family
+                            font.pixelSize: 20
+                            font.weight: Font.Medium
+                            font.letterSpacing: 0.5
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: drawer.choose(drawer.homeAction)
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+
+            // --- entries --------------------------------------------------------
+            SmoothScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Column {
+                    spacing: 0
+                    Repeater {
+                        model: drawer.entries
+                        delegate: Loader {
+                            required property string modelData
+                            width: parent ? parent.width : 0
+                            sourceComponent: modelData === "media" ? mediaSection : menuEntry
+                            onLoaded: {
+                                if (modelData === "media")
+                                    return
+                                item.entry = modelData
+                            }
                         }
                     }
                 }
             }
-        }
 
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 1
-            color: Theme.darkDivider
-        }
-        LibraryStats {
-            Layout.alignment: Qt.AlignHCenter
-        }
-
-        // --- user -----------------------------------------------------------
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 16
-            spacing: 12
-            FrameAvatar {
-                objectName: "drawerAvatar"
-                width: 40
-                height: 40
-                radius: 20
-                fill: FrameRules.avatarGrey
-                letterColor: FrameRules.onAccent
-                letterSize: 18
-                imageUrl: user.avatarUrl
-                userName: user.userName
-            }
-            Column {
+            Rectangle {
                 Layout.fillWidth: true
-                Text {
-                    width: parent.width
-                    text: user.userName
-                    elide: Text.ElideRight
-                    color: Theme.current.textPrimary
-                    font.family: Theme.font.family
-                    font.pixelSize: 14 * drawer.s
-                    font.weight: Font.Medium
-                }
-                Text {
-                    width: parent.width
-                    visible: text !== ""
-                    text: FrameState.serverName
-                    elide: Text.ElideRight
-                    color: FrameRules.drawerText
-                    font.family: Theme.font.family
-                    font.pixelSize: 12 * drawer.s
-                }
+                implicitHeight: 1
+                color: Theme.darkDivider
             }
-            FrameIconButton {
-                objectName: "drawerLogout"
-                icon: "logout"
-                iconSize: 20 * drawer.s
-                color: FrameRules.danger
-                onClicked: drawer.confirmLogout()
+            LibraryStats {
+                Layout.alignment: Qt.AlignHCenter
             }
-        }
-        TvFocusableButton {
-            objectName: "drawerExitApp"
-            visible: drawer.tv
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            borderRadius: 8
-            onTap: WindowFacility.close()
-            Item {
-                width: drawer.width - 32
-                height: 48
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 8 * drawer.s
-                    FrameIcon {
-                        name: "power"
-                        size: 20 * drawer.s
-                        color: FrameRules.danger
-                    }
+
+            // --- user -----------------------------------------------------------
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                spacing: 12
+                FrameAvatar {
+                    objectName: "drawerAvatar"
+                    width: 40
+                    height: 40
+                    radius: 20
+                    fill: FrameRules.avatarGrey
+                    letterColor: FrameRules.onAccent
+                    letterSize: 18
+                    imageUrl: user.avatarUrl
+                    userName: user.userName
+                }
+                Column {
+                    Layout.fillWidth: true
                     Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTrId("settingsExitApp")
+                        width: parent.width
+                        text: user.userName
+                        elide: Text.ElideRight
                         color: Theme.current.textPrimary
                         font.family: Theme.font.family
                         font.pixelSize: 14 * drawer.s
+                        font.weight: Font.Medium
+                    }
+                    Text {
+                        width: parent.width
+                        visible: text !== ""
+                        text: FrameState.serverName
+                        elide: Text.ElideRight
+                        color: FrameRules.drawerText
+                        font.family: Theme.font.family
+                        font.pixelSize: 12 * drawer.s
+                    }
+                }
+                FrameIconButton {
+                    objectName: "drawerLogout"
+                    icon: "logout"
+                    iconSize: 20 * drawer.s
+                    color: FrameRules.danger
+                    onClicked: drawer.confirmLogout()
+                }
+            }
+            TvFocusableButton {
+                objectName: "drawerExitApp"
+                visible: drawer.tv
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 16
+                borderRadius: 8
+                onTap: WindowFacility.close()
+                Item {
+                    width: drawer.width - 32
+                    height: 48
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8 * drawer.s
+                        FrameIcon {
+                            name: "power"
+                            size: 20 * drawer.s
+                            color: FrameRules.danger
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTrId("settingsExitApp")
+                            color: Theme.current.textPrimary
+                            font.family: Theme.font.family
+                            font.pixelSize: 14 * drawer.s
+                        }
                     }
                 }
             }
@@ -255,10 +282,16 @@ Rectangle {
                     x: drawer.tv ? 16 * drawer.s : drawer.phone ? 12 : 16
                     width: parent.width - x
                     Item {
+                        objectName: "drawerLibrariesLoading"
                         visible: AppScope.libraries.isLoading && AppScope.libraries.items.count === 0
                         width: parent.width
                         height: visible ? 56 : 0
-                        BusyIndicatorRing { anchors.centerIn: parent }
+                        FrameProgressRing {
+                            anchors.centerIn: parent
+                            size: 24
+                            strokeWidth: 2
+                            color: Theme.accentColor
+                        }
                     }
                     Text {
                         visible: AppScope.libraries.hasError && AppScope.libraries.items.count === 0
@@ -290,22 +323,15 @@ Rectangle {
         }
     }
 
-    component BusyIndicatorRing: Rectangle {
-        width: 24
-        height: 24
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accentColor
-    }
-
     component DrawerEntry: Item {
         id: entry
         property string icon
         property string label
         property string trailingIcon
         property bool selected: false
+        readonly property bool isDrawerEntry: true
         readonly property bool focused: highlight.focused
+        readonly property alias focusPoint: highlight.focusPoint
         readonly property color ink: focused ? FrameRules.focusedInk
                                    : selected ? FrameRules.onAccent : FrameRules.drawerText
         signal chosen()

@@ -58,6 +58,18 @@ Item {
         id: vm
     }
 
+    // TV mode: the first shown of back, home and menu takes the focus once,
+    // when the header is first built (after the page has settled in its
+    // stack, which would otherwise keep the focus where it was).
+    Component.onCompleted: Qt.callLater(header.takeInitialFocus)
+    function takeInitialFocus() {
+        const target = header.autofocusTarget === "back" ? backButton
+                     : header.autofocusTarget === "home" ? homeButton
+                     : header.autofocusTarget === "menu" ? menuButton : null
+        if (target && target.visible)
+            target.focusPoint.forceActiveFocus()
+    }
+
     Rectangle {
         anchors.fill: parent
         visible: !header.compact
@@ -76,6 +88,7 @@ Item {
         RowLayout {
             spacing: 4 * header.s
             FrameIconButton {
+                id: backButton
                 objectName: "headerBack"
                 visible: header.backShown
                 icon: "back"
@@ -86,6 +99,7 @@ Item {
                 onClicked: header.run(header.backAction)
             }
             FrameIconButton {
+                id: homeButton
                 objectName: "headerHome"
                 visible: header.homeShown
                 icon: "home"
@@ -96,6 +110,7 @@ Item {
                 onClicked: header.run(header.homeAction)
             }
             FrameIconButton {
+                id: menuButton
                 objectName: header.compact ? "" : "headerMenu"
                 visible: header.showMenuButton
                 icon: "menu"

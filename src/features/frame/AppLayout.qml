@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Zirv.Ui
 import Zirv.Frame
 
@@ -164,8 +165,8 @@ Item {
             width: parent.width
             height: 128
             gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.5) }
-                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.2) }
+                GradientStop { position: 0.0; color: FrameRules.topShadeTop }
+                GradientStop { position: 0.6; color: FrameRules.topShadeMiddle }
                 GradientStop { position: 1.0; color: "transparent" }
             }
         }
@@ -225,8 +226,21 @@ Item {
         interactive: !vm.mobileMode
         dragMargin: vm.mobileMode ? 0 : Qt.styleHints.startDragDistance
         padding: 0
+        // The keys go into the open drawer; in TV mode a control of it
+        // takes the focus.
+        focus: true
+        // The control that had the focus before, which takes it back.
+        property Item focusBefore: null
+        onAboutToShow: focusBefore = layout.Window.activeFocusItem
+        onOpened: drawerContent.takeTvFocus()
+        onClosed: {
+            if (focusBefore && focusBefore.visible)
+                focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
 
         contentItem: AppDrawer {
+            id: drawerContent
             currentRoute: vm.drawerRoute
             mediaExpanded: vm.mediaExpanded
             mediaExpandedAction: (expanded) => { vm.mediaExpanded = expanded }

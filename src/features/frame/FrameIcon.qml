@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Zirv.Frame
 
 // The frame's glyphs from their 24 × 24 outlines, at `size` in `color`. An
 // unknown name draws nothing.
@@ -8,7 +9,7 @@ Item {
 
     property string name
     property real size: 24
-    property color color: "white"
+    property color color: FrameRules.onAccent
 
     readonly property var _paths: ({
         "back": "M20 11H7.83l5.59-5.59L12 4l-8 8 8 8 1.41-1.41L7.83 13H20v-2z",

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import Zirv.Ui
 import Zirv.Frame
 
 // After the product word: a ring while an update downloads (filling with
 // the progress) or is paused (turning), else a red download icon while the
-// feed names a newer release, else nothing. A tap asks for the update dialog.
+// feed names a newer release, else nothing. A tap opens the update dialog
+// with the latest release, when one is known.
 Item {
     id: root
     objectName: "updateBadge"
@@ -14,24 +14,33 @@ Item {
     readonly property bool downloading: phase === "downloading" || phase === "paused"
     readonly property bool shown: downloading || FrameState.hasRelease
 
-    signal openUpdateDialog()
+    function openUpdateDialog() {
+        if (!FrameState.hasRelease)
+            return
+        ZirvPopup.show(dialogComponent, root, {
+            width: 400,
+            objectName: "updateDialogSurface",
+            properties: { version: FrameState.releaseVersion }
+        })
+    }
 
     visible: shown
     implicitWidth: shown ? 24 : 0
     implicitHeight: 20
 
-    BusyIndicator {
-        x: 4
-        width: 20
-        height: 20
-        visible: root.downloading
-        running: root.phase === "paused"
+    Component {
+        id: dialogComponent
+        UpdateDialog {}
     }
-    ProgressBar {
+
+    FrameProgressRing {
+        objectName: "updateRing"
         x: 4
-        anchors.verticalCenter: parent.verticalCenter
-        width: 20
-        visible: root.phase === "downloading"
+        size: 20
+        strokeWidth: 2
+        color: FrameRules.danger
+        visible: root.downloading
+        indeterminate: root.phase === "paused"
         value: FrameState.updateProgress
     }
     FrameIcon {

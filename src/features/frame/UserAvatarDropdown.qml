@@ -22,10 +22,13 @@ Item {
         fallbackName: root.userName
     }
 
+    // While the menu is open the name's tooltip stays hidden.
+    property bool menuOpen: false
+
     function openMenu() {
         menuModel.menuOpened()
         const origin = root.mapToItem(null, 0, 0)
-        ZirvPopup.show(menuComponent, root, {
+        const handle = ZirvPopup.show(menuComponent, root, {
             variant: "menu",
             width: 280,
             noMobileSheet: true,
@@ -33,6 +36,10 @@ Item {
             triggerSize: Qt.size(root.width, root.height),
             objectName: "userMenu"
         })
+        if (!handle)
+            return
+        root.menuOpen = true
+        handle.closed.connect(() => { if (root) root.menuOpen = false })
     }
     function switchUser(menuItem) {
         ZirvPopup.close(menuItem)
@@ -110,7 +117,7 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.openMenu()
     }
-    ToolTip.visible: !tv && mouse.containsMouse
+    ToolTip.visible: !tv && mouse.containsMouse && !root.menuOpen
     ToolTip.text: root.userName
     ToolTip.delay: Theme.current.tooltipWaitMs
 }

@@ -41,7 +41,7 @@ SettingsCard {
                     radius: width / 2
                     color: "transparent"
                     border.width: 1
-                    border.color: Qt.rgba(0.32, 0.71, 0.29, 0.4)
+                    border.color: FrameRules.avatarRing
                 }
                 FrameAvatar {
                     anchors.fill: parent

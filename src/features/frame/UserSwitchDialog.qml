@@ -64,9 +64,12 @@ ZirvDialog {
                 visible: dialog.vm.phase === "loading"
                 width: parent.width
                 height: visible ? 100 : 0
-                BusyIndicator {
+                FrameProgressRing {
+                    objectName: "userSwitchLoading"
                     anchors.centerIn: parent
-                    running: parent.visible
+                    size: 32
+                    strokeWidth: 3
+                    color: Theme.accentColor
                 }
             }
 
@@ -196,12 +199,12 @@ ZirvDialog {
                             font.pixelSize: 15 * Theme.textScale
                             font.weight: Font.DemiBold
                         }
-                        BusyIndicator {
+                        FrameProgressRing {
                             anchors.centerIn: parent
-                            width: 20
-                            height: 20
+                            size: 20
+                            strokeWidth: 2
+                            color: FrameRules.onAccent
                             visible: dialog.vm.signingIn
-                            running: visible
                         }
                     }
                 }

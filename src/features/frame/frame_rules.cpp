@@ -231,6 +231,15 @@ QColor FrameRules::avatarGrey() {
 QColor FrameRules::onAccent() {
     return QColor(Qt::white);
 }
+QColor FrameRules::topShadeTop() {
+    return withOpacity(QColor(Qt::black), 0.5);
+}
+QColor FrameRules::topShadeMiddle() {
+    return withOpacity(QColor(Qt::black), 0.2);
+}
+QColor FrameRules::avatarRing() {
+    return withOpacity(argb(0xFF52B54B), 0.4);
+}
 QColor FrameRules::titleBarIcon(bool overDarkContent) const {
     return frame::titleBarIconColor(flags(), overDarkContent);
 }

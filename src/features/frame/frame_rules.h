@@ -82,6 +82,11 @@ class FrameRules : public QObject {
     Q_PROPERTY(QColor closeHover READ closeHover CONSTANT)
     Q_PROPERTY(QColor avatarGrey READ avatarGrey CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    // The extended body's top gradient: black at 50 % at the top edge, at
+    // 20 % at 0.6 of its height; the thin green ring of the user card.
+    Q_PROPERTY(QColor topShadeTop READ topShadeTop CONSTANT)
+    Q_PROPERTY(QColor topShadeMiddle READ topShadeMiddle CONSTANT)
+    Q_PROPERTY(QColor avatarRing READ avatarRing CONSTANT)
 public:
     explicit FrameRules(QObject* parent = nullptr);
 
@@ -102,6 +107,9 @@ public:
     static QColor closeHover();
     static QColor avatarGrey();
     static QColor onAccent();
+    static QColor topShadeTop();
+    static QColor topShadeMiddle();
+    static QColor avatarRing();
 
     Q_INVOKABLE QColor titleBarIcon(bool overDarkContent) const;
     Q_INVOKABLE QColor titleBarHover(bool overDarkContent) const;

@@ -54,6 +54,10 @@ bool FrameState::hasRelease() const {
     return _scope && _scope->read(latestReleaseProvider).hasRelease();
 }
 
+QString FrameState::releaseVersion() const {
+    return _scope ? _scope->read(latestReleaseProvider).version() : QString();
+}
+
 QString FrameState::serverName() const {
     return _scope ? _scope->read(serverProvider).state().serverNameText() : QString();
 }

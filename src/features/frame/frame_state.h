@@ -24,6 +24,8 @@ class FrameState : public QObject {
     Q_PROPERTY(QString updatePhase READ updatePhase NOTIFY updateChanged)
     Q_PROPERTY(double updateProgress READ updateProgress NOTIFY updateChanged)
     Q_PROPERTY(bool hasRelease READ hasRelease NOTIFY updateChanged)
+    // The version the feed names; "" without a release.
+    Q_PROPERTY(QString releaseVersion READ releaseVersion NOTIFY updateChanged)
     Q_PROPERTY(QString serverName READ serverName NOTIFY serverNameChanged)
 public:
     explicit FrameState(ProviderScope* scope, QObject* parent = nullptr);
@@ -34,6 +36,7 @@ public:
     QString updatePhase() const;
     double updateProgress() const;
     bool hasRelease() const;
+    QString releaseVersion() const;
     QString serverName() const;
 
 Q_SIGNALS:

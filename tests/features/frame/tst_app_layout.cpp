@@ -2,8 +2,8 @@
 #include <QTest>
 #include <memory>
 
-#include "core/providers/shell_notifiers.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/shell_notifiers.h"
 #include "core/providers/subtitle_settings_notifier.h"
 #include "features/frame/app_layout_view_model.h"
 #include "support/scope_fixture.h"
@@ -29,9 +29,7 @@ struct World {
                 toasts << message;
                 return true;
             },
-            [this] { return category; },
-            [this] { category = false; },
-            [this] { ++refreshes; }});
+            [this] { return category; }, [this] { category = false; }, [this] { ++refreshes; }});
         vm->setMobileMode(mobile);
         return vm;
     }
@@ -43,93 +41,94 @@ class TestAppLayout : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Settings with a category open: back closes the category, then goes
-    // home, then asks "Press again to exit", and a fourth press within 2 s
-    // leaves the app.
-    void settingsCategoryThenHomeThenExit() {
-        World w;
-        auto vm = w.frame();
-        QSignalSpy exits(vm.get(), &AppLayoutViewModel::exitRequested);
-        vm->setMobilePage(2);
-        w.category = true;
-
-        QCOMPARE(vm->backPressed(), QString());
-        QVERIFY(!w.category);
-        QCOMPARE(vm->mobilePage(), 2);
-
-        QCOMPARE(vm->backPressed(), QString());
-        QCOMPARE(vm->mobilePage(), 0);
-        QVERIFY(w.toasts.isEmpty());
-
-        vm->backPressed();
-        QCOMPARE(w.toasts.size(), 1);
-        QCOMPARE(exits.count(), 0);
-
-        w.clock.advance(1999);
-        vm->backPressed();
-        QCOMPARE(exits.count(), 1);
-        QCOMPARE(w.toasts.size(), 1);
+    // The back rule on the test clock. Each step of a script is one of:
+    // "back" (a back request), "page:N" (the shell shows page N), "tap:N"
+    // (the bottom navigation's button N), "category" (a settings category
+    // is selected), "drawer:open" / "drawer:closed", "ms:N" and "us:N" (the
+    // clock moves on). Each back request says what it did: "closeDrawer",
+    // "category" (cleared), "home" (page 0 shown), "toast" ("Press again to
+    // exit" shown), "silent" (remembered without a toast), "exit".
+    void backRule_data() {
+        QTest::addColumn<bool>("catalogue");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("outcomes");
+        QTest::addColumn<bool>("remembered");
+        const auto list = [](const char* text) {
+            return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        };
+        QTest::newRow("settings with a category: category, home, toast, exit within 2 s")
+            << true << list("page:2 category back back back ms:1999 back")
+            << list("category home toast exit") << true;
+        QTest::newRow("a press exactly 2 s later shows the toast again")
+            << true << list("back us:2000000 back us:1999999 back") << list("toast toast exit")
+            << true;
+        QTest::newRow("an open drawer only closes, the remembered press stays")
+            << true << list("back drawer:open ms:500 back drawer:closed back")
+            << list("toast closeDrawer exit") << true;
+        QTest::newRow("the search page goes home and forgets the press")
+            << true << list("back tap:1 back back") << list("toast home toast") << true;
+        QTest::newRow("clearing a category forgets the press")
+            << true << list("back tap:2 category back back back")
+            << list("toast category home toast") << true;
+        QTest::newRow("settings without a category goes home")
+            << true << list("page:2 back") << list("home") << false;
+        QTest::newRow("without the catalogue the press is remembered silently")
+            << false << list("back back") << list("silent exit") << true;
     }
-
-    // A press exactly 2 s after the remembered one shows the toast again.
-    void aPressExactlyTwoSecondsLaterShowsTheToastAgain() {
+    void backRule() {
+        QFETCH(bool, catalogue);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, outcomes);
+        QFETCH(bool, remembered);
         World w;
+        w.catalogue = catalogue;
         auto vm = w.frame();
         QSignalSpy exits(vm.get(), &AppLayoutViewModel::exitRequested);
-        vm->backPressed();
-        w.clock.advanceMicroseconds(2'000'000);
-        vm->backPressed();
-        QCOMPARE(w.toasts.size(), 2);
-        QCOMPARE(exits.count(), 0);
-        // ... and that press is the one remembered now.
-        w.clock.advanceMicroseconds(1'999'999);
-        vm->backPressed();
-        QCOMPARE(exits.count(), 1);
-    }
-
-    // The drawer open: back only closes it, the remembered press stays.
-    void anOpenDrawerOnlyCloses() {
-        World w;
-        auto vm = w.frame();
-        QSignalSpy exits(vm.get(), &AppLayoutViewModel::exitRequested);
-        vm->backPressed();
-        QVERIFY(vm->remembersBackPress());
-        vm->setDrawerOpen(true);
-        w.clock.advance(500);
-        QCOMPARE(vm->backPressed(), QStringLiteral("closeDrawer"));
-        QCOMPARE(exits.count(), 0);
-        QVERIFY(vm->remembersBackPress());
-        vm->setDrawerOpen(false);
-        vm->backPressed();
-        QCOMPARE(exits.count(), 1);
-    }
-
-    // On the search page one back goes home and forgets the remembered
-    // press: the next one shows the toast.
-    void searchPageBackForgetsThePress() {
-        World w;
-        auto vm = w.frame();
-        QSignalSpy exits(vm.get(), &AppLayoutViewModel::exitRequested);
-        vm->backPressed();
-        vm->navigationTapped(1);
-        vm->backPressed();
-        QCOMPARE(vm->mobilePage(), 0);
-        QVERIFY(!vm->remembersBackPress());
-        vm->backPressed();
-        QCOMPARE(w.toasts.size(), 2);
-        QCOMPARE(exits.count(), 0);
-    }
-
-    // Without the catalogue the press is remembered and nothing is shown.
-    void withoutTheCatalogueThePressIsStillRemembered() {
-        World w;
-        w.catalogue = false;
-        auto vm = w.frame();
-        QSignalSpy exits(vm.get(), &AppLayoutViewModel::exitRequested);
-        vm->backPressed();
-        QVERIFY(vm->remembersBackPress());
-        vm->backPressed();
-        QCOMPARE(exits.count(), 1);
+        QStringList seen;
+        for (const QString& step : script) {
+            const QString arg = step.section(QLatin1Char(':'), 1);
+            if (step == QLatin1String("back")) {
+                const bool hadCategory = w.category;
+                const int page = vm->mobilePage();
+                const qsizetype toasts = w.toasts.size();
+                const int exited = exits.count();
+                const bool rememberedBefore = vm->remembersBackPress();
+                const QString action = vm->backPressed();
+                if (action == QLatin1String(AppLayoutViewModel::kCloseDrawer))
+                    seen << action;
+                else if (hadCategory && !w.category)
+                    seen << QStringLiteral("category");
+                else if (page != 0 && vm->mobilePage() == 0)
+                    seen << QStringLiteral("home");
+                else if (exits.count() > exited)
+                    seen << QStringLiteral("exit");
+                else if (w.toasts.size() > toasts)
+                    seen << QStringLiteral("toast");
+                else if (vm->remembersBackPress() && !rememberedBefore)
+                    seen << QStringLiteral("silent");
+                else
+                    seen << QStringLiteral("nothing");
+            } else if (step.startsWith(QLatin1String("page:"))) {
+                vm->setMobilePage(arg.toInt());
+            } else if (step.startsWith(QLatin1String("tap:"))) {
+                vm->navigationTapped(arg.toInt());
+            } else if (step == QLatin1String("category")) {
+                w.category = true;
+            } else if (step.startsWith(QLatin1String("drawer:"))) {
+                vm->setDrawerOpen(arg == QLatin1String("open"));
+            } else if (step.startsWith(QLatin1String("ms:"))) {
+                w.clock.advance(arg.toLongLong());
+            } else if (step.startsWith(QLatin1String("us:"))) {
+                w.clock.advanceMicroseconds(arg.toLongLong());
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QCOMPARE(seen, outcomes);
+        QCOMPARE(vm->remembersBackPress(), remembered);
+        // "Press again to exit" is the one toast of the rule.
+        for (const QString& toast : std::as_const(w.toasts))
+            QCOMPARE(toast, QStringLiteral("commonPressAgainToExit"));
     }
 
     // A tap on the page shown calls nothing; another page switches and says so.
@@ -188,8 +187,10 @@ private Q_SLOTS:
         auto wide = w.frame(false);
         wide->lifecycleChanged(QStringLiteral("resumed"));
         QCOMPARE(w.refreshes, 1);
-        QCOMPARE(AppLayoutViewModel::lifecycleName(Qt::ApplicationActive), QStringLiteral("resumed"));
-        QCOMPARE(AppLayoutViewModel::lifecycleName(Qt::ApplicationSuspended), QStringLiteral("paused"));
+        QCOMPARE(AppLayoutViewModel::lifecycleName(Qt::ApplicationActive),
+                 QStringLiteral("resumed"));
+        QCOMPARE(AppLayoutViewModel::lifecycleName(Qt::ApplicationSuspended),
+                 QStringLiteral("paused"));
     }
 
     // A shell command switches the shell to its settings page and is taken at once.
@@ -215,8 +216,8 @@ private Q_SLOTS:
         AppLayoutViewModel vm(*scope);
         vm.setMobileMode(true);
         vm.setMobilePage(2);
-        scope->read(settingsSelectedCategoryProvider).select(QStringLiteral("display"),
-                                                             QStringLiteral("Display"));
+        scope->read(settingsSelectedCategoryProvider)
+            .select(QStringLiteral("display"), QStringLiteral("Display"));
         vm.backPressed();
         QVERIFY(!scope->read(settingsSelectedCategoryProvider).state().hasSelection);
         QCOMPARE(vm.mobilePage(), 2);
