@@ -51,9 +51,26 @@ ZirvDialog {
         }
     }
 
+    // The password view opens with the field ready: its highlight in TV
+    // mode, the input itself otherwise.
+    function focusPassword() {
+        if (dialog.tv)
+            passwordHighlight.focusPoint.forceActiveFocus()
+        else
+            passwordField.forceActiveFocus()
+    }
+
     Item {
         implicitWidth: 352
         implicitHeight: body.implicitHeight
+
+        Connections {
+            target: dialog.vm
+            function onPhaseChanged() {
+                if (dialog.vm.phase === "password")
+                    Qt.callLater(dialog.focusPassword)
+            }
+        }
 
         Column {
             id: body
@@ -149,20 +166,39 @@ ZirvDialog {
                         font.weight: Font.DemiBold
                     }
                 }
+                // In TV mode the arrows reach the highlight, not the input:
+                // Enter moves the keyboard focus in, Escape back out.
                 TvFocusHighlight {
+                    id: passwordHighlight
                     width: parent.width
                     borderRadius: 8
+                    onPressed: passwordField.forceActiveFocus()
                     TextField {
                         id: passwordField
                         objectName: "switchPasswordField"
                         width: body.width
                         placeholderText: qsTrId("syncWebdavPassword")
                         echoMode: TextInput.Password
-                        passwordCharacter: "•"
+                        passwordCharacter: "\u2022"
                         leftPadding: 40
                         text: dialog.vm.password
                         onTextEdited: dialog.vm.password = text
                         onAccepted: dialog.vm.submitPassword()
+                        Keys.onPressed: (event) => {
+                            if (dialog.tv && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back)) {
+                                passwordHighlight.focusPoint.forceActiveFocus()
+                                event.accepted = true
+                            }
+                        }
+                        // Filled, with 8-px corners; a 1.5-px green line while focused.
+                        background: Rectangle {
+                            implicitHeight: 48
+                            radius: 8
+                            color: Theme.dropdownFieldFill
+                            border.width: passwordField.activeFocus ? 1.5 : 1
+                            border.color: passwordField.activeFocus ? FrameRules.passwordFocusLine
+                                                                    : WidgetPalette.surfaceBorder
+                        }
                         FrameIcon {
                             x: 12
                             anchors.verticalCenter: parent.verticalCenter
@@ -213,27 +249,28 @@ ZirvDialog {
     }
 
     component ErrorBox: Rectangle {
+        id: box
         property alias text: message.text
-        height: visible ? message.implicitHeight + 20 : 0
+        height: visible ? Math.max(message.contentHeight, errorIcon.height) + 20 : 0
         radius: 8
         color: Qt.rgba(FrameRules.danger.r, FrameRules.danger.g, FrameRules.danger.b, 0.1)
-        RowLayout {
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 8
-            FrameIcon {
-                name: "error"
-                size: dialog.tv ? 20 : 16
-                color: FrameRules.danger
-            }
-            Text {
-                id: message
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-                color: FrameRules.danger
-                font.family: Theme.font.family
-                font.pixelSize: 13 * Theme.textScale
-            }
+        FrameIcon {
+            id: errorIcon
+            x: 10
+            y: 10 + Math.max(0, (message.contentHeight / Math.max(1, message.lineCount) - height) / 2)
+            name: "error"
+            size: dialog.tv ? 20 : 16
+            color: FrameRules.danger
+        }
+        Text {
+            id: message
+            x: errorIcon.x + errorIcon.width + 8
+            y: 10
+            width: box.width - x - 10
+            wrapMode: Text.Wrap
+            color: FrameRules.danger
+            font.family: Theme.font.family
+            font.pixelSize: 13 * Theme.textScale
         }
     }
 }

@@ -240,6 +240,9 @@ QColor FrameRules::topShadeMiddle() {
 QColor FrameRules::avatarRing() {
     return withOpacity(argb(0xFF52B54B), 0.4);
 }
+QColor FrameRules::passwordFocusLine() {
+    return argb(0xFF52B54B);
+}
 QColor FrameRules::titleBarIcon(bool overDarkContent) const {
     return frame::titleBarIconColor(flags(), overDarkContent);
 }

@@ -87,6 +87,8 @@ class FrameRules : public QObject {
     Q_PROPERTY(QColor topShadeTop READ topShadeTop CONSTANT)
     Q_PROPERTY(QColor topShadeMiddle READ topShadeMiddle CONSTANT)
     Q_PROPERTY(QColor avatarRing READ avatarRing CONSTANT)
+    // The line of the user switch's password field while it is focused.
+    Q_PROPERTY(QColor passwordFocusLine READ passwordFocusLine CONSTANT)
 public:
     explicit FrameRules(QObject* parent = nullptr);
 
@@ -110,6 +112,7 @@ public:
     static QColor topShadeTop();
     static QColor topShadeMiddle();
     static QColor avatarRing();
+    static QColor passwordFocusLine();
 
     Q_INVOKABLE QColor titleBarIcon(bool overDarkContent) const;
     Q_INVOKABLE QColor titleBarHover(bool overDarkContent) const;

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/layout_mode.h"
+#include "core/providers/update_providers.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/route_depth_tracker.h"
 #include "support/sign_in_fixture.h"
@@ -195,6 +196,50 @@ private Q_SLOTS:
         QCOMPARE(focusedView(), QStringLiteral("drawerEntry_settings"));
         key(*_view, Qt::Key_Escape);
         QTRY_COMPARE(focusedView(), QStringLiteral("headerMenu"));
+    }
+
+    // The update badge after the product word: a ring while downloading
+    // (filling) or paused (turning), else the download icon while a release
+    // is known, else nothing; a tap with a release opens the update dialog.
+    void theUpdateBadge_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<QString>("shows");
+        using Phase = UpdateServiceState::Phase;
+        QTest::newRow("idle, no release") << int(Phase::idle) << false << "";
+        QTest::newRow("idle, a release") << int(Phase::idle) << true << "icon";
+        QTest::newRow("downloading") << int(Phase::downloading) << true << "ring";
+        QTest::newRow("paused") << int(Phase::paused) << true << "turningRing";
+        QTest::newRow("checking, no release") << int(Phase::checking) << false << "";
+    }
+    void theUpdateBadge() {
+        QFETCH(int, phase);
+        QFETCH(bool, release);
+        QFETCH(QString, shows);
+        setLayout(QStringLiteral("desktop"));
+        _f->scope().read(updateServiceProvider).publish({UpdateServiceState::Phase(phase), 0.4});
+        if (release)
+            _f->scope().read(latestReleaseProvider).publish({QStringLiteral("2.1.0")});
+        QVERIFY(load("FrameHost.qml"));
+        QQuickItem* badge = nullptr;
+        QTRY_VERIFY((badge = item(QStringLiteral("updateBadge"))));
+        QQuickItem* ring = findItem(badge, QStringLiteral("updateRing"));
+        QVERIFY(ring);
+        QCOMPARE(badge->isVisible(), !shows.isEmpty());
+        const bool ringShown =
+            shows == QLatin1String("ring") || shows == QLatin1String("turningRing");
+        QCOMPARE(ring->isVisible(), ringShown);
+        if (ring->isVisible()) {
+            QCOMPARE(ring->property("indeterminate").toBool(),
+                     shows == QLatin1String("turningRing"));
+            QCOMPARE(ring->property("value").toDouble(), 0.4);
+        }
+        if (!release)
+            return;
+        QVERIFY(QMetaObject::invokeMethod(badge, "openUpdateDialog"));
+        QQuickItem* version = nullptr;
+        QTRY_VERIFY((version = item(QStringLiteral("updateVersion"))));
+        QCOMPARE(version->property("text").toString(), QStringLiteral("v2.1.0"));
     }
 
     // The signed-in user's row takes no focus: the arrow from the row below
