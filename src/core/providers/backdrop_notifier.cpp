@@ -138,8 +138,8 @@ QCoro::Task<> BackdropNotifier::loadBackdrops(QStringList itemTypes) {
         for (const domain::MediaItem& item : result.items) {
             // A series backdrop of an episode is not the item's own.
             if (item.backdropImageTag && !item.backdropImageTag->isEmpty()) {
-                images.append(BackdropImage{
-                    server->getImageUrl(item.id, item.backdropImageTag, QStringLiteral("Backdrop"))});
+                images.append(BackdropImage{server->getImageUrl(item.id, item.backdropImageTag,
+                                                                QStringLiteral("Backdrop"))});
                 log().debug(QStringLiteral("[Backdrop] Image loaded: %1").arg(item.id));
             }
         }
@@ -189,8 +189,8 @@ void BackdropNotifier::nextImage() {
     if (current.images.isEmpty()) {
         return;
     }
-    setState(current.copyWith(std::nullopt,
-                              int((current.currentIndex + 1) % current.images.size()), std::nullopt));
+    setState(current.copyWith(std::nullopt, int((current.currentIndex + 1) % current.images.size()),
+                              std::nullopt));
 }
 
 std::shared_ptr<BackdropNotifier> createBackdropNotifier(ProviderScope& scope, const BackdropKey&) {

@@ -223,7 +223,8 @@ Item {
         edge: Qt.LeftEdge
         width: Math.min(300 * (layout.tv ? 1.25 : 1), layout.width * 0.85)
         height: layout.height
-        interactive: !vm.mobileMode
+        // The mobile shell's drawer does not open by a drag from the edge;
+        // every drawer closes by a swipe.
         dragMargin: vm.mobileMode ? 0 : Qt.styleHints.startDragDistance
         padding: 0
         // The keys go into the open drawer; in TV mode a control of it

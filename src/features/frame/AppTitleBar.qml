@@ -80,8 +80,14 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: button.clicked()
         }
-        ToolTip.visible: area.containsMouse
-        ToolTip.text: tooltip
-        ToolTip.delay: 500
+        // After the pointer rested 500 ms, 30 px below the button's middle.
+        ToolTip {
+            parent: button
+            visible: area.containsMouse && button.tooltip !== ""
+            delay: 500
+            text: button.tooltip
+            x: (button.width - width) / 2
+            y: button.height / 2 + 30
+        }
     }
 }

@@ -3,12 +3,12 @@
 #include <QGuiApplication>
 
 #include "core/api/emby_api.h"
+#include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/shell_notifiers.h"
 #include "core/providers/user_avatar_refresh_notifier.h"
 #include "core/providers/user_notifier.h"
-#include "core/providers/app_state_providers.h"
 #include "features/frame/frame_rules.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/image_address.h"

@@ -27,13 +27,15 @@ class AppLayoutViewModel : public QObject {
     // The page hands mobile pages and the window is phone-width.
     Q_PROPERTY(bool mobileMode READ mobileMode WRITE setMobileMode NOTIFY mobileModeChanged)
     // "home", "search", "settings" or another page's name; "" counts as "home".
-    Q_PROPERTY(QString currentRoute READ currentRoute WRITE setCurrentRoute NOTIFY currentRouteChanged)
+    Q_PROPERTY(
+        QString currentRoute READ currentRoute WRITE setCurrentRoute NOTIFY currentRouteChanged)
     Q_PROPERTY(bool drawerOpen READ drawerOpen WRITE setDrawerOpen NOTIFY drawerOpenChanged)
     Q_PROPERTY(int mobilePage READ mobilePage NOTIFY mobilePageChanged)
     Q_PROPERTY(int navigationIndex READ navigationIndex NOTIFY navigationIndexChanged)
     // The drawer entry to mark.
     Q_PROPERTY(QString drawerRoute READ drawerRoute NOTIFY navigationIndexChanged)
-    Q_PROPERTY(bool mediaExpanded READ mediaExpanded WRITE setMediaExpanded NOTIFY mediaExpandedChanged)
+    Q_PROPERTY(
+        bool mediaExpanded READ mediaExpanded WRITE setMediaExpanded NOTIFY mediaExpandedChanged)
 public:
     // What a back request did, for the view to finish: close the drawer,
     // or nothing more ("" for the steps the model completes itself).

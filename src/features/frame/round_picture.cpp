@@ -64,7 +64,8 @@ void RoundPicture::load() {
         return;
     }
     const QString source = ImageAddress::imageSource(_imageUrl);
-    const QString prefix = QStringLiteral("image://%1/").arg(QLatin1String(ImageAddress::kProviderName));
+    const QString prefix =
+        QStringLiteral("image://%1/").arg(QLatin1String(ImageAddress::kProviderName));
     const QString id = source.mid(prefix.size());
     const int width = _decodeWidth > 0 ? _decodeWidth : int(std::ceil(this->width() * 2));
     QQuickImageResponse* response = provider->requestImageResponse(id, QSize(width, 0));

@@ -195,9 +195,8 @@ QVariant SwitchUserModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> SwitchUserModel::roleNames() const {
-    return {{UserIdRole, "userId"},         {NameRole, "name"},
-            {HasPasswordRole, "hasPassword"}, {ImageUrlRole, "imageUrl"},
-            {InitialRole, "initial"},       {IsCurrentRole, "isCurrent"}};
+    return {{UserIdRole, "userId"},     {NameRole, "name"},       {HasPasswordRole, "hasPassword"},
+            {ImageUrlRole, "imageUrl"}, {InitialRole, "initial"}, {IsCurrentRole, "isCurrent"}};
 }
 
 void SwitchUserModel::setUsers(QList<api::PublicUser> users, QStringList imageUrls,
@@ -357,8 +356,7 @@ void UserSwitchViewModel::submitPassword() {
                   QStringLiteral("密码登录失败"));
 }
 
-QCoro::Task<> UserSwitchViewModel::performLogin(QString name, QString password,
-                                                bool withPassword) {
+QCoro::Task<> UserSwitchViewModel::performLogin(QString name, QString password, bool withPassword) {
     ++_signInsStarted;
     const LifetimeGuard alive = guardOf(this);
     QPointer<ProviderScope> scope = _scope;

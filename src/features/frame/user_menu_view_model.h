@@ -84,8 +84,14 @@ class SwitchUserModel : public QAbstractListModel {
     QML_UNCREATABLE("UserSwitchViewModel.users makes it")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { UserIdRole = Qt::UserRole + 1, NameRole, HasPasswordRole, ImageUrlRole,
-                InitialRole, IsCurrentRole };
+    enum Role {
+        UserIdRole = Qt::UserRole + 1,
+        NameRole,
+        HasPasswordRole,
+        ImageUrlRole,
+        InitialRole,
+        IsCurrentRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

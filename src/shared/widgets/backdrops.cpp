@@ -106,8 +106,7 @@ BackdropLease::BackdropLease(QObject* parent) : QObject(parent) {}
 
 void BackdropLease::componentComplete() {
     if (QQmlEngine* engine = qmlEngine(this)) {
-        _backdrops =
-            engine->singletonInstance<Backdrops*>(qmlTypeId("Zirv.Ui", 1, 0, "Backdrops"));
+        _backdrops = engine->singletonInstance<Backdrops*>(qmlTypeId("Zirv.Ui", 1, 0, "Backdrops"));
     }
     if (!_backdrops)
         _backdrops = g_backdrops;

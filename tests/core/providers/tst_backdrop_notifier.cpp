@@ -24,9 +24,11 @@ const QString kItemsRoute = QStringLiteral("/emby/Users/{userId}/Items");
 Json reply(QList<QString> withBackdrop, bool withSeriesOnly = false) {
     Json items = Json::array();
     for (const QString& id : withBackdrop)
-        items.push_back(F::serverItem(id, QString(), QStringLiteral("p"), QStringLiteral("b-") + id));
+        items.push_back(
+            F::serverItem(id, QString(), QStringLiteral("p"), QStringLiteral("b-") + id));
     if (withSeriesOnly) {
-        Json episode = F::serverItem(QStringLiteral("e1"), QString(), QStringLiteral("p"), QString());
+        Json episode =
+            F::serverItem(QStringLiteral("e1"), QString(), QStringLiteral("p"), QString());
         episode["Type"] = "Episode";
         episode["ParentBackdropItemId"] = "s1";
         episode["ParentBackdropImageTags"] = Json::array({"series-b"});
@@ -50,10 +52,8 @@ class TestBackdropNotifier : public QObject {
         ProviderScope& scope = f().scope();
         return std::make_unique<BackdropNotifier>(BackdropNotifier::Services{
             scope.read(displaySettingsStoreProvider),
-            [&scope] { return scope.readShared(mediaServerProvider); },
-            [this] { return f().api; },
-            [userId] { return userId; },
-            f().base.clock});
+            [&scope] { return scope.readShared(mediaServerProvider); }, [this] { return f().api; },
+            [userId] { return userId; }, f().base.clock});
     }
     static QCoro::Task<bool> finished(QCoro::Task<> work) {
         co_await std::move(work);
@@ -99,11 +99,14 @@ private Q_SLOTS:
         QVERIFY(request);
         QCOMPARE(request->queryValue("SortBy").value_or(QString()), QStringLiteral("Random"));
         QCOMPARE(request->queryValue("Limit").value_or(QString()), QStringLiteral("10"));
-        QCOMPARE(request->queryValue("IncludeItemTypes").value_or(QString()), QStringLiteral("Movie"));
-        QCOMPARE(request->queryValue("EnableImageTypes").value_or(QString()), QStringLiteral("Backdrop"));
+        QCOMPARE(request->queryValue("IncludeItemTypes").value_or(QString()),
+                 QStringLiteral("Movie"));
+        QCOMPARE(request->queryValue("EnableImageTypes").value_or(QString()),
+                 QStringLiteral("Backdrop"));
         const QStringList images = notifier->state().addresses();
         QCOMPARE(images.size(), 2);
-        QVERIFY2(images.at(0).contains(QStringLiteral("/Items/a/Images/Backdrop")), qPrintable(images.at(0)));
+        QVERIFY2(images.at(0).contains(QStringLiteral("/Items/a/Images/Backdrop")),
+                 qPrintable(images.at(0)));
         QVERIFY(images.at(0).contains(QStringLiteral("b-a")));
         QVERIFY(images.at(1).contains(QStringLiteral("/Items/b/Images/Backdrop")));
     }
@@ -133,7 +136,8 @@ private Q_SLOTS:
     // server is not asked.
     void customPathsAskNoServer() {
         f().server.on("GET", kItemsRoute).reply(200, reply({"a"}));
-        settings().setCustomBackdropPaths({QStringLiteral("/pics/one.jpg"), QStringLiteral("/pics/two.jpg")});
+        settings().setCustomBackdropPaths(
+            {QStringLiteral("/pics/one.jpg"), QStringLiteral("/pics/two.jpg")});
         auto notifier = make();
         load(*notifier);
         QCOMPARE(itemRequests(), 0);
@@ -169,8 +173,8 @@ private Q_SLOTS:
 
     // A failed load keeps the pictures shown before and clears the loading flag.
     void failureKeepsWhatWasShown() {
-        f().server.on("GET", kItemsRoute).sequence({FakeReply::json(200, reply({"a", "b"})),
-                                                     FakeReply::empty(500)});
+        f().server.on("GET", kItemsRoute)
+            .sequence({FakeReply::json(200, reply({"a", "b"})), FakeReply::empty(500)});
         auto notifier = make();
         load(*notifier);
         load(*notifier);
@@ -195,7 +199,8 @@ private Q_SLOTS:
     // The member lives while a lease holds it: when the last one goes, the
     // member goes a turn later and its rotation stops.
     void theLastLeaseStopsTheRotation() {
-        settings().setCustomBackdropPaths({QStringLiteral("/pics/one.jpg"), QStringLiteral("/pics/two.jpg")});
+        settings().setCustomBackdropPaths(
+            {QStringLiteral("/pics/one.jpg"), QStringLiteral("/pics/two.jpg")});
         const int timersBefore = f().base.clock.activeTimers();
         auto& members = f().scope().read(backdropProvider);
         {

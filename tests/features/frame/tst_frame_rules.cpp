@@ -36,8 +36,8 @@ private Q_SLOTS:
                                  << QColor::fromRgba(0xDE000000);
         QTest::newRow("light, over dark content")
             << "light" << true << white(0.7) << QColor::fromRgba(0xFF424242);
-        QTest::newRow("wallpaper") << "blueradiance" << false << white(0.7)
-                                   << QColor::fromRgba(0xFFE2E2E2);
+        QTest::newRow("wallpaper")
+            << "blueradiance" << false << white(0.7) << QColor::fromRgba(0xFFE2E2E2);
     }
     void headerColours() {
         QFETCH(QString, theme);
@@ -52,8 +52,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QColor>("hover");
-        QTest::newRow("dark") << "dark" << QColor::fromRgba(0xFF1E1E1E) << QColor::fromRgba(0xFF272727);
-        QTest::newRow("light") << "light" << QColor::fromRgba(0xFFF0F0F0) << QColor::fromRgba(0xFFEEEEEE);
+        QTest::newRow("dark") << "dark" << QColor::fromRgba(0xFF1E1E1E)
+                              << QColor::fromRgba(0xFF272727);
+        QTest::newRow("light") << "light" << QColor::fromRgba(0xFFF0F0F0)
+                               << QColor::fromRgba(0xFFEEEEEE);
         QTest::newRow("appletv") << "appletv" << QColor::fromRgba(0xFFEFF0EF)
                                  << QColor::fromRgba(0x80FFFFFF);
     }
@@ -70,8 +72,10 @@ private Q_SLOTS:
     void bottomNavigationOnFrostedGlass() {
         const QColor themeFill = QColor::fromRgba(0xFF101010);
         const QColor themeLine = QColor::fromRgba(0xFF303030);
-        QCOMPARE(frame::bottomNavBackground(themeOf("appletv"), themeFill), QColor::fromRgba(0x80FFFFFF));
-        QCOMPARE(frame::bottomNavBorder(themeOf("appletv"), themeLine), QColor::fromRgba(0x26000000));
+        QCOMPARE(frame::bottomNavBackground(themeOf("appletv"), themeFill),
+                 QColor::fromRgba(0x80FFFFFF));
+        QCOMPARE(frame::bottomNavBorder(themeOf("appletv"), themeLine),
+                 QColor::fromRgba(0x26000000));
         QCOMPARE(frame::bottomNavBackground(themeOf("dark"), themeFill), themeFill);
         QCOMPARE(frame::bottomNavBorder(themeOf("light"), themeLine), themeLine);
     }
@@ -122,14 +126,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasSearch");
         QTest::addColumn<bool>("hasSettings");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("desktop, all") << false << true << true << true
+        QTest::newRow("desktop, all")
+            << false << true << true << true
             << QStringList{"playOnDevice", "search", "avatar", "settings", "fullscreen"};
-        QTest::newRow("desktop, search hidden") << false << false << true << true
+        QTest::newRow("desktop, search hidden")
+            << false << false << true << true
             << QStringList{"playOnDevice", "avatar", "settings", "fullscreen"};
         QTest::newRow("desktop, no actions") << false << true << false << false
-            << QStringList{"playOnDevice", "avatar", "fullscreen"};
+                                             << QStringList{"playOnDevice", "avatar", "fullscreen"};
         QTest::newRow("tv") << true << true << true << true
-            << QStringList{"clock", "playOnDevice", "search", "avatar"};
+                            << QStringList{"clock", "playOnDevice", "search", "avatar"};
     }
     void headerRightSection() {
         QFETCH(bool, tv);
@@ -142,26 +148,35 @@ private Q_SLOTS:
 
     // Settings stand third in TV mode, last otherwise.
     void drawerEntryOrder() {
-        QCOMPARE(frame::drawerEntries(true),
-                 (QStringList{"home", "search", "settings", "media"}));
-        QCOMPARE(frame::drawerEntries(false),
-                 (QStringList{"home", "search", "media", "settings"}));
+        QCOMPARE(frame::drawerEntries(true), (QStringList{"home", "search", "settings", "media"}));
+        QCOMPARE(frame::drawerEntries(false), (QStringList{"home", "search", "media", "settings"}));
     }
 
     void libraryIcons_data() {
         QTest::addColumn<QString>("collectionType");
         QTest::addColumn<QString>("icon");
-        QTest::newRow("movies") << "movies" << "movie";
-        QTest::newRow("TvShows, any case") << "TvShows" << "tv";
-        QTest::newRow("music") << "music" << "music_note";
-        QTest::newRow("books") << "books" << "book";
-        QTest::newRow("photos") << "photos" << "photo";
-        QTest::newRow("games") << "games" << "games";
-        QTest::newRow("playlists") << "playlists" << "playlist_play";
-        QTest::newRow("boxsets") << "BoxSets" << "collections_bookmark";
-        QTest::newRow("folders") << "folders" << "folder";
-        QTest::newRow("mixed") << "mixed" << "video_library";
-        QTest::newRow("empty") << "" << "video_library";
+        QTest::newRow("movies") << "movies"
+                                << "movie";
+        QTest::newRow("TvShows, any case") << "TvShows"
+                                           << "tv";
+        QTest::newRow("music") << "music"
+                               << "music_note";
+        QTest::newRow("books") << "books"
+                               << "book";
+        QTest::newRow("photos") << "photos"
+                                << "photo";
+        QTest::newRow("games") << "games"
+                               << "games";
+        QTest::newRow("playlists") << "playlists"
+                                   << "playlist_play";
+        QTest::newRow("boxsets") << "BoxSets"
+                                 << "collections_bookmark";
+        QTest::newRow("folders") << "folders"
+                                 << "folder";
+        QTest::newRow("mixed") << "mixed"
+                               << "video_library";
+        QTest::newRow("empty") << ""
+                               << "video_library";
     }
     void libraryIcons() {
         QFETCH(QString, collectionType);
@@ -184,7 +199,8 @@ private Q_SLOTS:
 
     void avatars() {
         QCOMPARE(frame::avatarAddress(QString(), 42), QString());
-        QCOMPARE(frame::avatarAddress(QStringLiteral("http://h/Users/u/Images/Primary?maxWidth=200"), 42),
+        QCOMPARE(frame::avatarAddress(
+                     QStringLiteral("http://h/Users/u/Images/Primary?maxWidth=200"), 42),
                  QStringLiteral("http://h/Users/u/Images/Primary?maxWidth=200&t=42"));
         QCOMPARE(frame::initialOf(QString()), QStringLiteral("?"));
         QCOMPARE(frame::initialOf(QStringLiteral("ben")), QStringLiteral("B"));
@@ -221,20 +237,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opaque");
         QTest::addColumn<QString>("motion");
         QTest::addColumn<QString>("layoutMode");
-        QTest::newRow("shared axis") << int(PageTransitions::SharedAxis) << 1280.0 << 300 << 300
-                                     << true << "sharedAxis" << "auto";
-        QTest::newRow("fade through") << int(PageTransitions::FadeThrough) << 400.0 << 300 << 300
-                                      << true << "fadeThrough" << "auto";
+        QTest::newRow("shared axis")
+            << int(PageTransitions::SharedAxis) << 1280.0 << 300 << 300 << true << "sharedAxis"
+            << "auto";
+        QTest::newRow("fade through")
+            << int(PageTransitions::FadeThrough) << 400.0 << 300 << 300 << true << "fadeThrough"
+            << "auto";
         QTest::newRow("player") << int(PageTransitions::Player) << 400.0 << 350 << 300 << false
-                                << "fadeZoom" << "auto";
-        QTest::newRow("player entry, 599") << int(PageTransitions::EnterPlayer) << 599.0 << 280
-                                           << 280 << false << "slide" << "auto";
-        QTest::newRow("player entry, 599, TV layout") << int(PageTransitions::EnterPlayer) << 599.0
-                                                      << 280 << 280 << false << "slide" << "tv";
-        QTest::newRow("player entry, 600") << int(PageTransitions::EnterPlayer) << 600.0 << 280
-                                           << 280 << false << "fadeZoom" << "auto";
-        QTest::newRow("player entry, 1920") << int(PageTransitions::EnterPlayer) << 1920.0 << 280
-                                            << 280 << false << "fadeZoom" << "desktop";
+                                << "fadeZoom"
+                                << "auto";
+        QTest::newRow("player entry, 599")
+            << int(PageTransitions::EnterPlayer) << 599.0 << 280 << 280 << false << "slide"
+            << "auto";
+        QTest::newRow("player entry, 599, TV layout")
+            << int(PageTransitions::EnterPlayer) << 599.0 << 280 << 280 << false << "slide"
+            << "tv";
+        QTest::newRow("player entry, 600")
+            << int(PageTransitions::EnterPlayer) << 600.0 << 280 << 280 << false << "fadeZoom"
+            << "auto";
+        QTest::newRow("player entry, 1920")
+            << int(PageTransitions::EnterPlayer) << 1920.0 << 280 << 280 << false << "fadeZoom"
+            << "desktop";
     }
     void pageTransitions() {
         QFETCH(int, route);
@@ -245,7 +268,8 @@ private Q_SLOTS:
         QFETCH(QString, motion);
         QFETCH(QString, layoutMode);
         ResponsiveUtils::setLayoutMode(layoutMode);
-        const PageTransitions::Spec spec = PageTransitions::spec(PageTransitions::Route(route), width);
+        const PageTransitions::Spec spec =
+            PageTransitions::spec(PageTransitions::Route(route), width);
         QCOMPARE(spec.forwardMs, forward);
         QCOMPARE(spec.backMs, back);
         QCOMPARE(spec.opaque, opaque);

@@ -67,10 +67,10 @@ private Q_SLOTS:
         _f.emplace();
         _successes.clear();
         _errors.clear();
-        fake_routes::installSignIn(_f->server, {account("user-1", "alice", "secret", true),
-                                               account("user-2", "ben", "", false),
-                                               account("user-3", "carol", "pw", true),
-                                               account("user-4", "dan", "locked", false)});
+        fake_routes::installSignIn(
+            _f->server,
+            {account("user-1", "alice", "secret", true), account("user-2", "ben", "", false),
+             account("user-3", "carol", "pw", true), account("user-4", "dan", "locked", false)});
         _f->signedInAtStart();
         QCOMPARE(_f->user().state().userName(), QStringLiteral("alice"));
     }
@@ -84,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(vm->users()->data(alice, SwitchUserModel::IsCurrentRole).toBool());
         const QModelIndex ben = vm->users()->index(rowOf(*vm, QStringLiteral("ben")));
         QVERIFY(!vm->users()->data(ben, SwitchUserModel::IsCurrentRole).toBool());
-        QCOMPARE(vm->users()->data(ben, SwitchUserModel::InitialRole).toString(), QStringLiteral("B"));
+        QCOMPARE(vm->users()->data(ben, SwitchUserModel::InitialRole).toString(),
+                 QStringLiteral("B"));
     }
 
     // The current user's row does nothing when chosen.
@@ -162,7 +163,8 @@ private Q_SLOTS:
     }
 
     void usersThatCannotBeReadShowTheError() {
-        _f->server.on("GET", QStringLiteral("/emby/Users/Public")).reply(500, nlohmann::ordered_json::object());
+        _f->server.on("GET", QStringLiteral("/emby/Users/Public"))
+            .reply(500, nlohmann::ordered_json::object());
         auto vm = dialog();
         QCOMPARE(vm->phase(), QStringLiteral("error"));
         QCOMPARE(vm->errorText(), QStringLiteral("Failed to get user list"));
@@ -172,7 +174,8 @@ private Q_SLOTS:
     // that does not answer gives the error toast and the active server stays.
     void aFailedServerSwitchKeepsThePreviousServer() {
         QList<domain::ServerConfig> servers{
-            SignInFixture::entry(QStringLiteral("a"), _f->server.origin(), QStringLiteral("fake-server-id")),
+            SignInFixture::entry(QStringLiteral("a"), _f->server.origin(),
+                                 QStringLiteral("fake-server-id")),
             SignInFixture::entry(QStringLiteral("b"), SignInFixture::closedAddress())};
         _f->saveServers(servers);
         _f->scope().read(serverConfigsProvider).refresh();
@@ -225,7 +228,8 @@ private Q_SLOTS:
     void drawerSignOutClosesFirst() {
         QStringList order;
         DrawerViewModel drawer([&] { order << QStringLiteral("logout"); });
-        connect(&drawer, &DrawerViewModel::closeRequested, this, [&] { order << QStringLiteral("close"); });
+        connect(&drawer, &DrawerViewModel::closeRequested, this,
+                [&] { order << QStringLiteral("close"); });
         drawer.signOutAnswered(QVariant(false), true);
         drawer.signOutAnswered(QVariant(), false);
         drawer.signOutAnswered(QVariant(QStringLiteral("yes")), true);

@@ -129,11 +129,13 @@ private Q_SLOTS:
         QCOMPARE(clock.sleeps(), QList<qint64>{50});
         resultOf(bar.toggleMaximizedTask());
         QVERIFY(!bar.isMaximized());
-        QCOMPARE(window.calls, (QStringList{QStringLiteral("maximize"), QStringLiteral("restore")}));
+        QCOMPARE(window.calls,
+                 (QStringList{QStringLiteral("maximize"), QStringLiteral("restore")}));
         QCOMPARE(changes.count(), 2);
         bar.minimize();
         bar.close();
-        QCOMPARE(window.calls.mid(2), (QStringList{QStringLiteral("minimize"), QStringLiteral("close")}));
+        QCOMPARE(window.calls.mid(2),
+                 (QStringList{QStringLiteral("minimize"), QStringLiteral("close")}));
     }
 
     // Seven minutes after midnight: "00:07".
