@@ -114,6 +114,15 @@ ApplicationWindow {
         id: searchPage
         SearchPage {}
     }
+    // An item's detail page, pushed over the stack.
+    Component {
+        id: detailPage
+        DetailRoute {}
+    }
+    Component {
+        id: libraryPage
+        LibraryPage {}
+    }
 
     function pageFor(name) {
         return name === "player" ? playerPage : name === "home" ? homePage : loginPage
@@ -141,6 +150,9 @@ ApplicationWindow {
                                                    popups || navigator.depth > 1)
             if (action === "pop" && popups)
                 PopupStack.dismissTop()
+            else if (action === "pop" && navigator.currentItem
+                     && navigator.currentItem.handleBack !== undefined)
+                navigator.currentItem.handleBack()  // a page with its own back (detail)
             else if (action === "pop")
                 navigator.popRoute()
             else if (action === "search")
@@ -172,6 +184,18 @@ ApplicationWindow {
         }
         function onOpenPlayerPageRequested(args) {
             navigator.pushRoute(pushedPlayerPage, {record: args}, PageTransitions.EnterPlayer)
+        }
+        function onDetailPageRequested(itemId, item) {
+            navigator.pushRoute(detailPage, {itemId: itemId, item: item}, PageTransitions.SharedAxis)
+        }
+        function onLibraryPageRequested(args) {
+            navigator.pushRoute(libraryPage, {library: args.library, title: args.title,
+                                              genres: args.genres, studios: args.studios,
+                                              resolver: args.resolver, filtering: args.filtering},
+                                PageTransitions.SharedAxis)
+        }
+        function onSearchPageRequested() {
+            navigator.pushRoute(searchPage, {}, PageTransitions.FadeThrough)
         }
     }
     Connections {

@@ -31,6 +31,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/playback_launcher.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
 #include "core/settings/danmaku_settings.h"
@@ -108,6 +109,29 @@ QCoro::Task<> openThenRun(QCoro::Task<> opening, std::function<void()> then) {
     if (then)
         then();
 }
+
+// The screens' playbacks go to the player launcher, on the root view's page
+// host; nothing prefetches yet (the prefetcher comes with the playback
+// session), so the player asks for the playback information itself.
+class AppPlaybackLauncher final : public PlaybackLauncher {
+public:
+    std::optional<QFuture<domain::PlaybackInfo>> prefetch(const QString&) override {
+        return std::nullopt;
+    }
+    QCoro::Task<> open(PlaybackOpenRequest request) override {
+        PlayerOpenOptions options;
+        options.startPositionTicks = request.startPositionTicks;
+        options.mediaItem = std::move(request.mediaItem);
+        options.prefetchFuture = std::move(request.prefetchFuture);
+        options.mediaSourceId = std::move(request.mediaSourceId);
+        options.subtitleStreamIndex = request.subtitleStreamIndex;
+        options.seriesId = std::move(request.seriesId);
+        options.seasonNumber = request.seasonNumber;
+        options.episodeNumber = request.episodeNumber;
+        QCoro::Task<> opening = PlayerLauncher::open(nullptr, request.itemId, std::move(options));
+        co_await std::move(opening);
+    }
+};
 
 }  // namespace
 
@@ -357,6 +381,8 @@ void Startup::createScope() {
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
     overrides.push_back(authStorageProvider.overrideWith(_authStorage));
+    overrides.push_back(
+        playbackLauncherProvider.overrideWith(std::make_shared<AppPlaybackLauncher>()));
     _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }

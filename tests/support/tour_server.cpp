@@ -80,6 +80,26 @@ QColor colour(const json& o, int index, const QString& id) {
     return QColor::fromHsv(int((hue + index * 40) % 360), 160, index ? 200 : 90);
 }
 
+// "taglines", "chapters" (a count) and "versions" of a movie or episode.
+void readDetailExtras(const json& o, TourItem& it) {
+    it.taglines = texts(o, "taglines");
+    it.chapterCount = integer(o, "chapters");
+    const auto versions = o.find("versions");
+    if (versions == o.end() || !versions->is_array())
+        return;
+    for (const json& v : *versions) {
+        TourVersion version;
+        version.name = q(v, "name");
+        version.width = integer(v, "width");
+        version.height = integer(v, "height");
+        version.bitrate = qint64(number(v, "bitrate"));
+        for (const json& sub : v.value("subtitles", json::array()))
+            version.subtitles << TourSubtitle{integer(sub, "index"), q(sub, "language"),
+                                              q(sub, "title"), flag(sub, "default")};
+        it.versions << version;
+    }
+}
+
 void require(bool condition, const std::string& what) {
     if (!condition)
         throw std::runtime_error("tour library: " + what);
@@ -125,6 +145,45 @@ json userDataOf(const TourItem& it, const TourLibrary& lib) {
     return u;
 }
 
+// A version as the server lists it: the fixture source with the version's
+// name, picture size, bit rate and subtitle streams.
+json versionOf(const TourItem& it, const TourVersion& v, int n, const QString& path) {
+    json source = fake_items::mediaSource(QStringLiteral("ms-%1-%2").arg(it.id).arg(n), path);
+    source["Name"] = s(v.name);
+    source["ItemId"] = s(it.id);
+    source["RunTimeTicks"] = it.runtimeMinutes * kTicksPerMinute;
+    if (v.bitrate > 0)
+        source["Bitrate"] = v.bitrate;
+    json streams = json::array();
+    for (json stream : source["MediaStreams"]) {
+        if (stream["Type"] == "Subtitle")
+            continue;
+        if (stream["Type"] == "Video") {
+            stream["Width"] = v.width;
+            stream["Height"] = v.height;
+        }
+        streams.push_back(stream);
+    }
+    for (const TourSubtitle& sub : v.subtitles) {
+        json st = json::object();
+        st["Codec"] = "subrip";
+        st["Language"] = s(sub.language);
+        st["DisplayTitle"] = s(sub.title);
+        st["DisplayLanguage"] = s(sub.title);
+        st["IsDefault"] = sub.isDefault;
+        st["IsForced"] = false;
+        st["Type"] = "Subtitle";
+        st["Index"] = sub.index;
+        st["IsExternal"] = false;
+        st["IsTextSubtitleStream"] = true;
+        st["SupportsExternalStream"] = true;
+        st["SubtitleLocationType"] = "InternalStream";
+        streams.push_back(st);
+    }
+    source["MediaStreams"] = streams;
+    return source;
+}
+
 json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     const bool video = it.isVideo();
     const bool topLevel = it.type == QLatin1String("Movie") || it.type == QLatin1String("Series");
@@ -152,12 +211,18 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["PremiereDate"] = s(QStringLiteral("%1-04-12T00:00:00.0000000Z").arg(it.year));
     if (detail) {
         d["ExternalUrls"] = json::array();
-        if (video) {
+        if (video && it.versions.isEmpty()) {
             json source = fake_items::mediaSource(QStringLiteral("ms-") + it.id, path);
             source["Name"] = s(it.name);
             source["ItemId"] = s(it.id);
             source["RunTimeTicks"] = it.runtimeMinutes * kTicksPerMinute;
             d["MediaSources"] = json::array({source});
+        } else if (video) {
+            json sources = json::array();
+            int n = 0;
+            for (const TourVersion& v : it.versions)
+                sources.push_back(versionOf(it, v, ++n, path));
+            d["MediaSources"] = sources;
         }
     }
     if (it.criticRating > 0)
@@ -171,8 +236,12 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["OfficialRating"] = s(it.officialRating);
     if (!it.overview.isEmpty())
         d["Overview"] = s(it.overview);
-    if (detail)
-        d["Taglines"] = json::array();
+    if (detail) {
+        json taglines = json::array();
+        for (const QString& t : it.taglines)
+            taglines.push_back(s(t));
+        d["Taglines"] = taglines;
+    }
     json genres = json::array();
     for (const QString& g : it.genres)
         genres.push_back(s(g));
@@ -253,7 +322,16 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["ParentThumbItemId"] = s(it.seriesId);
         d["ParentThumbImageTag"] = s(tagOf(it.seriesId, QStringLiteral("Thumb")));
     }
-    if (detail && video) {
+    if (detail && video && it.chapterCount > 0) {
+        const qint64 end = it.runtimeMinutes * kTicksPerMinute;
+        json chapters = json::array();
+        for (int i = 0; i < it.chapterCount; ++i)
+            chapters.push_back({{"StartPositionTicks", end * i / it.chapterCount},
+                                {"Name", "Part " + std::to_string(i + 1)},
+                                {"MarkerType", "Chapter"},
+                                {"ChapterIndex", i}});
+        d["Chapters"] = chapters;
+    } else if (detail && video) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
         d["Chapters"] = json::array({{{"StartPositionTicks", 0},
                                       {"Name", "Opening"},
@@ -704,6 +782,7 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         it.runtimeMinutes = integer(o, "runtimeMinutes");
         it.from = colour(o, 0, it.id);
         it.to = colour(o, 1, it.id);
+        readDetailExtras(o, it);
         require(!it.id.isEmpty() && !it.name.isEmpty(), "an item needs an id and a name");
         require(collectionTypes.contains(it.libraryId),
                 "item " + s(it.id) + " names no library of the data set");
@@ -751,6 +830,7 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
                 ep.runtimeMinutes = integer(e, "runtimeMinutes");
                 ep.played = flag(e, "played");
                 ep.positionMinutes = integer(e, "positionMinutes");
+                readDetailExtras(e, ep);
                 ep.parentId = se.id;
                 ep.libraryId = series.libraryId;
                 ep.seriesId = series.id;

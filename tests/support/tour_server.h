@@ -34,6 +34,23 @@ struct TourUser {
     QString accessToken() const { return QStringLiteral("tour-token-") + name.toLower(); }
 };
 
+// A subtitle stream of a version.
+struct TourSubtitle {
+    int index = 0;
+    QString language;
+    QString title;
+    bool isDefault = false;
+};
+
+// One version (media source) of a movie or episode.
+struct TourVersion {
+    QString name;
+    int width = 1920;
+    int height = 1080;
+    qint64 bitrate = 0;
+    QList<TourSubtitle> subtitles;
+};
+
 struct TourItem {
     QString id;
     // "CollectionFolder", "Movie", "Series", "Season" or "Episode".
@@ -65,6 +82,12 @@ struct TourItem {
     bool played = false;
     bool favorite = false;
     int positionMinutes = 0;
+    QStringList taglines;
+    // Versions of a movie or episode; one plain version when empty.
+    QList<TourVersion> versions;
+    // Chapters of a movie or episode, spread over its run time; three
+    // (opening, middle, credits) when 0.
+    int chapterCount = 0;
 
     bool isVideo() const {
         return type == QLatin1String("Movie") || type == QLatin1String("Episode");

@@ -20,6 +20,7 @@
 #include "core/providers/home_row_keys.h"
 #include "core/providers/provider_scope.h"
 #include "support/fake_emby_server.h"
+#include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/scope_fixture.h"
 
@@ -80,6 +81,13 @@ public:
         return RowOwner{context->effectiveServerId(), api->userId.value_or(QString())};
     }
     RowKey key(const QString& rowBase) const { return rowKey(rowBase, owner()); }
+
+    // The scope ends, as it does when the app closes: its members go, and
+    // with them their work. A later scope() makes a new one.
+    void endScope() {
+        _scope.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // --- the cache -----------------------------------------------------------------------------
     void storeItems(const QString& rowBase, const QList<domain::MediaItem>& items) {
@@ -182,6 +190,16 @@ public:
     int requestsTo(const QString& path) const { return int(server.requestsTo(path).size()); }
     QString userPath(const QString& rest) const {
         return QStringLiteral("/emby/Users/") + api->userId.value_or(QString()) + rest;
+    }
+
+    // The requests to `path` the client cancelled: it logs each one as
+    // "... <path> | HttpFailure [cancel]: ...".
+    static int cancelledRequestsTo(const LogCapture& log, const QString& path) {
+        int count = 0;
+        for (const QString& line : log.linesContaining(QStringLiteral("HttpFailure [cancel]"))) {
+            count += line.contains(path) ? 1 : 0;
+        }
+        return count;
     }
 
     // Runs the event loop until `done` holds (or ten seconds pass).

@@ -534,17 +534,154 @@ private Q_SLOTS:
 
     // A write of the hero or continue-watching entry nobody waits for fails
     // as a warning line; the new list is shown all the same.
+    void aFailedUnawaitedWriteIsAWarning_data() {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("hero") << "hero"
+                              << "[warning] [UI] heroItems缓存写入失败";
+        QTest::newRow("continue watching") << "resume"
+                                           << "[warning] [UI] resumeItems缓存写入失败";
+    }
     void aFailedUnawaitedWriteIsAWarning() {
+        QFETCH(QString, rowName);
+        QFETCH(QString, line);
+        const ShapeARow row = shapeA(rowName);
         refuseApiCacheWrites();
-        f().server.on("GET", kResumeRoute).reply(200, itemsReply({"a"}));
+        f().server.on("GET", row.route).reply(200, row.reply({"a"}));
         LogCapture log;
-        ResumeItemsNotifier& resume = scope().read(resumeItemsProvider);
-        QVERIFY(F::waitUntil([&] { return !resume.buildInFlight() && !resume.isLoading(); }));
-        QCOMPARE(idsOf(*resume.currentList()), QStringList{"a"});
-        QVERIFY(F::waitUntil(
-            [&] { return !log.linesContaining("resumeItems缓存写入失败").isEmpty(); }));
-        const QString line = log.linesContaining("resumeItems缓存写入失败").first();
-        QVERIFY2(line.contains("[warning]") || line.contains("[warn"), qPrintable(line));
+        QVERIFY(settled(row));
+        QCOMPARE(row.shown(scope()), QStringList{"a"});
+        QVERIFY(!row.failed(scope()));
+        QVERIFY(F::waitUntil([&] { return !log.linesContaining(line).isEmpty(); }));
+        QCOMPARE(log.linesContaining(line).size(), 1);
+        QVERIFY(!f().entry(row.base));
+    }
+
+    // The rows' own lines, each with its level on the "UI" logger, over the
+    // cases that produce them.
+    void theRowsLogWhatHappened_data() {
+        QTest::addColumn<QString>("rowName");
+        QTest::addColumn<QString>("stored");  // "list", "unreadable" or "" for none
+        QTest::addColumn<QString>("server");  // "answers", "fails" or "slow"
+        QTest::addColumn<bool>("refreshDuringTheBuild");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("libraries: a stored list")
+            << "libraries"
+            << "list"
+            << "answers" << false
+            << QStringList{"[info ] [UI] libraries缓存命中: serverId=srv-a, count=2"};
+        QTest::newRow("libraries: nothing stored")
+            << "libraries"
+            << ""
+            << "answers" << false
+            << QStringList{"[warning] [UI] libraries缓存未命中: serverId=srv-a"};
+        QTest::newRow("libraries: an unreadable entry")
+            << "libraries"
+            << "unreadable"
+            << "answers" << false
+            << QStringList{"[warning] [UI] libraries完整缓存读取失败: ",
+                           "[warning] [UI] libraries缓存未命中: serverId=srv-a"};
+        QTest::newRow("libraries: a failure without data")
+            << "libraries"
+            << ""
+            << "fails" << false
+            << QStringList{"[warning] [UI] [home][libraries] API 失败且无缓存可保留 elapsed="};
+        QTest::newRow("hero: a stored list")
+            << "hero"
+            << "list"
+            << "answers" << false << QStringList{"[info ] [UI] 缓存命中: heroItems"};
+        QTest::newRow("hero: an unreadable entry")
+            << "hero"
+            << "unreadable"
+            << "answers" << false << QStringList{"[warning] [UI] heroItems缓存损坏"};
+        QTest::newRow("hero: a failure without data")
+            << "hero"
+            << ""
+            << "fails" << false
+            << QStringList{"[error] [UI] [home][hero] 加载失败且无缓存可保留 elapsed="};
+        QTest::newRow("hero: a refresh during the build")
+            << "hero"
+            << ""
+            << "slow" << true
+            << QStringList{"[info ] [UI] heroItems: build API 尚未完成，跳过本次 refresh"};
+        QTest::newRow("continue watching: a stored list")
+            << "resume"
+            << "list"
+            << "answers" << false << QStringList{"[info ] [UI] 缓存命中: resumeItems"};
+        QTest::newRow("continue watching: an unreadable entry")
+            << "resume"
+            << "unreadable"
+            << "answers" << false << QStringList{"[warning] [UI] resumeItems缓存损坏"};
+        QTest::newRow("continue watching: a failure without data")
+            << "resume"
+            << ""
+            << "fails" << false
+            << QStringList{"[warning] [UI] [home][resume] 加载失败且无缓存可保留 elapsed="};
+        QTest::newRow("continue watching: a refresh during the build")
+            << "resume"
+            << ""
+            << "slow" << true
+            << QStringList{"[info ] [UI] resumeItems: build API 尚未完成，跳过本次 refresh"};
+    }
+    void theRowsLogWhatHappened() {
+        QFETCH(QString, rowName);
+        QFETCH(QString, stored);
+        QFETCH(QString, server);
+        QFETCH(bool, refreshDuringTheBuild);
+        QFETCH(QStringList, lines);
+        const ShapeARow row = shapeA(rowName);
+        if (stored == QLatin1String("list"))
+            f().storeText(row.base, row.stored({"a", "b"}));
+        else if (stored == QLatin1String("unreadable"))
+            f().storeText(row.base, QStringLiteral("[{\"Id\":"));
+        if (server == QLatin1String("fails"))
+            f().server.on("GET", row.route).reply(FakeReply::empty(500));
+        else if (server == QLatin1String("slow"))
+            f().server.on("GET", row.route)
+                .reply(FakeReply::json(200, row.reply({"a"})).withDelay(300));
+        else
+            f().server.on("GET", row.route).reply(200, row.reply({"a", "b"}));
+        LogCapture log;
+        row.notifier(scope());
+        if (refreshDuringTheBuild) {
+            QVERIFY(row.busy(scope()));
+            resultOf(row.refresh(scope()));
+        }
+        QVERIFY(settled(row));
+        for (const QString& line : lines)
+            QVERIFY2(log.linesContaining(line).size() == 1,
+                     qPrintable(line + QStringLiteral("\n") + log.lines().join(u'\n')));
+        QCOMPARE(requests(row), 1);
+    }
+
+    // A library whose row in the libraries table cannot be written is named
+    // in a warning; the list is shown and its entry stored all the same.
+    void aFailedLibraryTableWriteIsAWarning() {
+        resultOf(f().database->customStatement(QStringLiteral("SELECT 1")));  // the file made
+        {
+            SQLite::Database db(f().database->filePath().toStdString(), SQLite::OPEN_READWRITE);
+            for (const char* when : {"INSERT", "UPDATE"}) {
+                db.exec(std::string("CREATE TRIGGER refuse_lib_") + when + " BEFORE " + when +
+                        " ON libraries WHEN NEW.id = 'b' BEGIN SELECT RAISE(ABORT, 'disk full'); "
+                        "END");
+            }
+        }
+        f().server.on("GET", kViewsRoute).reply(200, viewsReply({"a", "b", "c"}));
+        LogCapture log;
+        LibrariesNotifier& libraries = scope().read(librariesProvider);
+        QVERIFY(F::waitUntil([&] { return !libraries.buildInFlight(); }));
+        QCOMPARE(idsOf(*libraries.currentList()), (QStringList{"a", "b", "c"}));
+        const QStringList warned = log.linesContaining("[warning] [UI] 媒体库缓存写入失败: ");
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned.first().contains("媒体库缓存写入失败: b - "), qPrintable(warned.first()));
+        QVERIFY2(warned.first().contains("disk full"), qPrintable(warned.first()));
+        SQLite::Database db(f().database->filePath().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT id FROM libraries ORDER BY id");
+        QStringList rows;
+        while (query.executeStep())
+            rows << QString::fromStdString(query.getColumn(0).getString());
+        QCOMPARE(rows, (QStringList{"a", "c"}));
+        QCOMPARE(shapeA("libraries").storedIds(f()), (QStringList{"a", "b", "c"}));
     }
 
     // User A's continue-watching row is cached; user B signs in on the same

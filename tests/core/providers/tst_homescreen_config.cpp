@@ -1,11 +1,16 @@
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
 
+#include "core/api/api_exception.h"
+#include "core/api/localize_error.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/homescreen_config_notifier.h"
+#include "core/providers/locale_notifier.h"
+#include "core/utils/app_localizations.h"
 #include "core/utils/zirv_config.h"
 #include "support/log_capture.h"
 #include "support/settle_void.h"
@@ -296,20 +301,177 @@ private Q_SLOTS:
         QCOMPARE(log.linesContaining("Failed to sync OrderedViews to server: ").size(), 1);
     }
 
-    // A sign-in of another user loads that user's layout.
-    void anotherUserGetsTheirOwnLayout() {
+    // A sign-in of another user, or a change to another server, loads that
+    // owner's layout; the first owner's record stays as it was.
+    void anotherOwnerGetsTheirOwnLayout_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("another user") << "user"
+                                      << "homescreen_config_srv-a_user-2";
+        QTest::newRow("another server") << "server"
+                                        << "homescreen_config_srv-b_user-1";
+    }
+    void anotherOwnerGetsTheirOwnLayout() {
+        QFETCH(QString, change);
+        QFETCH(QString, key);
         _preferences["CustomPrefs"] = Json{{"homesection0", "nextup"}};
         QVERIFY(loaded());
         QCOMPARE(config().valueOrDefault().sections.at(0), QStringLiteral("nextup"));
+        const std::optional<QString> first = settings().getString(kCacheKey);
+        QVERIFY(first.has_value());
 
-        f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        if (change == QLatin1String("user"))
+            f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        else
+            f().context->init(QStringLiteral("srv-b"));
         _preferences["CustomPrefs"] = Json{{"homesection0", "resume"}};
         ScopeRefreshActions actions(f().scope());
         resultOf(actions.refreshHomeData());
-        QCOMPARE(config().loadedKey(), QStringLiteral("homescreen_config_srv-a_user-2"));
+        QCOMPARE(config().loadedKey(), key);
         QVERIFY(F::waitUntil([&] { return _builds >= 2; }));
         QCOMPARE(config().valueOrDefault().sections.at(0), QStringLiteral("resume"));
-        QVERIFY(settings().getString(kCacheKey).has_value());
+        QVERIFY(settings().getString(key).has_value());
+        QCOMPARE(settings().getString(kCacheKey), first);
+    }
+
+    // On another server whose layout cannot be read, the first server's
+    // layout is not shown: the new owner has no cached copy, so the default
+    // one is, and nothing is written.
+    void anotherServerThatFailsShowsTheDefault() {
+        _preferences["CustomPrefs"] = Json{{"homesection0", "nextup"}};
+        QVERIFY(loaded());
+        f().context->init(QStringLiteral("srv-b"));
+        f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
+        QSignalSpy written(&settings(), &ZirvConfig::changed);
+        ScopeRefreshActions actions(f().scope());
+        QVERIFY(settleVoid(actions.refreshHomeData()).wait());
+        QVERIFY(F::waitUntil([&] { return _builds >= 2; }));
+        QCOMPARE(config().loadedKey(), QStringLiteral("homescreen_config_srv-b_user-1"));
+        QCOMPARE(config().valueOrDefault(), HomescreenConfigState{});
+        QCOMPARE(written.count(), 0);
+    }
+
+    // Without an active server the record is kept under "default".
+    void withoutAnActiveServerTheRecordIsUnderDefault() {
+        f().context->init(QString());
+        _preferences["CustomPrefs"] = Json{{"homesection1", "nextup"}};
+        QVERIFY(loaded());
+        const QString key = QStringLiteral("homescreen_config_default_user-1");
+        QCOMPARE(config().cacheKey(), key);
+        QCOMPARE(config().loadedKey(), key);
+        QVERIFY(settings().getString(key).has_value());
+        QCOMPARE(
+            Json::parse(settings().getString(key)->toStdString())["sections"][1].get<std::string>(),
+            std::string("nextup"));
+        QVERIFY(!settings().getString(kCacheKey).has_value());
+
+        // Read back from there at the next start.
+        f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
+        f().endScope();
+        QCOMPARE(config().valueOrDefault().sections.at(1), QStringLiteral("nextup"));
+    }
+
+    // The layout's own lines, with their level and logger, over the cases
+    // that produce them.
+    void theLayoutLogsWhatHappened_data() {
+        QTest::addColumn<QString>("cached");  // the settings record; "" for none
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<bool>("fileUnwritable");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("absent");
+        const QString changed =
+            QStringLiteral("[info ] [UI] [home][config] 服务器配置变化，更新缓存和 UI");
+        const QString unreadable = QStringLiteral("[warning] [General] 读取首页配置缓存失败: ");
+        HomescreenConfigState custom;
+        custom.sections[0] = QStringLiteral("nextup");
+        const QString equal = QString::fromStdString(HomescreenConfigNotifier::encode(custom));
+        QTest::newRow("a first start")
+            << "" << false << false << QStringList{changed} << QStringList{unreadable};
+        QTest::newRow("a record that is not JSON")
+            << "{sections" << false << false << QStringList{unreadable, changed} << QStringList();
+        QTest::newRow("a record of numbers") << R"({"sections":[1,2,3,4,5,6,7]})" << false << false
+                                             << QStringList{unreadable, changed} << QStringList();
+        QTest::newRow("a record equal to the server's")
+            << equal << false << false << QStringList() << QStringList{changed, unreadable};
+        QTest::newRow("the server down")
+            << "" << true << false
+            << QStringList{"[error] [General] Failed to load homescreen config from server: "}
+            << QStringList{changed};
+        // The settings store keeps a change it cannot save in memory and logs
+        // the failure itself; the layout is shown all the same.
+        QTest::newRow("a settings file that cannot be written")
+            << "" << false << true << QStringList{changed, "[error] [Storage] 设置写入失败"}
+            << QStringList();
+    }
+    void theLayoutLogsWhatHappened() {
+        QFETCH(QString, cached);
+        QFETCH(bool, serverDown);
+        QFETCH(bool, fileUnwritable);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, absent);
+        if (!cached.isEmpty())
+            settings().setString(kCacheKey, cached);
+        _preferences["CustomPrefs"] = Json{{"homesection0", "nextup"}};
+        if (serverDown)
+            f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
+        if (fileUnwritable)  // a folder where the store writes its next file
+            QVERIFY(QDir().mkpath(f().base.settings.file() + QStringLiteral(".tmp")));
+        LogCapture log;
+        QVERIFY(loaded());
+        for (const QString& line : lines)
+            QVERIFY2(log.linesContaining(line).size() == 1,
+                     qPrintable(line + QStringLiteral("\n") + log.lines().join(u'\n')));
+        for (const QString& line : absent)
+            QVERIFY2(log.linesContaining(line).isEmpty(), qPrintable(line));
+        QCOMPARE(config().valueOrDefault().sections.at(0),
+                 serverDown ? QStringLiteral("smalllibrarytiles") : QStringLiteral("nextup"));
+    }
+
+    // A failed write's toast is localizeError of that failure, in the
+    // interface language.
+    void aFailedWritesToastIsItsLocalizedError_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("key");  // its catalogue text, with the failure's message
+        QTest::newRow("a section, a server error") << "section" << 500 << "en"
+                                                   << "errorRequestFailed";
+        QTest::newRow("a section, refused") << "section" << 403 << "en"
+                                            << "errorInsufficientPermissions";
+        QTest::newRow("the order, a server error") << "order" << 500 << "en"
+                                                   << "errorRequestFailed";
+        QTest::newRow("the order, refused") << "order" << 403 << "en"
+                                            << "errorInsufficientPermissions";
+        QTest::newRow("a section, in Japanese") << "section" << 403 << "ja"
+                                                << "errorInsufficientPermissions";
+    }
+    void aFailedWritesToastIsItsLocalizedError() {
+        QFETCH(QString, edit);
+        QFETCH(int, status);
+        QFETCH(QString, locale);
+        QFETCH(QString, key);
+        resultOf(f().scope().read(localeProvider).setLocaleByCode(locale));
+        QVERIFY(loaded());
+        const bool section = edit == QLatin1String("section");
+        f().server.on("POST", section ? kPreferencesRoute : kConfigurationRoute)
+            .reply(FakeReply::empty(status));
+        QSignalSpy toasts(&config(), &HomescreenConfigNotifier::errorToastRequested);
+        if (section)
+            resultOf(config().setSection(2, QStringLiteral("nextup")));
+        else
+            resultOf(config().reorderViews({"b", "a"}));
+        QCOMPARE(toasts.count(), 1);
+
+        // The same write, made straight through the client, fails the same way.
+        auto same = section
+                        ? settleVoid(f().api->updateDisplayPreferences(Json::object(), "user-1"))
+                        : settleVoid(f().api->updateUserConfiguration(Json::object()));
+        const std::optional<ApiException> failure = same.error<ApiException>();
+        QVERIFY(failure);
+        const AppLocalizations l10n(locale);
+        QCOMPARE(toasts.first().first().toString(), localizeError(l10n, *failure));
+        QCOMPARE(toasts.first().first().toString(),
+                 l10n.text(key.toStdString(), QStringList{failure->message()}));
     }
 };
 

@@ -192,6 +192,7 @@ private Q_SLOTS:
                        FakeReply::json(
                            200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("new")}))});
         QSignalSpy posted(&f().scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
+        LogCapture log;
         LatestItemsSlot& slot = row();
         QVERIFY(HomeRowsFixture::waitUntil([&] { return latestRequests() == 1; }));
         QList<QStringList> published;
@@ -204,6 +205,44 @@ private Q_SLOTS:
         QCOMPARE(published, QList<QStringList>{QStringList{"new"}});
         QCOMPARE(posted.count(), 0);
         QVERIFY(!slot.hasError());
+        // The first request was aborted, not left to run out.
+        QCOMPARE(HomeRowsFixture::cancelledRequestsTo(log, "/Items/Latest"), 1);
+        QCOMPARE(latestRequests(), 2);
+    }
+
+    // Members go with their scope; one that goes during its first load
+    // aborts its request, and nothing is stored.
+    void aMemberThatGoesAbortsItsRequest() {
+        f().server.on("GET", kLatestRoute)
+            .reply(FakeReply::json(
+                       200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("late")}))
+                       .withDelay(3000));
+        LogCapture log;
+        LatestItemsSlot& slot = row(QStringLiteral("lib-1"));
+        QVERIFY(HomeRowsFixture::waitUntil([&] { return latestRequests() == 1; }));
+        QVERIFY(slot.isLoading());
+        f().endScope();
+        QVERIFY(HomeRowsFixture::waitUntil(
+            [&] { return HomeRowsFixture::cancelledRequestsTo(log, "/Items/Latest") == 1; }));
+        QTest::qWait(100);  // a write would have been queued by now
+        QVERIFY(!f().entry(QStringLiteral("latest_items_lib-1")));
+    }
+
+    // The write after a miss is not waited for: its failure is one warning
+    // line, and the reply is shown all the same.
+    void aFailedWriteAfterAMissIsAWarning() {
+        f().refuseApiCacheWrites();
+        f().server.on("GET", kLatestRoute)
+            .reply(200, HomeRowsFixture::listReply({HomeRowsFixture::serverItem("x")}));
+        LogCapture log;
+        LatestItemsSlot& slot = row();
+        QVERIFY(HomeRowsFixture::waitUntil([&] { return !slot.isLoading(); }));
+        QCOMPARE(HomeRowsFixture::idsOf(*slot.state().value), QStringList{"x"});
+        const QString line = QStringLiteral("[warning] [UI] latestItems缓存写入失败");
+        QVERIFY(HomeRowsFixture::waitUntil([&] { return !log.linesContaining(line).isEmpty(); }));
+        QCOMPARE(log.linesContaining(line).size(), 1);
+        QVERIFY(!slot.hasError());
+        QVERIFY(!f().entry(kAll));
     }
 
     void unreadableEntries_data() {

@@ -58,15 +58,6 @@ Json category(const QString& type, int id, std::initializer_list<Json> items,
     return object;
 }
 
-// The client logs each request it cancelled: "... | HttpFailure [cancel]: ...".
-int cancelledRequestsTo(const LogCapture& log, const QString& path) {
-    int count = 0;
-    for (const QString& line : log.linesContaining(QStringLiteral("HttpFailure [cancel]"))) {
-        count += line.contains(path) ? 1 : 0;
-    }
-    return count;
-}
-
 // The five rows by one name, for the tables.
 enum class Kind { preview, recentEpisodes, latest, resume, recommend };
 
@@ -123,6 +114,13 @@ class TestLibraryRows : public QObject {
         AsyncSlotBase* slot = held.slot;
         F::waitUntil([slot] { return !slot->isLoading(); });
         return held;
+    }
+
+    bool isMember(Kind kind, const QString& library = kLibrary) {
+        if (const LibraryItemsFamily* family = itemFamily(kind)) {
+            return f().scope().read(*family).has(library);
+        }
+        return f().scope().read(libraryMovieRecommendationsProvider).has(library);
     }
 
     void quietRoutes() {
@@ -233,9 +231,49 @@ private Q_SLOTS:
             QVERIFY(F::waitUntil([&] { return latestRequests() == 1; }));
         }
         QVERIFY(F::waitUntil([&] { return !latest().has(kLibrary); }));
-        QVERIFY(F::waitUntil([&] { return cancelledRequestsTo(log, "/Items/Latest") == 1; }));
+        QVERIFY(F::waitUntil([&] { return F::cancelledRequestsTo(log, "/Items/Latest") == 1; }));
         QCOMPARE(posted.count(), 0);
         QVERIFY(!f().entry(QStringLiteral("lib_latest_") + kLibrary));
+    }
+
+    // The other four entries live one day: read back 23 hours on, gone 25
+    // hours on, when the row asks again before it shows anything.
+    void theOtherEntriesLiveOneDay_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("upcoming episodes") << Kind::preview << "lib_preview_"
+                                           << "/emby/Shows/Upcoming";
+        QTest::newRow("recent episodes") << Kind::recentEpisodes << "lib_recent_episodes_"
+                                         << "/emby/Users/user-1/Items";
+        QTest::newRow("latest") << Kind::latest << "lib_latest_"
+                                << "/emby/Users/user-1/Items/Latest";
+        QTest::newRow("recommendations") << Kind::recommend << "lib_recommend_"
+                                         << "/emby/Movies/Recommendations";
+    }
+    void theOtherEntriesLiveOneDay() {
+        QFETCH(Kind, kind);
+        QFETCH(QString, prefix);
+        QFETCH(QString, path);
+        const QString base = prefix + kLibrary;
+        {
+            Held held = hold(kind);
+            QVERIFY(held.slot->hasValue());
+            QVERIFY(F::waitUntil([&] { return f().entry(base).has_value(); }));
+        }
+        const cache::ApiCacheData entry = *f().entry(base);
+        QCOMPARE(entry.expiresAt.millisecondsSinceEpoch() - entry.cachedAt.millisecondsSinceEpoch(),
+                 int64_t(86'400'000));
+
+        f().laterOn(23 * 3600 * 1000);
+        QVERIFY(f().entry(base).has_value());
+        f().laterOn(2 * 3600 * 1000);
+        QVERIFY(!f().entry(base).has_value());
+        QVERIFY(F::waitUntil([&] { return !isMember(kind); }));  // the first member went
+        const int before = int(f().server.requestsTo(path).size());
+        Held again = hold(kind);
+        QVERIFY(again.slot->hasValue());
+        QCOMPARE(int(f().server.requestsTo(path).size()), before + 1);
     }
 
     // Resume entries live five minutes: six minutes on, the entry is gone and
@@ -458,7 +496,33 @@ private Q_SLOTS:
         QCOMPARE(refreshes.at(1).at(1).toBool(), true);
         QCOMPARE(slot.generation(), quint64(3));
         QCOMPARE(slot.state().value->first().etag, std::optional<QString>("2"));
-        QCOMPARE(cancelledRequestsTo(log, "/Items/Latest"), 1);
+        QCOMPARE(F::cancelledRequestsTo(log, "/Items/Latest"), 1);
+    }
+
+    // An entry that stops reading back while its refresh asks is logged, and
+    // the reply replaces it: written, and the row rebuilt from it.
+    void anEntryUnreadableAtTheComparisonIsReplaced() {
+        const QString base = QStringLiteral("lib_latest_") + kLibrary;
+        f().storeText(base, textOf(listOf({F::serverItem("a", "1")})));
+        f().server.on("GET", kLatestRoute)
+            .reply(FakeReply::json(200, listOf({F::serverItem("a", "1")})).withDelay(300));
+        QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
+        LogCapture log;
+        Held held = hold(Kind::latest);
+        LibraryItemsSlot& slot = held.items->get();
+        QVERIFY(F::waitUntil([&] { return latestRequests() == 1; }));
+        f().storeText(base, QStringLiteral("[{\"Id\":"));  // while the server is asked
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 1 && !slot.isLoading(); }));
+
+        const QString line =
+            QStringLiteral("[warning] [UI] ") + base + QStringLiteral(" 旧缓存比对失败，继续刷新");
+        QCOMPARE(log.linesContaining(line).size(), 1);
+        QCOMPARE(refreshes.first().at(1).toBool(), true);
+        QCOMPARE(slot.generation(), quint64(2));
+        QCOMPARE(idsOf(*slot.state().value), QStringList{"a"});
+        QCOMPARE(idsOf(itemsOf(Json::parse(f().entry(base)->jsonData.toStdString()))),
+                 QStringList{"a"});
+        QCOMPARE(latestRequests(), 1);
     }
 
     // Unreadable entries: logged and fetched as a miss; when that request
@@ -480,7 +544,7 @@ private Q_SLOTS:
         QSignalSpy posted(&f().scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
         LogCapture log;
         Held held = hold(Kind::latest);
-        QCOMPARE(log.linesContaining(base + " 缓存损坏").size(), 1);
+        QCOMPARE(log.linesContaining("[warning] [UI] " + base + " 缓存损坏").size(), 1);
         QCOMPARE(held.slot->hasError(), serverFails);
         QCOMPARE(posted.count(), serverFails ? 1 : 0);
         if (!serverFails) {
@@ -504,9 +568,10 @@ private Q_SLOTS:
         LogCapture log;
         Held held = hold(Kind::latest);
         QCOMPARE(idsOf(*held.items->get().state().value), QStringList{"x"});
-        const QString line = QStringLiteral("lib_latest_") + kLibrary + " 缓存写入失败";
+        const QString line =
+            QStringLiteral("[warning] [UI] lib_latest_") + kLibrary + " 缓存写入失败";
         QVERIFY(F::waitUntil([&] { return !log.linesContaining(line).isEmpty(); }));
-        QVERIFY(log.linesContaining(line).first().contains("[warn"));
+        QCOMPARE(log.linesContaining(line).size(), 1);
     }
 };
 

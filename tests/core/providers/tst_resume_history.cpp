@@ -45,15 +45,6 @@ QStringList idsOf(const Items& items) {
     return ids;
 }
 
-// The client logs each request it cancelled: "... | HttpFailure [cancel]: ...".
-int cancelledRequestsTo(const LogCapture& log, const QString& path) {
-    int count = 0;
-    for (const QString& line : log.linesContaining(QStringLiteral("HttpFailure [cancel]"))) {
-        count += line.contains(path) ? 1 : 0;
-    }
-    return count;
-}
-
 }  // namespace
 
 class TestResumeHistory : public QObject {
@@ -191,6 +182,69 @@ private Q_SLOTS:
         QCOMPARE(state.hasError(), !stored);
     }
 
+    // Every line of the history goes to the "Resume" logger, with its level,
+    // over the cases that produce them.
+    void theLinesGoToTheResumeLogger_data() {
+        QTest::addColumn<QString>("stored");  // "page", "unreadable" or "" for none
+        QTest::addColumn<QString>("server");  // "answers", "fails" or "fails on the next page"
+        QTest::addColumn<bool>("writesRefused");
+        QTest::addColumn<QStringList>("lines");
+        const QString hit = QStringLiteral("[info ] [Resume] 缓存命中: resumeHistory");
+        QTest::newRow("a stored page") << "page"
+                                       << "answers" << false << QStringList{hit};
+        QTest::newRow("an unreadable stored page")
+            << "unreadable"
+            << "answers" << false
+            << QStringList{"[warning] [Resume] resumeHistory缓存损坏",
+                           "[warning] [Resume] resumeHistory 旧缓存比对失败，继续刷新"};
+        QTest::newRow("a failed load")
+            << ""
+            << "fails" << false << QStringList{"[error] [Resume] 加载继续观看历史失败"};
+        QTest::newRow("a failed load over a stored page")
+            << "page"
+            << "fails" << false
+            << QStringList{hit, "[warning] [Resume] resumeHistory API失败，保留缓存"};
+        QTest::newRow("a refused write")
+            << ""
+            << "answers" << true << QStringList{"[warning] [Resume] resumeHistory缓存写入失败"};
+        QTest::newRow("a failed next page") << ""
+                                            << "fails on the next page" << false
+                                            << QStringList{"[error] [Resume] 加载更多继续观看失败"};
+    }
+    void theLinesGoToTheResumeLogger() {
+        QFETCH(QString, stored);
+        QFETCH(QString, server);
+        QFETCH(bool, writesRefused);
+        QFETCH(QStringList, lines);
+        if (stored == QLatin1String("page")) {
+            f().storeText(kBase, QString::fromStdString(pageJson(20).dump()));
+        } else if (stored == QLatin1String("unreadable")) {
+            f().storeText(kBase, QStringLiteral("[{\"Id\":"));
+        }
+        if (writesRefused) {
+            f().refuseApiCacheWrites();
+        }
+        if (server == QLatin1String("fails")) {
+            f().server.on("GET", kResumeRoute).reply(FakeReply::empty(500));
+        } else if (server == QLatin1String("answers")) {
+            f().server.on("GET", kResumeRoute).reply(200, pageReply(20));
+        } else {
+            f().server.on("GET", kResumeRoute)
+                .sequence({FakeReply::json(200, pageReply(20)), FakeReply::empty(500)});
+        }
+        LogCapture log;
+        loadInitial();
+        if (server == QLatin1String("fails on the next page")) {
+            loadMore();
+        }
+        for (const QString& line : lines) {
+            QVERIFY2(
+                HomeRowsFixture::waitUntil([&] { return !log.linesContaining(line).isEmpty(); }),
+                qPrintable(line + QStringLiteral("\n") + log.lines().join(u'\n')));
+            QCOMPARE(log.linesContaining(line).size(), 1);
+        }
+    }
+
     void loadMoreSendsNothing_data() {
         QTest::addColumn<bool>("whileLoading");
         QTest::newRow("while a load runs") << true;
@@ -314,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(HomeRowsFixture::waitUntil([&] { return resumeRequests() == 1; }));
         notifier.replaceItems(pageItems(20, "new"));
         QVERIFY(more.wait());
-        QCOMPARE(cancelledRequestsTo(log, "/Items/Resume"), 1);
+        QCOMPARE(HomeRowsFixture::cancelledRequestsTo(log, "/Items/Resume"), 1);
 
         QCOMPARE(notifier.state().count(), 20);
         QCOMPARE(notifier.state().items.first().id, QString("new0"));
@@ -336,7 +390,7 @@ private Q_SLOTS:
 
         f().scope().invalidate(resumeHistoryProvider);
         QVERIFY(more.wait());
-        QCOMPARE(cancelledRequestsTo(log, "/Items/Resume"), 1);
+        QCOMPARE(HomeRowsFixture::cancelledRequestsTo(log, "/Items/Resume"), 1);
 
         QCOMPARE(&history(), before);
         QCOMPARE(history().state(), ResumeHistoryState());

@@ -118,7 +118,14 @@ private Q_SLOTS:
         QTRY_COMPARE(focusedView(), QStringLiteral("usernameField"));
     }
 
+    // Escape on a keyboard, B (Back) on a game pad.
+    void enterGoesIntoAFieldAndEscapeLeavesItWithTheText_data() {
+        QTest::addColumn<int>("leave");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("the game pad's B") << int(Qt::Key_Back);
+    }
     void enterGoesIntoAFieldAndEscapeLeavesItWithTheText() {
+        QFETCH(int, leave);
         QVERIFY(load());
         QTRY_COMPARE(focusedView(), QStringLiteral("serverAddressField"));
         key(*_view, Qt::Key_Return, QStringLiteral("\r"));
@@ -126,7 +133,7 @@ private Q_SLOTS:
         for (const char c : QByteArrayLiteral("nas:8096"))
             QTest::keyClick(_view.get(), c);
         QCOMPARE(vm()->serverAddress(), QStringLiteral("nas:8096"));
-        key(*_view, Qt::Key_Escape);
+        key(*_view, leave);
         QVERIFY(!typing());
         QCOMPARE(focusedView(), QStringLiteral("serverAddressField"));
         QCOMPARE(vm()->serverAddress(), QStringLiteral("nas:8096"));

@@ -10,6 +10,7 @@
 #include "core/providers/user_notifier.h"
 #include "features/auth/login_view_model.h"
 #include "support/fake_auth_routes.h"
+#include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/settle_void.h"
 #include "support/sign_in_fixture.h"
@@ -305,6 +306,76 @@ private Q_SLOTS:
         QCOMPARE(vm->step(), step);
         QCOMPARE(vm->password(), QString());
         QVERIFY(!vm->hasSelectedUser());
+    }
+
+    // --- the page's log lines ------------------------------------------------------
+
+    // Each line of the page, with its level on the "UI" logger, over the
+    // steps that write it. The log masks the server's address as "[server]".
+    void thePageLogsEachStep_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("the page opens") << "" << QStringList{"[info ] [UI] 登录页面初始化"};
+        QTest::newRow("a server that answers")
+            << "connect"
+            << QStringList{"[info ] [UI] 服务器连接成功: http://[server]",
+                           "[info ] [UI] 获取到 2 个公开用户"};
+        QTest::newRow("a user list that fails")
+            << "users fail, connect"
+            << QStringList{"[info ] [UI] 服务器连接成功: http://[server]",
+                           "[warning] [UI] 获取公开用户失败: HttpFailure(type=badResponse, "
+                           "statusCode=500"};
+        QTest::newRow("a server whose record cannot be saved")
+            << "storage refuses, connect" << QStringList{"[warning] [UI] 服务器连接失败: "};
+        QTest::newRow("a password-less sign-in")
+            << "connect, pick ben" << QStringList{"[info ] [UI] 免密登录成功: ben"};
+        QTest::newRow("a password-less sign-in refused")
+            << "ben has a password, connect, pick ben"
+            << QStringList{
+                   "[warning] [UI] 免密登录失败: ben | HttpFailure(type=badResponse, "
+                   "statusCode=401"};
+        QTest::newRow("a sign-in")
+            << "connect, pick alice, sign in" << QStringList{"[info ] [UI] 登录成功: alice"};
+        QTest::newRow("a refused sign-in")
+            << "connect, pick alice, wrong password, sign in"
+            << QStringList{"[warning] [UI] 登录失败: HttpFailure(type=badResponse, statusCode=401"};
+    }
+    void thePageLogsEachStep() {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, lines);
+        FakeAccount ben = kBen;
+        if (steps.contains("ben has a password"))
+            ben.password = QStringLiteral("hidden");  // the server still lists ben without one
+        fake_routes::installSignIn(_f->server, {FakeAccount(), ben});
+        if (steps.contains("users fail"))
+            _f->server.on("GET", "/emby/Users/Public").reply(FakeReply::text(500, "boom"));
+        if (steps.contains("storage refuses")) {
+            SQLite::Database db(_f->databaseFile().toStdString(), SQLite::OPEN_READWRITE);
+            for (const char* when : {"INSERT", "UPDATE"}) {
+                db.exec(std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                        " ON auth_data BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+            }
+        }
+        LogCapture log;
+        auto vm = page();
+        if (steps.contains("connect")) {
+            vm->setServerAddress(_f->server.origin());
+            resultOf(vm->connectToServer());
+        }
+        if (steps.contains("pick ben"))
+            resultOf(vm->selectPublicUser(1));
+        if (steps.contains("pick alice"))
+            resultOf(vm->selectPublicUser(0));
+        if (steps.contains("sign in")) {
+            vm->setPassword(steps.contains("wrong") ? QStringLiteral("wrong")
+                                                    : QStringLiteral("secret"));
+            resultOf(vm->login());
+        }
+        for (const QString& line : lines) {
+            QVERIFY2(log.linesContaining(line).size() == 1,
+                     qPrintable(line + QStringLiteral("\n") + log.lines().join(u'\n')));
+        }
+        QCOMPARE(log.linesContaining("[info ] [UI] 登录页面初始化").size(), 1);
     }
 
     // --- backups and the LAN transfer -------------------------------------------------
