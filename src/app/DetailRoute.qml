@@ -19,5 +19,12 @@ DetailPage {
     onSearchRequested: RootViewModel.openSearch()
     onHomeRequested: RootViewModel.popToFirstPage()
     onSettingsRequested: RootViewModel.openSettingsTab()
-    onCloseRequested: if (route.StackView.view) route.StackView.view.pop()
+    // The root stack plays the way back of the route the page came with.
+    onCloseRequested: {
+        const stack = route.StackView.view
+        if (stack && stack.popRoute)
+            stack.popRoute()
+        else if (stack)
+            stack.pop()
+    }
 }

@@ -54,6 +54,7 @@ Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {

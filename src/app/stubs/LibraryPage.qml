@@ -48,7 +48,7 @@ Rectangle {
             objectName: "libraryStandInBack"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "←"
-            onClicked: root.StackView.view.pop()
+            onClicked: root.StackView.view.popRoute ? root.StackView.view.popRoute() : root.StackView.view.pop()
         }
     }
 }

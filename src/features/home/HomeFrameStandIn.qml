@@ -11,16 +11,19 @@ Item {
     default property alias body: bodyArea.data
     property int selectedTab: 0
     property bool extendBody: false
+    // Off when the page sits in the app frame, whose header has the tabs.
+    property bool showHeader: true
     signal tabChanged(int index)
     readonly property real headerHeight: 56 * ResponsiveUtils.tvScale
 
     Item {
         id: bodyArea
         anchors.fill: parent
-        anchors.topMargin: root.extendBody ? 0 : root.headerHeight
+        anchors.topMargin: root.extendBody || !root.showHeader ? 0 : root.headerHeight
     }
     Row {
         id: tabs
+        visible: root.showHeader
         height: root.headerHeight
         x: ResponsiveUtils.isMobile(Window.width) ? 16 : 48
         spacing: 24

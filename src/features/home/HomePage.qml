@@ -19,9 +19,24 @@ BackdropScaffold {
     signal detailRequested(string itemId, var item)
     // Set while a page this page opened is shown: its return refreshes the rows.
     property bool awaitingReturn: false
+    // In the app frame: the frame's header shows the tabs and sets `tab`; the
+    // rows start `headerInset` down when the frame draws the body under it.
+    property bool framed: false
+    property int tab: 0
+    property real headerInset: 0
+    readonly property real contentInset: framed ? headerInset
+                                                : frame.extendBody ? frame.headerHeight : 0
+    Binding {
+        target: vm
+        property: "selectedTab"
+        value: page.tab
+        when: page.framed
+    }
 
-    StackView.onActivated: {
-        if (awaitingReturn) {
+    // The stack hides the page under the one it opened and shows it again
+    // on the way back, however deep in the frame this page sits.
+    onVisibleChanged: {
+        if (visible && awaitingReturn) {
             awaitingReturn = false
             vm.pageReturned()
         }
@@ -74,19 +89,20 @@ BackdropScaffold {
         selectedTab: vm.selectedTab
         onTabChanged: (index) => vm.selectedTab = index
         extendBody: vm.extendBody
+        showHeader: !page.framed
 
         StackLayout {
             anchors.fill: parent
             currentIndex: vm.selectedTab
             HomeContent {
-                topInset: frame.extendBody ? frame.headerHeight : 0
+                topInset: page.contentInset
                 onMediaTap: (item) => vm.navigateToDetail(item)
                 onLibraryTap: (library) => vm.navigateToLibrary(library)
                 onPlayTap: (item) => vm.navigateToPlayer(item)
                 onOpenPage: (name, args) => page.openPage(name, args, false)
             }
             FavoritesContent {
-                topInset: frame.extendBody ? frame.headerHeight : 0
+                topInset: page.contentInset
                 shown: vm.selectedTab === 1
                 onMediaTap: (item) => vm.navigateToDetail(item)
                 onPlayTap: (item) => vm.navigateToPlayer(item)
