@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Window
 import Zirv
 import Zirv.Auth
+import Zirv.Home
+import Zirv.Frame
 import Zirv.Player
 import Zirv.Ui
 
@@ -41,11 +43,62 @@ ApplicationWindow {
             Component.onCompleted: RootViewModel.homeContextReady = true
         }
     }
+    // The home page in the app frame: the frame's logo header with the home
+    // and favourites tabs; on a phone-width window the mobile shell with the
+    // home, search and settings pages.
     Component {
         id: homePage
-        HomePage {
+        AppLayout {
+            id: homeFrame
+            objectName: "homeFrame"
+            headerMode: "logo"
+            currentRoute: "home"
+            tabs: [qsTrId("shortcutSpecialHome"), qsTrId("shortcutSpecialFavorites")]
+            // The home and favourites tabs of the page.
+            property int homeTab: 0
+            selectedTabIndex: homeTab
+            tabAction: (index) => { homeFrame.homeTab = index }
+            extendBody: !mobileMode && AppScope.display.value.enableHomeHero
+            mobilePages: [framedHome, mobileSearch, mobileSettings]
             Component.onCompleted: RootViewModel.homeContextReady = true
+
+            Loader {
+                anchors.fill: parent
+                active: !homeFrame.mobileMode
+                sourceComponent: framedHome
+            }
+            // The home page inside the frame, on the desktop and as the
+            // mobile shell's first page.
+            Component {
+                id: framedHome
+                HomePage {
+                    framed: true
+                    tab: homeFrame.homeTab
+                    headerInset: homeFrame.extendBody ? homeFrame.header.height : 0
+                    onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
+                }
+            }
         }
+    }
+    Component {
+        id: mobileSearch
+        SearchPage {}
+    }
+    Component {
+        id: mobileSettings
+        SettingsPage { embedded: true }
+    }
+    Component {
+        id: settingsPage
+        SettingsPage {}
+    }
+    Component {
+        id: quickServerPicker
+        QuickServerSelectDialog {}
+    }
+    Component {
+        id: playOnDeviceBar
+        PlayOnDeviceBar {}
     }
     // The root page of a player or local-file window: closing it ends the window.
     Component {
@@ -60,7 +113,7 @@ ApplicationWindow {
         id: pushedPlayerPage
         PlayerPage {
             onCloseRequested: {
-                navigator.pop()
+                navigator.popRoute()
                 RootViewModel.playerPageClosed()
             }
         }
@@ -68,6 +121,15 @@ ApplicationWindow {
     Component {
         id: searchPage
         SearchPage {}
+    }
+    // An item's detail page, pushed over the stack.
+    Component {
+        id: detailPage
+        DetailRoute {}
+    }
+    Component {
+        id: libraryPage
+        LibraryPage {}
     }
 
     function pageFor(name) {
@@ -81,7 +143,7 @@ ApplicationWindow {
         visible: Theme.background !== "none"
     }
 
-    StackView {
+    RouteStack {
         id: navigator
         objectName: "rootNavigator"
         anchors.fill: parent
@@ -96,16 +158,25 @@ ApplicationWindow {
                                                    popups || navigator.depth > 1)
             if (action === "pop" && popups)
                 PopupStack.dismissTop()
+            else if (action === "pop" && navigator.currentItem
+                     && navigator.currentItem.handleBack !== undefined)
+                navigator.currentItem.handleBack()  // a page with its own back (detail)
             else if (action === "pop")
-                navigator.pop()
+                navigator.popRoute()
             else if (action === "search")
-                navigator.push(searchPage)
+                navigator.pushRoute(searchPage, {}, PageTransitions.FadeThrough)
             event.accepted = action !== ""
         }
     }
     RouteStackObserver {
         stack: navigator
     }
+    // What the frame opens, and where.
+    Binding { target: FrameRoutes; property: "navigator"; value: navigator }
+    Binding { target: FrameRoutes; property: "searchPage"; value: searchPage }
+    Binding { target: FrameRoutes; property: "settingsPage"; value: settingsPage }
+    Binding { target: FrameRoutes; property: "serverPicker"; value: quickServerPicker }
+    Binding { target: FrameRoutes; property: "playOnDeviceBar"; value: playOnDeviceBar }
 
     Connections {
         target: RootViewModel
@@ -114,13 +185,25 @@ ApplicationWindow {
             navigator.push(root.pageFor(RootViewModel.rootPage))
         }
         function onPopToRootRequested() {
-            navigator.pop(null)
+            navigator.popToRoot()
         }
         function onToastRequested(text) {
             AppToast.showError(text)
         }
         function onOpenPlayerPageRequested(args) {
-            navigator.push(pushedPlayerPage, {record: args})
+            navigator.pushRoute(pushedPlayerPage, {record: args}, PageTransitions.EnterPlayer)
+        }
+        function onDetailPageRequested(itemId, item) {
+            navigator.pushRoute(detailPage, {itemId: itemId, item: item}, PageTransitions.SharedAxis)
+        }
+        function onLibraryPageRequested(args) {
+            navigator.pushRoute(libraryPage, {library: args.library, title: args.title,
+                                              genres: args.genres, studios: args.studios,
+                                              resolver: args.resolver, filtering: args.filtering},
+                                PageTransitions.SharedAxis)
+        }
+        function onSearchPageRequested() {
+            navigator.pushRoute(searchPage, {}, PageTransitions.FadeThrough)
         }
     }
     Connections {

@@ -331,6 +331,29 @@ QCoro::Task<> RootViewModel::pushPlayerPage(PlayerPageRequest request) {
     co_await qCoro(this, &RootViewModel::playerPageFinished);
 }
 
+void RootViewModel::openDetail(const QString& itemId, const QVariant& item) {
+    if (itemId.isEmpty())
+        return;
+    Q_EMIT detailPageRequested(itemId, item);
+}
+
+void RootViewModel::openLibrary(const QVariantMap& args) {
+    Q_EMIT libraryPageRequested(args);
+}
+
+void RootViewModel::openSearch() {
+    Q_EMIT searchPageRequested();
+}
+
+void RootViewModel::popToFirstPage() {
+    Q_EMIT popToRootRequested();
+}
+
+void RootViewModel::openSettingsTab() {
+    Q_EMIT popToRootRequested();
+    _scope.read(shellCommandProvider).switchToTab();
+}
+
 void RootViewModel::playerPageClosed() {
     Q_EMIT playerPageFinished();
 }

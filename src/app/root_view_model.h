@@ -102,6 +102,20 @@ public:
     // The native host's calls about a player window: "onPlayerFinished" and
     // "onPlayerLog"; other methods are ignored.
     void handleHostCall(const QString& method, const QVariantMap& arguments);
+    // The detail page of an item goes on the root navigator (QML pushes it
+    // on detailPageRequested); `item` is the opener's domain::MediaItem,
+    // shown until the page has the full item.
+    Q_INVOKABLE void openDetail(const QString& itemId, const QVariant& item = QVariant());
+    // The library page (the library, its title, preset genres and studios,
+    // a resolver of the library to use, whether it filters), on
+    // libraryPageRequested; search on searchPageRequested.
+    Q_INVOKABLE void openLibrary(const QVariantMap& args);
+    Q_INVOKABLE void openSearch();
+    // Back to the first page of the stack.
+    Q_INVOKABLE void popToFirstPage();
+    // Back to the first page, whose shell then shows its settings tab.
+    Q_INVOKABLE void openSettingsTab();
+
     // A file the system asked the running main window to open.
     void navigateToLocalFile(const QString& path);
     // A player window ended.
@@ -115,6 +129,9 @@ Q_SIGNALS:
     void popToRootRequested();
     void toastRequested(const QString& text);
     void openPlayerPageRequested(const QVariantMap& args);
+    void detailPageRequested(const QString& itemId, const QVariant& item);
+    void libraryPageRequested(const QVariantMap& args);
+    void searchPageRequested();
     void playerPageFinished();
 
 private:

@@ -31,6 +31,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/playback_launcher.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
 #include "core/settings/danmaku_settings.h"
@@ -52,6 +53,8 @@ Q_IMPORT_QML_PLUGIN(ZirvPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 namespace {
@@ -107,6 +110,29 @@ QCoro::Task<> openThenRun(QCoro::Task<> opening, std::function<void()> then) {
     if (then)
         then();
 }
+
+// The screens' playbacks go to the player launcher, on the root view's page
+// host; nothing prefetches yet (the prefetcher comes with the playback
+// session), so the player asks for the playback information itself.
+class AppPlaybackLauncher final : public PlaybackLauncher {
+public:
+    std::optional<QFuture<domain::PlaybackInfo>> prefetch(const QString&) override {
+        return std::nullopt;
+    }
+    QCoro::Task<> open(PlaybackOpenRequest request) override {
+        PlayerOpenOptions options;
+        options.startPositionTicks = request.startPositionTicks;
+        options.mediaItem = std::move(request.mediaItem);
+        options.prefetchFuture = std::move(request.prefetchFuture);
+        options.mediaSourceId = std::move(request.mediaSourceId);
+        options.subtitleStreamIndex = request.subtitleStreamIndex;
+        options.seriesId = std::move(request.seriesId);
+        options.seasonNumber = request.seasonNumber;
+        options.episodeNumber = request.episodeNumber;
+        QCoro::Task<> opening = PlayerLauncher::open(nullptr, request.itemId, std::move(options));
+        co_await std::move(opening);
+    }
+};
 
 }  // namespace
 
@@ -356,6 +382,8 @@ void Startup::createScope() {
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
     overrides.push_back(authStorageProvider.overrideWith(_authStorage));
+    overrides.push_back(
+        playbackLauncherProvider.overrideWith(std::make_shared<AppPlaybackLauncher>()));
     _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }

@@ -365,6 +365,26 @@ private Q_SLOTS:
         QVERIFY(_opened.isEmpty());
     }
 
+    // The routes of the pages other pages open: a detail page, the library
+    // page, and the settings tab of the first page.
+    void pageRoutes() {
+        QSignalSpy detail(_root.get(), &RootViewModel::detailPageRequested);
+        QSignalSpy library(_root.get(), &RootViewModel::libraryPageRequested);
+        QSignalSpy popped(_root.get(), &RootViewModel::popToRootRequested);
+        _root->openDetail(QString());
+        QCOMPARE(detail.size(), 0);
+        _root->openDetail(QStringLiteral("m1"));
+        QCOMPARE(detail.size(), 1);
+        QCOMPARE(detail.at(0).at(0).toString(), "m1");
+        _root->openLibrary({{"title", "Drama"}});
+        QCOMPARE(library.at(0).at(0).toMap().value("title").toString(), "Drama");
+
+        ShellCommandNotifier& shell = _scope->read(shellCommandProvider);
+        _root->openSettingsTab();
+        QCOMPARE(popped.size(), 1);
+        QCOMPARE(shell.state().page(), ShellCommand::kSettingsPage);
+    }
+
     void anOpenedFileIsPlayedAndReleased() {
         _root->setHomeContextReady(true);
         LogCapture log;

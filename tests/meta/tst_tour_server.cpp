@@ -92,7 +92,7 @@ private Q_SLOTS:
             QVERIFY(item.userData->playbackPositionTicks.value_or(0) > 0);
 
         const api::ItemsResult next = resultOf(_api->getNextUp());
-        QCOMPARE(next.items.size(), 2);
+        QCOMPARE(next.items.size(), 5);  // one per series begun and not finished
         QCOMPARE(next.items[0].name, QStringLiteral("Low Water"));
         QCOMPARE(next.items[0].seriesName.value_or(QString()),
                  QStringLiteral("The Lighthouse Keepers"));
@@ -102,6 +102,20 @@ private Q_SLOTS:
         QCOMPARE(seasons[1].indexNumber.value_or(0), 2);
         const QList<api::Episode> episodes = resultOf(_api->getEpisodes(QStringLiteral("2001")));
         QCOMPARE(episodes.size(), 8);
+
+        // The favourites tab's collections and people.
+        for (const char* type : {"BoxSet", "Person"}) {
+            ItemsFilter favourites;
+            favourites.includeItemTypes = QStringList{QString::fromLatin1(type)};
+            favourites.recursive = true;
+            favourites.isFavorite = true;
+            const api::ItemsResult found = resultOf(_api->getItems(50, favourites));
+            QVERIFY2(!found.items.isEmpty(), type);
+            for (const api::MediaItem& item : found.items) {
+                QCOMPARE(item.type, QString::fromLatin1(type));
+                QVERIFY(item.userData && item.userData->isFavorite);
+            }
+        }
 
         const api::MediaItem movie = resultOf(_api->getItem(QStringLiteral("1001")));
         QCOMPARE(movie.name, QStringLiteral("The Quiet Harbour"));

@@ -34,6 +34,13 @@ std::string s(const QString& q) {
     return q.toStdString();
 }
 
+json textArray(const QStringList& list) {
+    json array = json::array();
+    for (const QString& text : list)
+        array.push_back(s(text));
+    return array;
+}
+
 QString q(const json& o, const char* key) {
     const auto it = o.find(key);
     return it != o.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -78,6 +85,26 @@ QColor colour(const json& o, int index, const QString& id) {
     }
     const uint hue = qHash(id) % 360;
     return QColor::fromHsv(int((hue + index * 40) % 360), 160, index ? 200 : 90);
+}
+
+// "taglines", "chapters" (a count) and "versions" of a movie or episode.
+void readDetailExtras(const json& o, TourItem& it) {
+    it.taglines = texts(o, "taglines");
+    it.chapterCount = integer(o, "chapters");
+    const auto versions = o.find("versions");
+    if (versions == o.end() || !versions->is_array())
+        return;
+    for (const json& v : *versions) {
+        TourVersion version;
+        version.name = q(v, "name");
+        version.width = integer(v, "width");
+        version.height = integer(v, "height");
+        version.bitrate = qint64(number(v, "bitrate"));
+        for (const json& sub : v.value("subtitles", json::array()))
+            version.subtitles << TourSubtitle{integer(sub, "index"), q(sub, "language"),
+                                              q(sub, "title"), flag(sub, "default")};
+        it.versions << version;
+    }
 }
 
 void require(bool condition, const std::string& what) {
@@ -125,6 +152,45 @@ json userDataOf(const TourItem& it, const TourLibrary& lib) {
     return u;
 }
 
+// A version as the server lists it: the fixture source with the version's
+// name, picture size, bit rate and subtitle streams.
+json versionOf(const TourItem& it, const TourVersion& v, int n, const QString& path) {
+    json source = fake_items::mediaSource(QStringLiteral("ms-%1-%2").arg(it.id).arg(n), path);
+    source["Name"] = s(v.name);
+    source["ItemId"] = s(it.id);
+    source["RunTimeTicks"] = it.runtimeMinutes * kTicksPerMinute;
+    if (v.bitrate > 0)
+        source["Bitrate"] = v.bitrate;
+    json streams = json::array();
+    for (json stream : source["MediaStreams"]) {
+        if (stream["Type"] == "Subtitle")
+            continue;
+        if (stream["Type"] == "Video") {
+            stream["Width"] = v.width;
+            stream["Height"] = v.height;
+        }
+        streams.push_back(stream);
+    }
+    for (const TourSubtitle& sub : v.subtitles) {
+        json st = json::object();
+        st["Codec"] = "subrip";
+        st["Language"] = s(sub.language);
+        st["DisplayTitle"] = s(sub.title);
+        st["DisplayLanguage"] = s(sub.title);
+        st["IsDefault"] = sub.isDefault;
+        st["IsForced"] = false;
+        st["Type"] = "Subtitle";
+        st["Index"] = sub.index;
+        st["IsExternal"] = false;
+        st["IsTextSubtitleStream"] = true;
+        st["SupportsExternalStream"] = true;
+        st["SubtitleLocationType"] = "InternalStream";
+        streams.push_back(st);
+    }
+    source["MediaStreams"] = streams;
+    return source;
+}
+
 json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     const bool video = it.isVideo();
     const bool topLevel = it.type == QLatin1String("Movie") || it.type == QLatin1String("Series");
@@ -152,27 +218,38 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["PremiereDate"] = s(QStringLiteral("%1-04-12T00:00:00.0000000Z").arg(it.year));
     if (detail) {
         d["ExternalUrls"] = json::array();
-        if (video) {
+        if (video && it.versions.isEmpty()) {
             json source = fake_items::mediaSource(QStringLiteral("ms-") + it.id, path);
             source["Name"] = s(it.name);
             source["ItemId"] = s(it.id);
             source["RunTimeTicks"] = it.runtimeMinutes * kTicksPerMinute;
             d["MediaSources"] = json::array({source});
+        } else if (video) {
+            json sources = json::array();
+            int n = 0;
+            for (const TourVersion& v : it.versions)
+                sources.push_back(versionOf(it, v, ++n, path));
+            d["MediaSources"] = sources;
         }
     }
     if (it.criticRating > 0)
         d["CriticRating"] = it.criticRating;
     if (detail) {
         d["ProductionLocations"] = json::array();
-        if (it.type != QLatin1String("Season"))
+        if (it.type != QLatin1String("Season") && it.type != QLatin1String("BoxSet") &&
+            it.type != QLatin1String("Person"))
             d["Path"] = s(path);
     }
     if (!it.officialRating.isEmpty())
         d["OfficialRating"] = s(it.officialRating);
     if (!it.overview.isEmpty())
         d["Overview"] = s(it.overview);
-    if (detail)
-        d["Taglines"] = json::array();
+    if (detail) {
+        json taglines = json::array();
+        for (const QString& t : it.taglines)
+            taglines.push_back(s(t));
+        d["Taglines"] = taglines;
+    }
     json genres = json::array();
     for (const QString& g : it.genres)
         genres.push_back(s(g));
@@ -190,7 +267,7 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     if (detail)
         d["RemoteTrailers"] = json::array();
     d["ProviderIds"] = json::object();
-    d["IsFolder"] = !video;
+    d["IsFolder"] = !video && it.type != QLatin1String("Person");
     d["ParentId"] = s(it.parentId);
     d["Type"] = s(it.type);
     if (detail) {
@@ -253,7 +330,16 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         d["ParentThumbItemId"] = s(it.seriesId);
         d["ParentThumbImageTag"] = s(tagOf(it.seriesId, QStringLiteral("Thumb")));
     }
-    if (detail && video) {
+    if (detail && video && it.chapterCount > 0) {
+        const qint64 end = it.runtimeMinutes * kTicksPerMinute;
+        json chapters = json::array();
+        for (int i = 0; i < it.chapterCount; ++i)
+            chapters.push_back({{"StartPositionTicks", end * i / it.chapterCount},
+                                {"Name", "Part " + std::to_string(i + 1)},
+                                {"MarkerType", "Chapter"},
+                                {"ChapterIndex", i}});
+        d["Chapters"] = chapters;
+    } else if (detail && video) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
         d["Chapters"] = json::array({{{"StartPositionTicks", 0},
                                       {"Name", "Opening"},
@@ -307,7 +393,7 @@ json userDtoOf(const TourUser& u, const TourLibrary& lib) {
                           {"SubtitleLanguagePreference", ""},
                           {"DisplayMissingEpisodes", false},
                           {"SubtitleMode", "Smart"},
-                          {"OrderedViews", json::array()},
+                          {"OrderedViews", textArray(u.orderedViews)},
                           {"LatestItemsExcludes", json::array()},
                           {"MyMediaExcludes", json::array()},
                           {"HidePlayedInLatest", true},
@@ -465,9 +551,12 @@ json latestItems(const TourLibrary& lib, const RecordedRequest& r) {
 
 json resumeItems(const TourLibrary& lib, const RecordedRequest& r) {
     const QString parent = r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+    // The item types asked for, when given (the data set has movies and episodes only).
+    const QStringList types = listParam(r, QStringLiteral("IncludeItemTypes"));
     QList<const TourItem*> found;
     for (const TourItem& it : lib.items()) {
         if (it.isVideo() && !it.played && it.positionMinutes > 0 &&
+            (types.isEmpty() || types.contains(it.type)) &&
             (parent.isEmpty() || isDescendant(it, parent))) {
             found << &it;
         }
@@ -664,8 +753,13 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         lib->_serverVersion = QStringLiteral("4.8.10.0");
 
     for (const json& u : doc.value("users", json::array())) {
-        TourUser user{q(u, "id"), q(u, "name"), q(u, "password"), flag(u, "admin"),
-                      flag(u, "image")};
+        TourUser user{q(u, "id"),
+                      q(u, "name"),
+                      q(u, "password"),
+                      flag(u, "admin"),
+                      flag(u, "image"),
+                      texts(u, "orderedViews"),
+                      texts(u, "homeSections")};
         require(!user.id.isEmpty() && !user.name.isEmpty(), "a user needs an id and a name");
         lib->_users << user;
     }
@@ -704,6 +798,7 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         it.runtimeMinutes = integer(o, "runtimeMinutes");
         it.from = colour(o, 0, it.id);
         it.to = colour(o, 1, it.id);
+        readDetailExtras(o, it);
         require(!it.id.isEmpty() && !it.name.isEmpty(), "an item needs an id and a name");
         require(collectionTypes.contains(it.libraryId),
                 "item " + s(it.id) + " names no library of the data set");
@@ -751,6 +846,8 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
                 ep.runtimeMinutes = integer(e, "runtimeMinutes");
                 ep.played = flag(e, "played");
                 ep.positionMinutes = integer(e, "positionMinutes");
+                readDetailExtras(e, ep);
+                ep.favorite = flag(e, "favorite");
                 ep.parentId = se.id;
                 ep.libraryId = series.libraryId;
                 ep.seriesId = series.id;
@@ -771,6 +868,37 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
             children << se << episodes;
         }
         lib->_items << series << children;
+    }
+    // Collections and people stand outside the libraries (as the server keeps
+    // them); a collection holds items of the data set.
+    for (const json& c : doc.value("collections", json::array())) {
+        TourItem it;
+        it.type = QStringLiteral("BoxSet");
+        it.id = q(c, "id");
+        it.name = q(c, "name");
+        it.overview = q(c, "overview");
+        it.parentId = QStringLiteral("collections");
+        it.year = integer(c, "year");
+        it.dateCreated = q(c, "added");
+        it.favorite = flag(c, "favorite");
+        it.from = colour(c, 0, it.id);
+        it.to = colour(c, 1, it.id);
+        it.childCount = int(texts(c, "items").size());
+        require(!it.id.isEmpty() && !it.name.isEmpty(), "a collection needs an id and a name");
+        lib->_items << it;
+    }
+    for (const json& pj : doc.value("people", json::array())) {
+        TourItem it;
+        it.type = QStringLiteral("Person");
+        it.id = q(pj, "id");
+        it.name = q(pj, "name");
+        it.overview = q(pj, "overview");
+        it.parentId = QStringLiteral("people");
+        it.favorite = flag(pj, "favorite");
+        it.from = colour(pj, 0, it.id);
+        it.to = colour(pj, 1, it.id);
+        require(!it.id.isEmpty() && !it.name.isEmpty(), "a person needs an id and a name");
+        lib->_items << it;
     }
     for (TourItem& it : lib->_items) {
         if (it.type != QLatin1String("CollectionFolder"))
@@ -879,7 +1007,8 @@ std::optional<FakeReply> TourLibrary::image(const QString& ownerId, const QStrin
     return reply;
 }
 
-void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServer& server) {
+void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServer& server,
+                          Trouble trouble) {
     server.setKeepAlive(true);
     auto on = [&server](const char* method, const char* path) -> FakeRoute& {
         return server.on(method, QStringLiteral("/emby") + QLatin1String(path));
@@ -985,21 +1114,37 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     });
 
     // Items below a user: the specific routes before "/Items/{itemId}".
-    on("GET", "/Users/{userId}/Views").handle([lib](const RecordedRequest&) {
+    on("GET", "/Users/{userId}/Views").handle([lib, trouble](const RecordedRequest&) {
         QList<const TourItem*> views;
         for (const TourItem& it : lib->items()) {
             if (it.type == QLatin1String("CollectionFolder"))
                 views << &it;
         }
-        return FakeReply::json(200, listOf(views, *lib));
+        return FakeReply::json(200, listOf(views, *lib)).withDelay(trouble.viewsDelayMs);
     });
-    on("GET", "/Users/{userId}/Items/Resume").handle([lib](const RecordedRequest& r) {
+    // A row of the home page in trouble: the maintenance reply, after the views.
+    auto rowTrouble = [trouble]() -> std::optional<FakeReply> {
+        if (trouble.rowsStatus == 0)
+            return std::nullopt;
+        FakeReply reply = trouble.rowsStatus == 503
+                              ? emby_replies::maintenance(QStringLiteral(
+                                    "The server is being upgraded and will be back shortly."))
+                              : FakeReply::text(trouble.rowsStatus, QStringLiteral("Row failed"));
+        return reply.withDelay(trouble.rowsDelayMs);
+    };
+    on("GET", "/Users/{userId}/Items/Resume").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, resumeItems(*lib, r));
     });
-    on("GET", "/Users/{userId}/Items/Latest").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Users/{userId}/Items/Latest").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, latestItems(*lib, r));
     });
-    on("GET", "/Users/{userId}/Items").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Users/{userId}/Items").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, queryItems(*lib, r));
     });
     on("GET", "/Items").handle([lib](const RecordedRequest& r) {
@@ -1015,7 +1160,9 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                                     similarTo(*lib, *it, intParam(r, QStringLiteral("Limit"), 12)))
                   : notFound();
     });
-    on("GET", "/Shows/NextUp").handle([lib](const RecordedRequest& r) {
+    on("GET", "/Shows/NextUp").handle([lib, rowTrouble](const RecordedRequest& r) {
+        if (auto bad = rowTrouble())
+            return *bad;
         return FakeReply::json(200, nextUp(*lib, r));
     });
     on("GET", "/Shows/{seriesId}/Seasons").handle([lib](const RecordedRequest& r) {
@@ -1061,11 +1208,12 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         return FakeReply::json(200, {{"Items", items}, {"TotalRecordCount", names.size()}});
     });
     on("GET", "/Items/Counts").handle([lib](const RecordedRequest&) {
-        int movies = 0, series = 0, episodes = 0;
+        int movies = 0, series = 0, episodes = 0, boxSets = 0;
         for (const TourItem& it : lib->items()) {
             movies += it.type == QLatin1String("Movie");
             series += it.type == QLatin1String("Series");
             episodes += it.type == QLatin1String("Episode");
+            boxSets += it.type == QLatin1String("BoxSet");
         }
         return FakeReply::json(200, {{"MovieCount", movies},
                                      {"SeriesCount", series},
@@ -1076,7 +1224,7 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                                      {"SongCount", 0},
                                      {"AlbumCount", 0},
                                      {"MusicVideoCount", 0},
-                                     {"BoxSetCount", 0},
+                                     {"BoxSetCount", boxSets},
                                      {"BookCount", 0},
                                      {"ItemCount", movies + series + episodes}});
     });
@@ -1120,13 +1268,20 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
             return FakeReply::text(401, QStringLiteral("Access token is invalid or expired."));
         return FakeReply::json(200, userDtoOf(*u, *lib));
     });
-    on("GET", "/DisplayPreferences/{id}").handle([](const RecordedRequest& r) {
+    on("GET", "/DisplayPreferences/{id}").handle([lib](const RecordedRequest& r) {
+        // The home sections the user chose, one "homesection<n>" per slot.
+        json custom = json::object();
+        if (const TourUser* u =
+                lib->user(r.queryValue(QStringLiteral("UserId")).value_or(QString()))) {
+            for (int i = 0; i < u->homeSections.size(); ++i)
+                custom["homesection" + std::to_string(i)] = s(u->homeSections.at(i));
+        }
         return FakeReply::json(200, {{"Id", s(r.params.value(QStringLiteral("id")))},
                                      {"SortBy", "SortName"},
                                      {"RememberIndexing", false},
                                      {"PrimaryImageHeight", 250},
                                      {"PrimaryImageWidth", 250},
-                                     {"CustomPrefs", json::object()},
+                                     {"CustomPrefs", custom},
                                      {"ScrollDirection", "Horizontal"},
                                      {"ShowBackdrop", true},
                                      {"RememberSorting", false},

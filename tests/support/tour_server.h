@@ -30,8 +30,29 @@ struct TourUser {
     QString password;
     bool isAdministrator = false;
     bool hasImage = false;
+    // The user's home layout as the server keeps it: the library order and the
+    // section slots (empty: the server's defaults).
+    QStringList orderedViews;
+    QStringList homeSections;
 
     QString accessToken() const { return QStringLiteral("tour-token-") + name.toLower(); }
+};
+
+// A subtitle stream of a version.
+struct TourSubtitle {
+    int index = 0;
+    QString language;
+    QString title;
+    bool isDefault = false;
+};
+
+// One version (media source) of a movie or episode.
+struct TourVersion {
+    QString name;
+    int width = 1920;
+    int height = 1080;
+    qint64 bitrate = 0;
+    QList<TourSubtitle> subtitles;
 };
 
 struct TourItem {
@@ -65,10 +86,25 @@ struct TourItem {
     bool played = false;
     bool favorite = false;
     int positionMinutes = 0;
+    QStringList taglines;
+    // Versions of a movie or episode; one plain version when empty.
+    QList<TourVersion> versions;
+    // Chapters of a movie or episode, spread over its run time; three
+    // (opening, middle, credits) when 0.
+    int chapterCount = 0;
 
     bool isVideo() const {
         return type == QLatin1String("Movie") || type == QLatin1String("Episode");
     }
+};
+
+// How the server misbehaves for a screen that shows it: the users' library
+// views answered late, or the home rows answered with a 503 of the server's
+// maintenance message (late, so the views come first).
+struct TourTrouble {
+    int viewsDelayMs = 0;
+    int rowsStatus = 0;
+    int rowsDelayMs = 1500;
 };
 
 class TourLibrary {
@@ -88,7 +124,9 @@ public:
 
     // Answers every route of the data set on `server`; the routes share this
     // object (played and favourite marks change it).
-    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server);
+    using Trouble = TourTrouble;
+    static void install(const std::shared_ptr<TourLibrary>& library, FakeEmbyServer& server,
+                        Trouble trouble = Trouble());
 
     // The bytes and content type of an image, drawn at the size the request
     // asks for ("maxWidth", "width", "fillHeight", ...); none for an image the

@@ -3,6 +3,7 @@
 // session WebSocket on 127.0.0.1, until it is killed.
 //
 //     zirv-fake-emby [--address-file FILE] [--data FILE] [--verbose]
+//                    [--views-delay MS] [--rows-status CODE]
 //
 // Prints its address ("http://127.0.0.1:<port>") as the first line of standard
 // output, and writes it to FILE when asked (through a temporary file and a
@@ -40,7 +41,15 @@ int main(int argc, char* argv[]) {
         QStringLiteral("file"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
                                      QStringLiteral("Print every request to standard error."));
-    parser.addOptions({addressFile, dataFile, verbose});
+    const QCommandLineOption viewsDelay(
+        QStringLiteral("views-delay"),
+        QStringLiteral("Answer the users' library views after <ms> milliseconds."),
+        QStringLiteral("ms"));
+    const QCommandLineOption rowsStatus(
+        QStringLiteral("rows-status"),
+        QStringLiteral("Answer the home rows with <code> (503: the maintenance reply)."),
+        QStringLiteral("code"));
+    parser.addOptions({addressFile, dataFile, verbose, viewsDelay, rowsStatus});
     parser.process(app);
 
     std::shared_ptr<tour::TourLibrary> library;
@@ -62,7 +71,10 @@ int main(int argc, char* argv[]) {
     }
 
     FakeEmbyServer server;
-    tour::TourLibrary::install(library, server);
+    tour::TourLibrary::Trouble trouble;
+    trouble.viewsDelayMs = parser.value(viewsDelay).toInt();
+    trouble.rowsStatus = parser.value(rowsStatus).toInt();
+    tour::TourLibrary::install(library, server, trouble);
     FakeEmbySocket socket;
     socket.attachTo(server);
     // A long-running server keeps no log of what it answered.

@@ -205,7 +205,8 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     QProcess server;
     server.setProgram(paths.server);
     server.setArguments(
-        {QStringLiteral("--address-file"), root + QStringLiteral("/server-address")});
+        QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
+        screen.serverArgs);
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
     endWithTheTour(server);
     server.start();

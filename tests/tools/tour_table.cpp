@@ -84,6 +84,15 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
                         where + QStringLiteral("an argument is neither a text nor an object"));
     }
 
+    const QJsonValue serverArgs = o.value(QLatin1String("serverArgs"));
+    if (!serverArgs.isUndefined() && !serverArgs.isArray())
+        return fail(error, where + QStringLiteral("\"serverArgs\" is not a list"));
+    for (const QJsonValue& a : serverArgs.toArray()) {
+        if (!a.isString())
+            return fail(error, where + QStringLiteral("a server argument is not a text"));
+        out.serverArgs << a.toString();
+    }
+
     const QJsonValue settings = o.value(QLatin1String("settings"));
     if (!settings.isUndefined() && !settings.isObject())
         return fail(error, where + QStringLiteral("\"settings\" is not an object"));

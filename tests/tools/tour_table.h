@@ -18,6 +18,7 @@
 //                 "layouts": ["desktop", "tv"],          (all layouts when left out)
 //                 "args": ["--player", {"itemId": "1001", ...}],
 //                 "settings": {"app_locale": "en"},
+//                 "serverArgs": ["--views-delay", "60000"],     (the fake server's options)
 //                 "steps": [{"cmd": "wait", "objectName": "loginPage"}]}]}
 //
 // An argument given as a JSON object is passed as its compact JSON text (a
@@ -36,6 +37,8 @@ struct TourScreen {
     QString name;
     QStringList layouts;
     QStringList args;
+    // Arguments of the fake server for this screen ("--views-delay", "2000").
+    QStringList serverArgs;
     QJsonObject settings;
     QList<QJsonObject> steps;
 };

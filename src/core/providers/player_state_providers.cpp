@@ -15,3 +15,11 @@ std::shared_ptr<PlayerControlsNotifier> createPlayerControlsNotifier(ProviderSco
 std::shared_ptr<PlayerErrorNotifier> createPlayerErrorNotifier(ProviderScope&) {
     return std::make_shared<PlayerErrorNotifier>();
 }
+
+std::shared_ptr<PlayerTrackNotifier> createPlayerTrackNotifier(ProviderScope&) {
+    return std::make_shared<PlayerTrackNotifier>();
+}
+
+std::shared_ptr<PlayerSessionNotifier> createPlayerSessionNotifier(ProviderScope&) {
+    return std::make_shared<PlayerSessionNotifier>();
+}

@@ -4,6 +4,8 @@
 
 #include "core/providers/playback_state_notifier.h"
 #include "core/providers/player_page_state_notifiers.h"
+#include "core/providers/player_session_state.h"
+#include "core/providers/player_track_state.h"
 #include "core/providers/provider_scope.h"
 
 // The player's state records. Each lives as long as the scope and outlives
@@ -25,3 +27,14 @@ inline const Provider<PlayerControlsNotifier> playerControlsProvider{"playerCont
 std::shared_ptr<PlayerErrorNotifier> createPlayerErrorNotifier(ProviderScope& scope);
 inline const Provider<PlayerErrorNotifier> playerErrorProvider{"playerErrorProvider",
                                                                &createPlayerErrorNotifier};
+
+// The chosen version, audio and subtitle streams and the subtitle overlay's
+// style of the open player.
+std::shared_ptr<PlayerTrackNotifier> createPlayerTrackNotifier(ProviderScope& scope);
+inline const Provider<PlayerTrackNotifier> playerTrackProvider{"playerTrackProvider",
+                                                               &createPlayerTrackNotifier};
+
+// The play session of the open player.
+std::shared_ptr<PlayerSessionNotifier> createPlayerSessionNotifier(ProviderScope& scope);
+inline const Provider<PlayerSessionNotifier> playerSessionProvider{"playerSessionProvider",
+                                                                   &createPlayerSessionNotifier};

@@ -61,6 +61,86 @@ void DetailIcon::paint(QPainter* painter) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(_color);
         painter->drawPath(arrow);
+    } else if (_kind == u"play") {
+        QPainterPath play;
+        play.moveTo(8, 5);
+        play.lineTo(19, 12);
+        play.lineTo(8, 19);
+        play.closeSubpath();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(_color);
+        painter->drawPath(play);
+    } else if (_kind == u"playCircle") {
+        QPainterPath circle;
+        circle.addEllipse(QPointF(12, 12), 10, 10);
+        QPainterPath play;
+        play.moveTo(10, 8);
+        play.lineTo(16, 12);
+        play.lineTo(10, 16);
+        play.closeSubpath();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(_color);
+        painter->drawPath(circle.subtracted(play));
+    } else if (_kind == u"movie") {
+        // A strip of film: a frame with perforations on both sides.
+        QPainterPath film;
+        film.addRoundedRect(QRectF(4, 3, 16, 18), 1.5, 1.5);
+        for (int i = 0; i < 4; ++i) {
+            film.addRect(QRectF(5.2, 4.5 + i * 4.2, 2, 2.2));
+            film.addRect(QRectF(16.8, 4.5 + i * 4.2, 2, 2.2));
+        }
+        film.addRect(QRectF(8.5, 4.5, 7, 15));
+        film.setFillRule(Qt::OddEvenFill);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(_color);
+        painter->drawPath(film);
+    } else if (_kind == u"tv") {
+        QPen pen(_color, 2);
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(3, 5, 18, 12), 1.5, 1.5);
+        painter->drawLine(QPointF(8, 20.5), QPointF(16, 20.5));
+    } else if (_kind == u"videoCollection") {
+        QPen pen(_color, 2);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(7, 3, 14, 14), 1.5, 1.5);
+        painter->drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
+        QPainterPath play;
+        play.moveTo(12, 7);
+        play.lineTo(17, 10);
+        play.lineTo(12, 13);
+        play.closeSubpath();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(_color);
+        painter->drawPath(play);
+    } else if (_kind == u"server") {
+        QPen pen(_color, 2);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(3, 4, 18, 7), 1.5, 1.5);
+        painter->drawRoundedRect(QRectF(3, 13, 18, 7), 1.5, 1.5);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(_color);
+        painter->drawEllipse(QPointF(7, 7.5), 1.2, 1.2);
+        painter->drawEllipse(QPointF(7, 16.5), 1.2, 1.2);
+    } else if (_kind == u"back") {
+        QPen pen(_color, 2.2);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLine(QPointF(5, 12), QPointF(19, 12));
+        painter->drawPolyline(QPolygonF({QPointF(11, 6), QPointF(5, 12), QPointF(11, 18)}));
+    } else if (_kind == u"menu") {
+        QPen pen(_color, 2.2);
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setPen(pen);
+        for (double y : {7.0, 12.0, 17.0})
+            painter->drawLine(QPointF(4, y), QPointF(20, y));
     } else if (_kind == u"check") {
         QPainterPath check;
         check.moveTo(4.5, 12.5);

@@ -6,7 +6,9 @@
 #include <QString>
 
 // The small glyphs of the detail pieces, drawn in one colour: "star" (a
-// rounded star), "arrowDropDown" (a downward triangle) and "check".
+// rounded star), "arrowDropDown" (a downward triangle), "check", "play",
+// "playCircle", "movie" (film), "tv", "videoCollection", "server", "back"
+// and "menu".
 class DetailIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

@@ -24,6 +24,19 @@ class DetailStyle : public QObject {
     Q_PROPERTY(QColor selectorBackground READ selectorBackground CONSTANT)
     Q_PROPERTY(QColor selectorCaption READ selectorCaption CONSTANT)
     Q_PROPERTY(QColor selectorDetail READ selectorDetail CONSTANT)
+    // The page: its background, the poster box and its fallback icon, the
+    // chapter chips, the server row.
+    Q_PROPERTY(QColor pageBackground READ pageBackground CONSTANT)
+    Q_PROPERTY(QColor posterFill READ posterFill CONSTANT)
+    Q_PROPERTY(QColor fallbackIcon READ fallbackIcon CONSTANT)
+    Q_PROPERTY(QColor chapterFill READ chapterFill CONSTANT)
+    Q_PROPERTY(QColor chapterBorder READ chapterBorder CONSTANT)
+    Q_PROPERTY(QColor chapterIcon READ chapterIcon CONSTANT)
+    Q_PROPERTY(QColor chapterTime READ chapterTime CONSTANT)
+    Q_PROPERTY(QColor serverIcon READ serverIcon CONSTANT)
+    Q_PROPERTY(QColor serverText READ serverText CONSTANT)
+    Q_PROPERTY(QColor shadow READ shadow CONSTANT)
+    Q_PROPERTY(QColor pictureFill READ pictureFill CONSTANT)
 public:
     explicit DetailStyle(QObject* parent = nullptr);
 
@@ -38,6 +51,25 @@ public:
     QColor selectorBackground() const;   // 0xFF151515
     QColor selectorCaption() const;      // 0xFFBDBDBD
     QColor selectorDetail() const;       // 0xFF9E9E9E
+    QColor pageBackground() const;       // 0xFF151515
+    QColor posterFill() const;           // 0xFF303030
+    QColor fallbackIcon() const;         // white at 24 %
+    QColor chapterFill() const;          // white at 10 %
+    QColor chapterBorder() const;        // white at 20 %
+    QColor chapterIcon() const;          // 0xFFBDBDBD
+    QColor chapterTime() const;          // 0xFF9E9E9E
+    QColor serverIcon() const;           // 0xFF9E9E9E
+    QColor serverText() const;           // 0xFFBDBDBD
+    QColor shadow() const;               // black at 30 %
+    QColor pictureFill() const;          // black (a backdrop area without its picture)
+
+    // The gradients of the backdrops, as [{position, color}] from top to bottom:
+    // "desktop" (the full-page background: 0xFF151515 at 0.3, 0.6, 0.85 and 1.0),
+    // "backdrop" (the phone backdrop: black at 30 %, transparent, black at
+    // 50 %, 0xFF151515) and "poster" (into `color`: transparent, then 20 %,
+    // 50 %, 80 % and the full colour).
+    Q_INVOKABLE QVariantList gradientStops(const QString& kind,
+                                           const QColor& color = QColor()) const;
 
     // The selectors' sizes: capsuleHeight, captionSize, choiceSize, arrowSize,
     // entrySize, entryDetailSize (and the shared menuOffset, entryHeight,

@@ -13,6 +13,9 @@ Item {
     property var itemTypes: []
     property bool loadBackdrops: false
 
+    // Keeps the backdrop state (and its rotation) while the page is shown.
+    BackdropLease {}
+
     BackdropScaffoldLoader {
         objectName: "backdropLoader"
         backdrops: Backdrops

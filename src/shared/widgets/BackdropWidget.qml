@@ -14,6 +14,8 @@ Item {
 
     visible: Backdrops.images.length > 0
 
+    BackdropLease {}
+
     function show(address) {
         if (!started) {
             first.address = address

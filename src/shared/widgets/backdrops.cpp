@@ -2,40 +2,72 @@
 
 #include <QQmlEngine>
 
-#include "core/providers/display_settings_notifier.h"
 #include "core/providers/provider_scope.h"
-#include "core/providers/settings_providers.h"
-#include "core/settings/display_settings_store.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/image_address.h"
 
+namespace {
+QPointer<Backdrops> g_backdrops;
+}
+
 Backdrops::Backdrops(ProviderScope* scope, QObject* parent) : QObject(parent), _scope(scope) {
-    _rotation.setInterval(kRotationMs);
-    connect(&_rotation, &QTimer::timeout, this, &Backdrops::advance);
     if (_scope) {
-        _settings = connect(&_scope->read(displaySettingsProvider), &NotifierBase::stateChanged,
+        _settings = connect(&_scope->read(enableBackdropsProvider), &NotifierBase::stateChanged,
                             this, &Backdrops::followSettings);
     }
     followSettings();
 }
 
-Backdrops::~Backdrops() = default;
+Backdrops::~Backdrops() {
+    disconnect(_memberState);
+}
 
 Backdrops* Backdrops::create(QQmlEngine*, QJSEngine*) {
     AppScope* app = AppScope::instance();
-    return new Backdrops(app ? &app->scope() : nullptr);
+    auto* made = new Backdrops(app ? &app->scope() : nullptr);
+    g_backdrops = made;
+    return made;
 }
 
 void Backdrops::followSettings() {
-    bool enabled = true;
-    if (_scope) {
-        const DisplaySettingsNotifier& display = _scope->read(displaySettingsProvider);
-        enabled = !display.hasValue() || display.valueOrDefault().enableBackdrops;
-    }
+    const bool enabled = !_scope || _scope->read(enableBackdropsProvider).isEnabled();
     if (enabled == _enabled)
         return;
     _enabled = enabled;
     Q_EMIT enabledChanged();
+}
+
+BackdropNotifier* Backdrops::member() const {
+    return _member.data();
+}
+
+void Backdrops::hold() {
+    if (++_holders > 1 || !_scope)
+        return;
+    _lease = _scope->lease(backdropProvider, BackdropKey{});
+    _member = &_lease.get();
+    _memberState = connect(_member, &NotifierBase::stateChanged, this, &Backdrops::mirror);
+    mirror();
+}
+
+void Backdrops::letGo() {
+    if (_holders == 0 || --_holders > 0)
+        return;
+    disconnect(_memberState);
+    _member = nullptr;
+    // The member goes one turn later unless another view takes it first.
+    _lease.release();
+}
+
+void Backdrops::mirror() {
+    const BackdropState state = _member ? _member->state() : BackdropState{};
+    const QStringList images = state.addresses();
+    if (images == _images && state.currentIndex == _currentIndex && state.isLoading == _isLoading)
+        return;
+    _images = images;
+    _currentIndex = state.currentIndex;
+    _isLoading = state.isLoading;
+    Q_EMIT stateChanged();
 }
 
 QString Backdrops::currentImageUrl() const {
@@ -45,39 +77,44 @@ QString Backdrops::currentImageUrl() const {
     return ImageAddress::isWeb(current) ? ImageAddress::withoutAccessToken(current) : current;
 }
 
-void Backdrops::loadBackdrops(const QStringList&) {
+void Backdrops::loadBackdrops(const QStringList& itemTypes) {
     ++_loadCount;
     Q_EMIT loadCountChanged();
-    if (!_scope)
+    if (!_member)
         return;
-    // The settings file is read as it stands, loaded state or not.
-    DisplaySettingsStore& store = _scope->read(displaySettingsStoreProvider);
-    if (!store.getEnableBackdrops()) {
-        setImages({});
+    // Runs on its own; the member's going away ends it.
+    [](QPointer<BackdropNotifier> member, QStringList types) -> QCoro::Task<> {
+        if (!member)
+            co_return;
+        auto load = member->loadBackdrops(std::move(types));
+        co_await std::move(load);
+    }(_member, itemTypes);
+}
+
+void Backdrops::reloadFromCustomImages() {
+    if (!_member)
         return;
+    [](QPointer<BackdropNotifier> member) -> QCoro::Task<> {
+        if (!member)
+            co_return;
+        auto load = member->reloadFromCustomImages();
+        co_await std::move(load);
+    }(_member);
+}
+
+BackdropLease::BackdropLease(QObject* parent) : QObject(parent) {}
+
+void BackdropLease::componentComplete() {
+    if (QQmlEngine* engine = qmlEngine(this)) {
+        _backdrops = engine->singletonInstance<Backdrops*>(qmlTypeId("Zirv.Ui", 1, 0, "Backdrops"));
     }
-    const QStringList custom = store.getCustomBackdropPaths();
-    if (!custom.isEmpty())
-        setImages(custom);
-    // Random backdrops of the active server come with the backdrop provider.
+    if (!_backdrops)
+        _backdrops = g_backdrops;
+    if (_backdrops)
+        _backdrops->hold();
 }
 
-void Backdrops::setImages(const QStringList& images) {
-    const bool changed = images != _images || _currentIndex != 0 || _isLoading;
-    _images = images;
-    _currentIndex = 0;
-    _isLoading = false;
-    if (_images.isEmpty())
-        _rotation.stop();
-    else
-        _rotation.start();
-    if (changed)
-        Q_EMIT stateChanged();
-}
-
-void Backdrops::advance() {
-    if (_images.isEmpty())
-        return;
-    _currentIndex = (_currentIndex + 1) % int(_images.size());
-    Q_EMIT stateChanged();
+BackdropLease::~BackdropLease() {
+    if (_backdrops)
+        _backdrops->letGo();
 }

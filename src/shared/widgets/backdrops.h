@@ -5,19 +5,22 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+
+#include "core/providers/backdrop_notifier.h"
 
 class ProviderScope;
 class QJSEngine;
 class QQmlEngine;
 
 // The backdrop state the page backgrounds draw (the pictures, the current
-// one, whether a load runs) and the backdrop switch they follow. A stand-in
-// until the backdrop provider exists: a load takes the custom backdrop files
-// of the display settings, or empties the state while backdrops are off; it
-// asks no server. Once pictures are in, the current one moves on every 24 s.
+// one, whether a load runs) and the backdrop switch they follow: the QML
+// face of backdropProvider's member while some view holds it. Every view
+// that draws or loads backdrops places a BackdropLease; the member (with its
+// rotation and any load in flight) goes one turn after the last lease does.
+// Without a held member the state is empty and a load does nothing.
 //
 // Addresses of web pictures are handed out without their access token.
 class Backdrops : public QObject {
@@ -34,8 +37,6 @@ class Backdrops : public QObject {
     // How many loads were asked for (diagnostics and tests).
     Q_PROPERTY(int loadCount READ loadCount NOTIFY loadCountChanged)
 public:
-    static constexpr int kRotationMs = 24'000;
-
     explicit Backdrops(ProviderScope* scope, QObject* parent = nullptr);
     ~Backdrops() override;
 
@@ -51,10 +52,14 @@ public:
 
     Q_INVOKABLE void loadBackdrops(const QStringList& itemTypes = {QStringLiteral("Movie"),
                                                                    QStringLiteral("Series")});
-    // Pictures as a load would publish them (the first one current).
-    Q_INVOKABLE void setImages(const QStringList& images);
-    // The next picture, wrapping to the first.
-    Q_INVOKABLE void advance();
+    // After the display settings page changed the custom pictures.
+    Q_INVOKABLE void reloadFromCustomImages();
+
+    // A view's hold on the member; the first takes it, the last lets it go.
+    void hold();
+    void letGo();
+    int holders() const { return _holders; }
+    BackdropNotifier* member() const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -63,6 +68,7 @@ Q_SIGNALS:
 
 private:
     void followSettings();
+    void mirror();
 
     QPointer<ProviderScope> _scope;
     QStringList _images;
@@ -70,6 +76,26 @@ private:
     bool _isLoading = false;
     bool _enabled = true;
     int _loadCount = 0;
-    QTimer _rotation;
+    int _holders = 0;
+    FamilyLease<BackdropKey, BackdropNotifier> _lease;
+    QPointer<BackdropNotifier> _member;
     QMetaObject::Connection _settings;
+    QMetaObject::Connection _memberState;
+};
+
+// A view's hold on the backdrop state (see Backdrops); place one inside
+// every view that draws or loads backdrops.
+class BackdropLease : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+public:
+    explicit BackdropLease(QObject* parent = nullptr);
+    ~BackdropLease() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+private:
+    QPointer<Backdrops> _backdrops;
 };

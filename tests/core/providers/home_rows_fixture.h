@@ -40,6 +40,8 @@ public:
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<EmbyApi> api;
     qint64 databaseNowMs = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
+    // Further overrides of the scope (set before its first use).
+    std::vector<ProviderOverride> moreOverrides;
 
     HomeRowsFixture() {
         database =
@@ -62,9 +64,13 @@ public:
 
     ProviderScope& scope() {
         if (!_scope) {
-            _scope = base.makeScope({databaseProvider.overrideWith(database),
-                                     serverIdContextProvider.overrideWith(context),
-                                     embyApiProvider.overrideWith(api)});
+            std::vector<ProviderOverride> overrides{databaseProvider.overrideWith(database),
+                                                    serverIdContextProvider.overrideWith(context),
+                                                    embyApiProvider.overrideWith(api)};
+            for (const ProviderOverride& o : moreOverrides) {
+                overrides.push_back(o);
+            }
+            _scope = base.makeScope(std::move(overrides));
         }
         return *_scope;
     }

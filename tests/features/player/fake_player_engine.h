@@ -29,6 +29,8 @@ public:
     bool deferReplies = false;
     QList<Call> calls;
     QHash<QString, EngineStatus> failures;
+    // What every open answers when set (else `failures` of its address).
+    std::optional<EngineStatus> openFailure;
     QHash<QString, QVariant> values;
 
     bool isNativeMpv() const override { return native; }
@@ -45,7 +47,7 @@ public:
     }
     QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
         calls.append({QStringLiteral("open"), url, {}, {}, options});
-        QFuture<EngineStatus> answer = reply(failures.value(url));
+        QFuture<EngineStatus> answer = reply(openFailure.value_or(failures.value(url)));
         co_return co_await answer;
     }
     QCoro::Task<QVariant> readProperty(QString name, bool) override {

@@ -323,6 +323,8 @@ engine_options::OptionList MpvController::openOptions(const QString& url,
                      engine_options::headerFieldsValue(options.httpHeaders)});
     if (!options.userAgent.isEmpty())
         list.append({QString::fromLatin1(mpv_names::kUserAgent), options.userAgent});
+    if (options.audioTrack)
+        list.append({QString::fromLatin1(mpv_names::kAudioTrack), *options.audioTrack});
     list.append({QString::fromLatin1(mpv_names::kDemuxerFormatOptions),
                  engine_options::demuxerFormatOptions(url)});
     return list;

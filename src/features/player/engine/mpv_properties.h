@@ -19,6 +19,7 @@ inline constexpr const char* kDisplayHeight = "dheight";
 inline constexpr const char* kVideoOutput = "vo";
 inline constexpr const char* kHardwareDecoding = "hwdec";
 inline constexpr const char* kVideoTrack = "vid";
+inline constexpr const char* kAudioTrack = "aid";
 inline constexpr const char* kRenderOutput = "libmpv";
 
 inline constexpr const char* kLoadFile = "loadfile";

@@ -29,6 +29,8 @@ struct EngineOpenOptions {
     QList<std::pair<QString, QString>> httpHeaders;
     // Empty: the engine's own ("user-agent").
     QString userAgent;
+    // The audio track to start on ("aid"); the engine's choice when absent.
+    std::optional<QString> audioTrack;
 };
 
 // Why a file ended without keep-open holding it.

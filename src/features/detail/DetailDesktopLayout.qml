@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Window
+import Zirv.Ui
+import Zirv.Detail
+
+// The detail page on wide screens: the backdrop fills the window and stays
+// still behind one vertical scroll view holding the poster panel beside the
+// information panel, then the cast, seasons, similar-items and
+// media-information sections. It keeps no state: `page` (the page's view
+// model) gives the inputs and takes the actions.
+Item {
+    id: root
+    objectName: "detailDesktopLayout"
+
+    property DetailPageViewModel page
+    property real topInset: 0
+    readonly property alias scrollView: scroll
+
+    // _FullPageBackground: the plain fill, the picture when it loads, the
+    // gradient and the uniform layer over it.
+    Item {
+        id: background
+        objectName: "fullPageBackground"
+        anchors.fill: parent
+
+        Rectangle {
+            objectName: "backgroundFill"
+            anchors.fill: parent
+            color: DetailStyle.pageBackground
+        }
+        AppNetworkImage {
+            objectName: "backgroundPicture"
+            anchors.fill: parent
+            imageUrl: root.page ? root.page.backdropUrl : ""
+            fit: Image.PreserveAspectCrop
+            memCacheWidth: Math.ceil(root.width * Screen.devicePixelRatio)
+            placeholder: null
+            errorWidget: null
+        }
+        Rectangle {
+            objectName: "backgroundGradient"
+            anchors.fill: parent
+            gradient: Gradient {
+                id: veil
+                orientation: Gradient.Vertical
+            }
+            Component.onCompleted: {
+                const stops = DetailStyle.gradientStops("desktop")
+                const made = []
+                for (const s of stops)
+                    made.push(stopComponent.createObject(veil, {position: s.position, color: s.color}))
+                veil.stops = made
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: DetailStyle.pageBackground
+            opacity: 0.3
+        }
+    }
+    Component {
+        id: stopComponent
+        GradientStop {}
+    }
+
+    SmoothScrollView {
+        id: scroll
+        objectName: "detailScroll"
+        anchors.fill: parent
+
+        Column {
+            id: content
+            // 1. Room for the header.
+            Item {
+                width: 1
+                height: root.topInset + 88
+            }
+            // 2. The poster and information panels.
+            Item {
+                id: panels
+                width: content.width
+                height: panelRow.implicitHeight + 48
+
+                Row {
+                    id: panelRow
+                    objectName: "detailPanelRow"
+                    x: 48
+                    y: 24
+                    width: panels.width - 96
+                    spacing: 0
+
+                    DetailPosterBox {
+                        id: poster
+                        objectName: "detailPosterPanel"
+                        visible: root.page && root.page.showPoster
+                        width: root.page ? root.page.posterWidth : 320
+                        height: root.page ? root.page.posterHeight : 480
+                        imageUrl: root.page ? root.page.posterUrl : ""
+                        iconKind: root.page ? root.page.fallbackIcon : "videoCollection"
+                        iconSize: 80
+                    }
+                    Item {
+                        objectName: "detailPosterGap"
+                        visible: poster.visible
+                        width: 48
+                        height: 1
+                    }
+                    DetailDesktopInfoPanel {
+                        id: info
+                        page: root.page
+                        width: panelRow.width - (poster.visible ? poster.width + 48 : 0)
+                    }
+                }
+            }
+            // 3. to 6. The sections still to come (stand-ins).
+            DetailSectionStandIn {
+                section: "CastSection"
+                inputs: ({people: root.page && root.page.hasPeople})
+            }
+            DetailSectionStandIn {
+                section: "SeasonsSection"
+                inputs: root.page && root.page.seriesContext
+                        ? ({seriesId: root.page.ownerId, unplayedCount: root.page.unplayedCount,
+                            seasonNumber: root.page.seasonNumber,
+                            episodeId: root.page.shownEpisodeId}) : ({})
+            }
+            DetailSectionStandIn {
+                section: "SimilarSection"
+                inputs: ({itemId: root.page ? root.page.ownerId : ""})
+            }
+            DetailSectionStandIn {
+                section: "BottomMediaInfoSection"
+                inputs: ({item: root.page ? root.page.shownItem : undefined})
+            }
+            // 7.
+            Item {
+                width: 1
+                height: 48
+            }
+        }
+    }
+}

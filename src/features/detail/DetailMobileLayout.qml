@@ -1,0 +1,83 @@
+import QtQuick
+import Zirv.Ui
+import Zirv.Detail
+
+// The detail page on narrow windows: one scroll view holding the backdrop
+// section (which scrolls with the content), the action buttons with the
+// selectors, the continue-watching line and the overview, then the chapter
+// thumbnails, cast, seasons, similar-items and media-information sections.
+// Side padding 16 on phone widths, else 48.
+SmoothScrollView {
+    id: root
+    objectName: "detailMobileLayout"
+
+    property DetailPageViewModel page
+    readonly property bool narrow: page ? page.narrow : true
+    readonly property real sidePadding: narrow ? 16 : 48
+
+    Column {
+        id: content
+
+        DetailBackdropSection {
+            width: content.width
+            page: root.page
+        }
+        Column {
+            objectName: "detailMobileBody"
+            x: root.sidePadding
+            width: content.width - 2 * root.sidePadding
+            Item {
+                width: 1
+                height: 16
+            }
+            DetailActionButtons {
+                page: root.page
+                narrow: root.narrow
+            }
+            DetailSectionStandIn {
+                section: "DetailContinueWatchingInfo"
+                inputs: ({item: root.page ? root.page.shownItem : undefined})
+            }
+            Item {
+                width: 1
+                height: 20
+            }
+            DetailOverviewSection {
+                objectName: "detailOverview"
+                visible: root.page && root.page.overview !== ""
+                width: parent.width
+                overview: root.page ? root.page.overview : ""
+                isOverviewExpanded: root.page ? root.page.isOverviewExpanded : false
+                onToggleOverview: root.page.toggleOverview()
+            }
+        }
+        DetailSectionStandIn {
+            section: "ChaptersSection"
+            inputs: ({chapters: root.page ? root.page.chapterChips : [],
+                      item: root.page ? root.page.shownItem : undefined})
+        }
+        DetailSectionStandIn {
+            section: "CastSection"
+            inputs: ({people: root.page && root.page.hasPeople})
+        }
+        DetailSectionStandIn {
+            section: "SeasonsSection"
+            inputs: root.page && root.page.seriesContext
+                    ? ({seriesId: root.page.ownerId, unplayedCount: root.page.unplayedCount,
+                        seasonNumber: root.page.seasonNumber,
+                        episodeId: root.page.shownEpisodeId}) : ({})
+        }
+        DetailSectionStandIn {
+            section: "SimilarSection"
+            inputs: ({itemId: root.page ? root.page.ownerId : ""})
+        }
+        DetailSectionStandIn {
+            section: "BottomMediaInfoSection"
+            inputs: ({item: root.page ? root.page.shownItem : undefined})
+        }
+        Item {
+            width: 1
+            height: 32
+        }
+    }
+}

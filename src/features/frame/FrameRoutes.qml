@@ -1,0 +1,37 @@
+pragma Singleton
+import QtQuick
+import Zirv.Ui
+
+// The pages the frame opens and the stack it opens them on, handed in by the
+// root view (the frame names no page of another feature).
+QtObject {
+    // The root RouteStack.
+    property var navigator: null
+    property Component searchPage: null
+    property Component settingsPage: null
+    // The quick server picker (a ZirvDialog content with currentServerId,
+    // selectAction and addServerAction).
+    property Component serverPicker: null
+    // The bar of the session played on another device.
+    property Component playOnDeviceBar: null
+
+    function goHome() {
+        if (navigator)
+            navigator.popToRoot()
+    }
+    function openSearch() {
+        if (navigator && searchPage)
+            navigator.pushRoute(searchPage, {}, PageTransitions.FadeThrough)
+    }
+    function openSettings() {
+        if (navigator && settingsPage)
+            navigator.pushRoute(settingsPage, {}, PageTransitions.FadeThrough)
+    }
+    function pop() {
+        if (navigator)
+            navigator.popRoute()
+    }
+    function canPop() {
+        return navigator ? navigator.depth > 1 : false
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import QtQuick.Layouts
+import Zirv.Ui
+import Zirv.Home
+
+// The signed-in user's page: the home and favourites tabs on the page
+// background, the three navigation actions of the rows and the refresh
+// after coming back from what they opened. The header, drawer and bottom
+// navigation around the tabs belong to the app frame.
+BackdropScaffold {
+    id: page
+    objectName: "homePage"
+    loadBackdrops: vm.scaffoldLoadsBackdrops
+    itemTypes: vm.scaffoldLoadsBackdrops ? ["Movie", "Series"] : []
+
+    // An item's detail page, opened by the root view over this page.
+    signal detailRequested(string itemId, var item)
+    // Set while a page this page opened is shown: its return refreshes the rows.
+    property bool awaitingReturn: false
+    // In the app frame: the frame's header shows the tabs and sets `tab`; the
+    // rows start `headerInset` down when the frame draws the body under it.
+    property bool framed: false
+    property int tab: 0
+    property real headerInset: 0
+    readonly property real contentInset: framed ? headerInset
+                                                : frame.extendBody ? frame.headerHeight : 0
+    Binding {
+        target: vm
+        property: "selectedTab"
+        value: page.tab
+        when: page.framed
+    }
+
+    // The stack hides the page under the one it opened and shows it again
+    // on the way back, however deep in the frame this page sits.
+    onVisibleChanged: {
+        if (visible && awaitingReturn) {
+            awaitingReturn = false
+            vm.pageReturned()
+        }
+    }
+
+    HomePageViewModel {
+        id: vm
+        objectName: "homePageViewModel"
+        width: page.width
+        onDetailRequested: (item) => {
+            page.awaitingReturn = true
+            page.detailRequested(HomeCards.itemId(item), item)
+        }
+        onLibraryRequested: (library) => page.openPage("library", {library: library}, true)
+        onErrorToast: (message) => AppToast.showError(message)
+    }
+    // The page's own backdrop load, once, after its first frame.
+    Connections {
+        id: firstFrame
+        target: page.Window.window
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            vm.loadStartBackdrops(Backdrops)
+        }
+    }
+
+    // Pages of later issues: a named stand-in showing its arguments. Those
+    // opened through the page's own actions refresh the home on return.
+    function openPage(name, args, refreshOnReturn) {
+        const entry = args.item !== undefined ? args.item : args.library
+        const lines = []
+        if (entry !== undefined) {
+            lines.push(HomeCards.itemId(entry))
+            lines.push(HomeCards.name(entry))
+        }
+        if (args.group !== undefined)
+            lines.push(args.group + " · " + args.title)
+        const shown = page.StackView.view.push(standIn, {pageName: name, lines: lines})
+        if (refreshOnReturn && shown)
+            shown.returned.connect(vm.pageReturned)
+    }
+    Component {
+        id: standIn
+        StandInPage {}
+    }
+
+    HomeFrameStandIn {
+        id: frame
+        anchors.fill: parent
+        selectedTab: vm.selectedTab
+        onTabChanged: (index) => vm.selectedTab = index
+        extendBody: vm.extendBody
+        showHeader: !page.framed
+
+        StackLayout {
+            anchors.fill: parent
+            currentIndex: vm.selectedTab
+            HomeContent {
+                topInset: page.contentInset
+                onMediaTap: (item) => vm.navigateToDetail(item)
+                onLibraryTap: (library) => vm.navigateToLibrary(library)
+                onPlayTap: (item) => vm.navigateToPlayer(item)
+                onOpenPage: (name, args) => page.openPage(name, args, false)
+            }
+            FavoritesContent {
+                topInset: page.contentInset
+                shown: vm.selectedTab === 1
+                onMediaTap: (item) => vm.navigateToDetail(item)
+                onPlayTap: (item) => vm.navigateToPlayer(item)
+                onOpenPage: (name, args) => page.openPage(name, args, false)
+            }
+        }
+    }
+}

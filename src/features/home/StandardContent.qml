@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Window
+import Zirv.Ui
+import Zirv.Home
+
+// The standard home layout: the configured sections as one list whose rows
+// (and with them their providers' first requests) are built only within
+// 800 px of the visible area.
+ListView {
+    id: list
+    objectName: "standardContent"
+    // HomeContentViewModel: the taps go through it.
+    property var content
+    // Pull-to-refresh (phone windows outside TV mode).
+    property bool pullToRefresh: false
+    property real topInset: 0
+    signal openPage(string name, var args)
+
+    readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
+    readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
+    clip: true
+    cacheBuffer: 800
+    boundsBehavior: pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
+    model: HomeSectionsModel { id: sections }
+    header: Item { width: 1; height: 12 + list.topInset }
+    // A header that appears or goes while the list is at its start keeps it
+    // at its start (the list does not follow its header's new height itself).
+    onTopInsetChanged: {
+        const atStart = contentY <= originY + 1
+        Qt.callLater(() => { if (atStart) list.positionViewAtBeginning() })
+    }
+    footer: Item { width: 1; height: 32 }
+    onDragEnded: if (pullToRefresh && contentY < originY - 72 && content) content.refresh()
+
+    // Wheel steps glide.
+    SmoothScrollController {
+        id: scroller
+        flickable: list
+        orientation: Qt.Vertical
+    }
+    WheelHandler {
+        orientation: Qt.Vertical
+        onWheel: (event) => scroller.wheel(scroller.wheelDelta(event.angleDelta, event.pixelDelta))
+    }
+    FrameAnimation {
+        running: scroller.gliding
+        onTriggered: scroller.frame()
+    }
+    PullRefreshIndicator {
+        parent: list
+        z: 2
+        anchors.horizontalCenter: parent.horizontalCenter
+        view: list
+        active: list.pullToRefresh
+        refreshing: !!list.content && list.content.refreshing
+        topInset: list.topInset
+    }
+
+    delegate: Loader {
+        id: slot
+        required property int index
+        required property string kind
+        required property bool buttonForm
+        required property string libraryId
+        required property string libraryName
+        width: ListView.view.width
+        sourceComponent: kind === "myMedia" ? myMedia
+                       : kind === "resume" ? resume
+                       : kind === "resumeAudio" ? resumeAudio
+                       : kind === "nextUp" ? nextUp
+                       : kind === "latest" ? latest
+                       : nothing
+
+        Component {
+            id: nothing
+            Item { width: 1; height: 0 }
+        }
+        Component {
+            id: myMedia
+            MyMediaSection {
+                libraries: sections.myMediaLibraries
+                buttonForm: slot.buttonForm
+                onTitleTapped: list.openPage("myMedia", {})
+                onLibraryTapped: (library) => list.openPage("library", {library: library})
+            }
+        }
+        Component {
+            id: resume
+            ItemRowSection {
+                objectName: "resumeSection"
+                crossFade: true
+                title: qsTrId("homeContinueWatching")
+                titleTappable: true
+                row: AppScope.resumeItems
+                card: "resume"
+                rowHeight: list.phone ? 160 : 200 * list.scale
+                scrollAmount: 705
+                arrowCenter: list.phone ? 50 : 66 * list.scale
+                loadingHeight: 248
+                onTitleTapped: list.openPage("resumeHistory", {})
+                onItemTapped: (item) => list.content.handleMediaTap(item)
+                onItemPlayed: (item) => list.content.handlePlayTap(item)
+            }
+        }
+        Component {
+            id: resumeAudio
+            ItemRowSection {
+                title: qsTrId("homescreenResumeAudio")
+                row: AppScope.resumeAudio
+                card: "resume"
+                rowHeight: list.phone ? 160 : 200 * list.scale
+                scrollAmount: 705
+                arrowCenter: list.phone ? 50 : 66 * list.scale
+                loadingHeight: 248
+                onItemTapped: (item) => list.content.handleMediaTap(item)
+                onItemPlayed: (item) => list.content.handlePlayTap(item)
+            }
+        }
+        Component {
+            id: nextUp
+            ItemRowSection {
+                objectName: "nextUpSection"
+                title: qsTrId("homescreenNextUp")
+                row: AppScope.nextUp
+                card: "resume"
+                rowHeight: list.phone ? 160 : 200 * list.scale
+                scrollAmount: 705
+                arrowCenter: list.phone ? 50 : 66 * list.scale
+                loadingHeight: 248
+                onItemTapped: (item) => list.content.handleMediaTap(item)
+                onItemPlayed: (item) => list.content.handlePlayTap(item)
+            }
+        }
+        Component {
+            id: latest
+            ItemRowSection {
+                objectName: "latestSection_" + slot.libraryId
+                crossFade: true
+                title: L10n.fill(qsTrId("homeLatest"), [slot.libraryName])
+                titleTappable: true
+                row: lease.row
+                card: "poster"
+                rowHeight: list.phone ? 220 : 270 * list.scale
+                scrollAmount: 450
+                arrowCenter: list.phone ? 82 : 112.5 * list.scale
+                loadingHeight: 318
+                onTitleTapped: list.openPage("library", {library: sections.libraryAt(slot.index)})
+                onItemTapped: (item) => list.content.handleMediaTap(item)
+                onItemPlayed: (item) => list.content.handlePlayTap(item)
+                LatestItemsRow {
+                    id: lease
+                    parentId: slot.libraryId
+                }
+            }
+        }
+    }
+}

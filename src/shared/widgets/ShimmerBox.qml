@@ -1,0 +1,7 @@
+import QtQuick
+
+// One opaque shape of a skeleton.
+Rectangle {
+    color: "#ff424242"
+    radius: 4
+}

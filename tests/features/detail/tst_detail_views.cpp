@@ -1,0 +1,186 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <memory>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core/cache/app_image_cache_manager.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/home_rows_fixture.h"
+#include "core/providers/item_detail_provider.h"
+#include "core/providers/layout_mode.h"
+#include "core/utils/zirv_config.h"
+#include "features/detail/detail_page_view_model.h"
+#include "shared/ui/app_scope.h"
+#include "shared/widgets/zirv_image_provider.h"
+#include "support/fake_detail_routes.h"
+#include "support/pending_task.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shown(QQuickItem* item) {
+    for (QQuickItem* i = item; i; i = i->parentItem()) {
+        if (!i->isVisible())
+            return false;
+    }
+    return item != nullptr;
+}
+
+}  // namespace
+
+// The detail page's views over the view model: the layout and frame each
+// window gets, the poster panel, the plain background and the phone
+// backdrop sections.
+class TestDetailViews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<HomeRowsFixture> _world;
+    std::unique_ptr<ProviderScope> _scope;
+    std::unique_ptr<AppScope> _app;
+    std::unique_ptr<QQuickView> _view;
+
+    ProviderScope& scope() {
+        if (!_scope) {
+            _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
+                                             serverIdContextProvider.overrideWith(_world->context),
+                                             embyApiProvider.overrideWith(_world->api)});
+            _app = std::make_unique<AppScope>(*_scope);
+        }
+        return *_scope;
+    }
+    QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
+    DetailPageViewModel* viewModel() const {
+        return _view->rootObject()->findChild<DetailPageViewModel*>();
+    }
+    void load(const QString& itemId, QSize size) {
+        scope();
+        _view = std::make_unique<QQuickView>();
+        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        ZirvImageProvider::install(*_view->engine());
+        _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        _view->setInitialProperties({{QStringLiteral("itemId"), itemId}});
+        _view->resize(size);
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/Page.qml")));
+        QVERIFY2(_view->status() == QQuickView::Ready,
+                 qPrintable(QDebug::toString(_view->errors())));
+        _view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
+        QTRY_VERIFY(viewModel() && viewModel()->hasItem() && viewModel()->shown()->etag);
+    }
+    void setDisplay(bool poster, bool posterBackground) {
+        DisplaySettingsNotifier& display = scope().read(displaySettingsProvider);
+        resultOf(display.setShowPoster(poster));
+        resultOf(display.setUsePosterAsDetailBackground(posterBackground));
+    }
+
+private Q_SLOTS:
+    void init() {
+        _world = std::make_unique<HomeRowsFixture>();
+        fake_detail::installDetail(_world->server);
+    }
+    void cleanup() {
+        _view.reset();
+        _app.reset();
+        _scope.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _world.reset();
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+    }
+
+    void layoutAndFrame_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("auto 1023") << "auto" << 1023 << "detailMobileLayout"
+                                   << "detailAppFrame";
+        QTest::newRow("auto 1024") << "auto" << 1024 << "detailDesktopLayout"
+                                   << "detailAppFrame";
+        QTest::newRow("auto 599") << "auto" << 599 << "detailMobileLayout"
+                                  << "detailPhoneFrame";
+        QTest::newRow("desktop 500") << "desktop" << 500 << "detailDesktopLayout"
+                                     << "detailPhoneFrame";
+        QTest::newRow("tv 500") << "tv" << 500 << "detailDesktopLayout"
+                                << "detailAppFrame";
+    }
+    void layoutAndFrame() {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        QFETCH(QString, layout);
+        QFETCH(QString, frame);
+        _world->base.settings.config().setString(QStringLiteral("layout_mode"), mode);
+        ProcessLayoutMode::instance().setMode(mode);
+        load(fake_detail::kMovie, QSize(width, 800));
+        QTRY_VERIFY(shown(item(layout)));
+        QVERIFY(shown(item(frame)));
+        QCOMPARE(bool(item(QStringLiteral("detailMenuButton"))->isVisible()),
+                 frame == u"detailPhoneFrame");
+    }
+
+    // Without the poster there is no panel and no 48-px gap.
+    void posterPanel() {
+        load(fake_detail::kMovie, QSize(1280, 800));
+        QQuickItem* info = item(QStringLiteral("detailInfoPanel"));
+        QTRY_COMPARE(info->x(), 320.0 + 48);
+        QVERIFY(shown(item(QStringLiteral("detailPosterPanel"))));
+        setDisplay(false, false);
+        QTRY_COMPARE(info->x(), 0.0);
+        QVERIFY(!shown(item(QStringLiteral("detailPosterPanel"))));
+        QVERIFY(!shown(item(QStringLiteral("detailPosterGap"))));
+        QCOMPARE(item(QStringLiteral("detailPanelRow"))->x(), 48.0);
+    }
+
+    // An item with no backdrop: the plain 0xFF151515 under the gradient and
+    // the layer over it.
+    void plainBackground() {
+        load(fake_detail::kPlain, QSize(1280, 800));
+        QTest::qWait(100);
+        const QImage frame = _view->grabWindow();
+        for (const QPoint at : {QPoint(1270, 790), QPoint(1270, 10), QPoint(640, 780)})
+            QCOMPARE(QColor(frame.pixel(at)).name(QColor::HexArgb), "#ff151515");
+    }
+
+    // Phone widths with the setting on: the poster background; from 600 px
+    // the backdrop section in its regular form.
+    void phoneBackdrop_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("poster");
+        QTest::newRow("599") << 599 << true;
+        QTest::newRow("600") << 600 << false;
+    }
+    void phoneBackdrop() {
+        QFETCH(int, width);
+        QFETCH(bool, poster);
+        setDisplay(true, true);
+        load(fake_detail::kMovie, QSize(width, 800));
+        QTRY_VERIFY(shown(item(poster ? QStringLiteral("detailPosterBackground")
+                                      : QStringLiteral("detailBackdropPicture"))));
+        QVERIFY(!item(poster ? QStringLiteral("detailBackdropPicture")
+                             : QStringLiteral("detailPosterBackground")));
+        if (!poster)
+            QCOMPARE(item(QStringLiteral("detailBackdropPicture"))->height(), 800 * 0.55);
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestDetailViews, zirv_test::Setup::PathsAndLogger)
+#include "tst_detail_views.moc"

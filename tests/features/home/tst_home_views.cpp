@@ -1,0 +1,194 @@
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/locale_notifier.h"
+#include "features/home/home_fixture.h"
+#include "shared/ui/app_scope.h"
+#include "shared/widgets/zirv_image_provider.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
+
+using Json = HomeFixture::Json;
+
+// The standard layout on screen: rows far below are not built, nor asked
+// for, until the list comes near them; an empty or failed row takes no room.
+class TestHomeViews : public QObject {
+    Q_OBJECT
+
+    std::optional<HomeFixture> _f;
+    std::unique_ptr<AppScope> _app;
+    std::unique_ptr<QQuickView> _view;
+
+    bool load(const QString& host = QStringLiteral("StandardHost.qml")) {
+        _app = std::make_unique<AppScope>(_f->scope());
+        _view = std::make_unique<QQuickView>();
+        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        ZirvImageProvider::install(*_view->engine(), &_f->scope());
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/") + host));
+        if (_view->status() != QQuickView::Ready) {
+            qWarning() << _view->errors();
+            return false;
+        }
+        _view->show();
+        return QTest::qWaitForWindowExposed(_view.get());
+    }
+    QSet<QString> latestAsked() const {
+        QSet<QString> ids;
+        for (const RecordedRequest& r :
+             _f->server.requestsTo(_f->userPath(QStringLiteral("/Items/Latest"))))
+            ids << r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+        return ids;
+    }
+    // Through the item tree: a list's delegates are no QObject children of it.
+    QQuickItem* find(const QString& name) const {
+        QList<QQuickItem*> items{_view->rootObject()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->objectName() == name)
+                return item;
+            items.append(item->childItems());
+        }
+        return nullptr;
+    }
+    static Json latest(const QString& prefix, int count) {
+        Json list = Json::array();
+        for (int i = 0; i < count; ++i)
+            list.push_back(HomeFixture::serverItem(prefix + QString::number(i), QString(),
+                                                   QString(), QString()));
+        return list;
+    }
+
+private Q_SLOTS:
+    void init() { _f.emplace(); }
+    void cleanup() {
+        _view.reset();
+        _app.reset();
+        QVERIFY(dropHomeFixture(_f));
+    }
+
+    void aLatestRowFarBelowIsAskedForOnlyWhenNear() {
+        QStringList ids;
+        for (int i = 0; i < 12; ++i)
+            ids << QStringLiteral("lib%1").arg(i, 2, 10, QLatin1Char('0'));
+        Json views = Json::object();
+        views["Items"] = Json::array();
+        for (const QString& id : ids) {
+            Json v = Json::object();
+            v["Id"] = id.toStdString();
+            v["Name"] = id.toStdString();
+            v["CollectionType"] = "movies";
+            views["Items"].push_back(v);
+        }
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views")).reply(200, views);
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                return FakeReply::json(
+                    200, latest(r.queryValue(QStringLiteral("ParentId")).value_or(QString()), 6));
+            });
+        QVERIFY(load());
+        QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.first()); }));
+        QTest::qWait(300);
+        QVERIFY2(!latestAsked().contains(ids.last()), "the last row was asked for at once");
+        QVERIFY(latestAsked().size() < ids.size());
+        auto* list = qobject_cast<QQuickItem*>(find(QStringLiteral("list")));
+        QVERIFY(list);
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.last()); }));
+    }
+
+    // The user's layout from the server: latest rows only, in the user's
+    // library order, without the excluded library.
+    void theRowsFollowTheConfiguredLayout() {
+        Json user = Json::object();
+        user["Id"] = "user-1";
+        user["Name"] = "User";
+        user["Configuration"] = {{"OrderedViews", {"c", "gone", "a"}},
+                                 {"LatestItemsExcludes", {"b"}},
+                                 {"MyMediaExcludes", Json::array()}};
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}")).reply(200, user);
+        Json custom = Json::object();
+        custom["homesection0"] = "latestmedia";
+        for (int i = 1; i < 7; ++i)
+            custom["homesection" + std::to_string(i)] = "none";
+        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(200, Json{{"Id", "user-1"}, {"CustomPrefs", custom}});
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                return FakeReply::json(
+                    200, latest(r.queryValue(QStringLiteral("ParentId")).value_or(QString()), 3));
+            });
+        QVERIFY(load());
+        QQuickItem* first = nullptr;
+        QQuickItem* second = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            first = find(QStringLiteral("latestSection_cCard0"));
+            second = find(QStringLiteral("latestSection_aCard0"));
+            return first && second && !find(QStringLiteral("myMediaSection"));
+        }));
+        QVERIFY(first->mapToScene({0, 0}).y() < second->mapToScene({0, 0}).y());
+        QVERIFY(!find(QStringLiteral("latestSection_b")));
+    }
+
+    // The favourites are fetched once when shown; a resize, the theme or the
+    // language fetch nothing again.
+    void theFavouritesAreNotFetchedAgainOnAResizeOrTheme() {
+        const auto asked = [&] {
+            int n = 0;
+            for (const RecordedRequest& r :
+                 _f->server.requestsTo(_f->userPath(QStringLiteral("/Items"))))
+                n += r.queryValue(QStringLiteral("IsFavorite")).has_value() ||
+                     r.queryValue(QStringLiteral("Filters"))
+                         .value_or(QString())
+                         .contains(u"IsFavorite");
+            return n;
+        };
+        QVERIFY(load(QStringLiteral("FavoritesHost.qml")));
+        QVERIFY(HomeFixture::waitUntil([&] { return asked() == 6; }));
+        _view->resize(420, 700);
+        QCoro::Task<> theme =
+            _f->scope().read(displaySettingsProvider).setTheme(QStringLiteral("light"));
+        resultOf(std::move(theme));
+        QCoro::Task<> language =
+            _f->scope().read(localeProvider).setLocaleByCode(QStringLiteral("ja"));
+        resultOf(std::move(language));
+        QTest::qWait(300);
+        QCOMPARE(asked(), 6);
+    }
+
+    void anEmptyOrFailedRowIsGoneTitleIncluded() {
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                const QString id = r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+                if (id == u"b")
+                    return FakeReply::text(500, QStringLiteral("broken"));
+                return FakeReply::json(200, latest(id, id == u"a" ? 4 : 0));
+            });
+        QVERIFY(load());
+        QQuickItem* shown = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            shown = find(QStringLiteral("latestSection_aCard0"));
+            return shown != nullptr;
+        }));
+        QQuickItem* failed = find(QStringLiteral("latestSection_b"));
+        QQuickItem* empty = find(QStringLiteral("latestSection_c"));
+        QVERIFY(failed && empty);
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return !failed->isVisible() && failed->implicitHeight() == 0 && !empty->isVisible() &&
+                   empty->implicitHeight() == 0;
+        }));
+        QVERIFY(find(QStringLiteral("latestSection_a"))->isVisible());
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestHomeViews, zirv_test::Setup::PathsAndLogger)
+#include "tst_home_views.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "core/api/emby_api.h"
+#include "core/domain/playback_info.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/media_server_providers.h"
+#include "core/providers/player_state_providers.h"
+#include "core/providers/provider_scope.h"
+#include "features/player/subtitle/subtitle_loader.h"
+#include "support/fake_emby_server.h"
+#include "support/fake_playback_routes.h"
+#include "support/pending_task.h"
+#include "support/scope_fixture.h"
+
+// What a player test runs on: a scope over its own settings and clock, whose
+// client is signed in to the fake server ("user-1", "token-1"), and one
+// playable item there ("item-1", source "source-1").
+struct PlaybackFixture {
+    ScopeFixture base;
+    FakeEmbyServer server;
+    std::shared_ptr<EmbyApi> api;
+    std::unique_ptr<ProviderScope> scope;
+    FakePlaybackItem item{server, QStringLiteral("item-1"), QStringLiteral("source-1")};
+
+    // `systemClock`: the client and the scope run on real time (for the
+    // real engine); otherwise on the fixture's TestClock.
+    explicit PlaybackFixture(bool systemClock = false) {
+        EmbyApiOptions options;
+        if (!systemClock) {
+            options.clock = &base.clock;
+            options.random = &base.random;
+        }
+        api = std::make_shared<EmbyApi>(server.url(), options);
+        api->accessToken = QStringLiteral("token-1");
+        api->userId = QStringLiteral("user-1");
+        std::vector<ProviderOverride> more{embyApiProvider.overrideWith(api)};
+        if (systemClock) {
+            scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+                embyApiProvider.overrideWith(api),
+                zirvConfigProvider.overrideWith(base.settings.shared())});
+        } else {
+            scope = base.makeScope(std::move(more));
+        }
+    }
+
+    SubtitleCredentials credentials() const { return {server.origin(), api->accessToken}; }
+
+    // The item's playback information as the client reads it.
+    domain::PlaybackInfo playbackInfo() {
+        return resultOf(scope->read(mediaServerProvider).getPlaybackInfo(item.itemId));
+    }
+    domain::MediaSource source() { return playbackInfo().mediaSources.value(0); }
+
+    PlayerTrackNotifier& tracks() { return scope->read(playerTrackProvider); }
+    PlayerSessionNotifier& session() { return scope->read(playerSessionProvider); }
+    PlaybackStateNotifier& playback() { return scope->read(playbackStateProvider); }
+
+    // Makes `source` the one playing, as the open does.
+    void play(const domain::MediaSource& source) {
+        tracks().setMediaSources({source});
+        tracks().setCurrentMediaSource(source);
+    }
+};
