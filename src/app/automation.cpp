@@ -212,6 +212,14 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("click")) {
         c.kind = AutomationCommand::Kind::Click;
         ok = readObjectName(o, c, &error, true) && readTimeout(o, c, &error);
+    } else if (cmd == QLatin1String("hover") || cmd == QLatin1String("rightClick")) {
+        c.kind = cmd == QLatin1String("hover") ? AutomationCommand::Kind::Hover
+                                               : AutomationCommand::Kind::RightClick;
+        ok = readObjectName(o, c, &error, true);
+        if (ok && (o.contains(QLatin1String("x")) || o.contains(QLatin1String("y")))) {
+            ok = readPoint(o, c, &error);
+            c.hasPoint = ok;
+        }
     } else if (cmd == QLatin1String("key")) {
         c.kind = AutomationCommand::Kind::Key;
         ok = readKey(o, c, &error);
@@ -349,6 +357,10 @@ void Automation::runNext() {
             return runWait(c);
         case AutomationCommand::Kind::Click:
             return runClick(c);
+        case AutomationCommand::Kind::Hover:
+            return runPointer(c, Qt::NoButton);
+        case AutomationCommand::Kind::RightClick:
+            return runPointer(c, Qt::RightButton);
         case AutomationCommand::Kind::Key:
             return runKey(c);
         case AutomationCommand::Kind::Type:
@@ -513,6 +525,34 @@ void Automation::runClick(const AutomationCommand& command) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
+    finish(true, {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}});
+}
+
+void Automation::runPointer(const AutomationCommand& command, Qt::MouseButton button) {
+    auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
+    if (!item || !isShown(item) || !item->window())
+        return finish(false, {},
+                      QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
+    QQuickWindow* window = item->window();
+    QPointF at(item->width() / 2, item->height() / 2);
+    if (command.hasPoint) {
+        at = command.point;
+        if (at.x() < 0)
+            at.setX(item->width() + at.x());
+        if (at.y() < 0)
+            at.setY(item->height() + at.y());
+    }
+    const QPointF local = item->mapToScene(at);
+    const QPointF global = window->mapToGlobal(local);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    if (button != Qt::NoButton) {
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+    }
     finish(true, {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}});
 }
 

@@ -23,6 +23,9 @@ class QTimer;
 //   {"cmd":"wait","objectName":"loginPage","timeoutMs":5000}
 //   {"cmd":"wait"}                         the window is shown and has drawn a frame
 //   {"cmd":"click","objectName":"signInButton"}
+//   {"cmd":"hover","objectName":"resumeSectionCard0"}   the pointer moved to the item's centre,
+//   {"cmd":"hover","objectName":"card","x":20,"y":-10}  or to a point of it (as "pixel" counts)
+//   {"cmd":"rightClick","objectName":"resumeSectionCard0"}   a secondary click there
 //   {"cmd":"key","key":"Escape","modifiers":["ctrl"]}   (or "key":"Ctrl+F")
 //   {"cmd":"type","text":"alice"}
 //   {"cmd":"resize","width":400,"height":800}
@@ -36,7 +39,21 @@ class QTimer;
 //                                          QML text, pushed on the "rootNavigator" stack
 //   {"cmd":"quit"}
 struct AutomationCommand {
-    enum class Kind { Wait, Click, Key, Type, Resize, Shot, Property, Call, Pixel, Push, Quit };
+    enum class Kind {
+        Wait,
+        Click,
+        Hover,
+        RightClick,
+        Key,
+        Type,
+        Resize,
+        Shot,
+        Property,
+        Call,
+        Pixel,
+        Push,
+        Quit
+    };
 
     Kind kind = Kind::Wait;
     QString objectName;
@@ -48,6 +65,8 @@ struct AutomationCommand {
     QString path;
     QString name;
     QPointF point;
+    // Whether "x" and "y" were given (hover and rightClick: else the centre).
+    bool hasPoint = false;
 
     static constexpr int kDefaultTimeoutMs = 10000;
 
@@ -90,6 +109,8 @@ private:
 
     void runWait(const AutomationCommand& command);
     void runClick(const AutomationCommand& command);
+    // The pointer moved over an item (and with `button` pressed and released there).
+    void runPointer(const AutomationCommand& command, Qt::MouseButton button);
     void runKey(const AutomationCommand& command);
     void runType(const AutomationCommand& command);
     void runResize(const AutomationCommand& command);

@@ -48,6 +48,17 @@ private Q_SLOTS:
         QTest::newRow("click, line break and spaces around")
             << QByteArray("  {\"cmd\":\"click\",\"objectName\":\"signIn\"}\r\n") << c;
 
+        c = command(Kind::Hover);
+        c.objectName = QStringLiteral("card");
+        QTest::newRow("hover over the centre") << j("{'cmd':'hover','objectName':'card'}") << c;
+        c.point = QPointF(20, -10);
+        c.hasPoint = true;
+        QTest::newRow("hover over a point")
+            << j("{'cmd':'hover','objectName':'card','x':20,'y':-10}") << c;
+        c = command(Kind::RightClick);
+        c.objectName = QStringLiteral("card");
+        QTest::newRow("right click") << j("{'cmd':'rightClick','objectName':'card'}") << c;
+
         c = command(Kind::Key);
         c.key = Qt::Key_Escape;
         QTest::newRow("key by name") << j("{'cmd':'key','key':'Escape'}") << c;
@@ -131,6 +142,11 @@ private Q_SLOTS:
         QTest::newRow("no key") << j("{'cmd':'key'}") << "\"key\" is missing";
         QTest::newRow("call without a method")
             << j("{'cmd':'call','objectName':'tourPopups'}") << "\"method\" is missing";
+        QTest::newRow("hover without a name")
+            << j("{'cmd':'hover'}") << "\"objectName\" is missing";
+        QTest::newRow("right click with half a point")
+            << j("{'cmd':'rightClick','objectName':'card','x':3}")
+            << "\"x\" and \"y\" must be numbers";
         QTest::newRow("pixel without y")
             << j("{'cmd':'pixel','x':3}") << "\"x\" and \"y\" must be numbers";
         QTest::newRow("unknown modifier")

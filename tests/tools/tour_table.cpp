@@ -8,11 +8,11 @@
 namespace {
 
 // The automation channel's commands a step may use; "quit" is the tour's own.
-const QStringList kStepCommands = {QStringLiteral("wait"),     QStringLiteral("click"),
-                                   QStringLiteral("key"),      QStringLiteral("type"),
-                                   QStringLiteral("resize"),   QStringLiteral("shot"),
-                                   QStringLiteral("property"), QStringLiteral("call"),
-                                   QStringLiteral("pixel"),    QStringLiteral("push")};
+const QStringList kStepCommands = {
+    QStringLiteral("wait"),       QStringLiteral("click"), QStringLiteral("hover"),
+    QStringLiteral("rightClick"), QStringLiteral("key"),   QStringLiteral("type"),
+    QStringLiteral("resize"),     QStringLiteral("shot"),  QStringLiteral("property"),
+    QStringLiteral("call"),       QStringLiteral("pixel"), QStringLiteral("push")};
 
 bool fail(QString* error, const QString& why) {
     if (error)

@@ -21,6 +21,8 @@ Item {
     property bool showMenuButton: true
     property int selectedTabIndex: 0
     property var tabs: []
+    // The tabs as CapsuleTabs takes them: the labels with their indexes as values.
+    readonly property var tabItems: tabs.map((label, index) => ({ value: index, label: label }))
     property bool compact: false
     property bool showSearch: true
     property bool transparent: false
@@ -133,7 +135,7 @@ Item {
         Text {
             objectName: "headerTitle"
             visible: header.mode === "title" && header.title !== ""
-            Layout.fillWidth: tabsDesktop.labels.length === 0
+            Layout.fillWidth: header.tabs.length === 0
             Layout.maximumWidth: 480 * header.s
             text: header.title
             elide: Text.ElideRight
@@ -147,11 +149,15 @@ Item {
         Item { Layout.fillWidth: true }
         CapsuleTabs {
             id: tabsDesktop
-            visible: labels.length > 0
-            labels: header.tabs
-            selectedIndex: header.selectedTabIndex
-            overDarkContent: header.transparent
-            onChosen: (index) => { if (typeof header.tabAction === "function") header.tabAction(index) }
+            objectName: "capsuleTabs"
+            visible: header.tabs.length > 0
+            tabs: header.tabItems
+            selectedValue: header.selectedTabIndex
+            onDark: header.transparent
+            tabPadding: 16
+            changedAction: function(index) {
+                if (typeof header.tabAction === "function") header.tabAction(index)
+            }
         }
         Item { Layout.fillWidth: true }
 
@@ -271,11 +277,15 @@ Item {
             width: parent.width
             height: visible ? 44 : 0
             CapsuleTabs {
+                objectName: "capsuleTabsCompact"
                 anchors.centerIn: parent
-                labels: header.tabs
-                selectedIndex: header.selectedTabIndex
-                overDarkContent: header.transparent
-                onChosen: (index) => { if (typeof header.tabAction === "function") header.tabAction(index) }
+                tabs: header.tabItems
+                selectedValue: header.selectedTabIndex
+                onDark: header.transparent
+                tabPadding: 16
+                changedAction: function(index) {
+                    if (typeof header.tabAction === "function") header.tabAction(index)
+                }
             }
         }
     }

@@ -65,6 +65,8 @@ Flickable {
     component FavoriteRow: ItemRowSection {
         property string group
         titleTappable: true
+        // A change through a card's hover layer refreshes the tab.
+        changedAction: function() { vm.refresh() }
         rowHeight: card === "episode" ? (root.phone ? 160 : 200 * root.scale)
                                       : (root.phone ? 220 : 270 * root.scale)
         arrowCenter: card === "episode" ? (root.phone ? 50 : 66 * root.scale)

@@ -20,6 +20,8 @@ Item {
     property real arrowCenter: rowHeight / 2
     property real loadingHeight: 318
     property bool canPlay: card !== "person"
+    // Replaces what a change through a card's hover layer reloads (see HomeMediaCard).
+    property var changedAction: null
     signal titleTapped()
     signal itemTapped(var item)
     signal itemPlayed(var item)
@@ -30,9 +32,6 @@ Item {
     readonly property bool shown: count > 0 && !(row && row.hasError)
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
-    readonly property real cardWidth: card === "resume" || card === "episode"
-                                      ? HomeCards.resumeWidth(phone, scale)
-                                      : HomeCards.posterWidth(phone, scale)
     implicitHeight: shown ? Math.max(body.implicitHeight, fading.running ? old.implicitHeight : 0)
                           : loading ? loadingHeight : 0
     width: parent ? parent.width : 0
@@ -57,10 +56,10 @@ Item {
         id: rowBody
         property var rowItems
         width: root.width
-        HomeSectionTitle {
-            text: root.title
-            tappable: root.titleTappable
-            onTapped: root.titleTapped()
+        SectionTitle {
+            title: root.title
+            chevron: true
+            tapAction: root.titleTappable ? function() { root.titleTapped() } : null
         }
         HorizontalScrollableSection {
             width: parent.width
@@ -69,18 +68,17 @@ Item {
             arrowCenter: root.arrowCenter
             tvExtraHeight: true
             model: rowBody.rowItems
-            delegate: PlainCard {
+            delegate: HomeMediaCard {
                 required property int index
-                readonly property var itemValue: HomeCards.entryAt(rowBody.rowItems, index)
                 objectName: rowBody.objectName.length > 0 ? "" : root.objectName + "Card" + index
-                entry: itemValue
-                cardWidth: root.cardWidth
-                aspect: root.card === "resume" || root.card === "episode" ? 16 / 9 : 2 / 3
+                entry: HomeCards.entryAt(rowBody.rowItems, index)
+                card: root.card
+                compact: root.phone
+                scaleFactor: root.scale
                 canPlay: root.canPlay
-                imageUrl: HomeCards.itemImage(itemValue, root.card, root.cardWidth,
-                                              Screen.devicePixelRatio)
-                onTapped: root.itemTapped(itemValue)
-                onPlayed: root.itemPlayed(itemValue)
+                changedAction: root.changedAction
+                onTapped: (entry) => root.itemTapped(entry)
+                onPlayed: (entry) => root.itemPlayed(entry)
             }
         }
         Item { width: 1; height: 24 }

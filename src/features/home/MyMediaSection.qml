@@ -15,7 +15,6 @@ Item {
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
-    readonly property real cardWidth: phone ? 180 : 235 * scale
     readonly property real rowHeight: buttonForm ? (phone ? 80 : 100 * scale)
                                                  : ResponsiveUtils.tvMode ? 194 * scale
                                                  : phone ? 140 : 170 * scale
@@ -25,10 +24,10 @@ Item {
     Column {
         id: column
         width: parent.width
-        HomeSectionTitle {
-            text: qsTrId("homeMyMedia")
-            tappable: true
-            onTapped: root.titleTapped()
+        SectionTitle {
+            title: qsTrId("homeMyMedia")
+            chevron: true
+            tapAction: function() { root.titleTapped() }
         }
         HorizontalScrollableSection {
             width: parent.width
@@ -37,16 +36,14 @@ Item {
             arrowCenter: root.phone ? 52 : 66 * root.scale
             tvExtraHeight: true
             model: root.libraries
-            delegate: PlainCard {
+            delegate: HomeMediaCard {
                 required property int index
-                readonly property var libraryValue: HomeCards.entryAt(root.libraries, index)
                 objectName: "libraryCard" + index
-                entry: libraryValue
-                cardWidth: root.cardWidth
-                aspect: 16 / 9
-                canPlay: false
-                imageUrl: HomeCards.libraryImage(libraryValue)
-                onTapped: root.libraryTapped(libraryValue)
+                entry: HomeCards.entryAt(root.libraries, index)
+                card: "library"
+                compact: root.phone
+                scaleFactor: root.scale
+                onTapped: (entry) => root.libraryTapped(entry)
             }
         }
         Item { width: 1; height: 24 }

@@ -6,9 +6,14 @@
 #include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/home_row_models.h"
+#include "core/providers/home_row_notifiers.h"
+#include "core/providers/latest_items_providers.h"
+#include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/utils/app_localizations.h"
 #include "home_types.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/episode_labels.h"
 
 namespace {
 
@@ -65,6 +70,48 @@ std::optional<CardPicture> libraryCardPicture(const domain::MediaLibrary& librar
     return std::nullopt;
 }
 
+CardTexts resumeCardTexts(const domain::MediaItem& item, const AppLocalizations& texts) {
+    if (item.type != domain::MediaType::episode) {
+        return CardTexts{item.name,
+                         item.productionYear ? QString::number(*item.productionYear) : QString()};
+    }
+    CardTexts t;
+    t.title = item.seriesName && !item.seriesName->isEmpty() ? *item.seriesName : item.name;
+    t.subtitle = episode_labels::seasonEpisodeName(texts, item.parentIndexNumber, item.indexNumber,
+                                                   item.name);
+    return t;
+}
+
+CardTexts posterCardTexts(const domain::MediaItem& item) {
+    return CardTexts{item.name,
+                     item.productionYear ? QString::number(*item.productionYear) : QString()};
+}
+
+double resumeCardProgress(const domain::MediaItem& item) {
+    const std::optional<domain::DomainUserData> state = item.userData();
+    const std::optional<int64_t> position = state ? state->playbackPositionTicks : std::nullopt;
+    if (!position || !item.runtime || *item.runtime <= 0)
+        return 0;
+    return double(*position) / (double(*item.runtime) * 600'000'000.0) * 100.0;
+}
+
+std::optional<double> posterCardProgress(const domain::MediaItem& item) {
+    const std::optional<domain::DomainUserData> state = item.userData();
+    return state ? state->playedPercentage : std::nullopt;
+}
+
+void resumeCardChanged(ProviderScope& scope, CardChange change) {
+    scope.invalidate(resumeItemsProvider);
+    if (change == CardChange::metadata)
+        return;
+    scope.invalidate(nextUpProvider);
+    scope.invalidate(heroItemsProvider);
+}
+
+void posterCardChanged(ProviderScope& scope, CardChange) {
+    scope.read(latestInvalidationProvider).schedule();
+}
+
 HomeCards::HomeCards(QObject* parent) : QObject(parent) {}
 
 HomeCards* HomeCards::create(QQmlEngine*, QJSEngine*) {
@@ -80,30 +127,6 @@ QString HomeCards::addressOf(const EmbyApi& api, const std::optional<CardPicture
         maxWidth = int(std::ceil(width * (pixelRatio > 0 ? pixelRatio : 1.0)));
     return api.getOptimizedImageUrl(picture->itemId, picture->tag, picture->imageType, std::nullopt,
                                     maxWidth);
-}
-
-QString HomeCards::itemImage(const QVariant& value, const QString& card, double width,
-                             double pixelRatio) const {
-    const auto item = mediaItemOf(value);
-    AppScope* app = AppScope::instance();
-    if (!item || !app)
-        return QString();
-    std::optional<CardPicture> chosen;
-    if (card == u"resume")
-        chosen = resumeCardPicture(*item);
-    else if (card == u"episode")
-        chosen = episodeCardPicture(*item);
-    else
-        chosen = posterCardPicture(*item);
-    return addressOf(app->scope().read(embyApiProvider), chosen, width, pixelRatio);
-}
-
-QString HomeCards::libraryImage(const QVariant& value) const {
-    const auto library = mediaLibraryOf(value);
-    AppScope* app = AppScope::instance();
-    if (!library || !app)
-        return QString();
-    return addressOf(app->scope().read(embyApiProvider), libraryCardPicture(*library), 0, 1);
 }
 
 QString HomeCards::name(const QVariant& value) const {

@@ -57,8 +57,14 @@ TvScaleFocus {
     focusScale: 1.1
     onTap: if (typeof root.tapAction === "function") root.tapAction()
 
+    // The card's box: its width with a margin of 6 px left and right.
+    Item {
+        width: root.cardWidth + 12
+        height: column.implicitHeight
+
     Column {
         id: column
+        x: 6
         width: root.cardWidth
 
         Rectangle {
@@ -83,8 +89,7 @@ TvScaleFocus {
             height: lines.implicitHeight
             Column {
                 id: lines
-                x: 6
-                width: parent.width - 12
+                width: parent.width
                 Item {
                     visible: layout.titleLine
                     width: 1
@@ -339,5 +344,6 @@ TvScaleFocus {
                 }
             }
         }
+    }
     }
 }

@@ -1,22 +1,23 @@
 import QtQuick
 import Zirv.Ui
 
-// A plain card of the full width (the elevated surface, radius 12) around
-// its child, with the given inner padding.
+// A plain card: the full available width (unless told otherwise) on the
+// elevated surface, corner radius 12, with `padding` around its content.
 Rectangle {
     id: root
+    objectName: "settingsCard"
 
-    default property Item child
+    default property alias content: holder.data
     property real padding: 0
 
-    implicitWidth: parent ? parent.width : (child ? child.implicitWidth : 0) + 2 * padding
-    implicitHeight: (child ? child.implicitHeight : 0) + 2 * padding
+    implicitWidth: parent ? parent.width : holder.childrenRect.width + 2 * padding
+    implicitHeight: holder.childrenRect.height + 2 * padding
     radius: 12
     color: Theme.darkElevatedSurface
-    onChildChanged: if (child) {
-        child.parent = root
-        child.x = Qt.binding(() => root.padding)
-        child.y = Qt.binding(() => root.padding)
-        child.width = Qt.binding(() => root.width - 2 * root.padding)
+
+    Item {
+        id: holder
+        anchors.fill: parent
+        anchors.margins: root.padding
     }
 }

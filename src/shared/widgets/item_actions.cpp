@@ -161,16 +161,17 @@ QCoro::Task<> playNextEpisode(ItemActionServices s, PageGuard page, QString seri
             toast(s, textsFor(s.localeName).playerNoMoreEpisodes(), kShortToast);
             co_return;
         }
-        ItemPlaybackOptions options;
-        options.mediaItem = EmbyItemMapper::toDomain(*next);
-        options.seriesId = seriesId;
+        PlaybackOpenRequest request;
+        request.itemId = next->id;
+        request.mediaItem = EmbyItemMapper::toDomain(*next);
+        request.seriesId = seriesId;
         if (next->parentIndexNumber)
-            options.seasonNumber = *next->parentIndexNumber;
+            request.seasonNumber = *next->parentIndexNumber;
         if (next->indexNumber)
-            options.episodeNumber = *next->indexNumber;
+            request.episodeNumber = *next->indexNumber;
         if (!s.playback)
             throw std::runtime_error("no player");
-        auto open = s.playback->open(page.page(), next->id, std::move(options));
+        auto open = s.playback->open(std::move(request));
         co_await std::move(open);
     } catch (...) {
         failure = std::current_exception();

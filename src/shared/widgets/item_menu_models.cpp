@@ -69,7 +69,7 @@ item_actions::Action jsAction(const QJSValue& function, QObject* owner) {
     };
 }
 
-std::optional<domain::MediaItem> mediaItemOf(const QVariant& value) {
+std::optional<domain::MediaItem> mediaItemFromVariant(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<domain::MediaItem>())
         return value.value<domain::MediaItem>();
     return std::nullopt;
@@ -194,7 +194,7 @@ bool MediaContextMenuModel::activate(int index) {
             return bool(play);
         }
         case RowKind::nextEpisode: {
-            const std::optional<domain::MediaItem> item = mediaItemOf(_item);
+            const std::optional<domain::MediaItem> item = mediaItemFromVariant(_item);
             std::optional<QString> ownId;
             if (item)
                 ownId = item->id;
@@ -224,9 +224,9 @@ bool MediaContextMenuModel::activate(int index) {
                 : row.kind == RowKind::editMetadata  ? item_actions::MetadataDialog::edit
                 : row.kind == RowKind::editImages    ? item_actions::MetadataDialog::imageEdit
                                                      : item_actions::MetadataDialog::identify;
-            fireAndForget(item_actions::openMetadataDialog(services(), page, dialog, _itemId,
-                                                           _itemName, _itemType, mediaItemOf(_item),
-                                                           jsAction(_metadataChanged, owner)),
+            fireAndForget(item_actions::openMetadataDialog(
+                              services(), page, dialog, _itemId, _itemName, _itemType,
+                              mediaItemFromVariant(_item), jsAction(_metadataChanged, owner)),
                           AppLogger::ui(), QStringLiteral("元数据对话框失败"));
             return true;
         }

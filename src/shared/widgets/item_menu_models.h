@@ -20,7 +20,7 @@ item_actions::Action jsAction(const QJSValue& function, QObject* owner);
 
 // The domain item a view passes as `item` (a QVariant holding a
 // domain::MediaItem, as the rows' models give it); none for anything else.
-std::optional<domain::MediaItem> mediaItemOf(const QVariant& value);
+std::optional<domain::MediaItem> mediaItemFromVariant(const QVariant& value);
 
 // The item menu's rows and actions (MediaContextMenu draws them). The
 // administrator flag (userProvider), the configured players and TV mode are

@@ -12,22 +12,6 @@
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
 
-namespace {
-
-class MissingPlaybackStarter final : public ItemPlaybackStarter {
-public:
-    QCoro::Task<> open(QPointer<QObject>, QString itemId, ItemPlaybackOptions) override {
-        AppLogger::ui().warning(QStringLiteral("播放器未安装，无法播放: ") + itemId);
-        co_return;
-    }
-};
-
-}  // namespace
-
-std::shared_ptr<ItemPlaybackStarter> createItemPlaybackStarter(ProviderScope&) {
-    return std::make_shared<MissingPlaybackStarter>();
-}
-
 void ScriptedMetadataDialogs::script(const QString& dialog, std::optional<bool> answer, bool held) {
     _script[dialog].append(Answer{answer, held});
 }
@@ -92,7 +76,7 @@ ItemActionServices ItemActionServices::fromScope(ProviderScope& scope, ToastQueu
     s.errors = scope.readShared(networkErrorProvider);
     s.toasts = &toasts;
     s.players = scope.readShared(externalPlayerSettingsProvider);
-    s.playback = scope.readShared(itemPlaybackStarterProvider);
+    s.playback = scope.readShared(playbackLauncherProvider);
     s.dialogs = scope.readShared(metadataDialogsProvider);
     s.libraryInvalidation = scope.readShared(libraryCacheInvalidationProvider);
     std::shared_ptr<ExternalPlayerListNotifier> players = s.players;

@@ -13,6 +13,7 @@
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/providers/playback_launcher.h"
 #include "core/providers/provider.h"
 #include "core/utils/external_player.h"
 
@@ -22,31 +23,6 @@ class LibraryInvalidationNotifier;
 class NetworkErrorNotifier;
 class ProviderScope;
 class ToastQueue;
-
-// What a playback started from a shared menu carries besides the item id
-// (the next episode: its domain item, series, season and episode numbers).
-struct ItemPlaybackOptions {
-    std::optional<domain::MediaItem> mediaItem;
-    std::optional<QString> seriesId;
-    std::optional<qint64> seasonNumber;
-    std::optional<qint64> episodeNumber;
-};
-
-// PlayerLauncher.open as the shared widgets reach it: the player lives in a
-// feature the widgets may not include, so start-up installs the launcher
-// behind this (itemPlaybackStarterProvider). `context` is an item of the
-// page that asked. The future ends when the launcher's does.
-class ItemPlaybackStarter {
-public:
-    virtual ~ItemPlaybackStarter() = default;
-    virtual QCoro::Task<> open(QPointer<QObject> context, QString itemId,
-                               ItemPlaybackOptions options) = 0;
-};
-
-// Without the player installed (view tests): a warning on "UI", nothing played.
-std::shared_ptr<ItemPlaybackStarter> createItemPlaybackStarter(ProviderScope& scope);
-inline const Provider<ItemPlaybackStarter> itemPlaybackStarterProvider{
-    "itemPlaybackStarterProvider", &createItemPlaybackStarter};
 
 // The four metadata dialogs of the search-and-metadata subsystem, as the
 // menus open them: each future completes with true when the dialog changed
@@ -119,14 +95,14 @@ inline const Provider<MetadataDialogs> metadataDialogsProvider{"metadataDialogsP
 // Everything the shared item buttons and menus act through, taken from the
 // scope when the action starts and held until it ends: the app's client
 // (read when asked, as the actions read it), the error channel, the toasts,
-// the external players and their launch, the player, the metadata dialogs,
+// the external players and their launch, the player (PlaybackLauncher), the metadata dialogs,
 // the library pages' invalidation, and the locale of the texts.
 struct ItemActionServices {
     std::function<std::shared_ptr<EmbyApi>()> api;
     std::shared_ptr<NetworkErrorNotifier> errors;
     ToastQueue* toasts = nullptr;
     std::shared_ptr<ExternalPlayerListNotifier> players;
-    std::shared_ptr<ItemPlaybackStarter> playback;
+    std::shared_ptr<PlaybackLauncher> playback;
     std::shared_ptr<MetadataDialogs> dialogs;
     std::shared_ptr<LibraryInvalidationNotifier> libraryInvalidation;
     // The launch of a "Play with" row; nobody waits for it.

@@ -22,19 +22,16 @@ using item_actions::Mark;
 namespace {
 
 // The player as the menu reaches it, recording what it was asked to play.
-class RecordingStarter final : public ItemPlaybackStarter {
+class RecordingStarter final : public PlaybackLauncher {
 public:
-    struct Open {
-        QString itemId;
-        ItemPlaybackOptions options;
-        bool withContext = false;
-    };
-    QList<Open> opens;
+    QList<PlaybackOpenRequest> opens;
     bool fails = false;
 
-    QCoro::Task<> open(QPointer<QObject> context, QString itemId,
-                       ItemPlaybackOptions options) override {
-        opens.append(Open{itemId, options, !context.isNull()});
+    std::optional<QFuture<domain::PlaybackInfo>> prefetch(const QString&) override {
+        return std::nullopt;
+    }
+    QCoro::Task<> open(PlaybackOpenRequest request) override {
+        opens.append(request);
         if (fails)
             throw std::runtime_error("the player window would not start");
         co_return;
@@ -289,15 +286,18 @@ private Q_SLOTS:
         finish(item_actions::playNextEpisode(services(), PageGuard(&page), "series-1", "ep-1",
                                              QStringLiteral("ep-1")));
         QCOMPARE(_starter->opens.size(), 1);
-        const RecordingStarter::Open& open = _starter->opens.first();
+        const PlaybackOpenRequest& open = _starter->opens.first();
         QCOMPARE(open.itemId, QStringLiteral("ep-2"));
-        QVERIFY(open.withContext);
-        QCOMPARE(open.options.seriesId, std::optional<QString>("series-1"));
-        QCOMPARE(open.options.seasonNumber, std::optional<qint64>(1));
-        QCOMPARE(open.options.episodeNumber, std::optional<qint64>(2));
-        QVERIFY(open.options.mediaItem);
-        QCOMPARE(open.options.mediaItem->name, QStringLiteral("Second"));
-        QCOMPARE(open.options.mediaItem->type, domain::MediaType::episode);
+        QCOMPARE(open.seriesId, std::optional<QString>("series-1"));
+        QCOMPARE(open.seasonNumber, std::optional<qint64>(1));
+        QCOMPARE(open.episodeNumber, std::optional<qint64>(2));
+        QVERIFY(open.mediaItem);
+        QCOMPARE(open.mediaItem->name, QStringLiteral("Second"));
+        QCOMPARE(open.mediaItem->type, domain::MediaType::episode);
+        // No start position, version or subtitle.
+        QVERIFY(!open.startPositionTicks);
+        QVERIFY(!open.mediaSourceId);
+        QVERIFY(!open.subtitleStreamIndex);
         const RecordedRequest list = *_server->lastRequest("/emby/Shows/series-1/Episodes");
         QCOMPARE(list.queryValue("SeasonId"), std::optional<QString>("season-1"));
         QVERIFY(!_toasts->showing());

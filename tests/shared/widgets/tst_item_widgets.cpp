@@ -428,7 +428,8 @@ private Q_SLOTS:
         signIn(false);
         QVERIFY(load("ItemWidgets.qml"));
         QQuickItem* card = find(QStringLiteral("libraryCard"));
-        const QPointF topLeft = card->mapToScene(QPointF(0, 0));
+        const QPointF topLeft =
+            find(QStringLiteral("mediaCardLibraryOverlay"), card)->mapToScene(QPointF(0, 0));
         QTest::mouseMove(_view.get(), centre(card));
         QQuickItem* more = nullptr;
         QTRY_VERIFY((more = shown(QStringLiteral("libraryMoreButton"))));
