@@ -44,6 +44,9 @@ void PlayerPageSession::setRecord(const QVariantMap& record) {
         return;
     _record = record;
     Q_EMIT recordChanged();
+    // A record given after the page was built opens it then (once).
+    if (_complete && !_controllers && !_released && !_begun)
+        openRecord();
 }
 
 MpvController* PlayerPageSession::engine() const {
@@ -87,6 +90,10 @@ PlayerPageRequest PlayerPageSession::requestFromRecord(const QVariantMap& record
 
 void PlayerPageSession::componentComplete() {
     _complete = true;
+    openRecord();
+}
+
+void PlayerPageSession::openRecord() {
     PlayerPageRequest request = requestFromRecord(_record);
     if (!request.record.showsPlayerPage())
         return;
@@ -110,6 +117,7 @@ void PlayerPageSession::begin(PlayerPageRequest request) {
         AppLogger::player().warning(QStringLiteral("播放器页面没有可用的应用作用域"));
         return;
     }
+    _begun = true;
     listenToStates();
     PlayerPageControllers::Options options;
     options.playerWindow = PlayerLauncher::isPlayerProcess();

@@ -76,6 +76,7 @@ Q_SIGNALS:
 
 private:
     ProviderScope* scope() const;
+    void openRecord();
     void begin(PlayerPageRequest request);
     void replaceWith(PlayerPageRequest request);
     void listenToStates();
@@ -83,6 +84,7 @@ private:
     QVariantMap _record;
     bool _complete = false;
     bool _released = false;
+    bool _begun = false;
     QPointer<PlayerPageControllers> _controllers;
     QList<QMetaObject::Connection> _stateSubscriptions;
 };

@@ -122,7 +122,8 @@ public:
             _scope, PlayerPageSession::requestFromRecord(request.toMap()),
             EnginePage::options(&engine, &replaced));
         page->start();
-        co_await qCoro(this, &ControllersHost::closed);
+        auto closing = qCoro(this, &ControllersHost::closed);
+        co_await std::move(closing);
     }
 
 Q_SIGNALS:
