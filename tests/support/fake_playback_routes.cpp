@@ -122,7 +122,7 @@ json FakePlaybackItem::itemJson(bool withChapters) const {
     if (hasChapters && withChapters) {
         item["Chapters"] = json::array({{{"StartPositionTicks", 0}, {"Name", "Opening"}},
                                         {{"StartPositionTicks", int64_t(200'000'000)},
-                                         {"Name", "Part 2"},
+                                         {"Name", "Second half"},
                                          {"MarkerType", "Chapter"}}});
     } else {
         item.erase("Chapters");
