@@ -11,6 +11,7 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
+#include "core/providers/websocket_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/clock.h"
@@ -18,6 +19,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/fullscreen_manager.h"
+#include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_danmaku_helper.h"
 #include "features/player/player_drawer_controller.h"
@@ -26,9 +28,12 @@
 #include "features/player/player_lifecycle_manager.h"
 #include "features/player/player_next_episode_controller.h"
 #include "features/player/player_progress_controller.h"
+#include "features/player/player_remote_command_controller.h"
+#include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_stream_listener_manager.h"
 #include "features/player/player_track_controller.h"
+#include "features/player/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
 
 namespace {
@@ -187,7 +192,65 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     _tracks =
         new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this);
 
-    _listeners = std::make_unique<PlayerStreamListenerManager>(*engine);
+    _volume = new PlayerVolumeController(
+        engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this);
+    _brightness = new PlayerBrightnessController({}, this);
+    PlayerBufferInfoController::Callbacks buffer;
+    buffer.engine = [this]() -> PlayerEngine* {
+        return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
+    };
+    buffer.isBuffering = [&playback] { return playback.state().isBuffering; };
+    buffer.isDisposed = isDisposed;
+    buffer.isMounted = isMounted;
+    buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
+    buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
+    _bufferInfo = new PlayerBufferInfoController(_clock, std::move(buffer), this);
+    _skip = new PlayerSkipController(this);
+    connect(_skip, &PlayerSkipController::changed, this, [this] {
+        if (!alive() || !_skip)
+            return;
+        if (const auto target = _skip->pendingSeekTarget())
+            seek(*target);
+    });
+
+    PlayerStreamListenerManager::Wiring wiring;
+    wiring.clock = &_clock;
+    wiring.playback = &playback;
+    wiring.volume = _volume;
+    wiring.bufferInfo = _bufferInfo;
+    wiring.isDisposed = isDisposed;
+    wiring.isMounted = isMounted;
+    wiring.uiState = [&ui] { return ui.state(); };
+    wiring.setFirstFrameLogged = [&ui] { ui.setFirstFrameLogged(true); };
+    wiring.logFirstFrame = [this, &ui] {
+        const PlayerUiState state = ui.state();
+        if (state.playStartTime)
+            logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
+                        .arg(state.playStartTime->msecsTo(_clock.now())));
+    };
+    wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
+    wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
+    wiring.controlsShown = [&scope] {
+        return scope.read(playerControlsProvider).state().showControls;
+    };
+    wiring.startHideTimer = [this] {
+        if (_controls)
+            _controls->startHideTimer();
+    };
+    wiring.cancelHideTimer = [this] {
+        if (_controls)
+            _controls->cancelHideTimer();
+    };
+    // The comment layer is a stand-in with comments off: its clock takes nothing.
+    wiring.checkProgress = [this](Duration position, Duration duration) {
+        if (_nextEpisode)
+            _nextEpisode->checkProgress(position, duration);
+    };
+    wiring.playerCompleted = [this] {
+        if (_nextEpisode)
+            _nextEpisode->onPlayerCompleted();
+    };
+    _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
     wireEngine();
 
     PlayerInitializationHelper::Options open;
@@ -230,6 +293,70 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         launch.prefetchFuture = _request.prefetchFuture;
     launch.orientationHint = _request.orientationHint;
     launch.mediaItem = _request.mediaItem;
+    PlayerRemoteCommandController::Callbacks remote;
+    remote.isPlaying = [&playback] { return playback.state().isPlaying; };
+    remote.stop = [this] {
+        if (!alive())
+            return;
+        fireAndForget(
+            [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
+                auto leaving = self->leave();
+                co_await std::move(leaving);
+                if (self && self->_options.closePage)
+                    self->_options.closePage();
+            }(this),
+            logger(), QStringLiteral("远程停止失败"), LogLevel::Warning);
+    };
+    remote.next = [this] {
+        if (alive() && _navigator)
+            _navigator->playNext();
+    };
+    remote.previous = [this] {
+        if (alive() && _navigator)
+            _navigator->playPrevious();
+    };
+    remote.rateApplied = [&playback](double rate) { playback.setPlaybackSpeed(rate); };
+    remote.displayMessage = [this](QString text, std::optional<QString> header) {
+        if (alive() && _options.showToast)
+            _options.showToast(text, header.value_or(QString()));
+    };
+    remote.serverStatus = [this, &scope](websocket::ServerStatusType type) {
+        if (!alive() || !_options.showToast)
+            return;
+        const AppLocalizations l10n(scope.read(localeProvider).interfaceLocaleCode());
+        switch (type) {
+            case websocket::ServerStatusType::restarting:
+                _options.showToast(l10n.serverRestarting(), QString());
+                break;
+            case websocket::ServerStatusType::shuttingDown:
+                _options.showToast(l10n.serverShuttingDown(), QString());
+                break;
+            case websocket::ServerStatusType::restartRequired:
+                _options.showToast(l10n.serverRestartRequired(), QString());
+                break;
+        }
+    };
+    remote.toggleFullscreen = [this, &scope] {
+        if (!alive())
+            return;
+        fireAndForget(
+            FullscreenManager::toggleFullscreen(scope, _request.orientationHint,
+                                                scope.read(fullscreenStateProvider).isFullscreen()),
+            logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
+    };
+    _remote = new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine,
+                                                _volume, std::move(remote), this);
+    _remote->bindTrackCallbacks(
+        [this](int index) {
+            if (alive() && _tracks)
+                fireAndForget(_tracks->changeAudioTrack(index), logger(),
+                              QStringLiteral("远程切换音轨失败"), LogLevel::Warning);
+        },
+        [this](int index) {
+            if (alive() && _subtitles)
+                fireAndForget(_subtitles->changeSubtitle(index), logger(),
+                              QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
+        });
     _helper = new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this);
     _helper->initialize();
 }
@@ -287,77 +414,9 @@ bool PlayerPageControllers::isVideoMediaType() const {
 
 void PlayerPageControllers::wireEngine() {
     PlayerEngine* engine = _engine.get();
-    PlaybackStateNotifier& playback = _scope.read(playbackStateProvider);
-    PlayerUiStateNotifier& ui = _scope.read(playerUiStateProvider);
     const auto keep = [this](QMetaObject::Connection connection) {
         _lifecycle->registerSubscription(connection);
     };
-    // The least of the engine's event wiring: the playback state and the
-    // controllers that follow it.
-    keep(connect(engine, &PlayerEngine::positionChanged, this, [this, &playback](double seconds) {
-        if (!alive())
-            return;
-        const Duration position = microsecondsOf(seconds);
-        playback.updatePosition(position);
-        if (_nextEpisode)
-            _nextEpisode->checkProgress(position, playback.state().duration);
-    }));
-    keep(connect(engine, &PlayerEngine::durationChanged, this, [this, &playback](double seconds) {
-        if (alive())
-            playback.updateDuration(microsecondsOf(seconds));
-    }));
-    keep(connect(engine, &PlayerEngine::bufferedPositionChanged, this,
-                 [this, &playback](double seconds) {
-                     if (!alive())
-                         return;
-                     if (_helper && _helper->isLocalMediaPlayback())
-                         playback.updateBufferedPosition(playback.state().duration);
-                     else
-                         playback.updateBufferedPosition(microsecondsOf(seconds));
-                 }));
-    keep(connect(engine, &PlayerEngine::bufferingChanged, this, [this, &playback](bool buffering) {
-        if (!alive() || buffering == playback.state().isBuffering)
-            return;
-        playback.setBufferingInfo(buffering, false,
-                                  buffering && _engine ? _engine->bufferingPercentage() : 0.0);
-    }));
-    keep(connect(engine, &PlayerEngine::playingChanged, this, [this, &playback, &ui](bool playing) {
-        if (!alive() || playing == playback.state().isPlaying)
-            return;
-        playback.setPlaying(playing);
-        logInfo(QStringLiteral("播放状态变更: ") +
-                (playing ? QStringLiteral("播放") : QStringLiteral("暂停")));
-        if (playing) {
-            if (_controls)
-                _controls->startHideTimer();
-            const PlayerUiState state = ui.state();
-            if (state.playStartTime && !state.firstFrameLogged) {
-                ui.setFirstFrameLogged(true);
-                logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
-                            .arg(state.playStartTime->msecsTo(_clock.now())));
-            }
-        } else if (_controls) {
-            _controls->cancelHideTimer();
-        }
-    }));
-    keep(connect(engine, &PlayerEngine::completedChanged, this, [this, &playback](bool done) {
-        if (!done || !alive() || !_nextEpisode)
-            return;
-        const PlaybackState state = playback.state();
-        if (_helper && _helper->isLocalMediaPlayback()) {
-            logInfo(QStringLiteral("播放完成（本地文件），进入下一集逻辑"));
-        } else if (state.duration - state.bufferedPosition > Duration(10'000'000) &&
-                   state.duration - state.position > Duration(5'000'000)) {
-            logInfo(QStringLiteral("检测到缓冲耗尽（缓冲: %1s / 总时长: %2s），保持缓冲状态")
-                        .arg(state.bufferedPosition.count() / 1'000'000)
-                        .arg(state.duration.count() / 1'000'000));
-            playback.setBufferingInfo(true, true, _engine ? _engine->bufferingPercentage() : 0.0);
-            return;
-        } else {
-            logInfo(QStringLiteral("播放完成，进入下一集逻辑"));
-        }
-        _nextEpisode->onPlayerCompleted();
-    }));
     // The page's own listeners.
     keep(connect(engine, &PlayerEngine::playingChanged, this, [this](bool playing) {
         if (alive() && _stillWatching)
@@ -365,6 +424,31 @@ void PlayerPageControllers::wireEngine() {
     }));
     keep(connect(engine, &PlayerEngine::tracksChanged, this,
                  [this](const QVariantList& tracks) { onTracksChanged(tracks); }));
+}
+
+void PlayerPageControllers::onSkipPosition(Duration position) {
+    if (!alive() || !_skip)
+        return;
+    const qint64 now = _clock.microsecondsSinceEpoch();
+    if (_lastSkipUpdateUs && now - *_lastSkipUpdateUs <= 199'999)
+        return;
+    _lastSkipUpdateUs = now;
+    PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+    const SkipMode intro = settings.getSkipIntroMode();
+    const SkipMode credits = settings.getSkipCreditsMode();
+    PlayerSkipController::Input input;
+    input.autoSkipCredits = credits == SkipMode::autoSkip;
+    input.autoSkipIntro = intro == SkipMode::autoSkip;
+    const PlayerSessionState session = _scope.read(playerSessionProvider).state();
+    if (session.cachedMediaItem)
+        input.chapters = session.cachedMediaItem->chapters;
+    else if (_request.mediaItem)
+        input.chapters = _request.mediaItem->chapters;
+    input.creditsEnabled = credits != SkipMode::off;
+    input.duration = _scope.read(playbackStateProvider).state().duration;
+    input.introEnabled = intro != SkipMode::off;
+    input.position = position;
+    _skip->update(std::move(input));
 }
 
 void PlayerPageControllers::onTracksChanged(const QVariantList& tracks) {
@@ -434,6 +518,14 @@ void PlayerPageControllers::seek(Duration position) {
 
 void PlayerPageControllers::start() {
     _listeners->setup();
+    for (const QMetaObject::Connection& connection : _listeners->subscriptions())
+        _lifecycle->registerSubscription(connection);
+    _remote->subscribe();
+    {
+        PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+        _volume->setInitialVolume(settings.getLastVolume());
+        _brightness->setInitialBrightness(settings.getLastBrightness());
+    }
     // A player window started with a launch record plays in full screen.
     if (_options.playerWindow &&
         !(_request.record.localFilePath && !_request.record.localFilePath->isEmpty())) {
@@ -537,6 +629,18 @@ void PlayerPageControllers::disposeControllers() {
         FullscreenManager::exitFullscreenSync();
     if (_listeners)
         _listeners->dispose();
+    if (_remote)
+        _remote->dispose();
+    if (_volume)
+        _volume->dispose();
+    if (_bufferInfo) {
+        _bufferInfo->reset();
+        _bufferInfo->dispose();
+    }
+    if (_brightness) {
+        _brightness->dispose();
+        _brightness->resetToSystem();
+    }
     if (_controls)
         _controls->dispose();
     if (_nextEpisode)

@@ -24,6 +24,11 @@ class PlayerLifecycleManager;
 class PlayerNextEpisodeController;
 class PlayerProgressController;
 class PlayerStillWatchingController;
+class PlayerBrightnessController;
+class PlayerBufferInfoController;
+class PlayerSkipController;
+class PlayerRemoteCommandController;
+class PlayerVolumeController;
 class PlayerStreamListenerManager;
 class PlayerTrackController;
 class ProviderScope;
@@ -38,10 +43,8 @@ struct EpisodeSwitch;
 // engine's log and the initialisation helper, which opens the page's item.
 //
 // Until the player page exists this is the page's wiring: it also carries
-// the least of the engine-event wiring (position, duration, playing,
-// buffering and the end of the file reach the playback state and the
-// controllers), the page's episode switch (leave, then hand the next
-// episode's request to the owner) and its leaving (one stop report, the
+// the engine-event wiring through its stream listener manager, the page's episode switch (leave,
+// then hand the next episode's request to the owner) and its leaving (one stop report, the
 // controllers disposed, the engine released).
 class PlayerPageControllers : public QObject, private LogMixin {
     Q_OBJECT
@@ -60,6 +63,8 @@ public:
         // The page's route is popped.
         std::function<void()> closePage;
         std::function<void(QString)> showErrorToast;
+        // A plain toast with an optional second line (remote messages).
+        std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
     };
 
@@ -92,6 +97,11 @@ public:
     SubtitleService* subtitleService() const { return _subtitles; }
     PlayerTrackController* trackController() const { return _tracks; }
     PlayerInitializationHelper* initializationHelper() const { return _helper; }
+    PlayerVolumeController* volumeController() const { return _volume; }
+    PlayerBrightnessController* brightnessController() const { return _brightness; }
+    PlayerBufferInfoController* bufferInfoController() const { return _bufferInfo; }
+    PlayerSkipController* skipController() const { return _skip; }
+    PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
     bool isDisposed() const { return _disposed; }
     bool isReplacedByEpisode() const { return _replacedByEpisode; }
 
@@ -105,6 +115,7 @@ private:
     bool isVideoMediaType() const;
     void wireEngine();
     void onTracksChanged(const QVariantList& tracks);
+    void onSkipPosition(Duration position);
     void switchEpisode(EpisodeSwitch next);
     QCoro::Task<> switchTo(EpisodeSwitch next);
     QCoro::Task<> stopForSwitch();
@@ -132,6 +143,13 @@ private:
     SubtitleService* _subtitles = nullptr;
     PlayerTrackController* _tracks = nullptr;
     PlayerInitializationHelper* _helper = nullptr;
+    PlayerVolumeController* _volume = nullptr;
+    PlayerBrightnessController* _brightness = nullptr;
+    PlayerBufferInfoController* _bufferInfo = nullptr;
+    PlayerSkipController* _skip = nullptr;
+    PlayerRemoteCommandController* _remote = nullptr;
+    // When the skip logic last took a position (microseconds since the epoch).
+    std::optional<qint64> _lastSkipUpdateUs;
     bool _disposed = false;
     bool _leaving = false;
     bool _left = false;

@@ -131,6 +131,13 @@ void PlayerPageSession::begin(PlayerPageRequest request) {
             Q_EMIT self->closeRequested();
     };
     options.showErrorToast = [](QString text) { ToastQueue::instance().showError(text); };
+    options.showToast = [](QString message, QString secondary) {
+        ToastEntry entry;
+        entry.message = std::move(message);
+        entry.secondaryText = std::move(secondary);
+        entry.icon = QStringLiteral("info");
+        ToastQueue::instance().show(std::move(entry));
+    };
     auto* controllers = new PlayerPageControllers(*s, std::move(request), std::move(options), this);
     _controllers = controllers;
     Q_EMIT engineChanged();
