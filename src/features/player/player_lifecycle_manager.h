@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "features/player/player_animation.h"
-#include "features/player/resource_lifecycle_manager.h"
+#include "shared/ui/resource_lifecycle_manager.h"
 
 // Owns a player page's three animations and every timer and subscription the
 // page and its engine wiring register, and releases them all at once when

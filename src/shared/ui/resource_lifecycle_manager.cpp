@@ -1,15 +1,21 @@
-#include "features/player/resource_lifecycle_manager.h"
+#include "shared/ui/resource_lifecycle_manager.h"
 
 ResourceLifecycleManager::~ResourceLifecycleManager() {
     dispose();
 }
 
 void ResourceLifecycleManager::registerSubscription(QMetaObject::Connection subscription) {
+    registerSubscription(Subscription([subscription] { QObject::disconnect(subscription); }));
+}
+
+void ResourceLifecycleManager::registerSubscription(Subscription cancel) {
+    if (!cancel)
+        return;
     if (_disposed) {
-        QObject::disconnect(subscription);
+        cancel();
         return;
     }
-    _subscriptions.append(subscription);
+    _subscriptions.append(std::move(cancel));
 }
 
 void ResourceLifecycleManager::registerTimer(Timer* timer) {
@@ -35,8 +41,8 @@ void ResourceLifecycleManager::dispose() {
         return;
     _disposed = true;
     const auto subscriptions = std::exchange(_subscriptions, {});
-    for (const QMetaObject::Connection& subscription : subscriptions)
-        QObject::disconnect(subscription);
+    for (const Subscription& cancel : subscriptions)
+        cancel();
     const auto timers = std::exchange(_timers, {});
     for (const QPointer<Timer>& timer : timers) {
         if (timer)
