@@ -74,7 +74,7 @@ ApplicationWindow {
                 HomePage {
                     framed: true
                     tab: homeFrame.homeTab
-                    headerInset: homeFrame.extendBody ? homeFrame.header.height : 0
+                    headerInset: homeFrame.extendBody ? homeFrame.headerExtent : 0
                     onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
                 }
             }

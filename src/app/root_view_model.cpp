@@ -23,6 +23,7 @@
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
 #include "features/player/launch_record.h"
+#include "features/player/player_page_host.h"
 #include "shared/ui/app_key_intents.h"
 
 namespace {
@@ -78,9 +79,18 @@ RootViewModel::RootViewModel(ProviderScope& scope, std::optional<QVariantMap> la
       _services(std::move(services)),
       _toast(scope.read(clockProvider)) {
     if (_launchRecord && LaunchRecord::showsPlayerPage(*_launchRecord)) {
-        _playerPageArgs = LaunchRecord::fromMap(*_launchRecord).toMap();
+        // The page gets the record without its token (QML never holds one);
+        // its session takes the whole request, token included, by its id.
+        PlayerPageRequest request;
+        request.record = LaunchRecord::fromMap(*_launchRecord);
+        request.orientationHint = request.record.orientationHint;
         // A player window's page is never forced to landscape.
-        _playerPageArgs.insert(QStringLiteral("forceLandscape"), false);
+        request.forceLandscape = false;
+        PlayerPageRequest waiting = request;
+        if (waiting.record.itemId.isEmpty() && waiting.record.localFilePath)
+            waiting.record.itemId = *waiting.record.localFilePath;
+        request.pageRequestId = PlayerPageRequests::put(waiting);
+        _playerPageArgs = request.toMap();
     }
     // The toast and the connectivity flag follow the scope in every window;
     // the toast itself needs a home context, which only the main window has.

@@ -31,6 +31,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
@@ -112,12 +113,19 @@ QCoro::Task<> openThenRun(QCoro::Task<> opening, std::function<void()> then) {
 }
 
 // The screens' playbacks go to the player launcher, on the root view's page
-// host; nothing prefetches yet (the prefetcher comes with the playback
-// session), so the player asks for the playback information itself.
+// host; the playback information a screen asks for ahead comes from the
+// scope's prefetcher (a fresh prefetched answer, a running prefetch or a
+// request of its own).
 class AppPlaybackLauncher final : public PlaybackLauncher {
 public:
-    std::optional<QFuture<domain::PlaybackInfo>> prefetch(const QString&) override {
-        return std::nullopt;
+    using Prefetcher = std::function<std::shared_ptr<PlaybackInfoPrefetchService>()>;
+    explicit AppPlaybackLauncher(Prefetcher prefetcher) : _prefetcher(std::move(prefetcher)) {}
+
+    std::optional<QFuture<domain::PlaybackInfo>> prefetch(const QString& itemId) override {
+        const std::shared_ptr<PlaybackInfoPrefetchService> service = _prefetcher();
+        if (!service)
+            return std::nullopt;
+        return service->getAsFuture(itemId);
     }
     QCoro::Task<> open(PlaybackOpenRequest request) override {
         PlayerOpenOptions options;
@@ -132,6 +140,9 @@ public:
         QCoro::Task<> opening = PlayerLauncher::open(nullptr, request.itemId, std::move(options));
         co_await std::move(opening);
     }
+
+private:
+    Prefetcher _prefetcher;
 };
 
 }  // namespace
@@ -382,8 +393,12 @@ void Startup::createScope() {
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
     overrides.push_back(authStorageProvider.overrideWith(_authStorage));
+    // The scope is the launcher's owner and goes before this object.
     overrides.push_back(
-        playbackLauncherProvider.overrideWith(std::make_shared<AppPlaybackLauncher>()));
+        playbackLauncherProvider.overrideWith(std::make_shared<AppPlaybackLauncher>([this] {
+            return _scope ? _scope->readShared(playbackInfoPrefetchServiceProvider)
+                          : std::shared_ptr<PlaybackInfoPrefetchService>();
+        })));
     _scope = std::make_unique<ProviderScope>(std::move(overrides), ProviderLogger());
     _appScope = std::make_unique<AppScope>(*_scope);
 }

@@ -1,3 +1,4 @@
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "core/utils/app_localizations.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
+#include "features/player/player_page_host.h"
 #include "platform/data_protector.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
@@ -509,6 +511,24 @@ private Q_SLOTS:
         QCOMPARE(args.value("isRemotePlayed").toBool(), true);
         QCOMPARE(args.value("forceLandscape").toBool(), false);
         QVERIFY(!args.value("orientationHint").isValid());
+    }
+
+    // Another server's token reaches the page's session in C++ only: the
+    // page's map holds none, the request it takes by its id holds it.
+    void thePlayerPageArgsHoldNoToken() {
+        makeRoot(QVariantMap{{"itemId", "ep1"},
+                             {"serverUrl", "http://127.0.0.1:1"},
+                             {"accessToken", "token-of-b"},
+                             {"userId", "user-b"}});
+        const QVariantMap args = _root->playerPageArgs();
+        QVERIFY(!args.value("accessToken").isValid());
+        QVERIFY(!QString::fromUtf8(QJsonDocument::fromVariant(args).toJson())
+                     .contains(QStringLiteral("token-of-b")));
+        const std::optional<PlayerPageRequest> request =
+            PlayerPageRequests::take(args.value("pageRequestId").toLongLong());
+        QVERIFY(request);
+        QCOMPARE(request->record.accessToken, std::optional<QString>(QStringLiteral("token-of-b")));
+        QCOMPARE(request->record.itemId, QStringLiteral("ep1"));
     }
 
     // The in-app player page: pushed through QML, its task ends when QML

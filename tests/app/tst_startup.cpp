@@ -218,8 +218,13 @@ private Q_SLOTS:
         QVERIFY2(
             output.contains(QStringLiteral("[info ] [Player] [PlayerWindow] 播放器引擎启动: it-8")),
             qPrintable(output));
-        for (const char* leak : {"tok-NEVER-LOGGED-8", "user-8", "127.0.0.1:9", "\"itemId\""})
+        for (const char* leak : {"tok-NEVER-LOGGED-8", "127.0.0.1:9", "\"itemId\"", "\"userId\""})
             QVERIFY2(!output.contains(QString::fromUtf8(leak)), leak);
+        // The page opens the item on that server: the user id shows only in
+        // the paths of its requests (/Users/user-8/...), as every client's.
+        QString paths = output;
+        paths.remove(QStringLiteral("/Users/user-8/"));
+        QVERIFY2(!paths.contains(QStringLiteral("user-8")), qPrintable(output));
     }
 
     // A local-file window plays its file on an engine of its own and leaves

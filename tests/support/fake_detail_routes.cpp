@@ -122,6 +122,82 @@ json episode(const QString& id, bool withSeason) {
     return e;
 }
 
+json seasonsOf(const QString& seriesId) {
+    json items = json::array();
+    for (int n = 1; n <= 2; ++n) {
+        json season = json::object();
+        season["Name"] = "Season " + std::to_string(n);
+        season["ServerId"] = "fake-server-id";
+        season["Id"] = s(seriesId) + "-s" + std::to_string(n);
+        season["IndexNumber"] = n;
+        season["IsFolder"] = true;
+        season["Type"] = "Season";
+        season["UserData"] = {{"UnplayedItemCount", n == 1 ? 0 : 2},
+                              {"PlaybackPositionTicks", 0},
+                              {"PlayCount", 0},
+                              {"IsFavorite", false},
+                              {"Played", n == 1}};
+        season["SeriesName"] = "Harbour Lights";
+        season["SeriesId"] = s(seriesId);
+        season["ImageTags"] = {{"Primary", "season-prim-" + std::to_string(n)}};
+        season["BackdropImageTags"] = json::array();
+        season["LocationType"] = "FileSystem";
+        items.push_back(season);
+    }
+    return json{{"Items", items}, {"TotalRecordCount", items.size()}};
+}
+
+json episodesOf(const QString& seriesId) {
+    json items = json::array();
+    int n = 0;
+    for (int season = 1; season <= 2; ++season) {
+        for (int index = 1; index <= 3; ++index) {
+            const std::string id =
+                s(seriesId) + "-s" + std::to_string(season) + "e" + std::to_string(index);
+            json e = fake_items::episode(index, QString::fromStdString(id));
+            e["Name"] = "Episode " + std::to_string(++n);
+            e["SeriesId"] = s(seriesId);
+            e["SeriesName"] = "Harbour Lights";
+            e["ParentIndexNumber"] = season;
+            e["SeasonId"] = s(seriesId) + "-s" + std::to_string(season);
+            e["SeasonName"] = "Season " + std::to_string(season);
+            e["ParentId"] = e["SeasonId"];
+            e["RunTimeTicks"] = int64_t(26'400'000'000);  // 44 minutes
+            const bool played = season == 1 || index == 1;
+            json userData = {{"PlaybackPositionTicks", 0},
+                             {"PlayCount", played ? 1 : 0},
+                             {"IsFavorite", false},
+                             {"Played", played},
+                             {"Key", id}};
+            if (season == 2 && index == 2) {
+                userData["PlaybackPositionTicks"] = int64_t(6'600'000'000);
+                userData["PlayedPercentage"] = 25.0;
+            }
+            e["UserData"] = userData;
+            items.push_back(e);
+        }
+    }
+    return json{{"Items", items}, {"TotalRecordCount", items.size()}};
+}
+
+json similarTo(const QString&) {
+    json items = json::array({fake_items::movie(21, QStringLiteral("similar-1")),
+                              fake_items::movie(22, QStringLiteral("similar-2"))});
+    return json{{"Items", items}, {"TotalRecordCount", items.size()}};
+}
+
+void installSeries(FakeEmbyServer& server) {
+    server.on("GET", "/emby/Shows/{seriesId}/Seasons").handle([](const RecordedRequest& r) {
+        return FakeReply::json(200, seasonsOf(r.params.value(QStringLiteral("seriesId"))));
+    });
+    server.on("GET", "/emby/Shows/{seriesId}/Episodes").handle([](const RecordedRequest& r) {
+        return FakeReply::json(200, episodesOf(r.params.value(QStringLiteral("seriesId"))));
+    });
+    server.on("GET", "/emby/Items/{itemId}/Similar").handle([](const RecordedRequest& r) {
+        return FakeReply::json(200, similarTo(r.params.value(QStringLiteral("itemId"))));
+    });
+}
+
 void installDetail(FakeEmbyServer& server) {
     auto replies = std::make_shared<int>(0);
     server.on("GET", "/emby/Users/{userId}/Items/{itemId}")

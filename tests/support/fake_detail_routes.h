@@ -28,6 +28,20 @@ nlohmann::ordered_json series(const QString& id);
 // S2E5 "The Crossing" of kSeries, with 12 chapters (the fourth has no start).
 nlohmann::ordered_json episode(const QString& id, bool withSeason = true);
 
+// The seasons of a series as GET /Shows/{id}/Seasons lists them: "Season 1"
+// (<id>-s1) and "Season 2" (<id>-s2).
+nlohmann::ordered_json seasonsOf(const QString& seriesId);
+// Every episode of a series in season order, as GET /Shows/{id}/Episodes
+// lists them (ids <id>-s1e1 ...): S1E1-E3 played, S2E1 played, S2E2 at 25 %
+// of its 44 minutes, S2E3 not started.
+nlohmann::ordered_json episodesOf(const QString& seriesId);
+// GET /Items/{id}/Similar: two movies, "similar-1" and "similar-2".
+nlohmann::ordered_json similarTo(const QString& itemId);
+
+// GET /Shows/{seriesId}/Seasons, /Shows/{seriesId}/Episodes and
+// /Items/{itemId}/Similar with the replies above.
+void installSeries(FakeEmbyServer& server);
+
 // GET /Users/{userId}/Items/{itemId} for the ids above (every other id is a
 // movie with versions; the movies' replies count up their entity tag, "v1",
 // "v2" ...; kFolderItem and kBrokenItem lie in folders, not in a library),

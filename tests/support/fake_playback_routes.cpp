@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/foundation/ordered_json.h"
+#include "fake_items_routes.h"
 #include "fake_stream_routes.h"
 
 using json = nlohmann::ordered_json;
@@ -86,16 +87,16 @@ json FakePlaybackItem::playbackInfo() const {
         list.push_back(std::move(m));
     }
     json source = json::object();
-    source["Protocol"] = "File";
+    source["Protocol"] = s(protocol);
     source["Id"] = s(sourceId);
-    source["Path"] = "/media/movies/film.mkv";
+    source["Path"] = s(path);
     source["Type"] = "Default";
     source["Container"] = s(container);
     source["Name"] = "film";
     source["IsRemote"] = false;
     source["SupportsTranscoding"] = true;
     source["SupportsDirectStream"] = true;
-    source["SupportsDirectPlay"] = true;
+    source["SupportsDirectPlay"] = supportsDirectPlay;
     source["MediaStreams"] = std::move(list);
     source["RequiredHttpHeaders"] = json::object();
     source["ItemId"] = s(itemId);
@@ -106,9 +107,45 @@ json FakePlaybackItem::playbackInfo() const {
     return body;
 }
 
+json FakePlaybackItem::itemJson(bool withChapters) const {
+    json item = seriesId ? fake_items::episode(indexNumber, itemId) : fake_items::movie(1, itemId);
+    item["Name"] = s(name);
+    if (seriesId) {
+        item["SeriesId"] = s(*seriesId);
+        item["IndexNumber"] = indexNumber;
+        item["ParentIndexNumber"] = 1;
+    }
+    json source = playbackInfo()["MediaSources"][0];
+    item["MediaSources"] = json::array({source});
+    item["UserData"]["PlaybackPositionTicks"] = resumeTicks;
+    item["UserData"]["Played"] = false;
+    if (hasChapters && withChapters) {
+        item["Chapters"] = json::array({{{"StartPositionTicks", 0}, {"Name", "Opening"}},
+                                        {{"StartPositionTicks", int64_t(200'000'000)},
+                                         {"Name", "Second half"},
+                                         {"MarkerType", "Chapter"}}});
+    } else {
+        item.erase("Chapters");
+    }
+    return item;
+}
+
 void FakePlaybackItem::install() {
     _server.on("POST", QStringLiteral("/emby/Items/%1/PlaybackInfo").arg(itemId))
-        .handle([this](const RecordedRequest&) { return FakeReply::json(200, playbackInfo()); });
+        .handle([this](const RecordedRequest&) {
+            FakeReply reply =
+                playbackInfoStatus == 200
+                    ? FakeReply::json(200, playbackInfo())
+                    : FakeReply::json(playbackInfoStatus,
+                                      json{{"Message", "playback information failed"}});
+            return reply.withDelay(playbackInfoDelayMs);
+        });
+    _server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/%1").arg(itemId))
+        .handle([this](const RecordedRequest& r) {
+            const QString fields = r.queryValue(QStringLiteral("Fields")).value_or(QString());
+            return FakeReply::json(
+                200, itemJson(fields.split(QLatin1Char(',')).contains(QStringLiteral("Chapters"))));
+        });
     _server
         .on("GET",
             QStringLiteral("/emby/Videos/%1/%2/Subtitles/{index}/{file}").arg(itemId, sourceId))
@@ -145,4 +182,45 @@ void FakePlaybackItem::install() {
     _server.on("POST", "/emby/Sessions/Playing").reply(FakeReply::empty(204));
     _server.on("POST", "/emby/Sessions/Playing/Progress").reply(FakeReply::empty(204));
     _server.on("POST", "/emby/Sessions/Playing/Stopped").reply(FakeReply::empty(204));
+}
+
+FakePlaybackSeries::FakePlaybackSeries(FakeEmbyServer& server, int count, QString series)
+    : seriesId(std::move(series)), _server(server) {
+    for (int n = 1; n <= count; ++n) {
+        auto episode = std::make_unique<FakePlaybackItem>(server, QStringLiteral("ep-%1").arg(n),
+                                                          QStringLiteral("ms-ep-%1").arg(n));
+        episode->seriesId = seriesId;
+        episode->indexNumber = n;
+        episode->name = QStringLiteral("Episode %1").arg(n);
+        episode->path =
+            QStringLiteral("/media/shows/Series/S01E%1.mkv").arg(n, 2, 10, QLatin1Char('0'));
+        episode->playSessionId = QStringLiteral("play-session-ep-%1").arg(n);
+        _episodes.push_back(std::move(episode));
+    }
+}
+
+json FakePlaybackSeries::episodeList() const {
+    json items = json::array();
+    for (const auto& episode : _episodes) {
+        json e = episode->itemJson(false);
+        e.erase("MediaSources");
+        items.push_back(std::move(e));
+    }
+    json body = json::object();
+    body["Items"] = std::move(items);
+    body["TotalRecordCount"] = int(_episodes.size());
+    return body;
+}
+
+void FakePlaybackSeries::install() {
+    for (const auto& episode : _episodes)
+        episode->install();
+    _server.on("GET", QStringLiteral("/emby/Shows/%1/Episodes").arg(seriesId))
+        .handle([this](const RecordedRequest&) {
+            FakeReply reply =
+                episodesStatus == 200
+                    ? FakeReply::json(200, episodeList())
+                    : FakeReply::json(episodesStatus, json{{"Message", "no episodes"}});
+            return reply.withDelay(episodesDelayMs);
+        });
 }

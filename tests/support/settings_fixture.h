@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/foundation/ordered_json.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/utils/zirv_config.h"
 
 // Settings of a test's own: an empty settings file in a temporary folder,
@@ -44,14 +45,9 @@ public:
         return reload();
     }
 
-    // The settings file as it stands on disk.
-    nlohmann::ordered_json onDisk() const {
-        QFile f(_file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            return nlohmann::ordered_json::object();
-        }
-        return nlohmann::ordered_json::parse(f.readAll().toStdString(), nullptr, false);
-    }
+    // The settings file as it stands on disk (a test that looks into it
+    // includes core/foundation/ordered_json.h; this header names the type only).
+    nlohmann::ordered_json onDisk() const;
 
 private:
     QTemporaryDir _dir;

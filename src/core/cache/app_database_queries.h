@@ -92,6 +92,14 @@ public:
     QCoro::Task<void> updateUserData(QString itemId, QString userDataJson);
     // The merged JSON text; the stored text unchanged when either text is not a JSON object.
     static QString mergeUserData(const QString& stored, const QString& userDataJson);
+    // Sets the members of `patchJson` (an object; a null member removes that
+    // member) inside the "UserData" of the item's cached rows of the current
+    // server, in media_items and episodes, keeping the rest of the user data,
+    // the rows' names and their lifetimes. The series ids of the episode rows
+    // it changed.
+    QCoro::Task<QStringList> patchUserData(QString itemId, QString patchJson);
+    // The patched JSON text; the stored text unchanged when either text is not a JSON object.
+    static QString patchUserDataText(const QString& stored, const QString& patchJson);
 
     QCoro::Task<void> clearExpiredCache();
     // Empties the eight cache tables (accounts stay) and compacts the file.

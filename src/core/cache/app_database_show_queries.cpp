@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <string_view>
+
 #include "core/cache/app_database_query_steps.h"
 #include "core/logging/app_logger.h"
 
@@ -152,5 +154,40 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
                           " SET json_data = ? WHERE id = ? AND server_id = ?",
                       {mergeUserData(stored, userDataJson), itemId, serverId});
         }
+    });
+}
+
+QCoro::Task<QStringList> AppDatabaseQueries::patchUserData(QString itemId, QString patchJson) {
+    AppLogger::emby().debug(u"修改缓存的用户数据: " + itemId);
+    const QString serverId = self().sourceContext()->effectiveServerId();
+    return self().run([itemId, serverId, patchJson](Connection& c) {
+        QStringList seriesIds;
+        for (const char* table : {"media_items", "episodes"}) {
+            const bool episodes = std::string_view(table) == "episodes";
+            QString stored;
+            QString seriesId;
+            {
+                auto& select =
+                    c.prepare(std::string("SELECT json_data") + (episodes ? ", series_id" : "") +
+                              " FROM " + table + " WHERE id = ? AND server_id = ?");
+                const cache::ResetOnExit reset(select);
+                select.bind(1, itemId.toStdString());
+                select.bind(2, serverId.toStdString());
+                if (!select.executeStep())
+                    continue;
+                stored = QString::fromStdString(select.getColumn(0).getString());
+                if (episodes)
+                    seriesId = QString::fromStdString(select.getColumn(1).getString());
+            }
+            const QString patched = patchUserDataText(stored, patchJson);
+            if (patched == stored)
+                continue;
+            c.execute(std::string("UPDATE ") + table +
+                          " SET json_data = ? WHERE id = ? AND server_id = ?",
+                      {patched, itemId, serverId});
+            if (episodes)
+                seriesIds.append(seriesId);
+        }
+        return seriesIds;
     });
 }

@@ -55,3 +55,29 @@ QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& 
         return stored;
     }
 }
+
+QString AppDatabaseQueries::patchUserDataText(const QString& stored, const QString& patchJson) {
+    using nlohmann::ordered_json;
+    const std::string storedText = stored.toStdString();
+    const std::string patchText = patchJson.toStdString();
+    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(patchText))
+        return stored;
+    try {
+        ordered_json item = ordered_json::parse(storedText);
+        const ordered_json patch = ordered_json::parse(patchText);
+        if (!item.is_object() || !patch.is_object())
+            return stored;
+        ordered_json& userData = item["UserData"];
+        if (!userData.is_object())
+            userData = ordered_json::object();
+        for (const auto& [key, value] : patch.items()) {
+            if (value.is_null())
+                userData.erase(key);
+            else
+                userData[key] = value;
+        }
+        return QString::fromStdString(item.dump());
+    } catch (const nlohmann::json::exception&) {
+        return stored;
+    }
+}

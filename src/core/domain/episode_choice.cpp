@@ -16,6 +16,14 @@ double episodePlayedPercentage(const Episode& episode) {
            100.0;
 }
 
+bool isInProgress(double percentage) {
+    return percentage > 0 && percentage < 95;
+}
+
+bool isEpisodeInProgress(const Episode& episode) {
+    return isInProgress(episodePlayedPercentage(episode));
+}
+
 std::optional<Episode> selectLikelyEpisode(const QList<Episode>& episodes) {
     if (episodes.isEmpty()) {
         return std::nullopt;
@@ -32,8 +40,7 @@ std::optional<Episode> selectLikelyEpisode(const QList<Episode>& episodes) {
         return a.indexNumber < b.indexNumber;
     });
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
-        const double p = episodePlayedPercentage(*it);
-        if (p > 0 && p < 95) {
+        if (isEpisodeInProgress(*it)) {
             return *it;
         }
     }

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "core/providers/home_row_models.h"
+
+// The shared roles have the same numbers in both lists.
+static_assert(int(ApiItemListModel::IsFavoriteRole) == int(MediaItemListModel::IsFavoriteRole));
+static_assert(int(ApiItemListModel::IdRole) == int(MediaItemListModel::IdRole));
+
 namespace {
 
 template <typename T>
@@ -75,24 +81,10 @@ QVariant ApiItemListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ApiItemListModel::roleNames() const {
-    return {{IdRole, "itemId"},
-            {NameRole, "name"},
-            {TypeRole, "type"},
-            {OverviewRole, "overview"},
-            {ProductionYearRole, "productionYear"},
-            {CommunityRatingRole, "communityRating"},
-            {ImageTagRole, "imageTag"},
-            {BackdropImageTagRole, "backdropImageTag"},
-            {SeriesBackdropImageTagRole, "seriesBackdropImageTag"},
-            {SeriesIdRole, "seriesId"},
-            {SeriesNameRole, "seriesName"},
-            {IndexNumberRole, "indexNumber"},
-            {ParentIndexNumberRole, "parentIndexNumber"},
-            {PlayedPercentageRole, "playedPercentage"},
-            {IsPlayedRole, "isPlayed"},
-            {IsFavoriteRole, "isFavorite"},
-            {RunTimeTicksRole, "runTimeTicks"},
-            {PlaybackPositionTicksRole, "playbackPositionTicks"}};
+    QHash<int, QByteArray> names = MediaItemListModel::itemRoleNames();
+    names.insert(RunTimeTicksRole, "runTimeTicks");
+    names.insert(PlaybackPositionTicksRole, "playbackPositionTicks");
+    return names;
 }
 
 bool ApiItemListModel::setItems(const QList<api::MediaItem>& items) {

@@ -59,6 +59,10 @@ QVariant MediaItemListModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> MediaItemListModel::roleNames() const {
+    return itemRoleNames();
+}
+
+QHash<int, QByteArray> MediaItemListModel::itemRoleNames() {
     return {{IdRole, "itemId"},
             {NameRole, "name"},
             {TypeRole, "type"},

@@ -37,6 +37,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The names of the roles above; the lists of the server's own records
+    // share them, so a view binds one set of names to either.
+    static QHash<int, QByteArray> itemRoleNames();
 
     int count() const { return int(_items.size()); }
     const QList<domain::MediaItem>& items() const { return _items; }

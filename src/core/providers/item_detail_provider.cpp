@@ -7,21 +7,14 @@
 #include "core/cache/app_database.h"
 #include "core/logging/app_logger.h"
 #include "core/media_server/media_server.h"
-#include "core/providers/app_state_providers.h"
-#include "core/providers/core_providers.h"
-#include "core/providers/database_providers.h"
-#include "core/providers/home_row_keys.h"
-#include "core/providers/media_server_providers.h"
+#include "core/providers/detail_entry.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
-#include "core/utils/fire_and_forget.h"
 
 namespace {
 
-Logger& log() {
-    return AppLogger::ui();
-}
+using detail_entry::log;
 
 constexpr qint64 kRefreshGapUs = 15'000'000;
 
@@ -33,34 +26,7 @@ public:
         : std::runtime_error("Item not found: " + id.toStdString()) {}
 };
 
-// What a build and its background refresh work with, taken from the scope
-// before the build's first suspension.
-struct DetailEntry {
-    QPointer<ProviderScope> scope;
-    QString itemId;
-    std::shared_ptr<MediaServer> server;
-    std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<Clock> clock;
-    std::shared_ptr<DetailRefreshGate> gate;
-    QString serverId;
-    // The build's cancel token stops when a newer build of the member starts
-    // or the member goes: a refresh rebuilds only while its build is current.
-    std::stop_token cancel;
-};
-
-QString textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-QCoro::Task<> storeItem(const DetailEntry& entry, const domain::MediaItem& item) {
+QCoro::Task<> storeItem(DetailEntry entry, domain::MediaItem item) {
     QCoro::Task<> writing = entry.database->cacheMediaItem(
         item.id, item.toJsonText(), item.name, entry.serverId, domain::mediaTypeName(item.type));
     co_await std::move(writing);
@@ -70,25 +36,26 @@ void rebuildAfterRefresh(const DetailEntry& entry) {
     if (!entry.scope || entry.cancel.stop_requested())
         return;
     FamilyMembers<QString, ItemDetailSlot>& members = entry.scope->read(itemDetailProvider);
-    if (!members.has(entry.itemId))
+    if (!members.has(entry.id))
         return;
-    members.invalidate(entry.itemId);
+    members.invalidate(entry.id);
 }
 
 QCoro::Task<> refreshItemDetail(DetailEntry entry) {
-    if (!entry.gate->allowRefresh(QStringLiteral("detail_") + entry.itemId, entry.clock->now()))
+    if (!entry.gate->allowRefresh(QStringLiteral("detail_") + entry.id, entry.clock->now()))
         co_return;
     bool notFound = false;
     try {
-        QCoro::Task<domain::MediaItem> asking = entry.server->getItem(entry.itemId);
+        QCoro::Task<domain::MediaItem> asking = entry.server->getItem(entry.id);
         const domain::MediaItem fresh = co_await std::move(asking);
         if (fresh.id.isEmpty())
-            throw ItemNotFound(entry.itemId);
+            throw ItemNotFound(entry.id);
 
         QCoro::Task<std::optional<cache::MediaItem>> reading =
-            entry.database->getMediaItem(entry.itemId, entry.serverId);
+            entry.database->getMediaItem(entry.id, entry.serverId);
         const std::optional<cache::MediaItem> row = co_await std::move(reading);
         if (row) {
+            // A row that does not decode compares as one without tag and taglines.
             std::optional<domain::MediaItem> cached;
             try {
                 cached = domain::MediaItem::fromJsonText(row->jsonData.toStdString());
@@ -103,7 +70,7 @@ QCoro::Task<> refreshItemDetail(DetailEntry entry) {
         }
         QCoro::Task<> storing = storeItem(entry, fresh);
         co_await std::move(storing);
-        entry.gate->setRefreshing(entry.itemId);
+        entry.gate->setRefreshing(entry.id);
         rebuildAfterRefresh(entry);
     } catch (const ItemNotFound&) {
         notFound = true;
@@ -112,57 +79,36 @@ QCoro::Task<> refreshItemDetail(DetailEntry entry) {
             notFound = true;
         } else {
             log().warning(
-                QStringLiteral("itemDetail后台刷新失败: ") + entry.itemId + QStringLiteral(" - ") +
+                QStringLiteral("itemDetail后台刷新失败: ") + entry.id + QStringLiteral(" - ") +
                 (e.statusCode() ? QString::number(*e.statusCode()) : QStringLiteral("null")));
         }
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("itemDetail后台刷新异常: ") + entry.itemId +
+        log().warning(QStringLiteral("itemDetail后台刷新异常: ") + entry.id +
                       QStringLiteral(" - ") + QString::fromUtf8(e.what()));
     }
     if (!notFound)
         co_return;
-    // The server no longer has the item: every cached row goes, and the
+    // The server no longer has the item: every server's row goes, and the
     // entry asks the server again.
     try {
-        QCoro::Task<> deleting = entry.database->deleteMediaItemById(entry.itemId);
+        QCoro::Task<> deleting = entry.database->deleteMediaItemById(entry.id);
         co_await std::move(deleting);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        log().warning(QStringLiteral("itemDetail后台刷新异常: ") + entry.id +
+                      QStringLiteral(" - ") + QString::fromUtf8(e.what()));
     }
     rebuildAfterRefresh(entry);
 }
 
-void startRefresh(const DetailEntry& entry) {
-    // After the cached item is published: the page shows before it asks.
-    QMetaObject::invokeMethod(
-        entry.scope.data(),
-        [entry] {
-            fireAndForget(refreshItemDetail(entry), log(), QStringLiteral("itemDetail后台刷新异常"),
-                          LogLevel::Warning);
-        },
-        Qt::QueuedConnection);
-}
-
 QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString itemId,
                                                std::stop_token cancel) {
-    DetailEntry entry;
-    entry.scope = &scope;
-    entry.itemId = itemId;
-    entry.cancel = cancel;
-    entry.server = scope.readShared(mediaServerProvider);
-    scope.watch(itemDetailProvider, {&mediaServerProvider});
-    entry.database = scope.readShared(databaseProvider);
-    entry.clock = scope.readShared(clockProvider);
-    entry.gate = scope.readShared(detailRefreshGateProvider);
-    if (!rowOwner(*entry.server, *entry.database->sourceContext()))
-        throw std::runtime_error("Not authenticated");
-    entry.serverId = entry.database->sourceContext()->effectiveServerId();
-    const std::shared_ptr<NetworkErrorNotifier> errors = scope.readShared(networkErrorProvider);
+    const DetailEntry entry = DetailEntry::take(scope, itemDetailProvider, itemId, cancel);
 
     QCoro::Task<std::optional<cache::MediaItem>> reading =
         entry.database->getMediaItem(itemId, entry.serverId);
     const std::optional<cache::MediaItem> row = co_await std::move(reading);
     if (cancel.stop_requested())
-        throw std::runtime_error("cancelled");
+        detail_entry::throwCancelled();
     if (row) {
         try {
             domain::MediaItem cached = domain::MediaItem::fromJsonText(row->jsonData.toStdString());
@@ -171,9 +117,13 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
                 log().info(QStringLiteral("缓存数据不完整(来自列表API),跳过缓存: itemDetail ") +
                            itemId);
             } else {
+                // An item with sources was written by a full fetch: the flag of
+                // the refresh that wrote it stops another. Without sources (a
+                // series, a season, a folder) the gate alone does.
                 const bool hasSources = cached.mediaSources && !cached.mediaSources->isEmpty();
                 if (!hasSources || !entry.gate->takeRefreshing(itemId))
-                    startRefresh(entry);
+                    detail_entry::startRefresh(entry, &refreshItemDetail,
+                                               QStringLiteral("itemDetail后台刷新异常"));
                 co_return cached;
             }
         } catch (const std::exception& e) {
@@ -187,7 +137,7 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
         QCoro::Task<domain::MediaItem> asking = entry.server->getItem(itemId, cancel);
         domain::MediaItem item = co_await std::move(asking);
         if (cancel.stop_requested())
-            throw std::runtime_error("cancelled");
+            detail_entry::throwCancelled();
         if (item.id.isEmpty())
             throw ItemNotFound(itemId);
         QCoro::Task<> storing = storeItem(entry, item);
@@ -200,8 +150,8 @@ QCoro::Task<domain::MediaItem> buildItemDetail(ProviderScope& scope, QString ite
         const std::exception_ptr error = std::current_exception();
         if (!cancel.stop_requested())
             log().debug(QStringLiteral("itemDetail 请求失败: ") + itemId + QStringLiteral(" - ") +
-                        textOf(error));
-        errors->emitError(error, cancel);
+                        detail_entry::textOf(error));
+        entry.errors->emitError(error, cancel);
         throw;
     }
 }

@@ -32,9 +32,11 @@ std::shared_ptr<ItemDetailSlot> createItemDetail(ProviderScope& scope, const QSt
 inline const Family<QString, ItemDetailSlot> itemDetailProvider{
     "itemDetailProvider", &createItemDetail, Disposal::autoDispose};
 
-// The scope's bookkeeping of the detail refreshes: the flags of a refresh
-// that has just rewritten the cache, and when each key's last refresh was
-// allowed. Shared by every entry of the scope; never pruned.
+// The scope's bookkeeping of the detail refreshes (item, seasons, episodes):
+// the flags of a refresh that has just rewritten the cache ("_refreshing":
+// the item id, "seasons_" + id, "episodes_" + id), and when each key's last
+// refresh was allowed ("_refreshDebounce": "detail_" + id, "seasons_" + id,
+// "episodes_" + id). Shared by every entry of the scope; never pruned.
 class DetailRefreshGate {
 public:
     // True, and the time noted, when no refresh of the key was allowed in the

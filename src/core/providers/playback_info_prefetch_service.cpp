@@ -135,6 +135,29 @@ QCoro::Task<domain::PlaybackInfo> PlaybackInfoPrefetchService::get(QString itemI
     co_return info;
 }
 
+namespace {
+
+QCoro::Task<> settle(QCoro::Task<domain::PlaybackInfo> getting,
+                     std::shared_ptr<QPromise<domain::PlaybackInfo>> promise) {
+    try {
+        domain::PlaybackInfo info = co_await std::move(getting);
+        promise->addResult(std::move(info));
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}
+
+}  // namespace
+
+QFuture<domain::PlaybackInfo> PlaybackInfoPrefetchService::getAsFuture(const QString& itemId) {
+    auto promise = std::make_shared<QPromise<domain::PlaybackInfo>>();
+    promise->start();
+    QFuture<domain::PlaybackInfo> future = promise->future();
+    settle(get(itemId), promise);
+    return future;
+}
+
 void PlaybackInfoPrefetchService::remove(const QString& itemId) {
     if (const qsizetype at = cacheIndex(itemId); at >= 0)
         _cache.removeAt(at);

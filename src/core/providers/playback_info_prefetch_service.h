@@ -42,6 +42,8 @@ public:
     // from a running request, or from a request of its own, whose failure
     // reaches the caller.
     QCoro::Task<domain::PlaybackInfo> get(QString itemId);
+    // get() started now, as the future a player takes (its failure inside).
+    QFuture<domain::PlaybackInfo> getAsFuture(const QString& itemId);
     // Forgets the stored result, the running request (which goes on and
     // still stores what it gets) and the queued id.
     void remove(const QString& itemId);

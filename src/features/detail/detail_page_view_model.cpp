@@ -7,6 +7,7 @@
 #include "core/domain/media_library.h"
 #include "core/logging/app_logger.h"
 #include "core/media_server/media_server.h"
+#include "core/providers/cancellation.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/favorite_providers.h"
@@ -16,6 +17,7 @@
 #include "core/providers/locale_notifier.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/next_up_providers.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
@@ -49,8 +51,11 @@ DisplaySettingsState displaySettings(ProviderScope* scope) {
 
 // The play operations outlive the page's call: the frame keeps the
 // controller alive; the page's pointer tells whether it is still there.
-// The page hears when the busy flag drops again, however the launch ended.
-QCoro::Task<> announcingEnd(QPointer<DetailPageViewModel> page, QCoro::Task<> playing) {
+// The page hears when the busy flag drops again, however the launch ended. A
+// cancellation (the page closed while the episodes loaded) ends silently;
+// any other failure reaches the fire-and-forget helper's one error line.
+QCoro::Task<> announcingEnd(QPointer<DetailPageViewModel> page, QCoro::Task<> playing,
+                            std::stop_token cancel) {
     std::exception_ptr failure;
     try {
         co_await std::move(playing);
@@ -59,7 +64,7 @@ QCoro::Task<> announcingEnd(QPointer<DetailPageViewModel> page, QCoro::Task<> pl
     }
     if (page)
         Q_EMIT page->changed();
-    if (failure)
+    if (failure && !isCancellation(failure, cancel))
         std::rethrow_exception(failure);
 }
 
@@ -69,16 +74,16 @@ QCoro::Task<> playMediaWith(std::shared_ptr<DetailPlayController> controller,
                             std::optional<qint64> subtitle) {
     QCoro::Task<> playing = controller->playMedia(QPointer<QObject>(page.data()), std::move(item),
                                                   cancel, std::move(sourceId), subtitle);
-    QCoro::Task<> watched = announcingEnd(page, std::move(playing));
+    QCoro::Task<> watched = announcingEnd(page, std::move(playing), cancel);
     co_await std::move(watched);
 }
 
 QCoro::Task<> playChapterWith(std::shared_ptr<DetailPlayController> controller,
                               QPointer<DetailPageViewModel> page, domain::MediaItem item,
-                              qint64 ticks) {
+                              qint64 ticks, std::stop_token cancel) {
     QCoro::Task<> playing =
         controller->playFromChapter(QPointer<QObject>(page.data()), std::move(item), ticks);
-    QCoro::Task<> watched = announcingEnd(page, std::move(playing));
+    QCoro::Task<> watched = announcingEnd(page, std::move(playing), cancel);
     co_await std::move(watched);
 }
 
@@ -110,6 +115,7 @@ DetailPageViewModel::~DetailPageViewModel() {
     _cancel.request_stop();
     for (const QMetaObject::Connection& c : std::as_const(_connections))
         disconnect(c);
+    disconnect(_episodesConnection);
 }
 
 void DetailPageViewModel::useScope(ProviderScope& scope) {
@@ -118,6 +124,7 @@ void DetailPageViewModel::useScope(ProviderScope& scope) {
     DetailPlayController::Services services;
     services.launcher = scope.readShared(playbackLauncherProvider);
     services.server = scope.readShared(mediaServerProvider);
+    services.prefetcher = scope.readShared(playbackInfoPrefetchServiceProvider);
     QPointer<ProviderScope> within(&scope);
     services.showNoEpisodes = [within] {
         const QString locale =
@@ -235,6 +242,7 @@ void DetailPageViewModel::rebuild() {
     if (_lease.isHeld())
         providerValue = _lease->state().value;
     _shown = detail_rules::shownItem(_inPlace, providerValue, _lastItem, _opener);
+    followEpisodes();
 
     bool scheduleFrame = false;
     if (!usePosterAsDetailBackground() && _backgroundColor.rgba() != kPageBackground)
@@ -447,9 +455,29 @@ QString DetailPageViewModel::shownEpisodeId() const {
     return episodeView() ? _shown->id : QString();
 }
 
+void DetailPageViewModel::followEpisodes() {
+    // A series' play label looks at its episodes; nothing else needs them.
+    const QString seriesId =
+        _started && _shown && _shown->type == domain::MediaType::series ? _shown->id : QString();
+    if (_episodes.isHeld() && _episodes.key() == seriesId)
+        return;
+    disconnect(_episodesConnection);
+    _episodes.release();
+    if (seriesId.isEmpty() || !_scope)
+        return;
+    _episodes = _scope->lease(episodesProvider, seriesId);
+    _episodesConnection =
+        connect(&_episodes.get(), &NotifierBase::stateChanged, this, [this] { Q_EMIT changed(); });
+}
+
+std::optional<QList<domain::Episode>> DetailPageViewModel::seriesEpisodes() const {
+    if (!_episodes.isHeld())
+        return std::nullopt;
+    return _episodes->state().value;
+}
+
 QString DetailPageViewModel::playTextId() const {
-    // A series would ask its episodes (the seasons' provider, still to come).
-    const bool resumes = _shown && detail_rules::playResumes(*_shown);
+    const bool resumes = _shown && detail_rules::playResumes(*_shown, seriesEpisodes());
     return resumes ? QStringLiteral("detailResume") : QStringLiteral("shortcutSpecialPlay");
 }
 
@@ -489,7 +517,7 @@ void DetailPageViewModel::toggleOverview() {
 void DetailPageViewModel::tapChapter(qint64 startTicks) {
     if (!_shown || !_play)
         return;
-    fireAndForget(playChapterWith(_play, this, *_shown, startTicks), log(),
+    fireAndForget(playChapterWith(_play, this, *_shown, startTicks, _cancel.get_token()), log(),
                   QStringLiteral("播放失败"));
 }
 

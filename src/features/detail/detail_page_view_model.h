@@ -15,6 +15,7 @@
 #include <stop_token>
 
 #include "core/providers/item_detail_provider.h"
+#include "core/providers/series_detail_providers.h"
 #include "features/detail/detail_rules.h"
 #include "features/detail/detail_types.h"
 #include "features/detail/subtitle_choice.h"
@@ -231,6 +232,9 @@ private:
     void useScope(ProviderScope& scope);
     void onProviderState();
     void rebuild();
+    // Holds the episodes of a shown series (none for other items).
+    void followEpisodes();
+    std::optional<QList<domain::Episode>> seriesEpisodes() const;
     void afterFrame();
     void navigateToFilteredLibrary(const QStringList& genres, const QStringList& studios);
     void invalidateFavoriteLists();
@@ -241,6 +245,8 @@ private:
     std::shared_ptr<EmbyApi> _api;
     std::shared_ptr<DetailPlayController> _play;
     FamilyLease<QString, ItemDetailSlot> _lease;
+    FamilyLease<QString, EpisodesSlot> _episodes;
+    QMetaObject::Connection _episodesConnection;
     QList<QMetaObject::Connection> _connections;
     std::stop_source _cancel;
     bool _started = false;

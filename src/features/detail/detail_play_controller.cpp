@@ -5,6 +5,7 @@
 #include "core/domain/episode_choice.h"
 #include "core/logging/app_logger.h"
 #include "core/media_server/media_server.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/playback_launcher.h"
 
 namespace {
@@ -56,7 +57,8 @@ QCoro::Task<> DetailPlayController::launch(Launch launch) {
     }
     request.mediaItem = std::move(launch.mediaItem);
     // Asked for ahead, handed over without waiting for it.
-    request.prefetchFuture = _services.launcher->prefetch(launch.itemId);
+    if (_services.prefetcher)
+        request.prefetchFuture = _services.prefetcher->getAsFuture(launch.itemId);
     QCoro::Task<> opening = _services.launcher->open(std::move(request));
     co_await std::move(opening);
 }

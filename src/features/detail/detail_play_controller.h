@@ -13,18 +13,24 @@
 #include "core/domain/media_item.h"
 
 class MediaServer;
+class PlaybackInfoPrefetchService;
 class PlaybackLauncher;
 
 // Turns a press of play on a detail page into a playback: for a series the
 // episode selectLikelyEpisode picks (asked of the server), else the item with
 // its stored position, the page's version and subtitle; the playback
-// information is asked for ahead and handed to the launcher with the rest.
-// While one launch is under way every further press is dropped.
+// information is asked of the prefetcher (a fresh prefetched answer, a running
+// prefetch or a request of its own) and its future handed to the launcher
+// with the rest, not awaited. While one launch is under way every further
+// press is dropped: the busy flag is set before the first wait and cleared
+// when the launcher returns or fails, or the operation stops early.
 class DetailPlayController {
 public:
     struct Services {
         std::shared_ptr<PlaybackLauncher> launcher;
         std::shared_ptr<MediaServer> server;
+        // None: the launch carries no prefetch future.
+        std::shared_ptr<PlaybackInfoPrefetchService> prefetcher;
         // The error toast ("Unable to get episode list").
         std::function<void()> showNoEpisodes;
     };

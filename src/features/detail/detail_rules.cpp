@@ -163,22 +163,18 @@ std::optional<ImageRequest> primaryRequest(const domain::MediaItem& item) {
     return ImageRequest{item.id, *item.imageTag};
 }
 
-bool isInProgress(double percentage) {
-    return percentage > 0 && percentage < 95;
-}
-
 bool playResumes(const domain::MediaItem& item,
                  const std::optional<QList<domain::Episode>>& episodes) {
     if (item.type == domain::MediaType::series) {
         if (!episodes)
             return false;
         for (const domain::Episode& episode : *episodes) {
-            if (isInProgress(domain::episodePlayedPercentage(episode)))
+            if (domain::isEpisodeInProgress(episode))
                 return true;
         }
         return false;
     }
-    return item.playedPercentage && isInProgress(*item.playedPercentage);
+    return item.playedPercentage && domain::isInProgress(*item.playedPercentage);
 }
 
 QList<ChapterChip> chapterChips(const domain::MediaItem& item) {

@@ -116,8 +116,6 @@ std::optional<ImageRequest> primaryRequest(const domain::MediaItem& item);
 
 // --- play label ---
 
-// Started and not finished: above 0 and below 95.
-bool isInProgress(double percentage);
 // Whether the play button resumes: for a series, an episode of `episodes`
 // (none while they load) is in progress; for other items the server's
 // played percentage is.

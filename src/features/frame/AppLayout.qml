@@ -37,6 +37,9 @@ Item {
     readonly property alias viewModel: vm
     readonly property alias drawer: drawer
     readonly property alias header: header
+    // How far down the floating title bar and header reach: where a page
+    // drawn under them (the extended body) starts its content.
+    readonly property real headerExtent: headerColumn.y + headerColumn.height
 
     function run(action, argument) {
         if (typeof action === "function")

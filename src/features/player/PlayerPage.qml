@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Zirv.Player
 
 // Stands in for the player screen until it exists: a black page with the
-// video of a local file (a local-file window plays its file), what the page
-// was opened with, and a way out that releases the engine first.
+// video of what it was opened with (a server item or a local file), what the
+// page was opened with, the open's error with a retry, and a way out that
+// releases the engine first.
 Rectangle {
     id: page
     objectName: "playerPage"
@@ -24,6 +25,7 @@ Rectangle {
         id: session
         record: page.record || ({})
         onReleased: page.closeRequested()
+        onCloseRequested: release()
     }
 
     PlayerVideoItem {
@@ -42,7 +44,7 @@ Rectangle {
         Text {
             objectName: "playerPageItemId"
             color: "white"
-            text: "itemId: " + page.field("itemId")
+            text: "itemId: " + (session.itemId !== "" ? session.itemId : page.field("itemId"))
         }
         Text {
             objectName: "playerPagePosition"
@@ -61,6 +63,20 @@ Rectangle {
             visible: video.attached && session.engine !== null && session.engine.playing
             color: "white"
             text: "playing"
+        }
+        Text {
+            // The open's error ("Load Failed: ..."), with a retry.
+            objectName: "playerPageError"
+            visible: session.errorText !== ""
+            color: "white"
+            text: session.errorText
+        }
+        Button {
+            objectName: "playerPageRetry"
+            visible: session.errorText !== "" && (session.errorType === "network"
+                                                  || session.errorType === "source")
+            text: qsTrId("playerRetry")
+            onClicked: session.retry()
         }
         Text {
             objectName: "playerPageServer"

@@ -1,12 +1,37 @@
 #include "features/player/player_initialization_helper.h"
 
 #include <QFileInfo>
+#include <QPromise>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
+#include <QCoro/QCoroFuture>
+
+#include "core/api/api_exception.h"
+#include "core/api/localize_error.h"
 #include "core/media_storage/scraper/file_name_parser.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/locale_notifier.h"
+#include "core/providers/media_server_providers.h"
+#include "core/providers/player_state_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/settings_providers.h"
+#include "core/providers/subtitle_settings_notifier.h"
+#include "core/utils/clock.h"
+#include "core/utils/fire_and_forget.h"
+#include "features/player/fullscreen_manager.h"
+#include "features/player/player_controls_visibility_controller.h"
+#include "features/player/player_danmaku_helper.h"
+#include "features/player/player_episode_navigator.h"
+#include "features/player/player_lifecycle_manager.h"
+#include "features/player/player_next_episode_controller.h"
+#include "features/player/player_progress_controller.h"
+#include "features/player/player_track_controller.h"
+#include "features/player/subtitle/subtitle_service.h"
 #include "platform/processors.h"
 
 namespace {
@@ -58,12 +83,141 @@ QString withoutToken(const QString& url) {
     return out;
 }
 
+QString textOr(const std::optional<QString>& text, const QString& none = QStringLiteral("null")) {
+    return text ? *text : none;
+}
+
+QString numberOr(const std::optional<qint64>& number) {
+    return number ? QString::number(*number) : QStringLiteral("null");
+}
+
+template <typename T>
+QFuture<T> readyFuture(T value) {
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(std::move(value));
+    promise.finish();
+    return promise.future();
+}
+
+// Runs `work` now and hands its end to a future that may be awaited more
+// than once (its failure included).
+template <typename T>
+QCoro::Task<> fulfil(QCoro::Task<T> work, std::shared_ptr<QPromise<T>> promise) {
+    try {
+        T value = co_await std::move(work);
+        promise->addResult(std::move(value));
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}
+
+template <typename T>
+QFuture<T> futureOf(QCoro::Task<T> work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    fulfil<T>(std::move(work), promise);
+    return future;
+}
+
+template <typename T>
+QCoro::Task<T> failing(QString why) {
+    throw std::runtime_error(why.toStdString());
+    co_return T{};
+}
+
+std::vector<std::pair<QString, QString>> headerList(const domain::TextMap& map) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& [name, value] : map)
+        out.emplace_back(name, value);
+    return out;
+}
+
+qint64 wholeSeconds(std::chrono::microseconds d) {
+    return d.count() / 1'000'000;
+}
+
 }  // namespace
 
 PlayerInitializationHelper::PlayerInitializationHelper(PlayerEngine& engine, Options options)
-    : LogMixin(QStringLiteral("PlayerInitializationHelper")),
+    : PlayerInitializationHelper(engine, std::move(options), Launch{}, nullptr) {}
+
+PlayerInitializationHelper::PlayerInitializationHelper(PlayerEngine& engine, Options options,
+                                                       Launch launch, QObject* parent)
+    : QObject(parent),
+      LogMixin(QStringLiteral("PlayerInitializationHelper")),
       _engine(&engine),
-      _options(std::move(options)) {}
+      _options(std::move(options)),
+      _launch(std::move(launch)) {
+    // The first playback restart of each open marks the engine as playing.
+    connect(&engine, &PlayerEngine::playbackRestarted, this, [this] { _restartSeen = true; });
+}
+
+PlayerInitializationHelper::~PlayerInitializationHelper() {
+    _lifetime.end();
+}
+
+bool PlayerInitializationHelper::gone() const {
+    return !_engine || (_options.isDisposed && _options.isDisposed());
+}
+
+bool PlayerInitializationHelper::mounted() const {
+    return !_options.isMounted || _options.isMounted();
+}
+
+Clock& PlayerInitializationHelper::clock() const {
+    if (_options.clock)
+        return *_options.clock;
+    if (_options.scope)
+        return _options.scope->read(clockProvider);
+    return Clock::system();
+}
+
+std::shared_ptr<MediaServer> PlayerInitializationHelper::server() const {
+    if (_options.server)
+        return _options.server();
+    return _options.scope ? _options.scope->readShared(mediaServerProvider) : nullptr;
+}
+
+QString PlayerInitializationHelper::serverUrl() const {
+    if (_options.serverUrl)
+        return _options.serverUrl();
+    return _options.credentials ? _options.credentials().origin : QString();
+}
+
+AppLocalizations PlayerInitializationHelper::localizations() const {
+    if (_options.localizations)
+        return _options.localizations();
+    if (_options.scope)
+        return AppLocalizations(_options.scope->read(localeProvider).interfaceLocaleCode());
+    return AppLocalizations::english();
+}
+
+bool PlayerInitializationHelper::isPlaying() const {
+    return _engine && _restartSeen && _engine->isPlaying();
+}
+
+bool PlayerInitializationHelper::isLocalMediaPlayback() const {
+    return _lastUrl && isLocalMediaUrl(*_lastUrl);
+}
+
+Timer* PlayerInitializationHelper::pageTimer(bool periodic) {
+    Timer* timer = clock().createTimer().release();
+    timer->setParent(this);
+    timer->setSingleShot(!periodic);
+    if (_options.lifecycleManager)
+        _options.lifecycleManager->registerTimer(timer);
+    return timer;
+}
+
+void PlayerInitializationHelper::stopTimer(Timer* timer) {
+    if (_options.lifecycleManager)
+        _options.lifecycleManager->cancelTimer(timer);
+    timer->stop();
+    timer->deleteLater();
+}
 
 int PlayerInitializationHelper::decoderThreadCount() const {
     const std::optional<int> count =
@@ -253,4 +407,586 @@ EngineStream PlayerInitializationHelper::engineStream(
     if (accessToken && !accessToken->isEmpty() && sameOrigin(QUrl(stream.url), QUrl(clientBaseUrl)))
         stream.options.httpHeaders.append({QStringLiteral("X-Emby-Token"), *accessToken});
     return stream;
+}
+
+// --- the start requests ---
+
+PlayerInitializationHelper::StartFutures PlayerInitializationHelper::buildStartFutures(
+    bool usePrefetch) {
+    StartFutures futures;
+    const std::shared_ptr<MediaServer> media = server();
+    const QString itemId = _launch.itemId;
+    const CancelToken token = _options.cancelToken;
+    auto itemRequest = [&](bool withChapters) -> QFuture<domain::MediaItem> {
+        if (_launch.mediaItem)
+            return readyFuture(*_launch.mediaItem);
+        if (!media)
+            return futureOf(failing<domain::MediaItem>(QStringLiteral("no media server")));
+        return futureOf(withChapters ? media->getItemWithChapters(itemId, token)
+                                     : media->getItem(itemId, token));
+    };
+    if (_launch.localFilePath && !_launch.localFilePath->isEmpty()) {
+        futures.info = readyFuture(buildLocalPlaybackInfo(*_launch.localFilePath));
+        futures.item = readyFuture(buildLocalMediaItem(*_launch.localFilePath));
+    } else if (usePrefetch && _launch.prefetchedPlaybackInfo) {
+        futures.info = readyFuture(*_launch.prefetchedPlaybackInfo);
+        // Without the item the open cannot go on: it is asked for as with a
+        // prefetch that is still running.
+        futures.item = itemRequest(false);
+    } else if (usePrefetch && _launch.prefetchFuture) {
+        futures.info = *_launch.prefetchFuture;
+        futures.item = itemRequest(false);
+    } else {
+        futures.info =
+            media ? futureOf(media->getPlaybackInfo(itemId, token))
+                  : futureOf(failing<domain::PlaybackInfo>(QStringLiteral("no media server")));
+        futures.item = itemRequest(true);
+    }
+    return futures;
+}
+
+void PlayerInitializationHelper::initialize() {
+    if (_initialized)
+        throw std::logic_error("PlayerInitializationHelper.initialize called twice");
+    _initialized = true;
+    logInfo(QStringLiteral("开始初始化播放: itemId=") + _launch.itemId +
+            QStringLiteral(", seriesId=") + textOr(_launch.seriesId));
+    _start = buildStartFutures(true);
+}
+
+QCoro::Task<> PlayerInitializationHelper::openMediaWithPlaybackInfo() {
+    // A retry asks again: what the first open used (a prefetch, a failed
+    // request) is not handed out a second time.
+    if (!_start || _startConsumed)
+        _start = buildStartFutures(!_startConsumed);
+    _startConsumed = true;
+    auto opening = open();
+    co_await std::move(opening);
+}
+
+void PlayerInitializationHelper::failed(const QString& what, const std::exception& error,
+                                        bool fromClient) {
+    logError(what + _launch.itemId, error);
+    if (!mounted() || !_options.scope)
+        return;
+    const AppLocalizations l10n = localizations();
+    const auto* fromServer = dynamic_cast<const ApiException*>(&error);
+    const QString text = fromServer ? localizeError(l10n, *fromServer) : localizeError(l10n, error);
+    _options.scope->read(playerErrorProvider)
+        .setError(l10n.commonLoadFailedError(text),
+                  fromClient ? PlayerErrorType::network : PlayerErrorType::source);
+}
+
+QCoro::Task<> PlayerInitializationHelper::open() {
+    const LifetimeGuard guard = guardOf(_lifetime);
+    if (!_options.scope || !_engine)
+        co_return;
+    ProviderScope& scope = *_options.scope;
+    PlayerUiStateNotifier& ui = scope.read(playerUiStateProvider);
+    ui.setPlayStartTime(clock().now());
+    ui.setFirstFrameLogged(false);
+    const StartFutures start = *_start;
+    try {
+        QFuture<domain::PlaybackInfo> infoFuture = start.info;
+        QFuture<domain::MediaItem> itemFuture = start.item;
+        const domain::PlaybackInfo info = co_await infoFuture;
+        const domain::MediaItem item = co_await itemFuture;
+        if (!guard || gone())
+            co_return;
+        PlayerSessionNotifier& session = scope.read(playerSessionProvider);
+        PlayerTrackNotifier& tracks = scope.read(playerTrackProvider);
+        session.setCachedMediaItem(item);
+        if (isServerItem() && (!item.chapters || item.chapters->isEmpty()))
+            fireAndForget(_fetchChapters(), logger(), QStringLiteral("获取章节信息失败"),
+                          LogLevel::Warning);
+        logInfo(QStringLiteral("播放信息获取成功: %1 个媒体源").arg(info.mediaSources.size()));
+
+        PlayerDanmakuHelper* danmaku = _options.danmakuHelper;
+        if (danmaku) {
+            if (item.studios && !item.studios->isEmpty())
+                danmaku->setStudio(item.studios->first());
+            else if (item.seriesId && !item.seriesId->isEmpty())
+                fireAndForget(danmaku->fetchSeriesStudio(*item.seriesId), logger(),
+                              QStringLiteral("获取剧集工作室失败"), LogLevel::Warning);
+        }
+        logInfo(QStringLiteral("媒体信息: ") + item.name + QStringLiteral(" (") +
+                domain::mediaTypeName(item.type) + QStringLiteral("), studio: ") +
+                textOr(danmaku ? danmaku->studio() : std::nullopt));
+
+        if (info.mediaSources.isEmpty()) {
+            logError(QStringLiteral("媒体源为空: itemId=") + _launch.itemId);
+            if (mounted()) {
+                if (_options.showErrorToast)
+                    _options.showErrorToast(localizations().errorLoadPlaybackInfo());
+                if (_options.closePage)
+                    _options.closePage();
+            }
+            co_return;
+        }
+
+        tracks.setMediaSources(info.mediaSources);
+        if (isServerItem()) {
+            if (info.playSessionId && !info.playSessionId->isEmpty())
+                session.setPlaySessionId(*info.playSessionId);
+            else
+                session.clearPlaySessionId();
+        }
+        domain::MediaSource source = info.mediaSources.first();
+        if (_launch.mediaSourceId) {
+            for (const domain::MediaSource& candidate : info.mediaSources) {
+                if (candidate.id == *_launch.mediaSourceId) {
+                    source = candidate;
+                    break;
+                }
+            }
+        }
+        tracks.setCurrentMediaSource(source);
+        if (isServerItem())
+            session.cacheStopData(source.id, info.playSessionId, server());
+
+        const std::optional<domain::MediaStream>& video = source.videoStream;
+        logInfo(QStringLiteral("媒体: id=") + source.id + QStringLiteral(", 容器=") +
+                source.container + QStringLiteral(", 协议=") + source.protocol +
+                QStringLiteral(", 编码=") + (video ? video->codec : QStringLiteral("?")) +
+                QStringLiteral(", 分辨率=") +
+                (video && video->width ? QString::number(*video->width) : QStringLiteral("?")) +
+                QLatin1Char('x') +
+                (video && video->height ? QString::number(*video->height) : QStringLiteral("?")) +
+                QStringLiteral(", 总比特率=") + QString::number(source.bitrate.value_or(0)) +
+                QStringLiteral("bps"));
+
+        if (_options.subtitleService) {
+            auto byDefault = _options.subtitleService->selectDefaultSubtitle(source);
+            co_await std::move(byDefault);
+            if (!guard || gone())
+                co_return;
+            auto preference = _options.subtitleService->applyLanguagePreference(source);
+            co_await std::move(preference);
+            if (!guard || gone())
+                co_return;
+        }
+        if (_options.trackController) {
+            auto byDefault = _options.trackController->selectDefaultAudioTrack(source);
+            co_await std::move(byDefault);
+            if (!guard || gone())
+                co_return;
+            auto preference = _options.trackController->applyAudioLanguagePreference(source);
+            co_await std::move(preference);
+            if (!guard || gone())
+                co_return;
+        }
+
+        const int audioIndex = tracks.state().selectedAudioIndex;
+        logInfo(QStringLiteral("续播位置 startPositionTicks=") +
+                numberOr(_launch.startPositionTicks));
+        logInfo(QStringLiteral("使用音轨索引 %1 打开媒体").arg(audioIndex));
+
+        std::optional<Duration> startAt;
+        if (_launch.startPositionTicks && *_launch.startPositionTicks >= 1)
+            startAt = Duration(*_launch.startPositionTicks / 10);
+
+        if (isServerItem()) {
+            auto opening = _openEmbyStream(source.id, startAt);
+            co_await std::move(opening);
+        } else {
+            auto opening = _openStreamUrl(startAt, *_launch.localFilePath, {}, std::nullopt);
+            co_await std::move(opening);
+        }
+        if (!guard)
+            co_return;
+        logInfo(QStringLiteral("媒体流地址已打开: mediaSourceId=") + source.id);
+
+        if (alive()) {
+            if (_options.controlsVisibility)
+                _options.controlsVisibility->showControlsUI();
+            _waitForFirstFrame();
+        }
+        scheduleInitializedWatchdog();
+
+        auto configuring = _configurePlaybackAfterOpen(source);
+        co_await std::move(configuring);
+        if (!guard)
+            co_return;
+        scheduleAutoMatch();
+    } catch (const ApiException& error) {
+        if (guard)
+            failed(QStringLiteral("播放初始化失败: itemId="), error, true);
+    } catch (const std::exception& error) {
+        if (guard)
+            failed(QStringLiteral("播放初始化失败: itemId="), error, false);
+    }
+}
+
+void PlayerInitializationHelper::scheduleAutoMatch() {
+    PlayerDanmakuHelper* danmaku = _options.danmakuHelper;
+    if (!danmaku || !_options.scope)
+        return;
+    if (danmaku->isAutoMatchTriggered() || !danmaku->isEnabled() || !danmaku->isInitialized())
+        return;
+    danmaku->markAutoMatchTriggered();
+    QTimer::singleShot(0, this, [this, danmaku] {
+        if (!mounted())
+            return;
+        const std::optional<domain::MediaItem>& item =
+            _options.scope->read(playerSessionProvider).state().cachedMediaItem;
+        QString title;
+        if (item)
+            title =
+                item->seriesName && !item->seriesName->isEmpty() ? *item->seriesName : item->name;
+        std::optional<qint64> episode = _launch.episodeNumber;
+        if (!episode && item && item->indexNumber)
+            episode = *item->indexNumber;
+        std::optional<qint64> season = _launch.seasonNumber;
+        if (!season && item && item->parentIndexNumber)
+            season = *item->parentIndexNumber;
+        fireAndForget(danmaku->autoMatch(title, episode, season, danmaku->studio()), logger(),
+                      QStringLiteral("弹幕自动匹配失败"), LogLevel::Warning);
+    });
+}
+
+// --- the stream ---
+
+std::optional<QString> PlayerInitializationHelper::resolveHttpDirectPlayUrl(
+    const domain::MediaSource& source, const QString& serverUrl) {
+    if (!source.supportsDirectPlay.value_or(false))
+        return std::nullopt;
+    if (source.protocol != u"Http")
+        return std::nullopt;
+    const QString& path = source.path;
+    if (!path.startsWith(QLatin1String("http://")) && !path.startsWith(QLatin1String("https://")))
+        return std::nullopt;
+    const QUrl address(path, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        return std::nullopt;
+    const QUrl server(serverUrl, QUrl::StrictMode);
+    if (!server.isValid() || server.host().isEmpty())
+        return std::nullopt;
+    if (address.host().toLower() != server.host().toLower())
+        return std::nullopt;
+    return path;
+}
+
+QString PlayerInitializationHelper::determinePlayMethod(const domain::MediaSource& source,
+                                                        const QString& serverUrl) {
+    if (resolveHttpDirectPlayUrl(source, serverUrl))
+        return QStringLiteral("DirectPlay");
+    if (source.protocol == u"File" && source.supportsDirectPlay.value_or(false))
+        return QStringLiteral("DirectPlay");
+    return QStringLiteral("DirectStream");
+}
+
+QCoro::Task<> PlayerInitializationHelper::_openEmbyStream(QString mediaSourceId,
+                                                          std::optional<Duration> start) {
+    const PlayerTrackState tracks = _options.scope->read(playerTrackProvider).state();
+    const std::optional<domain::MediaSource>& current = tracks.currentMediaSource;
+    std::vector<std::pair<QString, QString>> headers;
+    if (current)
+        headers = headerList(current->getHttpHeaders());
+    else
+        headers.emplace_back(QStringLiteral("User-Agent"), QStringLiteral("ZIRvPlayer/1.0"));
+
+    // The engine starts on the chosen audio stream: its tracks of a kind are
+    // numbered from 1 in the order the server lists the streams.
+    std::optional<QString> audioTrack;
+    if (current && tracks.selectedAudioIndex >= 0) {
+        for (int i = 0; i < current->audioStreams.size(); ++i) {
+            if (current->audioStreams[i].index == tracks.selectedAudioIndex)
+                audioTrack = QString::number(i + 1);
+        }
+    }
+
+    if (current) {
+        if (const std::optional<QString> direct = resolveHttpDirectPlayUrl(*current, serverUrl())) {
+            logInfo(QStringLiteral("远程 HTTP 直连源，直接打开 Path（跳过服务器流路由）"));
+            auto opening = _openStreamUrl(start, *direct, std::move(headers), audioTrack);
+            co_await std::move(opening);
+            co_return;
+        }
+    }
+    const std::shared_ptr<MediaServer> media = server();
+    if (!media)
+        throw std::runtime_error("no media server");
+    const QString container =
+        current ? current->container.toLower().remove(QLatin1Char('.')) : QStringLiteral("mp4");
+    // The start travels only as the engine's "start": a static stream that
+    // also carried it would be cut by the server and then sought again.
+    const QString url =
+        media->getStreamUrl(_launch.itemId, container, mediaSourceId,
+                            _options.scope->read(playerSessionProvider).state().playSessionId);
+    auto opening = _openStreamUrl(start, url, std::move(headers), audioTrack);
+    co_await std::move(opening);
+}
+
+QCoro::Task<> PlayerInitializationHelper::_openStreamUrl(
+    std::optional<Duration> start, QString url, std::vector<std::pair<QString, QString>> headers,
+    std::optional<QString> audioTrack) {
+    const LifetimeGuard guard = guardOf(_lifetime);
+    _lastUrl = url;
+    const bool local = isLocalMediaUrl(url);
+    auto configuring = configurePlayerNetwork(local);
+    co_await std::move(configuring);
+    if (!guard || !_engine)
+        throw std::runtime_error("the player page is gone");
+    auto starting = setMpvStartPosition(start);
+    co_await std::move(starting);
+    if (!guard || !_engine)
+        throw std::runtime_error("the player page is gone");
+
+    EngineStream stream;
+    if (isServerItem()) {
+        const SubtitleCredentials credentials =
+            _options.credentials ? _options.credentials() : SubtitleCredentials{};
+        stream = engineStream(url, credentials.origin, credentials.accessToken, headers);
+    } else {
+        stream.url = url;
+    }
+    stream.options.audioTrack = audioTrack;
+    _restartSeen = false;
+    auto opening = _engine->open(stream.url, stream.options);
+    const EngineStatus opened = co_await std::move(opening);
+    if (!guard || !_engine)
+        throw std::runtime_error("the player page is gone");
+    if (!opened.ok())
+        throw std::runtime_error(opened.error.toStdString());
+    // The engine is created paused.
+    auto playing = _engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    const EngineStatus played = co_await std::move(playing);
+    if (!guard || !_engine)
+        throw std::runtime_error("the player page is gone");
+    if (!played.ok())
+        throw std::runtime_error(played.error.toStdString());
+    if (start && start->count() >= 1000) {
+        _options.scope->read(playerUiStateProvider).setPendingResumePosition(*start);
+        scheduleResumeSeek();
+    }
+}
+
+QCoro::Task<> PlayerInitializationHelper::setMpvStartPosition(std::optional<Duration> start) {
+    if (!_engine || !_engine->isNativeMpv())
+        co_return;
+    const QString seconds =
+        start && start->count() > 0 ? QString::number(wholeSeconds(*start)) : QStringLiteral("0");
+    auto writing = _engine->writeProperty(QStringLiteral("start"), seconds);
+    const EngineStatus status = co_await std::move(writing);
+    if (!status.ok())
+        throw std::runtime_error("start: " + status.error.toStdString());
+}
+
+// --- after the open: resume seek, first frame, watchdog ---
+
+void PlayerInitializationHelper::scheduleResumeSeek() {
+    if (!_options.scope || gone())
+        return;
+    PlayerUiStateNotifier& ui = _options.scope->read(playerUiStateProvider);
+    if (!ui.state().pendingResumePosition)
+        return;
+    const Duration target = *ui.state().pendingResumePosition;
+    const qint64 scheduledAt = clock().monotonicMs();
+    Timer* timer = pageTimer(true);
+    connect(timer, &Timer::timeout, this, [this, timer, target, scheduledAt] {
+        PlayerUiStateNotifier& ui = _options.scope->read(playerUiStateProvider);
+        if (gone() || !ui.state().pendingResumePosition) {
+            stopTimer(timer);
+            return;
+        }
+        const qint64 elapsed = clock().monotonicMs() - scheduledAt;
+        const bool waiting = elapsed <= kResumeSettle.count() || !isPlaying() ||
+                             _engine->isBuffering() || !(_engine->duration() > 0);
+        if (waiting) {
+            if (elapsed / 1000 <= 10)
+                return;
+            stopTimer(timer);
+            logWarning(QStringLiteral("续播 seek 超时，放弃"));
+        } else {
+            stopTimer(timer);
+            const qint64 position =
+                wholeSeconds(_options.scope->read(playbackStateProvider).state().position);
+            const qint64 targetSeconds = wholeSeconds(target);
+            if (position < targetSeconds - 3) {
+                logInfo(QStringLiteral("续播 seek: position=%1s, target=%2s, elapsed=%3ms")
+                            .arg(position)
+                            .arg(targetSeconds)
+                            .arg(elapsed));
+                fireAndForget(
+                    [](QPointer<PlayerEngine> engine, QString to) -> QCoro::Task<> {
+                        if (!engine)
+                            co_return;
+                        auto seeking = engine->command(
+                            {QStringLiteral("seek"), to, QStringLiteral("absolute")});
+                        const EngineStatus status = co_await std::move(seeking);
+                        if (!status.ok())
+                            throw std::runtime_error(status.error.toStdString());
+                    }(_engine, QString::number(double(target.count()) / 1e6, 'f', 3)),
+                    logger(), QStringLiteral("续播 seek 失败"), LogLevel::Warning);
+            } else {
+                logInfo(QStringLiteral("续播跳过: position=%1s 已接近 target=%2s")
+                            .arg(position)
+                            .arg(targetSeconds));
+            }
+        }
+        ui.setPendingResumePosition(std::nullopt);
+        fireAndForget(setMpvStartPosition(std::nullopt), logger(),
+                      QStringLiteral("重置起播位置失败"), LogLevel::Warning);
+    });
+    timer->start(kResumePoll);
+}
+
+void PlayerInitializationHelper::_waitForFirstFrame() {
+    const qint64 startedAt = clock().monotonicMs();
+    Timer* timer = pageTimer(true);
+    const auto check = [this, timer, startedAt] {
+        if (gone()) {
+            stopTimer(timer);
+            return;
+        }
+        if (isPlaying()) {
+            stopTimer(timer);
+            _unlockPlayerUi();
+            return;
+        }
+        if (clock().monotonicMs() - startedAt >= kFirstFrameWait.count()) {
+            stopTimer(timer);
+            logWarning(QStringLiteral("等待首帧超时(10s)，按当前状态解锁"));
+            _unlockPlayerUi();
+        }
+    };
+    connect(timer, &Timer::timeout, this, check);
+    timer->start(kFirstFramePoll);
+}
+
+void PlayerInitializationHelper::_unlockPlayerUi() {
+    if (!alive() || !_options.scope)
+        return;
+    _options.scope->read(playerErrorProvider).setInitialized(true);
+    if (_options.scope->read(playbackStateProvider).state().isPlaying &&
+        _options.controlsVisibility)
+        _options.controlsVisibility->startHideTimer();
+}
+
+void PlayerInitializationHelper::scheduleInitializedWatchdog() {
+    if (!_options.scope)
+        return;
+    Timer* timer = pageTimer(false);
+    connect(timer, &Timer::timeout, this, [this, timer] {
+        stopTimer(timer);
+        if (!alive())
+            return;
+        const PlayerErrorState& error = _options.scope->read(playerErrorProvider).state();
+        if (error.isInitialized || error.hasError() || !isPlaying())
+            return;
+        logWarning(QStringLiteral("看门狗：视频已在播放但 UI 未解锁，强制置位 isInitialized"));
+        _unlockPlayerUi();
+    });
+    timer->start(kWatchdog);
+}
+
+QCoro::Task<> PlayerInitializationHelper::_fetchChapters() {
+    const LifetimeGuard guard = guardOf(_lifetime);
+    const std::shared_ptr<MediaServer> media = server();
+    if (!media)
+        co_return;
+    ProviderScope* scope = _options.scope;
+    try {
+        auto request = media->getItemWithChapters(_launch.itemId, _options.cancelToken);
+        const domain::MediaItem item = co_await std::move(request);
+        if (!guard || gone())
+            co_return;
+        if (item.chapters && !item.chapters->isEmpty())
+            scope->read(playerSessionProvider).setCachedMediaItem(item);
+    } catch (const std::exception& error) {
+        if (guard)
+            logWarning(QStringLiteral("获取章节信息失败: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void PlayerInitializationHelper::scheduleStartReport() {
+    const std::shared_ptr<MediaServer> media = server();
+    if (!media || !_options.scope)
+        return;
+    const std::optional<qint64> ticks = _launch.startPositionTicks;
+    QTimer::singleShot(0, this, [this, media, ticks] {
+        if (gone())
+            return;
+        const PlayStartRequest request = PlayerProgressController::startRequest(
+            _options.scope->read(playerSessionProvider).state(),
+            _options.scope->read(playerTrackProvider).state(), _launch.itemId, ticks);
+        fireAndForget(PlayerProgressController::reportPlaybackStart(media, request, logger()),
+                      logger(), QStringLiteral("HTTP 播放开始报告失败"), LogLevel::Warning);
+    });
+}
+
+QCoro::Task<> PlayerInitializationHelper::_configurePlaybackAfterOpen(domain::MediaSource source) {
+    const LifetimeGuard guard = guardOf(_lifetime);
+    ProviderScope& scope = *_options.scope;
+    try {
+        PlayerSessionNotifier& session = scope.read(playerSessionProvider);
+        if (!session.state().cachedMediaItem) {
+            logError(QStringLiteral("媒体项未初始化"));
+            co_return;
+        }
+        const domain::MediaItem item = *session.state().cachedMediaItem;
+        const QString method = determinePlayMethod(source, serverUrl());
+        logInfo(QStringLiteral("播放方式: ") + method);
+        session.setPlayMethod(method);
+        if (isServerItem()) {
+            session.beginServerSession(session.state().playSessionId, source.id, server());
+            scheduleStartReport();
+        } else {
+            session.clearPlaySessionId();
+        }
+
+        if (_launch.startPositionTicks && *_launch.startPositionTicks > 0) {
+            scope.read(playerUiStateProvider)
+                .setPendingResumePosition(Duration(*_launch.startPositionTicks / 10));
+            logInfo(QStringLiteral("续播位置: %1s (ticks=%2)")
+                        .arg(*_launch.startPositionTicks / 10'000'000)
+                        .arg(*_launch.startPositionTicks));
+            scheduleResumeSeek();
+        }
+
+        if (item.seriesId && !item.seriesId->isEmpty() && _options.episodeNavigator)
+            _options.episodeNavigator->loadEpisodes(*item.seriesId);
+
+        try {
+            const bool prompt = scope.read(playbackSettingsStoreProvider).getNextEpisodePrompt();
+            if (alive() && _options.nextEpisodeController)
+                _options.nextEpisodeController->setPromptEnabled(prompt);
+        } catch (const std::exception& error) {
+            logWarning(QStringLiteral("getNextEpisodePrompt failed: ") +
+                       QString::fromUtf8(error.what()));
+        }
+
+        if (isServerItem() && _options.progressController)
+            _options.progressController->startProgressSync();
+
+        if (_options.subtitleService) {
+            auto settings = scope.read(subtitleSettingsProvider).ensureInitialized();
+            const SubtitleAppearanceSettings appearance = co_await std::move(settings);
+            if (!guard || gone() || !_options.subtitleService)
+                co_return;
+            _options.subtitleService->updateViewConfiguration(appearance);
+            auto handling = _options.subtitleService->onMediaSourceChanged(source);
+            co_await std::move(handling);
+            if (!guard || gone() || !_options.subtitleService)
+                co_return;
+            _options.subtitleService->listenToSettings();
+        }
+
+        if (_launch.forceLandscape) {
+            try {
+                auto entering = FullscreenManager::enterFullscreen(
+                    scope, _launch.orientationHint.value_or(domain::OrientationHint::landscape));
+                co_await std::move(entering);
+            } catch (const std::exception& error) {
+                if (guard)
+                    logWarning(QStringLiteral("进入全屏失败: ") + QString::fromUtf8(error.what()));
+            }
+        }
+    } catch (const ApiException& error) {
+        if (guard)
+            failed(QStringLiteral("播放配置失败: itemId="), error, true);
+    } catch (const std::exception& error) {
+        if (guard)
+            failed(QStringLiteral("播放配置失败: itemId="), error, false);
+    }
 }

@@ -16,7 +16,9 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/api/emby_api_host.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/player_context.h"
 #include "features/player/player_page_host.h"
 #include "features/player/player_window_watcher.h"
 #include "platform/executable.h"
@@ -191,7 +193,11 @@ QCoro::Task<> PlayerLauncher::open(PlayerPageHost* host, QString itemId,
 
     PlayerPageRequest request;
     request.record = record;
-    // The in-app page plays through the active server's client.
+    // An item of another server plays through a client of its own for that
+    // server: the page's open, reports and episode list all go there.
+    if (options.serverUrl && !options.serverUrl->isEmpty())
+        request.context =
+            PlayerContext::forServer(*options.serverUrl, options.accessToken, options.userId, {});
     request.record.serverUrl.reset();
     request.record.accessToken.reset();
     request.record.userId.reset();
@@ -205,8 +211,11 @@ QCoro::Task<> PlayerLauncher::open(PlayerPageHost* host, QString itemId,
 
     if (!mounted)
         co_return;  // the navigator went (or never was): nothing to push on
+    const qint64 waitingId = PlayerPageRequests::put(request);
     auto page = host->pushPlayerPage(std::move(request));
     co_await std::move(page);
+    // A page that never came leaves nothing behind.
+    PlayerPageRequests::drop(waitingId);
 }
 
 QCoro::Task<bool> PlayerLauncher::launchDesktopProcess(LaunchRecord record) {

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 #include <QCoro/QCoroTask>
@@ -12,10 +13,12 @@
 #include "core/domain/playback_orientation_mode.h"
 #include "features/player/launch_record.h"
 
+class PlayerContext;
+
 // What an in-app player page is opened with.
 struct PlayerPageRequest {
-    // The playback (serverUrl, accessToken and userId stay unset: an in-app
-    // page plays through the active server's client).
+    // The playback. serverUrl, accessToken and userId stay unset: the
+    // client of another server travels as `context`.
     LaunchRecord record;
     bool forceLandscape = false;
     std::optional<domain::OrientationHint> orientationHint;
@@ -23,9 +26,28 @@ struct PlayerPageRequest {
     std::optional<domain::PlaybackInfo> prefetchedPlaybackInfo;
     // Only when no prefetched information was given.
     std::optional<QFuture<domain::PlaybackInfo>> prefetchFuture;
+    // The client of the item's own server; none: the active server's.
+    std::shared_ptr<PlayerContext> context;
+    // Set once the request waits in PlayerPageRequests for its page.
+    std::optional<qint64> pageRequestId;
 
-    // The record as the page shows it, with the orientation hint when there is one.
+    // The record as the page shows it, with the orientation hint when there
+    // is one and "pageRequestId" when the request waits for its page. No
+    // token is in it.
     QVariantMap toMap() const;
+};
+
+// Where an in-app request waits for its page: the view's page is given only
+// the map (PlayerPageRequest::toMap), and takes the request's C++ parts (the
+// item, the prefetched information, the client) from here by its id.
+class PlayerPageRequests {
+public:
+    // Keeps the request under a new id, which it returns and writes into it.
+    static qint64 put(PlayerPageRequest& request);
+    // The request, once; none for an unknown or taken id.
+    static std::optional<PlayerPageRequest> take(qint64 id);
+    static void drop(qint64 id);
+    static int size();
 };
 
 // Where the in-app player page goes: the root view's navigator implements it.

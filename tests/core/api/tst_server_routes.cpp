@@ -7,8 +7,8 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/multi_server_image_helper.h"
-#include "support/api_fixture.h"
 #include "core/foundation/ordered_json.h"
+#include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
@@ -171,14 +171,20 @@ void installEverything(FakeEmbyServer& server) {
 }
 
 // The failure text of a task, "" when it succeeded.
-template <typename T>
-QString outcome(QCoro::Task<T> task) {
-    const PendingTask<T> settled = settle(std::move(task));
-    return settled.isDone() ? settled.errorText() : QStringLiteral("(still pending)");
-}
 QString outcome(QCoro::Task<> task) {
     const PendingTask<bool> settled = settleVoid(std::move(task));
     return settled.isDone() ? settled.errorText() : QStringLiteral("(still pending)");
+}
+// The value is not wanted: a task of nothing awaits it, so that a PendingTask
+// is made for one type only (one for each of the API's result types made this
+// file the heaviest of the suite to compile).
+template <typename T>
+QCoro::Task<> withoutValue(QCoro::Task<T> task) {
+    co_await std::move(task);
+}
+template <typename T>
+QString outcome(QCoro::Task<T> task) {
+    return outcome(withoutValue(std::move(task)));
 }
 
 // "GET /Users/{user}/Items/{id}" as the fake server records it.

@@ -507,6 +507,62 @@ private Q_SLOTS:
         QCOMPARE(rows("episodes"), 1);
     }
 
+    // A change the server accepted goes into the stored user data, member by
+    // member; a null member goes.
+    void patchUserDataText_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("patch");
+        QTest::addColumn<QString>("patched");
+        QTest::newRow("adds, keeps the rest")
+            << R"({"Id":"i","UserData":{"PlaybackPositionTicks":500,"Played":false}})"
+            << R"({"IsFavorite":true})"
+            << R"({"Id":"i","UserData":{"PlaybackPositionTicks":500,"Played":false,"IsFavorite":true}})";
+        QTest::newRow("null removes")
+            << R"({"Id":"i","UserData":{"PlaybackPositionTicks":500,"PlayedPercentage":12.5}})"
+            << R"({"Played":true,"PlaybackPositionTicks":null,"PlayedPercentage":null})"
+            << R"({"Id":"i","UserData":{"Played":true}})";
+        QTest::newRow("no user data yet") << R"({"Id":"i"})"
+                                          << R"({"IsFavorite":true})"
+                                          << R"({"Id":"i","UserData":{"IsFavorite":true}})";
+        QTest::newRow("user data not an object") << R"({"Id":"i","UserData":7})"
+                                                 << R"({"IsFavorite":true})"
+                                                 << R"({"Id":"i","UserData":{"IsFavorite":true}})";
+        QTest::newRow("stored not JSON") << "not json"
+                                         << R"({"IsFavorite":true})"
+                                         << "not json";
+        QTest::newRow("patch not an object") << R"({"Id":"i"})"
+                                             << "[true]"
+                                             << R"({"Id":"i"})";
+    }
+    void patchUserDataText() {
+        QFETCH(QString, stored);
+        QFETCH(QString, patch);
+        QFETCH(QString, patched);
+        QCOMPARE(AppDatabaseQueries::patchUserDataText(stored, patch), patched);
+    }
+
+    // Both tables' rows of the current server change, nothing else of them;
+    // the episode's series is named; another server's row stays.
+    void patchUserDataTouchesTheCurrentServersRows() {
+        db().sourceContext()->init(s("S"));
+        wait(db().cacheMediaItem(s("i"), s(R"({"Id":"i","UserData":{"Played":true}})"), s("A"),
+                                 s("S"), s("episode")));
+        wait(db().cacheMediaItem(s("i"), s(R"({"Id":"i"})"), s("A"), s("T"), s("episode")));
+        wait(db().cacheEpisode(s("i"), 1, s(R"({"Id":"i"})"), s("A"), s("sr")));
+        const auto before = wait(db().getMediaItem(s("i"), s("S")));
+        _now = _now.addSecs(5);
+        QCOMPARE(wait(db().patchUserData(s("i"), s(R"({"IsFavorite":true})"))),
+                 QStringList{s("sr")});
+        QCOMPARE(wait(db().patchUserData(s("absent"), s(R"({"IsFavorite":true})"))), QStringList());
+        const auto after = wait(db().getMediaItem(s("i"), s("S")));
+        QCOMPARE(after->jsonData, s(R"({"Id":"i","UserData":{"Played":true,"IsFavorite":true}})"));
+        QCOMPARE(after->expiresAt, before->expiresAt);
+        QCOMPARE(after->cachedAt, before->cachedAt);
+        QCOMPARE(wait(db().getEpisodesBySeries(s("sr"))).first().jsonData,
+                 s(R"({"Id":"i","UserData":{"IsFavorite":true}})"));
+        QCOMPARE(wait(db().getMediaItem(s("i"), s("T")))->jsonData, s(R"({"Id":"i"})"));
+    }
+
     void clearExpiredKeepsFreshRowsAndAccounts() {
         wait(db().cacheMediaItem(s("old"), s("{}"), s("A"), s("S"), s("movie")));
         wait(db().cacheLibrary(s("lib"), s("{}"), s("L"), s("S"), s("")));

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"
 #include "support/settings_fixture.h"

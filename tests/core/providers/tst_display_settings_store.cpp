@@ -2,6 +2,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"

@@ -2,11 +2,12 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
+#include "core/foundation/state_error.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/external_player_list_notifier.h"
 #include "core/settings/search_history_store.h"
-#include "core/foundation/state_error.h"
 #include "support/log_capture.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"

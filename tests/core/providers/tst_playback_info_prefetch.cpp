@@ -1,12 +1,18 @@
 #include <QTest>
 
+#include "core/api/api_exception.h"
 #include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/media_server_providers.h"
 #include "core/providers/playback_info_prefetch_service.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/server_registry.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
+#include "support/scope_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
@@ -169,10 +175,11 @@ private Q_SLOTS:
         LogCapture capture;
         _service->prefetch(QStringLiteral("bad-1"));
         QTRY_COMPARE(_service->inFlightCount(), 0);
-        QCOMPARE(
-            capture.linesContaining(QStringLiteral("PlaybackInfoPrefetchService prefetch failed"))
-                .size(),
-            1);
+        const QStringList failed =
+            capture.linesContaining(QStringLiteral("PlaybackInfoPrefetchService prefetch failed"));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().contains(
+            QStringLiteral("[error] [API] PlaybackInfoPrefetchService prefetch failed | ")));
         QVERIFY(!_service->isCached(QStringLiteral("bad-1")));
         _service->prefetch(QStringLiteral("bad-1"));
         QCOMPARE(_service->inFlightCount(), 1);
@@ -203,6 +210,70 @@ private Q_SLOTS:
         QCOMPARE(sessionOf(resultOf(_service->get(QStringLiteral("a")))), QStringLiteral("direct"));
         QCOMPARE(askedFor(QStringLiteral("a")), 2);
         QVERIFY(!_service->isCached(QStringLiteral("a")));
+    }
+
+    // However the replies come back, the service never has more than six
+    // requests of its own open: a request arrives only once the client has
+    // taken an earlier reply (and stored it).
+    void neverMoreThanSixAtOnce() {
+        int mostOpen = 0;
+        int arrived = 0;
+        _server->on("POST", "/emby/Items/{itemId}/PlaybackInfo")
+            .handle([&](const RecordedRequest& r) {
+                mostOpen = std::max(mostOpen, ++arrived - _service->cachedCount());
+                const int ms = 10 + 7 * (r.params.value(QStringLiteral("itemId")).size() % 5);
+                return FakeReply::json(
+                           200, Json{{"MediaSources", Json::array()}, {"PlaySessionId", "s"}})
+                    .withDelay(ms);
+            });
+        for (int i = 0; i < 40; ++i)
+            _service->prefetch(QStringLiteral("i-%1").arg(i, i % 3 + 1, 10, QLatin1Char('0')));
+        QCOMPARE(_service->inFlightCount(), 6);
+        QTRY_COMPARE(_service->cachedCount(), 40);
+        QCOMPARE(_server->requestCount(), 40);
+        QVERIFY2(mostOpen <= 6, qPrintable(QString::number(mostOpen)));
+        _server->on("POST", "/emby/Items/{itemId}/PlaybackInfo").reply(FakeReply::empty(500));
+    }
+
+    // The future a launch takes: the result, or the failure of the direct request.
+    void getAsFutureSettlesWithTheResult() {
+        _service->prefetch(QStringLiteral("a"));
+        QTRY_VERIFY(_service->isCached(QStringLiteral("a")));
+        QFuture<domain::PlaybackInfo> future = _service->getAsFuture(QStringLiteral("a"));
+        QTRY_VERIFY(future.isFinished());
+        QCOMPARE(sessionOf(future.result()), QStringLiteral("a-1"));
+        QVERIFY(!_service->isCached(QStringLiteral("a")));
+
+        QFuture<domain::PlaybackInfo> failing = _service->getAsFuture(QStringLiteral("bad-3"));
+        QTRY_VERIFY(failing.isFinished());
+        QVERIFY_THROWS_EXCEPTION(ApiException, failing.result());
+    }
+
+    // The scope's service asks whichever server is active at each request.
+    void theScopesServiceAsksTheActiveServer() {
+        FakeEmbyServer other;
+        other.on("POST", "/emby/Items/{itemId}/PlaybackInfo")
+            .reply(200, Json{{"MediaSources", Json::array()}, {"PlaySessionId", "other"}});
+        EmbyApiOptions options;
+        options.clock = _clock.get();
+        options.maxRetries = 0;
+        auto otherApi = std::make_shared<EmbyApi>(other.url(), options);
+        otherApi->accessToken = QStringLiteral("token-2");
+        otherApi->userId = QStringLiteral("user-2");
+
+        ScopeFixture base;
+        std::unique_ptr<ProviderScope> scope = base.makeScope({embyApiProvider.overrideWith(_api)});
+        PlaybackInfoPrefetchService& service = scope->read(playbackInfoPrefetchServiceProvider);
+        QCOMPARE(sessionOf(resultOf(service.get(QStringLiteral("a")))), QStringLiteral("a-1"));
+
+        ServerRegistryNotifier& registry = scope->read(serverRegistryProvider);
+        registry.addServer(QStringLiteral("srv-b"), std::make_shared<EmbyServer>(otherApi));
+        resultOf(registry.setActiveServer(QStringLiteral("srv-b")));
+        service.prefetch(QStringLiteral("a"));
+        QTRY_VERIFY(service.isCached(QStringLiteral("a")));
+        QCOMPARE(sessionOf(resultOf(service.get(QStringLiteral("a")))), QStringLiteral("other"));
+        QCOMPARE(other.requestCount(), 1);
+        QCOMPARE(askedFor(QStringLiteral("a")), 1);
     }
 
     void aFailedDirectRequestReachesTheCaller() {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/cache/app_image_cache_manager.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/subtitle_settings_notifier.h"

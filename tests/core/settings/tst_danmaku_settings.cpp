@@ -3,6 +3,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/settings/danmaku_settings.h"
 #include "support/settings_fixture.h"

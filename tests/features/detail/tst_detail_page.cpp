@@ -20,6 +20,7 @@
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/item_detail_provider.h"
 #include "core/providers/playback_launcher.h"
+#include "core/providers/series_detail_providers.h"
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_page_view_model.h"
 #include "features/detail/dominant_color.h"
@@ -27,6 +28,7 @@
 #include "features/detail/poster_background.h"
 #include "features/detail/selector_models.h"
 #include "shared/ui/route_depth_tracker.h"
+#include "shared/widgets/toast_queue.h"
 
 #include "support/fake_detail_routes.h"
 #include "support/fake_items_routes.h"
@@ -214,8 +216,13 @@ private Q_SLOTS:
             auto first = open(fake_detail::kMovie);
             QTRY_COMPARE(etagOf(*first), "v1");  // fetched and cached
         }
-        // The entry goes with its last page; the next visit reads the cache.
+        // The entry goes with its last page; the next visit reads the cache,
+        // and the refresh's reply comes after the pick.
         QTRY_VERIFY(!scope().read(itemDetailProvider).has(fake_detail::kMovie));
+        _world->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .reply(FakeReply::json(200, fake_detail::movieWithVersions(fake_detail::kMovie,
+                                                                       QStringLiteral("v2")))
+                       .withDelay(300));
         auto page = open(fake_detail::kMovie);
         QTRY_COMPARE(etagOf(*page), "v1");  // from the cache
         QCOMPARE(page->selectedSubtitleIndex(), 3);
@@ -289,7 +296,11 @@ private Q_SLOTS:
         QTRY_COMPARE(_launcher->opened.size(), 1);
         QCOMPARE(_launcher->opened.first().itemId, fake_detail::kEpisode);
         QCOMPARE(_launcher->opened.first().startPositionTicks, 0);
-        QCOMPARE(_launcher->prefetched, QStringList{fake_detail::kEpisode});
+        // The playback information is asked for ahead, by the scope's prefetcher.
+        QVERIFY(_launcher->opened.first().prefetchFuture);
+        QTRY_COMPARE(_world->requestsTo(QStringLiteral("/emby/Items/") + fake_detail::kEpisode +
+                                        QStringLiteral("/PlaybackInfo")),
+                     1);
     }
 
     // Play hands the chosen source and a subtitle index of 0 or more over.
@@ -347,6 +358,72 @@ private Q_SLOTS:
             1);
         QTRY_VERIFY(!page->isPlayBusy());
         QCOMPARE(_launcher->opened.size(), 1);
+    }
+
+    // A series without episodes shows the error toast.
+    void seriesWithoutEpisodesToast() {
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, Json{{"Items", Json::array()}, {"TotalRecordCount", 0}});
+        auto page = open(fake_detail::kSeries);
+        QTRY_VERIFY(loaded(*page));
+        page->play();
+        QTRY_COMPARE(ToastQueue::instance().message(), "Unable to get episode list");
+        QVERIFY(_launcher->opened.isEmpty());
+    }
+
+    // The page closed while its play asked for the episodes: the request
+    // is cancelled, nothing plays, nothing is shown or logged as a failure.
+    void seriesPlayOfAClosedPage() {
+        const QString episodes =
+            QStringLiteral("/emby/Shows/") + fake_detail::kSeries + QStringLiteral("/Episodes");
+        auto page = open(fake_detail::kSeries);
+        QTRY_VERIFY(loaded(*page));
+        // The play label's list first.
+        QTRY_COMPARE(_world->requestsTo(episodes), 1);
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(FakeReply::hanging());
+        const int asked = _world->requestsTo(episodes);
+        LogCapture log;
+        QSignalSpy toasts(&ToastQueue::instance(), &ToastQueue::waitingChanged);
+        const int shownBefore = ToastQueue::instance().serial();
+        page->play();
+        QTRY_COMPARE(_world->requestsTo(QStringLiteral("/emby/Shows/") + fake_detail::kSeries +
+                                        QStringLiteral("/Episodes")),
+                     asked + 1);
+        page.reset();
+        QTRY_COMPARE(HomeRowsFixture::cancelledRequestsTo(log, QStringLiteral("/Shows/") +
+                                                                   fake_detail::kSeries +
+                                                                   QStringLiteral("/Episodes")),
+                     1);
+        QTest::qWait(50);
+        QVERIFY(_launcher->opened.isEmpty());
+        QVERIFY(log.linesContaining(QStringLiteral("播放失败")).isEmpty());
+        QCOMPARE(ToastQueue::instance().serial(), shownBefore);
+        QCOMPARE(toasts.size(), 0);
+    }
+
+    // A series' play label resumes while one of its episodes is in progress.
+    void seriesPlayLabel() {
+        fake_detail::installSeries(_world->server);
+        auto page = open(fake_detail::kSeries);
+        QTRY_VERIFY(loaded(*page));
+        QTRY_COMPARE(page->playTextId(), "detailResume");
+
+        page.reset();
+        QTRY_VERIFY(!scope().read(episodesProvider).has(fake_detail::kSeries));
+
+        // Watched to the end elsewhere: the next visit shows the rows, then
+        // the refreshed list, and the label follows.
+        Json list = fake_detail::episodesOf(fake_detail::kSeries);
+        for (Json& episode : list["Items"]) {
+            episode["UserData"]["Played"] = true;
+            episode["UserData"]["PlaybackPositionTicks"] = 0;
+        }
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, list);
+        _world->base.clock.advance(15'000);
+        auto again = open(fake_detail::kSeries);
+        QTRY_COMPARE(again->playTextId(), "shortcutSpecialPlay");
     }
 
     // An item whose parent is a library opens it at once; one in a folder

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/api/emby_api.h"
+#include "core/cache/app_database.h"
 #include "core/domain/playback_info.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
@@ -17,10 +20,13 @@
 
 // What a player test runs on: a scope over its own settings and clock, whose
 // client is signed in to the fake server ("user-1", "token-1"), and one
-// playable item there ("item-1", source "source-1").
+// playable item there ("item-1", source "source-1"), and a cache database
+// of its own in a temporary folder.
 struct PlaybackFixture {
     ScopeFixture base;
     FakeEmbyServer server;
+    QTemporaryDir folder;
+    std::shared_ptr<AppDatabase> database;
     std::shared_ptr<EmbyApi> api;
     std::unique_ptr<ProviderScope> scope;
     FakePlaybackItem item{server, QStringLiteral("item-1"), QStringLiteral("source-1")};
@@ -36,10 +42,12 @@ struct PlaybackFixture {
         api = std::make_shared<EmbyApi>(server.url(), options);
         api->accessToken = QStringLiteral("token-1");
         api->userId = QStringLiteral("user-1");
-        std::vector<ProviderOverride> more{embyApiProvider.overrideWith(api)};
+        database = std::make_shared<AppDatabase>(nullptr, folder.filePath("cache.db"));
+        std::vector<ProviderOverride> more{embyApiProvider.overrideWith(api),
+                                           databaseProvider.overrideWith(database)};
         if (systemClock) {
             scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
-                embyApiProvider.overrideWith(api),
+                embyApiProvider.overrideWith(api), databaseProvider.overrideWith(database),
                 zirvConfigProvider.overrideWith(base.settings.shared())});
         } else {
             scope = base.makeScope(std::move(more));

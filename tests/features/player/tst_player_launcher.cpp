@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/player_context.h"
 #include "features/player/launch_record.h"
 #include "features/player/player_launcher.h"
 #include "features/player/player_log_forwarder.h"
@@ -335,7 +337,19 @@ private Q_SLOTS:
         QCOMPARE(navigator.pushed.size(), 1);
         QCOMPARE(navigator.pushed[0].record.itemId, QStringLiteral("item-1"));
         QCOMPARE(navigator.pushed[0].record.startPositionTicks, std::optional<qint64>(5));
-        QVERIFY(!navigator.pushed[0].record.serverUrl);  // in-app: the active server's client
+        // In-app the item's own server is played through a client of its own;
+        // the view's map carries neither the address nor the token.
+        QVERIFY(!navigator.pushed[0].record.serverUrl);
+        QVERIFY(navigator.pushed[0].context);
+        QVERIFY(navigator.pushed[0].context->hasOwnClient());
+        QCOMPARE(navigator.pushed[0].context->api().baseUrl(),
+                 QStringLiteral("http://other.example:8096/emby"));
+        QCOMPARE(navigator.pushed[0].context->api().accessToken,
+                 std::optional<QString>("tok-SECRET-123"));
+        QCOMPARE(navigator.pushed[0].context->api().userId, std::optional<QString>("u1"));
+        const QVariantMap shownMap = navigator.pushed[0].toMap();
+        QVERIFY(!shownMap.value("accessToken").isValid());
+        QVERIFY(!shownMap.value("serverUrl").isValid());
 
         const QJsonObject reported = child.reported();
         const QJsonArray arguments = reported.value("arguments").toArray();

@@ -1,0 +1,694 @@
+#include "features/player/player_page_controllers.h"
+
+#include <QTimer>
+
+#include "core/api/emby_api.h"
+#include "core/providers/app_state_providers.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/locale_notifier.h"
+#include "core/providers/player_context.h"
+#include "core/providers/player_state_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/settings_providers.h"
+#include "core/providers/websocket_providers.h"
+#include "core/settings/playback_settings_store.h"
+#include "core/utils/app_localizations.h"
+#include "core/utils/clock.h"
+#include "core/utils/fire_and_forget.h"
+#include "core/utils/lifetime_guard.h"
+#include "features/player/engine/mpv_controller.h"
+#include "features/player/fullscreen_manager.h"
+#include "features/player/player_buffer_info_controller.h"
+#include "features/player/player_controls_visibility_controller.h"
+#include "features/player/player_danmaku_helper.h"
+#include "features/player/player_drawer_controller.h"
+#include "features/player/player_episode_navigator.h"
+#include "features/player/player_initialization_helper.h"
+#include "features/player/player_lifecycle_manager.h"
+#include "features/player/player_next_episode_controller.h"
+#include "features/player/player_progress_controller.h"
+#include "features/player/player_remote_command_controller.h"
+#include "features/player/player_skip_controller.h"
+#include "features/player/player_still_watching_controller.h"
+#include "features/player/player_stream_listener_manager.h"
+#include "features/player/player_track_controller.h"
+#include "features/player/player_volume_controller.h"
+#include "features/player/subtitle/subtitle_service.h"
+
+namespace {
+
+int g_openPlayerCount = 0;
+
+using Duration = std::chrono::microseconds;
+
+Duration microsecondsOf(double seconds) {
+    return Duration(qint64(seconds * 1e6));
+}
+
+bool hasVideoTrack(const QVariantList& tracks) {
+    for (const QVariant& track : tracks) {
+        if (track.toMap().value(QStringLiteral("type")).toString() == u"video")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int PlayerPageControllers::openPlayerCount() {
+    return g_openPlayerCount;
+}
+
+PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request,
+                                             Options options, QObject* parent)
+    : QObject(parent),
+      LogMixin(QStringLiteral("PlayerPage")),
+      _scope(scope),
+      _request(std::move(request)),
+      _options(std::move(options)),
+      _clock(_options.clock ? *_options.clock : scope.read(clockProvider)) {
+    ++g_openPlayerCount;
+    _counted = true;
+    const LaunchRecord& record = _request.record;
+    AppLogger::player().info(QStringLiteral("打开播放器: itemId=") + record.itemId);
+    _context =
+        _request.context ? _request.context : PlayerContext::forLaunchRecord(record.toMap(), scope);
+    _request.context = _context;
+
+    _engine = _options.makeEngine ? _options.makeEngine() : std::make_unique<MpvController>();
+    PlayerEngine* engine = _engine.get();
+    PlaybackStateNotifier& playback = scope.read(playbackStateProvider);
+    PlayerUiStateNotifier& ui = scope.read(playerUiStateProvider);
+    PlaybackSettingsStore& settings = scope.read(playbackSettingsStoreProvider);
+    const std::shared_ptr<MediaServer> server = _context->server();
+    const auto credentials = [context = _context] {
+        return SubtitleCredentials{context->api().baseUrl(), context->api().accessToken};
+    };
+    const auto isDisposed = [this] { return _disposed; };
+    const auto isMounted = [this] { return mounted(); };
+
+    _lifecycle = new PlayerLifecycleManager(this);
+    _lifecycle->initAnimations();
+
+    PlayerControlsVisibilityController::Callbacks controls;
+    controls.getControlsState = [&scope] { return scope.read(playerControlsProvider).state(); };
+    controls.isDisposed = isDisposed;
+    controls.isMounted = isMounted;
+    controls.isPlaying = [&playback] { return playback.state().isPlaying; };
+    _controls = new PlayerControlsVisibilityController(_lifecycle->controlsAnimationController(),
+                                                       scope.read(playerControlsProvider), _clock,
+                                                       std::move(controls), this);
+
+    _drawer = new PlayerDrawerController(this);
+    _danmaku = std::make_unique<PlayerDanmakuHelperStandIn>();
+
+    PlayerNextEpisodeController::Callbacks next;
+    next.currentIndex = [this] { return _navigator ? _navigator->currentIndex() : -1; };
+    next.episodeCount = [this] { return _navigator ? _navigator->episodeCount() : 0; };
+    next.position = [&playback] { return playback.state().position; };
+    next.duration = [&playback] { return playback.state().duration; };
+    next.lastSeekTime = [&ui] { return ui.state().lastSeekTime; };
+    next.isSeeking = [&ui] { return ui.state().isSeeking; };
+    next.isDisposed = isDisposed;
+    next.isMounted = isMounted;
+    next.playerCompleted = [this] { return _engine && _engine->isCompleted(); };
+    next.restart = [this] {
+        seek(Duration(0));
+        setPaused(false);
+    };
+    next.playNext = [this] {
+        if (_navigator)
+            _navigator->playNext();
+    };
+    _nextEpisode = new PlayerNextEpisodeController(
+        _lifecycle->nextEpisodePromptAnimationController(), _clock, std::move(next), this);
+    _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
+
+    PlayerStillWatchingController::Callbacks still;
+    still.isDisposed = isDisposed;
+    still.isMounted = isMounted;
+    still.isPlaying = [&playback] { return playback.state().isPlaying; };
+    still.play = [this] { setPaused(false); };
+    still.pause = [this] {
+        logInfo(QStringLiteral("仍观看提示：未回应，暂停播放"));
+        setPaused(true);
+    };
+    _stillWatching = new PlayerStillWatchingController(
+        _lifecycle->stillWatchingPromptAnimationController(), _clock, std::move(still), this);
+    _stillWatching->setEnabled(settings.getPromptStillWatching() && isVideoMediaType());
+
+    PlayerEpisodeNavigator::Callbacks navigation;
+    navigation.server = [server] { return server; };
+    navigation.database = [&scope] { return scope.readShared(databaseProvider); };
+    navigation.itemId = record.itemId;
+    navigation.seriesId = record.seriesId;
+    navigation.cancelToken = _cancel.get_token();
+    navigation.isDisposed = isDisposed;
+    navigation.isMounted = isMounted;
+    navigation.isFullscreen = [&scope] {
+        return scope.read(fullscreenStateProvider).isFullscreen();
+    };
+    navigation.switchEpisode = [this](EpisodeSwitch to) { switchEpisode(std::move(to)); };
+    navigation.reportStopped = [this] { return stopForSwitch(); };
+    _navigator = new PlayerEpisodeNavigator(_clock, std::move(navigation), this);
+
+    _progress = new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this);
+
+    SubtitleService::Options subtitles;
+    subtitles.itemId = record.itemId;
+    if (record.subtitleStreamIndex)
+        subtitles.launchSubtitleIndex = int(*record.subtitleStreamIndex);
+    subtitles.isDisposed = isDisposed;
+    subtitles.isMounted = isMounted;
+    subtitles.server = [server] { return server; };
+    subtitles.credentials = credentials;
+    _subtitles = new SubtitleService(*engine, scope, _clock, std::move(subtitles), this);
+
+    PlayerTrackController::Options tracks;
+    tracks.itemId = record.itemId;
+    tracks.resetNextEpisodeTrigger = [this] {
+        if (_nextEpisode)
+            _nextEpisode->resetTrigger();
+    };
+    tracks.setInitialized = [&scope](bool ready) {
+        scope.read(playerErrorProvider).setInitialized(ready);
+    };
+    tracks.setError = [this, &scope](QString text) {
+        if (mounted())
+            scope.read(playerErrorProvider).setError(text);
+    };
+    tracks.beforeOpen = [this]() -> QCoro::Task<> {
+        if (_helper)
+            return _helper->configurePlayerNetwork(false);
+        return []() -> QCoro::Task<> { co_return; }();
+    };
+    tracks.cannotPlayText = [&scope]() -> std::optional<QString> {
+        return AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
+            .errorCannotPlayVideo();
+    };
+    tracks.server = [server] { return server; };
+    tracks.credentials = credentials;
+    _tracks =
+        new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this);
+
+    _volume = new PlayerVolumeController(
+        engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this);
+    _brightness = new PlayerBrightnessController({}, this);
+    PlayerBufferInfoController::Callbacks buffer;
+    buffer.engine = [this]() -> PlayerEngine* {
+        return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
+    };
+    buffer.isBuffering = [&playback] { return playback.state().isBuffering; };
+    buffer.isDisposed = isDisposed;
+    buffer.isMounted = isMounted;
+    buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
+    buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
+    _bufferInfo = new PlayerBufferInfoController(_clock, std::move(buffer), this);
+    _skip = new PlayerSkipController(this);
+    connect(_skip, &PlayerSkipController::changed, this, [this] {
+        if (!alive() || !_skip)
+            return;
+        if (const auto target = _skip->pendingSeekTarget())
+            seek(*target);
+    });
+
+    PlayerStreamListenerManager::Wiring wiring;
+    wiring.clock = &_clock;
+    wiring.playback = &playback;
+    wiring.volume = _volume;
+    wiring.bufferInfo = _bufferInfo;
+    wiring.isDisposed = isDisposed;
+    wiring.isMounted = isMounted;
+    wiring.uiState = [&ui] { return ui.state(); };
+    wiring.setFirstFrameLogged = [&ui] { ui.setFirstFrameLogged(true); };
+    wiring.logFirstFrame = [this, &ui] {
+        const PlayerUiState state = ui.state();
+        if (state.playStartTime)
+            logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
+                        .arg(state.playStartTime->msecsTo(_clock.now())));
+    };
+    wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
+    wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
+    wiring.controlsShown = [&scope] {
+        return scope.read(playerControlsProvider).state().showControls;
+    };
+    wiring.startHideTimer = [this] {
+        if (_controls)
+            _controls->startHideTimer();
+    };
+    wiring.cancelHideTimer = [this] {
+        if (_controls)
+            _controls->cancelHideTimer();
+    };
+    // The comment layer is a stand-in with comments off: its clock takes nothing.
+    wiring.checkProgress = [this](Duration position, Duration duration) {
+        if (_nextEpisode)
+            _nextEpisode->checkProgress(position, duration);
+    };
+    wiring.playerCompleted = [this] {
+        if (_nextEpisode)
+            _nextEpisode->onPlayerCompleted();
+    };
+    _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
+    wireEngine();
+
+    PlayerInitializationHelper::Options open;
+    open.bufferMode = [&settings] { return settings.getBufferMode(); };
+    open.scope = &scope;
+    open.clock = &_clock;
+    open.server = [server] { return server; };
+    open.serverUrl = [context = _context] { return context->api().baseUrl(); };
+    open.credentials = credentials;
+    open.cancelToken = _cancel.get_token();
+    open.isDisposed = isDisposed;
+    open.isMounted = isMounted;
+    open.showErrorToast = [this](QString text) {
+        if (_options.showErrorToast)
+            _options.showErrorToast(text);
+    };
+    open.closePage = [this] {
+        if (_options.closePage)
+            _options.closePage();
+    };
+    open.trackController = _tracks;
+    open.subtitleService = _subtitles;
+    open.progressController = _progress;
+    open.danmakuHelper = _danmaku.get();
+    open.episodeNavigator = _navigator;
+    open.controlsVisibility = _controls;
+    open.lifecycleManager = _lifecycle;
+    open.nextEpisodeController = _nextEpisode;
+    PlayerInitializationHelper::Launch launch;
+    launch.itemId = record.itemId;
+    launch.startPositionTicks = record.startPositionTicks;
+    launch.seriesId = record.seriesId;
+    launch.seasonNumber = record.seasonNumber;
+    launch.episodeNumber = record.episodeNumber;
+    launch.mediaSourceId = record.mediaSourceId;
+    launch.forceLandscape = _request.forceLandscape;
+    launch.localFilePath = record.localFilePath;
+    launch.prefetchedPlaybackInfo = _request.prefetchedPlaybackInfo;
+    if (!_request.prefetchedPlaybackInfo)
+        launch.prefetchFuture = _request.prefetchFuture;
+    launch.orientationHint = _request.orientationHint;
+    launch.mediaItem = _request.mediaItem;
+    PlayerRemoteCommandController::Callbacks remote;
+    remote.isPlaying = [&playback] { return playback.state().isPlaying; };
+    remote.stop = [this] {
+        if (!alive())
+            return;
+        fireAndForget(
+            [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
+                auto leaving = self->leave();
+                co_await std::move(leaving);
+                if (self && self->_options.closePage)
+                    self->_options.closePage();
+            }(this),
+            logger(), QStringLiteral("远程停止失败"), LogLevel::Warning);
+    };
+    remote.next = [this] {
+        if (alive() && _navigator)
+            _navigator->playNext();
+    };
+    remote.previous = [this] {
+        if (alive() && _navigator)
+            _navigator->playPrevious();
+    };
+    remote.rateApplied = [&playback](double rate) { playback.setPlaybackSpeed(rate); };
+    remote.displayMessage = [this](QString text, std::optional<QString> header) {
+        if (alive() && _options.showToast)
+            _options.showToast(text, header.value_or(QString()));
+    };
+    remote.serverStatus = [this, &scope](websocket::ServerStatusType type) {
+        if (!alive() || !_options.showToast)
+            return;
+        const AppLocalizations l10n(scope.read(localeProvider).interfaceLocaleCode());
+        switch (type) {
+            case websocket::ServerStatusType::restarting:
+                _options.showToast(l10n.serverRestarting(), QString());
+                break;
+            case websocket::ServerStatusType::shuttingDown:
+                _options.showToast(l10n.serverShuttingDown(), QString());
+                break;
+            case websocket::ServerStatusType::restartRequired:
+                _options.showToast(l10n.serverRestartRequired(), QString());
+                break;
+        }
+    };
+    remote.toggleFullscreen = [this, &scope] {
+        if (!alive())
+            return;
+        fireAndForget(
+            FullscreenManager::toggleFullscreen(scope, _request.orientationHint,
+                                                scope.read(fullscreenStateProvider).isFullscreen()),
+            logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
+    };
+    _remote = new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine,
+                                                _volume, std::move(remote), this);
+    _remote->bindTrackCallbacks(
+        [this](int index) {
+            if (alive() && _tracks)
+                fireAndForget(_tracks->changeAudioTrack(index), logger(),
+                              QStringLiteral("远程切换音轨失败"), LogLevel::Warning);
+        },
+        [this](int index) {
+            if (alive() && _subtitles)
+                fireAndForget(_subtitles->changeSubtitle(index), logger(),
+                              QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
+        });
+    _helper = new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this);
+    _helper->initialize();
+}
+
+PlayerPageControllers::~PlayerPageControllers() {
+    if (_counted) {
+        _counted = false;
+        --g_openPlayerCount;
+    }
+    if (!_engine)
+        return;
+    // Torn down without leaving: the stop report from the cached stop data,
+    // unless this playback's stop was sent already.
+    if (!_stopSent && _progress && !_progress->isDisposed()) {
+        const PlayerSessionState session = _scope.read(playerSessionProvider).state();
+        fireAndForget(
+            PlayerProgressController::reportLateStop(
+                session, _request.record.itemId,
+                _scope.read(playbackStateProvider).state().position.count(), AppLogger::player()),
+            AppLogger::player(), QStringLiteral("HTTP 播放停止报告失败"), LogLevel::Warning);
+    }
+    disposeControllers();
+    PlayerEngine* engine = _engine.release();
+    fireAndForget(
+        [](PlayerEngine* owned) -> QCoro::Task<> {
+            auto releasing = owned->release();
+            co_await std::move(releasing);
+            owned->deleteLater();
+        }(engine),
+        AppLogger::player(), QStringLiteral("释放播放器失败"));
+}
+
+bool PlayerPageControllers::mounted() const {
+    return !_options.isMounted || _options.isMounted();
+}
+
+bool PlayerPageControllers::alive() const {
+    return !_disposed && mounted();
+}
+
+bool PlayerPageControllers::isVideoMediaType() const {
+    if (!_request.mediaItem)
+        return false;
+    switch (_request.mediaItem->type) {
+        case domain::MediaType::movie:
+        case domain::MediaType::series:
+        case domain::MediaType::season:
+        case domain::MediaType::episode:
+        case domain::MediaType::video:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PlayerPageControllers::wireEngine() {
+    PlayerEngine* engine = _engine.get();
+    const auto keep = [this](QMetaObject::Connection connection) {
+        _lifecycle->registerSubscription(connection);
+    };
+    // The page's own listeners.
+    keep(connect(engine, &PlayerEngine::playingChanged, this, [this](bool playing) {
+        if (alive() && _stillWatching)
+            _stillWatching->onPlayingStateChanged(playing);
+    }));
+    keep(connect(engine, &PlayerEngine::tracksChanged, this,
+                 [this](const QVariantList& tracks) { onTracksChanged(tracks); }));
+}
+
+void PlayerPageControllers::onSkipPosition(Duration position) {
+    if (!alive() || !_skip)
+        return;
+    const qint64 now = _clock.microsecondsSinceEpoch();
+    if (_lastSkipUpdateUs && now - *_lastSkipUpdateUs <= 199'999)
+        return;
+    _lastSkipUpdateUs = now;
+    PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+    const SkipMode intro = settings.getSkipIntroMode();
+    const SkipMode credits = settings.getSkipCreditsMode();
+    PlayerSkipController::Input input;
+    input.autoSkipCredits = credits == SkipMode::autoSkip;
+    input.autoSkipIntro = intro == SkipMode::autoSkip;
+    const PlayerSessionState session = _scope.read(playerSessionProvider).state();
+    if (session.cachedMediaItem)
+        input.chapters = session.cachedMediaItem->chapters;
+    else if (_request.mediaItem)
+        input.chapters = _request.mediaItem->chapters;
+    input.creditsEnabled = credits != SkipMode::off;
+    input.duration = _scope.read(playbackStateProvider).state().duration;
+    input.introEnabled = intro != SkipMode::off;
+    input.position = position;
+    _skip->update(std::move(input));
+}
+
+void PlayerPageControllers::onTracksChanged(const QVariantList& tracks) {
+    if (!alive() || !_stillWatching)
+        return;
+    const bool enabled = _scope.read(playbackSettingsStoreProvider).getPromptStillWatching() &&
+                         (isVideoMediaType() || hasVideoTrack(tracks));
+    if (enabled == _stillWatching->enabled())
+        return;
+    _stillWatching->setEnabled(enabled);
+    if (enabled)
+        _stillWatching->start();
+}
+
+void PlayerPageControllers::setPaused(bool paused) {
+    if (!_engine)
+        return;
+    fireAndForget(
+        [](QPointer<PlayerEngine> engine, bool pause) -> QCoro::Task<> {
+            if (!engine)
+                co_return;
+            auto writing = engine->writeProperty(
+                QStringLiteral("pause"), pause ? QStringLiteral("yes") : QStringLiteral("no"));
+            co_await std::move(writing);
+        }(_engine.get(), paused),
+        logger(), QStringLiteral("暂停切换失败"), LogLevel::Warning);
+}
+
+void PlayerPageControllers::seek(Duration position) {
+    if (!_engine || _disposed)
+        return;
+    PlayerUiStateNotifier& ui = _scope.read(playerUiStateProvider);
+    ui.setSeeking(true);
+    ui.setLastSeekTime(_clock.now());
+    const QString to = QString::number(double(position.count()) / 1e6, 'f', 3);
+    fireAndForget(
+        [](QPointer<PlayerEngine> engine, QString target) -> QCoro::Task<> {
+            if (!engine)
+                co_return;
+            auto seeking =
+                engine->command({QStringLiteral("seek"), target, QStringLiteral("absolute")});
+            co_await std::move(seeking);
+        }(_engine.get(), to),
+        logger(), QStringLiteral("跳转失败"), LogLevel::Warning);
+    // The seek is over once the position is within 0.4 s of the target, or
+    // after 1.5 s.
+    Timer* settle = _clock.createTimer().release();
+    settle->setParent(this);
+    settle->setSingleShot(false);
+    _lifecycle->registerTimer(settle);
+    const qint64 startedAt = _clock.monotonicMs();
+    connect(settle, &Timer::timeout, this, [this, settle, position, startedAt, &ui] {
+        const Duration now = _engine ? microsecondsOf(_engine->position()) : Duration(0);
+        const bool reached = std::chrono::abs(now - position) <= Duration(400'000);
+        if (!reached && _clock.monotonicMs() - startedAt < 1500 && !_disposed)
+            return;
+        _lifecycle->cancelTimer(settle);
+        settle->deleteLater();
+        if (_disposed)
+            return;
+        ui.setSeeking(false);
+        if (_controls && _scope.read(playbackStateProvider).state().isPlaying)
+            _controls->startHideTimer();
+    });
+    settle->start(std::chrono::milliseconds(50));
+}
+
+void PlayerPageControllers::start() {
+    _listeners->setup();
+    for (const QMetaObject::Connection& connection : _listeners->subscriptions())
+        _lifecycle->registerSubscription(connection);
+    _remote->subscribe();
+    {
+        PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+        _volume->setInitialVolume(settings.getLastVolume());
+        _brightness->setInitialBrightness(settings.getLastBrightness());
+    }
+    // A player window started with a launch record plays in full screen.
+    if (_options.playerWindow &&
+        !(_request.record.localFilePath && !_request.record.localFilePath->isEmpty())) {
+        QTimer::singleShot(0, this, [this] {
+            if (!_disposed)
+                _scope.read(fullscreenStateProvider).setFullscreen(true);
+        });
+    }
+    QTimer::singleShot(0, this, [this] {
+        fireAndForget(startPlayback(), logger(), QStringLiteral("播放启动失败"));
+    });
+}
+
+QCoro::Task<> PlayerPageControllers::startPlayback() {
+    const LifetimeGuard guard = guardOf(this);
+    if (!alive())
+        co_return;
+    _scope.read(playbackStateProvider).reset();
+    PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+    if (settings.getRememberPlaybackSpeed()) {
+        const double speed = settings.getSavedPlaybackSpeed();
+        if (speed != 1.0 && _engine) {
+            _scope.read(playbackStateProvider).setPlaybackSpeed(speed);
+            auto rate = _engine->writeProperty(QStringLiteral("speed"), QString::number(speed));
+            co_await std::move(rate);
+            if (!guard || _disposed)
+                co_return;
+        }
+    }
+    _scope.read(playerTrackProvider).reset();
+    _scope.read(playerSessionProvider).reset();
+    _scope.read(playerErrorProvider).reset();
+    _scope.read(playerControlsProvider).reset();
+    _scope.read(playerUiStateProvider).reset();
+    if (!_helper)
+        co_return;
+    auto opening = _helper->openMediaWithPlaybackInfo();
+    co_await std::move(opening);
+}
+
+QCoro::Task<> PlayerPageControllers::retry() {
+    if (!alive() || !_helper)
+        co_return;
+    logInfo(QStringLiteral("重试播放: itemId=") + _request.record.itemId);
+    _scope.read(playerErrorProvider).clearError();
+    auto opening = _helper->openMediaWithPlaybackInfo();
+    co_await std::move(opening);
+}
+
+QCoro::Task<> PlayerPageControllers::stopForSwitch() {
+    const LifetimeGuard guard = guardOf(this);
+    // One stop report for the playback being left: sent now, and the
+    // reporter ends with it, so nothing more is reported for it while the
+    // next episode's information loads, nor when this page closes.
+    if (!_progress)
+        co_return;
+    auto stop = _progress->reportPlaybackStopped();
+    co_await std::move(stop);
+    if (!guard)
+        co_return;
+    _stopSent = true;
+    if (_progress)
+        _progress->dispose();
+}
+
+void PlayerPageControllers::switchEpisode(EpisodeSwitch next) {
+    if (_leaving || !alive())
+        return;
+    fireAndForget(switchTo(std::move(next)), logger(), QStringLiteral("切换剧集失败"));
+}
+
+QCoro::Task<> PlayerPageControllers::switchTo(EpisodeSwitch next) {
+    const LifetimeGuard guard = guardOf(this);
+    PlayerPageRequest request;
+    request.record.itemId = next.itemId;
+    request.record.seriesId = next.seriesId;
+    request.record.seasonNumber = next.seasonNumber;
+    request.record.episodeNumber = next.episodeNumber;
+    request.record.startPositionTicks = next.startPositionTicks;
+    request.forceLandscape = next.shouldEnterFullscreen;
+    request.mediaItem = next.episode.toMediaItem();
+    request.prefetchedPlaybackInfo = next.prefetchedPlaybackInfo;
+    request.context = _context;
+    _leaving = true;
+    _replacedByEpisode = true;
+    auto leaving = leave();
+    co_await std::move(leaving);
+    if (!guard)
+        co_return;
+    if (_options.replaceWithEpisode)
+        _options.replaceWithEpisode(std::move(request));
+}
+
+void PlayerPageControllers::disposeControllers() {
+    if (_disposed)
+        return;
+    _disposed = true;
+    _cancel.request_stop();
+    if (!_replacedByEpisode && !_options.playerWindow &&
+        _scope.read(fullscreenStateProvider).isFullscreen())
+        FullscreenManager::exitFullscreenSync();
+    if (_listeners)
+        _listeners->dispose();
+    if (_remote)
+        _remote->dispose();
+    if (_volume)
+        _volume->dispose();
+    if (_bufferInfo) {
+        _bufferInfo->reset();
+        _bufferInfo->dispose();
+    }
+    if (_brightness) {
+        _brightness->dispose();
+        _brightness->resetToSystem();
+    }
+    if (_controls)
+        _controls->dispose();
+    if (_nextEpisode)
+        _nextEpisode->dispose();
+    if (_stillWatching)
+        _stillWatching->dispose();
+    if (_navigator)
+        _navigator->dispose();
+    if (_progress)
+        _progress->dispose();
+    if (_subtitles)
+        _subtitles->dispose();
+    if (_lifecycle)
+        _lifecycle->dispose();
+}
+
+QCoro::Task<> PlayerPageControllers::leave() {
+    const LifetimeGuard guard = guardOf(this);
+    if (_left)
+        co_return;
+    _left = true;
+    _leaving = true;
+    if (_progress && !_progress->isDisposed()) {
+        auto stop = _progress->reportPlaybackStopped();
+        co_await std::move(stop);
+        if (!guard)
+            co_return;
+    }
+    disposeControllers();
+    if (_counted) {
+        _counted = false;
+        --g_openPlayerCount;
+    }
+    if (_engine) {
+        PlayerEngine* engine = _engine.release();
+        auto releasing = engine->release();
+        co_await std::move(releasing);
+        engine->deleteLater();
+        if (!guard)
+            co_return;
+    }
+    if (!_replacedByEpisode && g_openPlayerCount <= 0) {
+        _scope.read(playbackStateProvider).reset();
+        _scope.read(playerTrackProvider).reset();
+        _scope.read(playerSessionProvider).reset();
+        _scope.read(playerErrorProvider).reset();
+        _scope.read(playerControlsProvider).reset();
+        _scope.read(playerUiStateProvider).reset();
+    }
+    Q_EMIT released();
+}

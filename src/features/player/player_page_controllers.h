@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+#include <QCoro/QCoroTask>
+
+#include "core/logging/app_logger.h"
+#include "features/player/engine/player_engine.h"
+#include "features/player/player_page_host.h"
+
+class Clock;
+class PlayerContext;
+class PlayerControlsVisibilityController;
+class PlayerDanmakuHelper;
+class PlayerDrawerController;
+class PlayerEpisodeNavigator;
+class PlayerInitializationHelper;
+class PlayerLifecycleManager;
+class PlayerNextEpisodeController;
+class PlayerProgressController;
+class PlayerStillWatchingController;
+class PlayerBrightnessController;
+class PlayerBufferInfoController;
+class PlayerSkipController;
+class PlayerRemoteCommandController;
+class PlayerVolumeController;
+class PlayerStreamListenerManager;
+class PlayerTrackController;
+class ProviderScope;
+class SubtitleService;
+struct EpisodeSwitch;
+
+// The engine and the controllers of one player page, created in the page's
+// order and wired to each other and to the app-wide player states: the
+// lifecycle manager, controls visibility, drawer, comment helper (a stand-in
+// with comments off), next-episode and still-watching controllers, episode
+// navigator, progress reporter, subtitle service, track controller, the
+// engine's log and the initialisation helper, which opens the page's item.
+//
+// Until the player page exists this is the page's wiring: it also carries
+// the engine-event wiring through its stream listener manager, the page's episode switch (leave,
+// then hand the next episode's request to the owner) and its leaving (one stop report, the
+// controllers disposed, the engine released).
+class PlayerPageControllers : public QObject, private LogMixin {
+    Q_OBJECT
+public:
+    using Duration = std::chrono::microseconds;
+
+    struct Options {
+        // The page's engine; the libmpv engine when unset.
+        std::function<std::unique_ptr<PlayerEngine>()> makeEngine;
+        // The scope's clock when unset.
+        Clock* clock = nullptr;
+        // A player window started with a launch record: full screen is its state.
+        bool playerWindow = false;
+        // The page is replaced by a page for this request (an episode switch).
+        std::function<void(PlayerPageRequest)> replaceWithEpisode;
+        // The page's route is popped.
+        std::function<void()> closePage;
+        std::function<void(QString)> showErrorToast;
+        // A plain toast with an optional second line (remote messages).
+        std::function<void(QString message, QString secondary)> showToast;
+        std::function<bool()> isMounted;
+    };
+
+    PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request, Options options,
+                          QObject* parent = nullptr);
+    ~PlayerPageControllers() override;
+
+    // The page's start: the states reset, then the open (after this returns).
+    void start();
+    // The open again, from the error state.
+    QCoro::Task<> retry();
+    // Leaving: the stop report (none when one was sent already), the
+    // controllers disposed, the engine released. Once.
+    QCoro::Task<> leave();
+    // Seeks the engine, marking the seek in the UI state.
+    void seek(Duration position);
+
+    static int openPlayerCount();
+
+    PlayerEngine* engine() const { return _engine.get(); }
+    const PlayerPageRequest& request() const { return _request; }
+    PlayerContext& context() const { return *_context; }
+    PlayerLifecycleManager* lifecycleManager() const { return _lifecycle; }
+    PlayerControlsVisibilityController* controlsVisibility() const { return _controls; }
+    PlayerDrawerController* drawerController() const { return _drawer; }
+    PlayerNextEpisodeController* nextEpisodeController() const { return _nextEpisode; }
+    PlayerStillWatchingController* stillWatchingController() const { return _stillWatching; }
+    PlayerEpisodeNavigator* episodeNavigator() const { return _navigator; }
+    PlayerProgressController* progressController() const { return _progress; }
+    SubtitleService* subtitleService() const { return _subtitles; }
+    PlayerTrackController* trackController() const { return _tracks; }
+    PlayerInitializationHelper* initializationHelper() const { return _helper; }
+    PlayerVolumeController* volumeController() const { return _volume; }
+    PlayerBrightnessController* brightnessController() const { return _brightness; }
+    PlayerBufferInfoController* bufferInfoController() const { return _bufferInfo; }
+    PlayerSkipController* skipController() const { return _skip; }
+    PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
+    bool isDisposed() const { return _disposed; }
+    bool isReplacedByEpisode() const { return _replacedByEpisode; }
+
+Q_SIGNALS:
+    // The engine has been released (after leave()).
+    void released();
+
+private:
+    bool alive() const;
+    bool mounted() const;
+    bool isVideoMediaType() const;
+    void wireEngine();
+    void onTracksChanged(const QVariantList& tracks);
+    void onSkipPosition(Duration position);
+    void switchEpisode(EpisodeSwitch next);
+    QCoro::Task<> switchTo(EpisodeSwitch next);
+    QCoro::Task<> stopForSwitch();
+    QCoro::Task<> startPlayback();
+    void disposeControllers();
+    void setPaused(bool paused);
+
+    ProviderScope& _scope;
+    PlayerPageRequest _request;
+    Options _options;
+    Clock& _clock;
+    std::shared_ptr<PlayerContext> _context;
+    std::stop_source _cancel;
+    std::unique_ptr<PlayerEngine> _engine;
+    std::unique_ptr<PlayerDanmakuHelper> _danmaku;
+    std::unique_ptr<PlayerStreamListenerManager> _listeners;
+    // Children of this object: they live as long as it does.
+    PlayerLifecycleManager* _lifecycle = nullptr;
+    PlayerControlsVisibilityController* _controls = nullptr;
+    PlayerDrawerController* _drawer = nullptr;
+    PlayerNextEpisodeController* _nextEpisode = nullptr;
+    PlayerStillWatchingController* _stillWatching = nullptr;
+    PlayerEpisodeNavigator* _navigator = nullptr;
+    PlayerProgressController* _progress = nullptr;
+    SubtitleService* _subtitles = nullptr;
+    PlayerTrackController* _tracks = nullptr;
+    PlayerInitializationHelper* _helper = nullptr;
+    PlayerVolumeController* _volume = nullptr;
+    PlayerBrightnessController* _brightness = nullptr;
+    PlayerBufferInfoController* _bufferInfo = nullptr;
+    PlayerSkipController* _skip = nullptr;
+    PlayerRemoteCommandController* _remote = nullptr;
+    // When the skip logic last took a position (microseconds since the epoch).
+    std::optional<qint64> _lastSkipUpdateUs;
+    bool _disposed = false;
+    bool _leaving = false;
+    bool _left = false;
+    bool _replacedByEpisode = false;
+    bool _counted = false;
+    // The stop report of this playback has been sent (by an episode switch).
+    bool _stopSent = false;
+};

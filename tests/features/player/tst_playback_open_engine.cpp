@@ -1,0 +1,327 @@
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroSignal>
+
+#include "core/providers/player_state_providers.h"
+#include "core/providers/settings_providers.h"
+#include "core/settings/playback_settings_store.h"
+#include "features/player/engine/mpv_controller.h"
+#include "features/player/player_episode_navigator.h"
+#include "features/player/player_initialization_helper.h"
+#include "features/player/player_launcher.h"
+#include "features/player/player_page_controllers.h"
+#include "features/player/player_page_session.h"
+#include "playback_fixture.h"
+#include "support/fake_stream_routes.h"
+#include "support/log_capture.h"
+#include "support/media_clip.h"
+#include "support/test_main.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The libmpv engine with null outputs, keeping a list of its writes.
+class RecordingEngine : public MpvController {
+public:
+    RecordingEngine() : MpvController(nullOutputs()) {}
+
+    QStringList asked;
+
+    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
+        asked.append(QStringLiteral("write %1=%2").arg(name, value));
+        return MpvController::writeProperty(name, value);
+    }
+
+private:
+    static Options nullOutputs() {
+        Options options;
+        options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
+        return options;
+    }
+};
+
+QString text(const nlohmann::ordered_json& value) {
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+// The position of the first request to `path` in the server's log (-1: none).
+int firstIndexOf(const FakeEmbyServer& server, const QString& path) {
+    const QList<RecordedRequest> all = server.requests();
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].path().compare(path, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A player page over the real engine.
+struct EnginePage {
+    PlaybackFixture& f;
+    RecordingEngine* engine = nullptr;
+    QList<PlayerPageRequest> replaced;
+    std::unique_ptr<PlayerPageControllers> page;
+
+    explicit EnginePage(PlaybackFixture& fixture) : f(fixture) {}
+    ~EnginePage() { close(); }
+
+    static PlayerPageControllers::Options options(RecordingEngine** made,
+                                                  QList<PlayerPageRequest>* replaced) {
+        PlayerPageControllers::Options options;
+        options.makeEngine = [made] {
+            auto engine = std::make_unique<RecordingEngine>();
+            *made = engine.get();
+            return engine;
+        };
+        options.replaceWithEpisode = [replaced](PlayerPageRequest next) {
+            replaced->append(std::move(next));
+        };
+        return options;
+    }
+    void open(PlayerPageRequest request) {
+        page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
+                                                       options(&engine, &replaced));
+        page->start();
+    }
+    void open(const QString& itemId, std::optional<qint64> ticks = std::nullopt,
+              std::optional<QString> seriesId = std::nullopt) {
+        PlayerPageRequest request;
+        request.record.itemId = itemId;
+        request.record.startPositionTicks = ticks;
+        request.record.seriesId = seriesId;
+        open(std::move(request));
+    }
+    bool initialized() const { return f.scope->read(playerErrorProvider).state().isInitialized; }
+    void close() {
+        if (!page)
+            return;
+        if (!page->isDisposed())
+            resultOf(page->leave(), kWaitMs);
+        page.reset();
+        QTest::qWait(50);
+    }
+};
+
+// An in-app navigator that opens each pushed page on the real engine, from
+// the map a view would be given, and closes it when the test says so.
+class ControllersHost : public QObject, public PlayerPageHost {
+    Q_OBJECT
+public:
+    explicit ControllersHost(ProviderScope& scope) : _scope(scope) {}
+
+    std::unique_ptr<PlayerPageControllers> page;
+    RecordingEngine* engine = nullptr;
+
+    QObject* hostObject() override { return this; }
+    QCoro::Task<> pushPlayerPage(PlayerPageRequest request) override {
+        QList<PlayerPageRequest> replaced;
+        page = std::make_unique<PlayerPageControllers>(
+            _scope, PlayerPageSession::requestFromRecord(request.toMap()),
+            EnginePage::options(&engine, &replaced));
+        page->start();
+        auto closing = qCoro(this, &ControllersHost::closed);
+        co_await std::move(closing);
+    }
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    ProviderScope& _scope;
+};
+
+}  // namespace
+
+// Opening a playback on the real libmpv engine: a 40 s clip from the fake
+// server, with its resume position, its episode list and its end.
+class TestPlaybackOpenEngine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _clip;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString error;
+        _clip = _dir.filePath("clip.mkv");
+        QVERIFY2(media_clip::make(_clip, {}, &error), qPrintable(error));
+    }
+
+    void aResumedOpen() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        EnginePage p(f);
+        LogCapture console;
+        // The page unlocks at the first playback restart, not before.
+        QList<bool> restartedBeforeUnlock;
+        QObject watcher;
+        connect(&f.scope->read(playerErrorProvider), &PlayerErrorNotifier::stateChanged, &watcher,
+                [&] {
+                    if (p.initialized() && restartedBeforeUnlock.isEmpty())
+                        restartedBeforeUnlock.append(p.engine &&
+                                                     p.page->initializationHelper()->isPlaying());
+                });
+        p.open("item-1", 300'000'000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        QCOMPARE(restartedBeforeUnlock, QList<bool>{true});
+
+        QVERIFY(p.engine->asked.contains("write start=30"));
+        const auto stream = f.server.lastRequest("/emby/Videos/item-1/stream");
+        QVERIFY(stream);
+        QVERIFY(!stream->hasQueryKey("StartTimeTicks"));
+        QVERIFY(!stream->hasQueryKey("api_key"));
+        QCOMPARE(stream->header("X-Emby-Token"), std::optional<QByteArray>("token-1"));
+        QCOMPARE(console.linesContaining("播放信息获取成功: 1 个媒体源").size(), 1);
+        QCOMPARE(console.linesContaining("媒体流地址已打开: mediaSourceId=source-1").size(), 1);
+        // It opened at 30 s, so the resume check has nothing to do.
+        const QRegularExpression skipped("续播跳过: position=\\d+s 已接近 target=30s");
+        QTRY_VERIFY_WITH_TIMEOUT(!console.lines().filter(skipped).isEmpty(), kWaitMs);
+        QCOMPARE(console.lines().filter(skipped).size(), 1);
+        QVERIFY(console.linesContaining("续播 seek").isEmpty());
+        QVERIFY(f.playback().state().position >= std::chrono::seconds(29));
+        // The start report follows the stream.
+        QTRY_COMPARE(f.server.requestsTo("/emby/Sessions/Playing").size(), 1);
+        QVERIFY(firstIndexOf(f.server, "/emby/Sessions/Playing") >
+                firstIndexOf(f.server, "/emby/Videos/item-1/stream"));
+        const auto start = f.server.lastRequest("/emby/Sessions/Playing")->jsonBody();
+        QCOMPARE(start["PositionTicks"].get<qint64>(), 300'000'000);
+        QCOMPARE(text(start["PlaySessionId"]), QStringLiteral("play-session-1"));
+    }
+
+    void theSecondEpisodeKnowsItsNeighbours() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        FakePlaybackSeries series(f.server);
+        series.install();
+        EnginePage p(f);
+        LogCapture console;
+        p.open("ep-2", std::nullopt, series.seriesId);
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p.page->episodeNavigator()->episodeCount(), 3, kWaitMs);
+        QCOMPARE(p.page->episodeNavigator()->currentIndex(), 1);
+        QCOMPARE(f.server.requestsTo("/emby/Shows/series-1/Episodes").size(), 1);
+        QCOMPARE(console.linesContaining("剧集列表加载: 3 集").size(), 1);
+        QTRY_COMPARE(f.server.requestsTo("/emby/Items/ep-1/PlaybackInfo").size(), 1);
+        QTRY_COMPARE(f.server.requestsTo("/emby/Items/ep-3/PlaybackInfo").size(), 1);
+        QCOMPARE(f.server.requestsTo("/emby/Items/ep-2/PlaybackInfo").size(), 1);
+    }
+
+    // The end of episode 1 while episode 2's playback information is slow:
+    // one stop report for episode 1, and nothing reported for it afterwards.
+    void theEndOfAnEpisodeStopsItOnce() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        FakePlaybackSeries series(f.server);
+        series.episode(2).playbackInfoDelayMs = 10000;
+        series.install();
+        f.scope->read(playbackSettingsStoreProvider).setNextEpisodePrompt(false);
+        EnginePage p(f);
+        p.open("ep-1", std::nullopt, series.seriesId);
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(p.page->episodeNavigator()->episodeCount(), 3, kWaitMs);
+        p.page->seek(std::chrono::seconds(37));
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1,
+                                  kWaitMs);
+        const int stoppedAt = firstIndexOf(f.server, "/emby/Sessions/Playing/Stopped");
+        QTRY_COMPARE_WITH_TIMEOUT(p.replaced.size(), 1, kWaitMs);
+        QTest::qWait(500);
+
+        const QList<RecordedRequest> all = f.server.requests();
+        int stops = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            const QString path = all[i].path();
+            if (!path.startsWith("/emby/Sessions/Playing"))
+                continue;
+            const QString item = text(all[i].jsonBody()["ItemId"]);
+            if (path.endsWith("/Stopped") && item == u"ep-1")
+                ++stops;
+            if (path.endsWith("/Progress") && item == u"ep-1")
+                QVERIFY2(i < stoppedAt, "a progress report after the stop report");
+        }
+        QCOMPARE(stops, 1);
+        const auto stop = f.server.lastRequest("/emby/Sessions/Playing/Stopped")->jsonBody();
+        QVERIFY(stop["PositionTicks"].get<qint64>() >= 370'000'000);
+        QCOMPARE(text(stop["PlaySessionId"]), QStringLiteral("play-session-ep-1"));
+        // The switch waited for episode 2's answer.
+        QCOMPARE(f.server.requestsTo("/emby/Items/ep-2/PlaybackInfo").size(), 1);
+        const PlayerPageRequest& next = p.replaced.first();
+        QCOMPARE(next.record.itemId, QStringLiteral("ep-2"));
+        QCOMPARE(next.record.episodeNumber, std::optional<qint64>(2));
+        QVERIFY(next.prefetchedPlaybackInfo);
+        QVERIFY(next.mediaItem);
+        QVERIFY(p.page->isReplacedByEpisode());
+        QVERIFY(p.page->isDisposed());
+        p.page.reset();
+        QTest::qWait(200);
+        QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    void aRetryAsksAgainAndPlays() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        f.item.playbackInfoStatus = 500;
+        f.item.install();
+        EnginePage p(f);
+        LogCapture console;
+        p.open("item-1");
+        PlayerErrorNotifier& error = f.scope->read(playerErrorProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(error.state().hasError(), kWaitMs);
+        QCOMPARE(console.linesContaining("播放初始化失败: itemId=item-1").size(), 1);
+        QCOMPARE(error.state().type, PlayerErrorType::network);
+        QVERIFY2(error.state().initErrorText().startsWith("Load Failed: "),
+                 qPrintable(error.state().initErrorText()));
+        f.item.playbackInfoStatus = 200;
+        PendingTask<bool> retry(finishedTask(p.page->retry()));
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        QVERIFY(!error.state().hasError());
+        QCOMPARE(f.server.requestsTo("/emby/Items/item-1/PlaybackInfo").size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->isPlaying() && p.engine->position() > 0.5, kWaitMs);
+    }
+
+    // An item of a second server opened in-app: the page's every request
+    // goes there, with that server's token; the first server hears nothing.
+    void anotherServersItemInApp() {
+        QCOMPARE(qEnvironmentVariable("ZIRV_TEST_MODE"), QStringLiteral("true"));
+        PlaybackFixture f(true);
+        FakeEmbyServer other;
+        fake_stream::serveStaticStream(other, _clip);
+        FakePlaybackItem item(other, "item-7", "source-7");
+        item.streams = FakePlaybackItem::clipStreams();
+        item.install();
+        f.server.clearRequests();
+        ControllersHost host(*f.scope);
+
+        PlayerOpenOptions options;
+        options.serverUrl = other.url();
+        options.accessToken = "token-2";
+        options.userId = "user-2";
+        PendingTask<bool> opening(finishedTask(PlayerLauncher::open(&host, "item-7", options)));
+        QTRY_VERIFY_WITH_TIMEOUT(host.page, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.scope->read(playerErrorProvider).state().isInitialized, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(other.requestsTo("/emby/Sessions/Playing").size(), 1, kWaitMs);
+        resultOf(host.page->leave(), kWaitMs);
+        Q_EMIT host.closed();
+        QVERIFY(opening.wait(kWaitMs));
+        QCOMPARE(PlayerPageRequests::size(), 0);
+
+        QCOMPARE(f.server.requestCount(), 0);
+        QVERIFY(other.requestsTo("/emby/Items/item-7/PlaybackInfo").size() == 1);
+        QVERIFY(other.requestsTo("/emby/Users/user-2/Items/item-7").size() >= 1);
+        QVERIFY(other.requestsTo("/emby/Videos/item-7/stream").size() >= 1);
+        QCOMPARE(other.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+        for (const RecordedRequest& r : other.requests()) {
+            const bool token = r.authorization().value("Token") == u"token-2" ||
+                               r.header("X-Emby-Token") == std::optional<QByteArray>("token-2");
+            QVERIFY2(token, r.rawTarget.constData());
+        }
+        host.page.reset();
+    }
+};
+
+ZIRV_TEST_MAIN(TestPlaybackOpenEngine, zirv_test::Setup::PathsAndLogger)
+#include "tst_playback_open_engine.moc"
