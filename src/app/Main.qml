@@ -127,6 +127,11 @@ ApplicationWindow {
         id: detailPage
         DetailRoute {}
     }
+    // A person's page, pushed over the stack.
+    Component {
+        id: personPage
+        PersonRoute {}
+    }
     Component {
         id: libraryPage
         LibraryPage {}
@@ -195,6 +200,9 @@ ApplicationWindow {
         }
         function onDetailPageRequested(itemId, item) {
             navigator.pushRoute(detailPage, {itemId: itemId, item: item}, PageTransitions.SharedAxis)
+        }
+        function onPersonPageRequested(personId) {
+            navigator.pushRoute(personPage, {personId: personId}, PageTransitions.SharedAxis)
         }
         function onLibraryPageRequested(args) {
             navigator.pushRoute(libraryPage, {library: args.library, title: args.title,

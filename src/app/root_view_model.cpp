@@ -347,6 +347,12 @@ void RootViewModel::openDetail(const QString& itemId, const QVariant& item) {
     Q_EMIT detailPageRequested(itemId, item);
 }
 
+void RootViewModel::openPerson(const QString& personId) {
+    if (personId.isEmpty())
+        return;
+    Q_EMIT personPageRequested(personId);
+}
+
 void RootViewModel::openLibrary(const QVariantMap& args) {
     Q_EMIT libraryPageRequested(args);
 }

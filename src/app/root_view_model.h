@@ -106,6 +106,8 @@ public:
     // on detailPageRequested); `item` is the opener's domain::MediaItem,
     // shown until the page has the full item.
     Q_INVOKABLE void openDetail(const QString& itemId, const QVariant& item = QVariant());
+    // The page of a person (QML pushes it on personPageRequested).
+    Q_INVOKABLE void openPerson(const QString& personId);
     // The library page (the library, its title, preset genres and studios,
     // a resolver of the library to use, whether it filters), on
     // libraryPageRequested; search on searchPageRequested.
@@ -130,6 +132,7 @@ Q_SIGNALS:
     void toastRequested(const QString& text);
     void openPlayerPageRequested(const QVariantMap& args);
     void detailPageRequested(const QString& itemId, const QVariant& item);
+    void personPageRequested(const QString& personId);
     void libraryPageRequested(const QVariantMap& args);
     void searchPageRequested();
     void playerPageFinished();

@@ -234,7 +234,15 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     }
     if (it.criticRating > 0)
         d["CriticRating"] = it.criticRating;
-    if (detail) {
+    if (it.type == QLatin1String("Person")) {
+        if (!it.born.isEmpty())
+            d["PremiereDate"] = s(it.born + QStringLiteral("T00:00:00.0000000Z"));
+        if (!it.died.isEmpty())
+            d["EndDate"] = s(it.died + QStringLiteral("T00:00:00.0000000Z"));
+    }
+    if (detail && it.type == QLatin1String("Person") && !it.birthPlace.isEmpty()) {
+        d["ProductionLocations"] = json::array({s(it.birthPlace)});
+    } else if (detail) {
         d["ProductionLocations"] = json::array();
         if (it.type != QLatin1String("Season") && it.type != QLatin1String("BoxSet") &&
             it.type != QLatin1String("Person"))
@@ -462,6 +470,13 @@ json queryItems(const TourLibrary& lib, const RecordedRequest& r) {
     const QString search = r.queryValue(QStringLiteral("SearchTerm")).value_or(QString());
     const std::optional<bool> favourite = boolParam(r, QStringLiteral("IsFavorite"));
     const std::optional<bool> played = boolParam(r, QStringLiteral("IsPlayed"));
+    // The items that credit one of the people asked for.
+    QStringList credited;
+    for (const QString& person : listParam(r, QStringLiteral("PersonIds"))) {
+        if (const TourItem* p = lib.item(person))
+            credited << p->credits;
+    }
+    const bool byPerson = !listParam(r, QStringLiteral("PersonIds")).isEmpty();
 
     for (const TourItem& it : lib.items()) {
         if (it.type == QLatin1String("CollectionFolder"))
@@ -476,6 +491,8 @@ json queryItems(const TourLibrary& lib, const RecordedRequest& r) {
         if (!types.isEmpty() && !types.contains(it.type, Qt::CaseInsensitive))
             continue;
         if (excluded.contains(it.type, Qt::CaseInsensitive))
+            continue;
+        if (byPerson && !credited.contains(it.id))
             continue;
         if (!search.isEmpty() && !it.name.contains(search, Qt::CaseInsensitive))
             continue;
@@ -895,6 +912,12 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         it.overview = q(pj, "overview");
         it.parentId = QStringLiteral("people");
         it.favorite = flag(pj, "favorite");
+        it.born = q(pj, "born");
+        it.died = q(pj, "died");
+        it.birthPlace = q(pj, "birthPlace");
+        it.credits = texts(pj, "credits");
+        it.communityRating = pj.value("rating", 0.0);
+        it.replyDelayMs = integer(pj, "replyDelayMs");
         it.from = colour(pj, 0, it.id);
         it.to = colour(pj, 1, it.id);
         require(!it.id.isEmpty() && !it.name.isEmpty(), "a person needs an id and a name");
@@ -1152,7 +1175,8 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     });
     on("GET", "/Users/{userId}/Items/{itemId}").handle([lib, notFound](const RecordedRequest& r) {
         const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));
-        return it ? FakeReply::json(200, dtoOf(*it, *lib, true)) : notFound();
+        return it ? FakeReply::json(200, dtoOf(*it, *lib, true)).withDelay(it->replyDelayMs)
+                  : notFound();
     });
     on("GET", "/Items/{itemId}/Similar").handle([lib, notFound](const RecordedRequest& r) {
         const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));

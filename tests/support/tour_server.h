@@ -87,6 +87,13 @@ struct TourItem {
     bool favorite = false;
     int positionMinutes = 0;
     QStringList taglines;
+    // A person's dates ("1950-03-01"), place of birth, the ids of the items
+    // that credit them, and how late their page's reply comes.
+    QString born;
+    QString died;
+    QString birthPlace;
+    QStringList credits;
+    int replyDelayMs = 0;
     // Versions of a movie or episode; one plain version when empty.
     QList<TourVersion> versions;
     // Chapters of a movie or episode, spread over its run time; three

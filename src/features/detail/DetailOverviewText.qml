@@ -16,6 +16,7 @@ Item {
     property real fontSize: 11
     property int fontWeight: Font.Medium
     property real lineHeight: 1.6
+    property int maxLines: 3
     readonly property bool tappable: expanded || !layout.fits
     readonly property alias layout: layout
     readonly property alias content: content
@@ -38,6 +39,7 @@ Item {
         font: content.font
         width: root.width
         moreText: qsTrId("detailExpand")
+        maxLines: root.maxLines
     }
 
     Text {
@@ -51,7 +53,7 @@ Item {
         lineHeightMode: Text.ProportionalHeight
         wrapMode: Text.Wrap
         textFormat: root.tappable ? Text.StyledText : Text.PlainText
-        maximumLineCount: root.expanded ? undefined : 3
+        maximumLineCount: root.expanded ? undefined : root.maxLines
         elide: root.tappable ? Text.ElideNone : Text.ElideRight
         clip: !root.expanded && root.tappable
         text: root.expanded

@@ -37,18 +37,20 @@ int OverviewLayout::lineCount(const QString& text, const QFont& font, double wid
 }
 
 OverviewLayout::Cut OverviewLayout::cutFor(const QString& text, const QFont& font, double width,
-                                           const QString& moreText) {
+                                           const QString& moreText, int maxLines) {
     if (text.isEmpty() || width <= 0)
         return {};
     QTextLayout layout(asLaidOut(text), font);
     layOut(layout, width);
-    if (layout.lineCount() <= kMaxLines)
+    maxLines = std::max(1, maxLines);
+    if (layout.lineCount() <= maxLines)
         return {};
     const double linkWidth = QFontMetricsF(font).horizontalAdvance(ellipsis() + moreText);
     const double x = std::clamp(width - linkWidth - kLinkGap, 0.0, width);
-    // The middle of the third line, 2.5 line heights down, lies in line 3.
-    const QTextLine third = layout.lineAt(kMaxLines - 1);
-    return {false, third.xToCursor(x, QTextLine::CursorBetweenCharacters)};
+    // The middle of the last line shown (2.5 line heights down for three
+    // lines) lies in that line.
+    const QTextLine last = layout.lineAt(maxLines - 1);
+    return {false, last.xToCursor(x, QTextLine::CursorBetweenCharacters)};
 }
 
 OverviewLayout::OverviewLayout(QObject* parent) : QObject(parent) {}
@@ -81,8 +83,15 @@ void OverviewLayout::setMoreText(const QString& text) {
     refresh();
 }
 
+void OverviewLayout::setMaxLines(int lines) {
+    if (lines == _maxLines)
+        return;
+    _maxLines = lines;
+    refresh();
+}
+
 void OverviewLayout::refresh() {
-    const Cut cut = cutFor(_text, _font, _width, _moreText);
+    const Cut cut = cutFor(_text, _font, _width, _moreText, _maxLines);
     if (cut == _cut)
         return;
     _cut = cut;
