@@ -10,6 +10,7 @@ DetailPage {
     id: route
 
     onDetailRequested: (id, item) => RootViewModel.openDetail(id, item)
+    onPersonRequested: (id) => RootViewModel.openPerson(id)
     onFilteredLibraryRequested: (library, title, genres, studios, resolver) =>
         RootViewModel.openLibrary({library: library, title: title, genres: genres,
                                    studios: studios, resolver: resolver, filtering: true})

@@ -279,7 +279,20 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
     d["ParentId"] = s(it.parentId);
     d["Type"] = s(it.type);
     if (detail) {
-        d["People"] = json::array();
+        // The people of the data set who credit the item, in its order.
+        json people = json::array();
+        for (const TourItem& p : lib.items()) {
+            if (p.type != QLatin1String("Person") || !p.credits.contains(it.id))
+                continue;
+            json person{{"Name", s(p.name)},
+                        {"Id", s(p.id)},
+                        {"Type", "Actor"},
+                        {"PrimaryImageTag", s(tagOf(p.id, QStringLiteral("Primary")))}};
+            if (!p.role.isEmpty())
+                person["Role"] = s(p.role);
+            people.push_back(person);
+        }
+        d["People"] = people;
         d["Studios"] = json::array();
         json items = json::array();
         int n = 0;
@@ -915,6 +928,7 @@ std::shared_ptr<TourLibrary> TourLibrary::fromJson(const QByteArray& text) {
         it.born = q(pj, "born");
         it.died = q(pj, "died");
         it.birthPlace = q(pj, "birthPlace");
+        it.role = q(pj, "role");
         it.credits = texts(pj, "credits");
         it.communityRating = pj.value("rating", 0.0);
         it.replyDelayMs = integer(pj, "replyDelayMs");

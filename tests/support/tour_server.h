@@ -87,11 +87,12 @@ struct TourItem {
     bool favorite = false;
     int positionMinutes = 0;
     QStringList taglines;
-    // A person's dates ("1950-03-01"), place of birth, the ids of the items
+    // A person's dates ("1950-03-01"), place of birth, role, the ids of the items
     // that credit them, and how late their page's reply comes.
     QString born;
     QString died;
     QString birthPlace;
+    QString role;  // in the items that credit them
     QStringList credits;
     int replyDelayMs = 0;
     // Versions of a movie or episode; one plain version when empty.

@@ -113,9 +113,9 @@ Item {
                 }
             }
             // 3. to 6. The sections still to come (stand-ins).
-            DetailSectionStandIn {
-                section: "CastSection"
-                inputs: ({people: root.page && root.page.hasPeople})
+            CastSection {
+                item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
+                page: root.page
             }
             DetailSectionStandIn {
                 section: "SeasonsSection"

@@ -56,9 +56,9 @@ SmoothScrollView {
             inputs: ({chapters: root.page ? root.page.chapterChips : [],
                       item: root.page ? root.page.shownItem : undefined})
         }
-        DetailSectionStandIn {
-            section: "CastSection"
-            inputs: ({people: root.page && root.page.hasPeople})
+        CastSection {
+            item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
+            page: root.page
         }
         DetailSectionStandIn {
             section: "SeasonsSection"

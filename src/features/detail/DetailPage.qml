@@ -23,6 +23,7 @@ FocusScope {
     readonly property real headerHeight: 56
 
     signal detailRequested(string itemId, var item)
+    signal personRequested(string personId)
     signal filteredLibraryRequested(var library, string title, var genres, var studios,
                                     var resolver)
     signal libraryRequested(var library)
@@ -45,6 +46,7 @@ FocusScope {
         windowHeight: page.height
         devicePixelRatio: Screen.devicePixelRatio
         onDetailRequested: (id, item) => page.detailRequested(id, item)
+        onPersonRequested: (id) => page.personRequested(id)
         onFilteredLibraryRequested: (library, title, genres, studios, resolver) =>
             page.filteredLibraryRequested(library, title, genres, studios, resolver)
         onCloseRequested: page.closeRequested()

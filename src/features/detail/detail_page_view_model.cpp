@@ -641,3 +641,13 @@ void DetailPageViewModel::back() {
     }
     Q_EMIT closeRequested();
 }
+
+void DetailPageViewModel::openPerson(const QString& personId) {
+    if (!personId.isEmpty())
+        Q_EMIT personRequested(personId);
+}
+
+void DetailPageViewModel::personFavoriteChanged() {
+    if (_scope)
+        _scope->read(favoritePersonsProvider).invalidate(std::monostate{});
+}

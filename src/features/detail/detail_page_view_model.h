@@ -197,6 +197,10 @@ public:
     bool isPlayBusy() const;
 
     // --- the layouts' actions ---
+    // A portrait of the cast row: the person's page.
+    Q_INVOKABLE void openPerson(const QString& personId);
+    // The person menu changed a favourite: the favourite people again.
+    Q_INVOKABLE void personFavoriteChanged();
     Q_INVOKABLE void play();
     Q_INVOKABLE void chooseMediaSource(const QString& sourceId);
     Q_INVOKABLE void chooseSubtitle(int index);
@@ -217,6 +221,7 @@ public:
     Q_INVOKABLE void back();
 
 Q_SIGNALS:
+    void personRequested(const QString& personId);
     void changed();
     // A tap on a genre or studio: the library page preset to them in filtering
     // mode; with a resolver (a LibraryResolver) the page asks it for the library.

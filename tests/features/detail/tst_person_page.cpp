@@ -5,6 +5,8 @@
 
 #include "core/providers/home_rows_fixture.h"
 #include "core/utils/app_localizations.h"
+#include "features/detail/cast_section_model.h"
+#include "features/detail/detail_types.h"
 #include "features/detail/overview_layout.h"
 #include "features/detail/person_page_view_model.h"
 #include "features/detail/person_rules.h"
@@ -35,7 +37,8 @@ const QString kItemsRoute = QStringLiteral("/emby/Users/{userId}/Items");
 }  // namespace
 
 // The person page: the texts and order it decides, and its states over the
-// fake server (a person that fails, one whose filmography fails).
+// fake server (a person that fails, one whose filmography fails); and the
+// detail page's cast row that leads to it.
 class TestPersonPage : public QObject {
     Q_OBJECT
 
@@ -170,6 +173,51 @@ private Q_SLOTS:
         QVERIFY(!cut.fits);
         QCOMPARE(OverviewLayout::lineCount(longer.left(cut.position), font, width), 4);
         QVERIFY(cut.position < text.size());
+    }
+
+    // The first 15 people in the item's order; no tag, no picture; an empty
+    // role, no second line.
+    void castRow() {
+        domain::MediaItem item;
+        item.id = QStringLiteral("m");
+        QList<domain::MediaPerson> people;
+        for (int i = 0; i < 20; ++i) {
+            domain::MediaPerson p;
+            p.id = QStringLiteral("p%1").arg(i);
+            p.name = QStringLiteral("Person %1").arg(i);
+            if (i == 0)
+                p.primaryImageTag = QStringLiteral("t0");
+            if (i == 1)
+                p.role = QStringLiteral("Captain");
+            people << p;
+        }
+        item.people = people;
+        CastSectionModel cast;
+        cast.setWindowWidth(1280);
+        cast.setItem(QVariant::fromValue(item));
+        const QVariantList shown = cast.people();
+        QCOMPARE(shown.size(), 15);
+        QCOMPARE(shown.first().toMap().value("personId").toString(), "p0");
+        QCOMPARE(shown.last().toMap().value("personId").toString(), "p14");
+        QCOMPARE(shown[1].toMap().value("imageUrl").toString(), "");
+        QCOMPARE(shown[0].toMap().value("role").toString(), "");
+        QCOMPARE(shown[1].toMap().value("role").toString(), "Captain");
+    }
+
+    void castScale_data() {
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("tv");
+        QTest::addColumn<double>("desktop");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("phone") << true << false << 1.3 << 1.0;
+        QTest::newRow("desktop") << false << false << 1.2 << 1.2;
+        QTest::newRow("tv") << false << true << 1.0 << 1.25;
+    }
+    void castScale() {
+        QFETCH(bool, mobile);
+        QFETCH(bool, tv);
+        QFETCH(double, desktop);
+        QTEST(CastSectionModel::scaleFor(mobile, tv, desktop), "scale");
     }
 
     // A person that fails shows the error view; Retry asks again.
