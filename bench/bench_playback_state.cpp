@@ -10,10 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -41,17 +40,6 @@ struct Rates {
     double events = 0;        // the engine's position events per second
 };
 std::map<std::string, Rates> g_rates;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
 
 // Plays the clip with the controls shown or hidden and counts for
 // kMeasuredSeconds, from the first frame on.
@@ -88,13 +76,13 @@ std::optional<Rates> measure(bool controlsShown) {
     const EngineStatus opened = resultOf(engine->open(g_clip, {}), 10000);
     const EngineStatus played =
         resultOf(engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no")), 10000);
-    if (!opened.ok() || !played.ok() || !waitUntil([&] { return restarted; }, 10000))
+    if (!opened.ok() || !played.ok() || !QTest::qWaitFor([&] { return restarted; }, 10000))
         return std::nullopt;
     publications = states = events = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    waitUntil([&] { return elapsed.elapsed() >= qint64(kMeasuredSeconds * 1000); },
-              int(kMeasuredSeconds * 1000) + 1000);
+    QTest::qWaitFor([&] { return elapsed.elapsed() >= qint64(kMeasuredSeconds * 1000); },
+                    int(kMeasuredSeconds * 1000) + 1000);
     const double seconds = double(elapsed.elapsed()) / 1000.0;
     Rates rates{publications / seconds, states / seconds, events / seconds};
     manager.dispose();

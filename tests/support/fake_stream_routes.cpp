@@ -1,6 +1,7 @@
 #include "fake_stream_routes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 namespace fake_stream {
@@ -81,8 +82,11 @@ std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& 
             const std::optional<Range> range = askedRange(request, bytes->size(), &unsatisfiable);
             const qint64 first = range ? range->first : 0;
             control->starts.append(first);
+            const auto opens = std::count(control->starts.begin(), control->starts.end(), 0);
+            const bool cut =
+                control->cutAtQuarter && (control->cutOpens < 0 || opens <= control->cutOpens);
             FakeReply reply = rangeReply(*bytes, contentType, request);
-            if (control->cutAtQuarter && reply.status < 300)
+            if (cut && reply.status < 300)
                 reply.withBodyCutAt(std::max<qint64>(0, bytes->size() / 4 - first));
             return reply;
         });

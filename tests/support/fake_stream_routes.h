@@ -22,6 +22,10 @@ struct StreamControl {
     // promise what was asked, the bytes stop there and the connection closes
     // (a request that starts beyond it gets no byte at all).
     bool cutAtQuarter = false;
+    // With cutAtQuarter: only the first this many opens of the file (a
+    // request from its first byte begins one) and the requests after them
+    // are cut; later opens get the whole file. Negative: all of them.
+    int cutOpens = -1;
     // The first byte each request asked for (0 without a range), in order.
     QList<qint64> starts;
     // The file's size.

@@ -263,6 +263,13 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
                           .errorCannotPlayVideo(),
                       PlayerErrorType::network);
     };
+    reopen.reopened = [this, &playback] {
+        if (!_engine || _engine->isBuffering())
+            return;
+        if (_bufferInfo)
+            _bufferInfo->reset();
+        playback.setBufferingInfo(false, false, 0);
+    };
     _reopener = new PlayerStreamReopener(*engine, std::move(reopen), this);
     wiring.bufferStarved = [this] {
         if (_reopener)

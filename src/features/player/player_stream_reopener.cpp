@@ -1,6 +1,7 @@
 #include "features/player/player_stream_reopener.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/lifetime_guard.h"
@@ -15,6 +16,7 @@ PlayerStreamReopener::PlayerStreamReopener(PlayerEngine& engine, Callbacks callb
     connect(&engine, &PlayerEngine::positionChanged, this,
             [this](double seconds) { onPosition(seconds); });
     connect(&engine, &PlayerEngine::fileLoaded, this, [this] { onFileLoaded(); });
+    connect(&engine, &PlayerEngine::playbackRestarted, this, [this] { onPlaybackRestarted(); });
     connect(&engine, &PlayerEngine::fileEnded, this,
             [this](const EngineEndFile& end) { onFileEnded(end); });
 }
@@ -91,7 +93,15 @@ void PlayerStreamReopener::failed(const QString& why) {
 }
 
 void PlayerStreamReopener::onFileLoaded() {
+    _restartPending = _pending;
     _pending = false;
+}
+
+void PlayerStreamReopener::onPlaybackRestarted() {
+    if (!std::exchange(_restartPending, false) || !alive())
+        return;
+    if (_callbacks.reopened)
+        _callbacks.reopened();
 }
 
 void PlayerStreamReopener::onFileEnded(const EngineEndFile& end) {
@@ -112,6 +122,7 @@ void PlayerStreamReopener::onPosition(double seconds) {
 void PlayerStreamReopener::reset() {
     _reopens = 0;
     _pending = false;
+    _restartPending = false;
     _gaveUp = false;
     _reopenedAt.reset();
 }
@@ -119,4 +130,5 @@ void PlayerStreamReopener::reset() {
 void PlayerStreamReopener::dispose() {
     _disposed = true;
     _pending = false;
+    _restartPending = false;
 }

@@ -36,6 +36,9 @@ public:
         // The re-opens are used up: the error state is set, the buffering
         // state cleared.
         std::function<void()> giveUp;
+        // A re-opened stream plays again (its first frame after the open):
+        // the buffering state the starve set is over.
+        std::function<void()> reopened;
     };
 
     PlayerStreamReopener(PlayerEngine& engine, Callbacks callbacks, QObject* parent = nullptr);
@@ -55,6 +58,7 @@ private:
     void failed(const QString& why);
     void onPosition(double seconds);
     void onFileLoaded();
+    void onPlaybackRestarted();
     void onFileEnded(const EngineEndFile& end);
     QCoro::Task<> reopen(int attempt, double seconds);
 
@@ -63,6 +67,8 @@ private:
     int _reopens = 0;
     // A re-open was asked for and its file has not loaded yet.
     bool _pending = false;
+    // A re-opened file loaded and waits for its first frame.
+    bool _restartPending = false;
     // Where the last re-open started (seconds).
     std::optional<double> _reopenedAt;
     bool _disposed = false;

@@ -108,6 +108,32 @@ private Q_SLOTS:
         QCOMPARE(console.linesContaining("流重新打开失败，已达上限 (3/3)").size(), 1);
     }
 
+    // The first open breaks off, the re-open gets the whole file: playback
+    // goes on from where it stopped, the buffering it showed ends, and the
+    // stream has its three tries again once it has played on.
+    void aReopenedStreamPlaysOn() {
+        PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
+        const auto stream = fake_stream::serveStaticStream(f.server, _clip);
+        stream->cutAtQuarter = true;
+        stream->cutOpens = 1;
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        EnginePage p(f);
+        LogCapture console;
+        p.open("item-1");
+        // Played to the cut, then the engine's own reconnects gave up.
+        QTRY_COMPARE_WITH_TIMEOUT(console.linesContaining("重新打开流: position=").size(), 1,
+                                  60000);
+        QVERIFY(f.playback().state().showBufferingUI);
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 21.0, 30000);
+        QVERIFY(!f.playback().state().isBuffering);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        QCOMPARE(p.page->streamReopener()->reopens(), 0);
+        QCOMPARE(console.linesContaining("流已恢复播放: position=").size(), 1);
+        QVERIFY(!f.scope->read(playerErrorProvider).state().hasError());
+        QCOMPARE(console.linesContaining("重新打开流: position=").size(), 1);
+    }
+
     // Auto skip of both markers: the page's seek takes the intro's end and
     // the credits' target, and no button shows for either.
     void automaticSkipsSeekTheClip() {

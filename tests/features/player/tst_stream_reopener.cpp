@@ -11,6 +11,7 @@ namespace {
 struct Reopening {
     FakePlayerEngine engine;
     int giveUps = 0;
+    int reopened = 0;
     bool disposed = false;
     std::unique_ptr<PlayerStreamReopener> reopener;
 
@@ -22,6 +23,7 @@ struct Reopening {
         callbacks.isDisposed = [this] { return disposed; };
         callbacks.isMounted = [] { return true; };
         callbacks.giveUp = [this] { ++giveUps; };
+        callbacks.reopened = [this] { ++reopened; };
         reopener = std::make_unique<PlayerStreamReopener>(engine, std::move(callbacks));
         auto opening = engine.open("http://127.0.0.2:8096/emby/Videos/1/stream", options);
         engine.calls.clear();
@@ -65,6 +67,13 @@ private Q_SLOTS:
         // A second starve while the first re-open loads does nothing more.
         r.starve();
         QCOMPARE(r.opens().size(), 1);
+        // Its first frame ends the buffering the starve showed, once.
+        Q_EMIT r.engine.playbackRestarted();
+        QCOMPARE(r.reopened, 0);
+        Q_EMIT r.engine.fileLoaded();
+        Q_EMIT r.engine.playbackRestarted();
+        Q_EMIT r.engine.playbackRestarted();
+        QCOMPARE(r.reopened, 1);
     }
 
     // The open refused, or the file failed to load: each counts, and the
