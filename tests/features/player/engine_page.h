@@ -17,7 +17,8 @@ namespace engine_page {
 
 constexpr int kWaitMs = 20000;
 
-// The libmpv engine with null outputs, keeping a list of its writes.
+// The libmpv engine with null outputs, which keeps a list of what it was
+// asked to do.
 class RecordingEngine : public MpvController {
 public:
     RecordingEngine() : MpvController(nullOutputs()) {}
@@ -27,6 +28,16 @@ public:
     QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
         asked.append(QStringLiteral("write %1=%2").arg(name, value));
         return MpvController::writeProperty(name, value);
+    }
+    QCoro::Task<EngineStatus> command(QStringList arguments) override {
+        asked.append(QStringLiteral("command ") + arguments.join(u' '));
+        return MpvController::command(arguments);
+    }
+    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
+        asked.append(QStringLiteral("open start=%1")
+                         .arg(options.startSeconds ? QString::number(*options.startSeconds)
+                                                   : QStringLiteral("none")));
+        return MpvController::open(url, options);
     }
 
 private:
