@@ -35,12 +35,14 @@
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/websocket_providers.h"
 #include "core/settings/danmaku_settings.h"
 #include "core/utils/file_association.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/player_launcher.h"
+#include "features/player/player_remote_channel.h"
 #include "platform/host_channel.h"
 #include "platform/open_file_bridge.h"
 #include "shared/ui/app_scope.h"
@@ -427,8 +429,14 @@ void Startup::showWindow() {
             AppLogger::player(), QStringLiteral("[Player] 打开播放器失败"));
     };
     _rootView = std::make_unique<RootViewModel>(*_scope, _launchRecord, std::move(services));
-    if (g_mode == ProcessMode::Main)
+    if (g_mode == ProcessMode::Main) {
         listenInMainWindow();
+    } else {
+        // A player window hears the server's remote commands from its parent.
+        auto* remote =
+            new PlayerRemoteReceiver(_scope->read(remoteCommandBusProvider), _rootView.get());
+        remote->connectFromEnvironment();
+    }
 
     // The app's own control style, over the theme data.
     QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
@@ -474,6 +482,9 @@ void Startup::listenInMainWindow() {
         PlayerLauncher::setOnPlayerProcessExited(
             [root](const QString& itemId) { root->onPlayerProcessExited(itemId); });
     PlayerLauncher::setDefaultPageHost(root);
+    // The remote commands the server sends to this session reach the newest player window too.
+    PlayerRemoteForwarder::setInstance(
+        new PlayerRemoteForwarder(_scope->read(remoteCommandBusProvider), root));
 }
 
 int Startup::exec() {

@@ -618,6 +618,13 @@ void FakeEmbyServer::writeReply(QTcpSocket* socket, const FakeReply& reply) {
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.bodyCutAt) {
+        out += "Connection: close\r\n\r\n";
+        out += reply.body.left(std::max<qsizetype>(0, *reply.bodyCutAt));
+        socket->write(out);
+        socket->disconnectFromHost();
+        return;
+    }
     out += _keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     out += reply.body;
     socket->write(out);

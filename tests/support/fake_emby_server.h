@@ -82,6 +82,10 @@ struct FakeReply {
     bool cutOff = false;
     // Never answer (the connection stays open until the client gives up).
     bool hang = false;
+    // Send the status line and headers as for the whole body, then only its
+    // first bytes up to here, then close the connection (a stream whose
+    // rest never comes).
+    std::optional<qsizetype> bodyCutAt;
 
     static FakeReply json(int status, const nlohmann::ordered_json& body);
     // A JSON body given as raw text, sent as it stands.
@@ -100,6 +104,10 @@ struct FakeReply {
 
     FakeReply& withDelay(int ms) {
         delayMs = ms;
+        return *this;
+    }
+    FakeReply& withBodyCutAt(qsizetype bytes) {
+        bodyCutAt = bytes;
         return *this;
     }
     FakeReply& withHeader(QByteArray name, QByteArray value) {

@@ -1,6 +1,7 @@
 #include "fake_stream_routes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 namespace fake_stream {
@@ -68,19 +69,33 @@ FakeReply rangeReply(const QByteArray& bytes, const QByteArray& contentType,
                                          QByteArray::number(size));
 }
 
-void serveFile(FakeEmbyServer& server, const QString& pathPattern, const QString& filePath,
-               const QByteArray& contentType) {
+std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& pathPattern,
+                                         const QString& filePath, const QByteArray& contentType) {
     QFile file(filePath);
     const auto bytes = std::make_shared<QByteArray>(file.open(QIODevice::ReadOnly) ? file.readAll()
                                                                                    : QByteArray());
-    server.on("GET", pathPattern).handle([bytes, contentType](const RecordedRequest& request) {
-        return rangeReply(*bytes, contentType, request);
-    });
+    auto control = std::make_shared<StreamControl>();
+    control->size = bytes->size();
+    server.on("GET", pathPattern)
+        .handle([bytes, contentType, control](const RecordedRequest& request) {
+            bool unsatisfiable = false;
+            const std::optional<Range> range = askedRange(request, bytes->size(), &unsatisfiable);
+            const qint64 first = range ? range->first : 0;
+            control->starts.append(first);
+            const auto opens = std::count(control->starts.begin(), control->starts.end(), 0);
+            const bool cut =
+                control->cutAtQuarter && (control->cutOpens < 0 || opens <= control->cutOpens);
+            FakeReply reply = rangeReply(*bytes, contentType, request);
+            if (cut && reply.status < 300)
+                reply.withBodyCutAt(std::max<qint64>(0, bytes->size() / 4 - first));
+            return reply;
+        });
+    return control;
 }
 
-void serveStaticStream(FakeEmbyServer& server, const QString& filePath,
-                       const QByteArray& contentType) {
-    serveFile(server, QStringLiteral("/emby/Videos/{itemId}/stream"), filePath, contentType);
+std::shared_ptr<StreamControl> serveStaticStream(FakeEmbyServer& server, const QString& filePath,
+                                                 const QByteArray& contentType) {
+    return serveFile(server, QStringLiteral("/emby/Videos/{itemId}/stream"), filePath, contentType);
 }
 
 }  // namespace fake_stream

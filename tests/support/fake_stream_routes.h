@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -15,12 +16,29 @@ namespace fake_stream {
 FakeReply rangeReply(const QByteArray& bytes, const QByteArray& contentType,
                      const RecordedRequest& request);
 
+// What a test sets and reads of a served file.
+struct StreamControl {
+    // Every reply breaks off at a quarter of the file's bytes: its headers
+    // promise what was asked, the bytes stop there and the connection closes
+    // (a request that starts beyond it gets no byte at all).
+    bool cutAtQuarter = false;
+    // With cutAtQuarter: only the first this many opens of the file (a
+    // request from its first byte begins one) and the requests after them
+    // are cut; later opens get the whole file. Negative: all of them.
+    int cutOpens = -1;
+    // The first byte each request asked for (0 without a range), in order.
+    QList<qint64> starts;
+    // The file's size.
+    qint64 size = 0;
+};
+
 // GET `pathPattern` answers with the file's bytes (read once, now).
-void serveFile(FakeEmbyServer& server, const QString& pathPattern, const QString& filePath,
-               const QByteArray& contentType);
+std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& pathPattern,
+                                         const QString& filePath, const QByteArray& contentType);
 
 // The item stream of every item, "/emby/Videos/{itemId}/stream", is the file.
-void serveStaticStream(FakeEmbyServer& server, const QString& filePath,
-                       const QByteArray& contentType = "video/x-matroska");
+std::shared_ptr<StreamControl> serveStaticStream(
+    FakeEmbyServer& server, const QString& filePath,
+    const QByteArray& contentType = "video/x-matroska");
 
 }  // namespace fake_stream

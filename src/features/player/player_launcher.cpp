@@ -20,6 +20,7 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/player_context.h"
 #include "features/player/player_page_host.h"
+#include "features/player/player_remote_channel.h"
 #include "features/player/player_window_watcher.h"
 #include "platform/executable.h"
 #include "platform/host_channel.h"
@@ -236,6 +237,19 @@ QCoro::Task<bool> PlayerLauncher::launchDesktopProcess(LaunchRecord record) {
         // outlives the watcher's owner; the watcher goes when the child ends.
         QPointer<PlayerWindowWatcher> watcher =
             new PlayerWindowWatcher(record.itemId, window, nullptr);
+        // Its remote-control channel: the name travels in the environment,
+        // never on the command line, which every user can read.
+        if (QPointer<PlayerRemoteForwarder> forwarder = PlayerRemoteForwarder::instance()) {
+            if (const std::optional<QString> channel = forwarder->openChannel()) {
+                watcher->setEnvironmentVariable(
+                    QString::fromLatin1(player_remote_channel::kEnvironmentVariable), *channel);
+                QObject::connect(watcher.data(), &PlayerWindowWatcher::ended, forwarder.data(),
+                                 [forwarder, name = *channel] {
+                                     if (forwarder)
+                                         forwarder->closeChannel(name);
+                                 });
+            }
+        }
         watcher->start(program, arguments, input);
         if (!watcher->hasStartCheck()) {
             auto decided = qCoro(watcher.data(), &PlayerWindowWatcher::startCheckDecided);

@@ -32,6 +32,7 @@
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_stream_listener_manager.h"
+#include "features/player/player_stream_reopener.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
@@ -249,6 +250,30 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     wiring.playerCompleted = [this] {
         if (_nextEpisode)
             _nextEpisode->onPlayerCompleted();
+    };
+    PlayerStreamReopener::Callbacks reopen;
+    reopen.isDisposed = isDisposed;
+    reopen.isMounted = isMounted;
+    reopen.giveUp = [this, &scope, &playback] {
+        if (_bufferInfo)
+            _bufferInfo->reset();
+        playback.setBufferingInfo(false, false, 0);
+        scope.read(playerErrorProvider)
+            .setError(AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
+                          .errorCannotPlayVideo(),
+                      PlayerErrorType::network);
+    };
+    reopen.reopened = [this, &playback] {
+        if (!_engine || _engine->isBuffering())
+            return;
+        if (_bufferInfo)
+            _bufferInfo->reset();
+        playback.setBufferingInfo(false, false, 0);
+    };
+    _reopener = new PlayerStreamReopener(*engine, std::move(reopen), this);
+    wiring.bufferStarved = [this] {
+        if (_reopener)
+            _reopener->onBufferStarved();
     };
     _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
     wireEngine();
@@ -570,6 +595,8 @@ QCoro::Task<> PlayerPageControllers::retry() {
     if (!alive() || !_helper)
         co_return;
     logInfo(QStringLiteral("重试播放: itemId=") + _request.record.itemId);
+    if (_reopener)
+        _reopener->reset();
     _scope.read(playerErrorProvider).clearError();
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
@@ -631,6 +658,8 @@ void PlayerPageControllers::disposeControllers() {
         _listeners->dispose();
     if (_remote)
         _remote->dispose();
+    if (_reopener)
+        _reopener->dispose();
     if (_volume)
         _volume->dispose();
     if (_bufferInfo) {

@@ -30,6 +30,7 @@ class PlayerSkipController;
 class PlayerRemoteCommandController;
 class PlayerVolumeController;
 class PlayerStreamListenerManager;
+class PlayerStreamReopener;
 class PlayerTrackController;
 class ProviderScope;
 class SubtitleService;
@@ -102,6 +103,7 @@ public:
     PlayerBufferInfoController* bufferInfoController() const { return _bufferInfo; }
     PlayerSkipController* skipController() const { return _skip; }
     PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
+    PlayerStreamReopener* streamReopener() const { return _reopener; }
     bool isDisposed() const { return _disposed; }
     bool isReplacedByEpisode() const { return _replacedByEpisode; }
 
@@ -148,6 +150,7 @@ private:
     PlayerBufferInfoController* _bufferInfo = nullptr;
     PlayerSkipController* _skip = nullptr;
     PlayerRemoteCommandController* _remote = nullptr;
+    PlayerStreamReopener* _reopener = nullptr;
     // When the skip logic last took a position (microseconds since the epoch).
     std::optional<qint64> _lastSkipUpdateUs;
     bool _disposed = false;

@@ -16,6 +16,14 @@ PlayerWindowWatcher::PlayerWindowWatcher(QString itemId, std::chrono::millisecon
     connect(&_process, &QProcess::errorOccurred, this, &PlayerWindowWatcher::onError);
 }
 
+void PlayerWindowWatcher::setEnvironmentVariable(const QString& name, const QString& value) {
+    QProcessEnvironment environment = _process.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(name, value);
+    _process.setProcessEnvironment(environment);
+}
+
 void PlayerWindowWatcher::start(const QString& program, const QStringList& arguments,
                                 const std::optional<QByteArray>& input) {
     ProcessLauncher::startPiped(_process, program, arguments);
@@ -63,6 +71,7 @@ void PlayerWindowWatcher::onFinished(int exitCode, QProcess::ExitStatus status) 
     if (const PlayerLauncher::ExitCallback callback = PlayerLauncher::onPlayerProcessExited())
         callback(_itemId);
     decide({Outcome::Exited, status == QProcess::CrashExit ? -1 : exitCode, {}});
+    Q_EMIT ended();
     releaseWhenDone();
 }
 
@@ -71,6 +80,7 @@ void PlayerWindowWatcher::onError(QProcess::ProcessError error) {
         case QProcess::FailedToStart:
             _ended = true;
             decide({Outcome::FailedToStart, 0, _process.errorString()});
+            Q_EMIT ended();
             releaseWhenDone();
             break;
         case QProcess::ReadError:

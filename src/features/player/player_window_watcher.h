@@ -27,6 +27,8 @@ public:
 
     PlayerWindowWatcher(QString itemId, std::chrono::milliseconds window, QObject* parent);
 
+    // One variable more in the child's environment (set before start).
+    void setEnvironmentVariable(const QString& name, const QString& value);
     // Starts the child; `input` (when given) is written to its standard
     // input, which is closed in every case.
     void start(const QString& program, const QStringList& arguments,
@@ -38,6 +40,8 @@ public:
 
 Q_SIGNALS:
     void startCheckDecided();
+    // The child has ended (or never started).
+    void ended();
 
 private:
     void decide(StartCheck check);

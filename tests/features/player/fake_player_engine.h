@@ -46,6 +46,7 @@ public:
         co_return co_await answer;
     }
     QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
+        noteOpen(url, options);
         calls.append({QStringLiteral("open"), url, {}, {}, options});
         QFuture<EngineStatus> answer = reply(openFailure.value_or(failures.value(url)));
         co_return co_await answer;

@@ -14,6 +14,13 @@
 // With $ZIRV_CHILD_ENGINE_CLIP set it plays that clip on a libmpv engine
 // with null outputs, reports its engine's cache folder and that folder's
 // permissions while it plays, and ends normally.
+//
+// With $ZIRV_CHILD_REMOTE_PLAYER set it is a player window of a server item:
+// a player page over a libmpv engine with null outputs plays its record's
+// item, its bus fed from the remote-control channel its environment names;
+// it logs to its standard output (its parent's log), reports its channel's
+// state to $ZIRV_CHILD_REPORT once connected, and leaves the page and ends
+// once $ZIRV_CHILD_WAIT_FOR exists.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -29,10 +36,18 @@
 #include <cstdlib>
 
 #include "core/logging/app_logger.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/websocket_providers.h"
+#include "core/utils/fire_and_forget.h"
+#include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_cache_folder.h"
 #include "features/player/player_launcher.h"
+#include "features/player/player_page_controllers.h"
+#include "features/player/player_page_session.h"
+#include "features/player/player_remote_channel.h"
 #include "shared/ui/window_facility.h"
 
 namespace {
@@ -95,9 +110,60 @@ int playAClip(int argc, char** argv) {
     return playing ? 0 : 4;
 }
 
+int playRemoteControlled(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ZirvPaths::init().ensureDirs();
+    AppLogger::init();
+    QVariantMap record =
+        PlayerLauncher::getDesktopProcessParams(app.arguments().mid(1)).value_or(QVariantMap());
+    PlayerLauncher::readAccessTokenFromStandardInput(record);
+    // The settings of this window's data folder, as start-up opens them.
+    std::shared_ptr<ZirvConfig> config = ZirvConfig::openInDataFolder();
+    auto scope = std::make_unique<ProviderScope>(
+        std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(config)});
+    PlayerRemoteReceiver receiver(scope->read(remoteCommandBusProvider));
+    const bool named = receiver.connectFromEnvironment();
+    PlayerPageControllers::Options options;
+    options.playerWindow = true;
+    options.makeEngine = [] {
+        MpvController::Options engine;
+        engine.extraOptions = {{QStringLiteral("vo"), QStringLiteral("null")},
+                               {QStringLiteral("ao"), QStringLiteral("null")}};
+        return std::make_unique<MpvController>(engine);
+    };
+    auto page = std::make_unique<PlayerPageControllers>(
+        *scope, PlayerPageSession::requestFromRecord(record), std::move(options));
+    page->start();
+
+    QTimer poll;
+    bool reported = false;
+    bool leaving = false;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (!reported && receiver.isConnected()) {
+            reported = true;
+            writeReport({{QStringLiteral("named"), named}, {QStringLiteral("connected"), true}});
+        }
+        const QString waitFor = qEnvironmentVariable("ZIRV_CHILD_WAIT_FOR");
+        if (leaving || waitFor.isEmpty() || !QFile::exists(waitFor))
+            return;
+        leaving = true;
+        QObject::connect(page.get(), &PlayerPageControllers::released, &app,
+                         &QCoreApplication::quit);
+        fireAndForget(page->leave(), AppLogger::player(), QStringLiteral("leave"));
+    });
+    poll.start(50);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    app.exec();
+    AppLogger::flush();
+    page.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("ZIRV_CHILD_REMOTE_PLAYER"))
+        return playRemoteControlled(argc, argv);
     if (qEnvironmentVariableIsSet("ZIRV_CHILD_FINISH"))
         return finishAsAPlayerWindow(argc, argv);
     if (qEnvironmentVariableIsSet("ZIRV_CHILD_ENGINE_CLIP"))

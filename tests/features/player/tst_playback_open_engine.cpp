@@ -8,6 +8,7 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
+#include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_initialization_helper.h"
@@ -20,29 +21,11 @@
 #include "support/media_clip.h"
 #include "support/test_main.h"
 
+using engine_page::EnginePage;
+using engine_page::kWaitMs;
+using engine_page::RecordingEngine;
+
 namespace {
-
-constexpr int kWaitMs = 20000;
-
-// The libmpv engine with null outputs, keeping a list of its writes.
-class RecordingEngine : public MpvController {
-public:
-    RecordingEngine() : MpvController(nullOutputs()) {}
-
-    QStringList asked;
-
-    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
-        asked.append(QStringLiteral("write %1=%2").arg(name, value));
-        return MpvController::writeProperty(name, value);
-    }
-
-private:
-    static Options nullOutputs() {
-        Options options;
-        options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
-        return options;
-    }
-};
 
 QString text(const nlohmann::ordered_json& value) {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
@@ -57,53 +40,6 @@ int firstIndexOf(const FakeEmbyServer& server, const QString& path) {
     }
     return -1;
 }
-
-// A player page over the real engine.
-struct EnginePage {
-    PlaybackFixture& f;
-    RecordingEngine* engine = nullptr;
-    QList<PlayerPageRequest> replaced;
-    std::unique_ptr<PlayerPageControllers> page;
-
-    explicit EnginePage(PlaybackFixture& fixture) : f(fixture) {}
-    ~EnginePage() { close(); }
-
-    static PlayerPageControllers::Options options(RecordingEngine** made,
-                                                  QList<PlayerPageRequest>* replaced) {
-        PlayerPageControllers::Options options;
-        options.makeEngine = [made] {
-            auto engine = std::make_unique<RecordingEngine>();
-            *made = engine.get();
-            return engine;
-        };
-        options.replaceWithEpisode = [replaced](PlayerPageRequest next) {
-            replaced->append(std::move(next));
-        };
-        return options;
-    }
-    void open(PlayerPageRequest request) {
-        page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
-                                                       options(&engine, &replaced));
-        page->start();
-    }
-    void open(const QString& itemId, std::optional<qint64> ticks = std::nullopt,
-              std::optional<QString> seriesId = std::nullopt) {
-        PlayerPageRequest request;
-        request.record.itemId = itemId;
-        request.record.startPositionTicks = ticks;
-        request.record.seriesId = seriesId;
-        open(std::move(request));
-    }
-    bool initialized() const { return f.scope->read(playerErrorProvider).state().isInitialized; }
-    void close() {
-        if (!page)
-            return;
-        if (!page->isDisposed())
-            resultOf(page->leave(), kWaitMs);
-        page.reset();
-        QTest::qWait(50);
-    }
-};
 
 // An in-app navigator that opens each pushed page on the real engine, from
 // the map a view would be given, and closes it when the test says so.

@@ -6,6 +6,7 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"
+#include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/player_progress_controller.h"
 #include "features/player/player_track_controller.h"
@@ -16,40 +17,10 @@
 #include "support/media_clip.h"
 #include "support/test_main.h"
 
+using engine_page::kWaitMs;
+using engine_page::RecordingEngine;
+
 namespace {
-
-constexpr int kWaitMs = 20000;
-
-// The libmpv engine with null outputs, which keeps a list of what it was
-// asked to do.
-class RecordingEngine : public MpvController {
-public:
-    RecordingEngine() : MpvController(nullOutputs()) {}
-
-    QStringList asked;
-
-    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
-        asked.append(QStringLiteral("write %1=%2").arg(name, value));
-        return MpvController::writeProperty(name, value);
-    }
-    QCoro::Task<EngineStatus> command(QStringList arguments) override {
-        asked.append(QStringLiteral("command ") + arguments.join(u' '));
-        return MpvController::command(arguments);
-    }
-    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
-        asked.append(QStringLiteral("open start=%1")
-                         .arg(options.startSeconds ? QString::number(*options.startSeconds)
-                                                   : QStringLiteral("none")));
-        return MpvController::open(url, options);
-    }
-
-private:
-    static Options nullOutputs() {
-        Options options;
-        options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
-        return options;
-    }
-};
 
 QString textOf(PlayerEngine& engine, const QString& property) {
     return resultOf(engine.readProperty(property, true)).toString();

@@ -331,6 +331,7 @@ engine_options::OptionList MpvController::openOptions(const QString& url,
 }
 
 QCoro::Task<EngineStatus> MpvController::open(QString url, EngineOpenOptions options) {
+    noteOpen(url, options);
     MpvCommandNode node(
         {QString::fromLatin1(mpv_names::kLoadFile), engine_options::engineTarget(url),
          QString::fromLatin1(mpv_names::kReplace)},

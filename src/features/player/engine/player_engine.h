@@ -33,6 +33,12 @@ struct EngineOpenOptions {
     std::optional<QString> audioTrack;
 };
 
+// One open as it was asked for.
+struct EngineOpen {
+    QString url;
+    EngineOpenOptions options;
+};
+
 // Why a file ended without keep-open holding it.
 enum class EngineEndReason { eof, stop, quit, error, redirect };
 
@@ -109,6 +115,8 @@ public:
     const QVariantList& tracks() const { return _tracks; }
     int videoWidth() const { return _videoWidth; }
     int videoHeight() const { return _videoHeight; }
+    // The address and options of the latest open asked for; none before the first.
+    const std::optional<EngineOpen>& lastOpen() const { return _lastOpen; }
 
 Q_SIGNALS:
     void playingChanged(bool playing);
@@ -134,6 +142,10 @@ Q_SIGNALS:
     void aboutToRelease();
 
 protected:
+    // Each open() keeps what it was asked for first.
+    void noteOpen(const QString& url, const EngineOpenOptions& options) {
+        _lastOpen = EngineOpen{url, options};
+    }
     // The engine's reports, kept and announced when they change.
     void reportPlaying(bool playing);
     void reportPosition(double seconds);
@@ -158,4 +170,5 @@ private:
     QVariantList _tracks;
     int _videoWidth = 0;
     int _videoHeight = 0;
+    std::optional<EngineOpen> _lastOpen;
 };

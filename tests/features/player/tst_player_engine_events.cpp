@@ -1,0 +1,187 @@
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/providers/player_state_providers.h"
+#include "core/providers/settings_providers.h"
+#include "core/settings/playback_settings_store.h"
+#include "core/utils/app_localizations.h"
+#include "engine_page.h"
+#include "features/player/player_skip_controller.h"
+#include "features/player/player_stream_reopener.h"
+#include "support/fake_stream_routes.h"
+#include "support/log_capture.h"
+#include "support/media_clip.h"
+#include "support/test_main.h"
+
+using engine_page::EnginePage;
+using engine_page::kWaitMs;
+
+namespace {
+
+constexpr qint64 kTicksPerSecond = 10'000'000;
+
+domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
+    domain::MediaChapter chapter;
+    chapter.markerType = type;
+    chapter.startPositionTicks = qint64(seconds * kTicksPerSecond);
+    return chapter;
+}
+
+}  // namespace
+
+// The engine's events on a page over the real libmpv engine and the fake
+// server's 40 s clip: a stream that breaks off before its end, and the
+// intro and credits skips with the page seeking.
+class TestPlayerEngineEvents : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _clip;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString error;
+        _clip = _dir.filePath("clip.mkv");
+        QVERIFY2(media_clip::make(_clip, {}, &error), qPrintable(error));
+    }
+
+    // Every reply of the stream stops at a quarter of the file: the engine
+    // plays to there, the end of file is a starved buffer, the stream is
+    // opened again at its position three times, and then the page shows
+    // its network error instead of buffering for ever.
+    void aStreamCutShortIsReopenedThreeTimesThenFails() {
+        PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
+        const auto stream = fake_stream::serveStaticStream(f.server, _clip);
+        stream->cutAtQuarter = true;
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        EnginePage p(f);
+        LogCapture console;
+        p.open("item-1");
+        PlayerErrorNotifier& error = f.scope->read(playerErrorProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(error.state().hasError(), 120000);
+
+        // Starved where the bytes ran out, a quarter into the clip.
+        const QStringList starved = console.linesContaining("检测到缓冲耗尽（缓冲: ");
+        QVERIFY(!starved.isEmpty());
+        QVERIFY2(starved.first().contains("（缓冲: 10s / 总时长: 40s）"),
+                 qPrintable(starved.first()));
+        // Three re-opens, each at that position, then no more.
+        const QRegularExpression reopened("重新打开流: position=(\\d+)s \\((\\d)/3\\)");
+        QStringList numbers;
+        for (const QString& line : console.lines()) {
+            const QRegularExpressionMatch match = reopened.match(line);
+            if (!match.hasMatch())
+                continue;
+            numbers.append(match.captured(2));
+            const int seconds = match.captured(1).toInt();
+            QVERIFY2(seconds >= 9 && seconds <= 10, qPrintable(line));
+        }
+        QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
+        // The fake's log: the first open and three more, each from the file's
+        // start (its header), and each re-open then asks for the bytes at the
+        // position it stopped at, not for the file again from its start.
+        QList<int> opens;
+        for (int i = 0; i < stream->starts.size(); ++i) {
+            if (stream->starts[i] == 0)
+                opens.append(i);
+        }
+        QCOMPARE(opens.size(), 4);
+        opens.append(int(stream->starts.size()));
+        for (int n = 1; n < 4; ++n) {
+            qint64 furthest = 0;
+            for (int i = opens[n]; i < opens[n + 1]; ++i)
+                furthest = std::max(furthest, stream->starts[i]);
+            QVERIFY2(furthest >= stream->size / 4 * 9 / 10, qPrintable(QString::number(furthest)));
+        }
+        // The same headers each time.
+        for (const RecordedRequest& request : f.server.requestsTo("/emby/Videos/item-1/stream"))
+            QCOMPARE(request.header("X-Emby-Token"), std::optional<QByteArray>("token-1"));
+
+        // The network error, which offers a retry, instead of buffering for ever.
+        QCOMPARE(error.state().type, PlayerErrorType::network);
+        QCOMPARE(error.state().initErrorText(), AppLocalizations("en").errorCannotPlayVideo());
+        QVERIFY(!f.playback().state().isBuffering);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        QCOMPARE(console.linesContaining("流重新打开失败，已达上限 (3/3)").size(), 1);
+    }
+
+    // The first open breaks off, the re-open gets the whole file: playback
+    // goes on from where it stopped, the buffering it showed ends, and the
+    // stream has its three tries again once it has played on.
+    void aReopenedStreamPlaysOn() {
+        PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
+        const auto stream = fake_stream::serveStaticStream(f.server, _clip);
+        stream->cutAtQuarter = true;
+        stream->cutOpens = 1;
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        EnginePage p(f);
+        LogCapture console;
+        p.open("item-1");
+        // Played to the cut, then the engine's own reconnects gave up.
+        QTRY_COMPARE_WITH_TIMEOUT(console.linesContaining("重新打开流: position=").size(), 1,
+                                  60000);
+        QVERIFY(f.playback().state().showBufferingUI);
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 21.0, 30000);
+        QVERIFY(!f.playback().state().isBuffering);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        QCOMPARE(p.page->streamReopener()->reopens(), 0);
+        QCOMPARE(console.linesContaining("流已恢复播放: position=").size(), 1);
+        QVERIFY(!f.scope->read(playerErrorProvider).state().hasError());
+        QCOMPARE(console.linesContaining("重新打开流: position=").size(), 1);
+    }
+
+    // Auto skip of both markers: the page's seek takes the intro's end and
+    // the credits' target, and no button shows for either.
+    void automaticSkipsSeekTheClip() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        PlaybackSettingsStore& settings = f.scope->read(playbackSettingsStoreProvider);
+        settings.setSkipIntroMode(SkipMode::autoSkip);
+        settings.setSkipCreditsMode(SkipMode::autoSkip);
+        domain::MediaItem item;
+        item.id = "item-1";
+        item.name = "Film";
+        item.type = domain::MediaType::movie;
+        item.chapters =
+            QList<domain::MediaChapter>{marker(domain::MediaMarkerType::introStart, 2),
+                                        marker(domain::MediaMarkerType::introEnd, 8),
+                                        marker(domain::MediaMarkerType::creditsStart, 30)};
+        PlayerPageRequest request;
+        request.record.itemId = "item-1";
+        request.mediaItem = item;
+        EnginePage p(f);
+        LogCapture console;
+        p.open(std::move(request));
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        bool buttonShown = false;
+        QObject watcher;
+        connect(p.page->skipController(), &PlayerSkipController::changed, &watcher, [&] {
+            buttonShown = buttonShown || p.page->skipController()->isIntroVisible() ||
+                          p.page->skipController()->isCreditsVisible();
+        });
+        QElapsedTimer playing;
+        playing.start();
+        // Past the intro's end well before 8 s of playing could get there.
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 8.0, kWaitMs);
+        QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
+        QCOMPARE(console.linesContaining("自动跳过片头 -> 8.0s").size(), 1);
+
+        p.page->seek(std::chrono::seconds(28));
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 28.0 && p.engine->position() < 30.0,
+                                 kWaitMs);
+        playing.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 37.0, kWaitMs);
+        QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
+        QCOMPARE(console.linesContaining("自动跳过片尾 -> 37.0s").size(), 1);
+        QVERIFY(!buttonShown);
+    }
+};
+
+ZIRV_TEST_MAIN(TestPlayerEngineEvents, zirv_test::Setup::PathsAndLogger)
+#include "tst_player_engine_events.moc"
