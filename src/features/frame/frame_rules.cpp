@@ -249,3 +249,9 @@ QColor FrameRules::titleBarIcon(bool overDarkContent) const {
 QColor FrameRules::titleBarHover(bool overDarkContent) const {
     return frame::titleBarHoverColor(flags(), overDarkContent);
 }
+QColor FrameRules::sectionLabel() {
+    return argb(0xFF9E9E9E);
+}
+QColor FrameRules::hairline() {
+    return withOpacity(QColor(Qt::white), 0.1);
+}
