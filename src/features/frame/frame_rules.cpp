@@ -255,3 +255,11 @@ QColor FrameRules::sectionLabel() {
 QColor FrameRules::hairline() {
     return withOpacity(QColor(Qt::white), 0.1);
 }
+QColor FrameRules::updateError() {
+    return argb(0xFFFF5252);
+}
+QColor FrameRules::pausedBar() const {
+    if (flags().isFrostedTheme)
+        return argb(0x61000000);
+    return argb(flags().isLightTheme ? 0xFF999999 : 0xFF666666);
+}

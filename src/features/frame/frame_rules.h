@@ -92,6 +92,9 @@ class FrameRules : public QObject {
     // The device menu's section label grey and its white lines at 10 %.
     Q_PROPERTY(QColor sectionLabel READ sectionLabel CONSTANT)
     Q_PROPERTY(QColor hairline READ hairline CONSTANT)
+    // The update dialog's failure red and its paused bar's grey.
+    Q_PROPERTY(QColor updateError READ updateError CONSTANT)
+    Q_PROPERTY(QColor pausedBar READ pausedBar NOTIFY changed)
 public:
     explicit FrameRules(QObject* parent = nullptr);
 
@@ -118,6 +121,8 @@ public:
     static QColor passwordFocusLine();
     static QColor sectionLabel();
     static QColor hairline();
+    static QColor updateError();
+    QColor pausedBar() const;
 
     Q_INVOKABLE QColor titleBarIcon(bool overDarkContent) const;
     Q_INVOKABLE QColor titleBarHover(bool overDarkContent) const;
