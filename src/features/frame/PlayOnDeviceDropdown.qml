@@ -67,6 +67,13 @@ Item {
             font.family: Theme.font.family
             font.pixelSize: 18
             font.weight: 500
+
+            // The name opens the menu as the button does.
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.openMenu(pointerRow)
+            }
         }
         FrameIconButton {
             id: castButton

@@ -42,14 +42,18 @@ ZirvDialog {
             SmoothScrollView {
                 width: parent.width
                 height: 400
-                Text {
+                // Selectable, never editable; its links have no action.
+                TextEdit {
                     objectName: "updateNotes"
                     width: parent ? parent.width : 0
                     text: vm.notesText
-                    textFormat: Text.RichText
-                    wrapMode: Text.Wrap
+                    textFormat: TextEdit.RichText
+                    wrapMode: TextEdit.Wrap
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
                     color: Theme.darkTextSecondary
-                    linkColor: color
+                    selectionColor: Theme.accentColor
                     font.family: Theme.font.family
                     font.pixelSize: 13 * Theme.textScale
                 }

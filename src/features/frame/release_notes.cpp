@@ -165,12 +165,19 @@ QString toRichText(const QString& markdown, const ReleaseNotesStyle& style) {
         const bool codeBlock = blockFormat.hasProperty(QTextFormat::BlockCodeFence) ||
                                blockFormat.hasProperty(QTextFormat::BlockCodeLanguage) ||
                                blockFormat.nonBreakableLines();
-        if (codeBlock) {
-            QTextCursor cursor(block);
-            QTextBlockFormat format = blockFormat;
+        // Headings are drawn by their text's format alone, so that the rich
+        // text's own heading sizes do not apply; list markers take the
+        // block's format: the body size and colour.
+        QTextCursor blockCursor(block);
+        QTextBlockFormat format = blockFormat;
+        format.setHeadingLevel(0);
+        if (codeBlock)
             format.setBackground(style.codeBackground);
-            cursor.setBlockFormat(format);
-        }
+        blockCursor.setBlockFormat(format);
+        QTextCharFormat marker;
+        marker.setProperty(QTextFormat::FontPixelSize, int(13 * scale));
+        marker.setForeground(style.text);
+        blockCursor.setBlockCharFormat(marker);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             runs.append({fragment.position(), fragment.length(), fragment.charFormat(),

@@ -15,6 +15,7 @@
 #include "features/frame/play_on_device_view_model.h"
 #include "shared/ui/app_scope.h"
 #include "support/log_capture.h"
+#include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
 
@@ -46,26 +47,6 @@ Json fixture(const QString& ownDeviceId) {
                         session("s3", "Zirv", "This PC", ownDeviceId, true),
                         session("s4", "Zirv", "Living Room", "zirv-tv", true, "TV", "Big Film"),
                         session("s5", "Zirv", "Study", "zirv-study", true, "Tablet")});
-}
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool shown(QQuickItem* item) {
-    for (QQuickItem* up = item; up; up = up->parentItem()) {
-        if (!up->isVisible())
-            return false;
-    }
-    return item && item->width() > 0;
 }
 
 struct ToastLog {
@@ -111,7 +92,9 @@ class TestPlayOnDevice : public QObject {
         _view->requestActivate();
         return QTest::qWaitForWindowActive(_view.get());
     }
-    QQuickItem* item(const QString& name) const { return findItem(_view->contentItem(), name); }
+    QQuickItem* item(const QString& name) const {
+        return findQuickItem(_view->contentItem(), name);
+    }
     QQuickItem* dropdown() const { return item(QStringLiteral("playOnDeviceDropdown")); }
     PlayOnDeviceViewModel* viewModel() const {
         return dropdown()->property("model").value<PlayOnDeviceViewModel*>();
@@ -231,23 +214,25 @@ private Q_SLOTS:
                  sessionsLeft);
     }
 
-    // The first opening shows the 320 px loading view, then the list in
-    // the same menu.
+    // The first opening shows the loading view (asking for 320 px), then the
+    // list in the same menu.
     void theMenuLoadsInPlace() {
         ProcessLayoutMode::instance().setMode(QStringLiteral("desktop"));
         serveSessions(fixture(ownDeviceId()), 300);
         QVERIFY(load());
         openMenu();
         QQuickItem* loading = nullptr;
-        QTRY_VERIFY(shown(loading = item(QStringLiteral("castMenuLoading"))));
-        QCOMPARE(loading->width(), 320.0);
-        QVERIFY(!shown(item(QStringLiteral("castMenuList"))));
+        QTRY_VERIFY(quickItemShown(loading = item(QStringLiteral("castMenuLoading"))));
         QQuickItem* body = item(QStringLiteral("castMenuBody"));
-        QTRY_VERIFY(shown(item(QStringLiteral("castDevice1"))));
+        // It asks for 320 px; the anchored menu gives what it allows.
+        QCOMPARE(body->implicitWidth(), 320.0);
+        QCOMPARE(loading->width(), body->width());
+        QVERIFY(!quickItemShown(item(QStringLiteral("castMenuList"))));
+        QTRY_VERIFY(quickItemShown(item(QStringLiteral("castDevice1"))));
         QCOMPARE(item(QStringLiteral("castMenuBody")), body);
-        QVERIFY(!shown(item(QStringLiteral("castMenuLoading"))));
-        QVERIFY(!shown(item(QStringLiteral("castDisconnect"))));
-        QVERIFY(!shown(item(QStringLiteral("castingName"))));
+        QVERIFY(!quickItemShown(item(QStringLiteral("castMenuLoading"))));
+        QVERIFY(!quickItemShown(item(QStringLiteral("castDisconnect"))));
+        QVERIFY(!quickItemShown(item(QStringLiteral("castingName"))));
     }
 
     // While casting: the green name beside the green icon, the target in the
@@ -269,14 +254,14 @@ private Q_SLOTS:
         vm->selectDevice(1);
         openMenu();
         QQuickItem* disconnect = nullptr;
-        QTRY_VERIFY(shown(disconnect = item(QStringLiteral("castDisconnect"))));
+        QTRY_VERIFY(quickItemShown(disconnect = item(QStringLiteral("castDisconnect"))));
         QCOMPARE(item(QStringLiteral("castMenuTitle"))->property("text").toString(),
                  QStringLiteral("Study"));
         QCOMPARE(item(QStringLiteral("castMenuHeaderIcon"))->property("color").value<QColor>(),
                  QColor(0xFF52B54B));
         if (layout == QLatin1String("desktop")) {
             QQuickItem* name = item(QStringLiteral("castingName"));
-            QVERIFY(shown(name));
+            QVERIFY(quickItemShown(name));
             QCOMPARE(name->property("text").toString(), QStringLiteral("Study"));
             QCOMPARE(name->property("color").value<QColor>(), QColor(0xFF52B54B));
             return;

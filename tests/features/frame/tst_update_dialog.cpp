@@ -14,6 +14,7 @@
 #include "features/frame/release_notes.h"
 #include "features/frame/update_dialog_view_model.h"
 #include "shared/ui/app_scope.h"
+#include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
 
@@ -21,18 +22,6 @@ Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
 
 namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 LatestRelease release(std::optional<QString> notes = std::nullopt) {
     LatestRelease r;
@@ -289,7 +278,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QQuickItem* text = nullptr;
-        QTRY_VERIFY((text = findItem(view.contentItem(), QStringLiteral("updateNotes"))));
+        QTRY_VERIFY((text = findQuickItem(view.contentItem(), QStringLiteral("updateNotes"))));
         QTRY_VERIFY(text->property("text").toString().contains(QStringLiteral("Fixed things")));
         QTest::qWait(300);
         QVERIFY(!listener.hasPendingConnections());
