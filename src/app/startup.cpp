@@ -35,8 +35,10 @@
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_logger.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/update_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/settings/danmaku_settings.h"
+#include "core/update/scripted_update_service.h"
 #include "core/utils/file_association.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
@@ -395,6 +397,11 @@ void Startup::createScope() {
     overrides.push_back(serverIdContextProvider.overrideWith(_sourceContext));
     overrides.push_back(danmakuSettingsProvider.overrideWith(_danmakuSettings));
     overrides.push_back(authStorageProvider.overrideWith(_authStorage));
+    // Under the automation channel the screenshot tour sets the update
+    // service's phases itself.
+    if (qEnvironmentVariableIsSet(Automation::kVariable))
+        overrides.push_back(
+            updateServiceProvider.overrideWith(std::make_shared<ScriptedUpdateService>()));
     // The scope is the launcher's owner and goes before this object.
     overrides.push_back(
         playbackLauncherProvider.overrideWith(std::make_shared<AppPlaybackLauncher>([this] {

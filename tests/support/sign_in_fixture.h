@@ -27,7 +27,9 @@
 #include "core/providers/database_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/server_config_service.h"
+#include "core/providers/update_providers.h"
 #include "core/providers/user_notifier.h"
+#include "core/update/scripted_update_service.h"
 #include "platform/data_protector.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
@@ -59,8 +61,8 @@ struct RecordingSignInRefreshes : SignInRefreshes {
 // The world the sign-in code runs in: its own settings, a real cache database
 // and account storage in a temporary folder, the test clock, the fake server
 // (sign-in routes of one account, the session socket on its own port) and
-// recorded sign-in refreshes. scope() is made on first use; restart() makes a
-// new one over the same storage, as the next start of the app would.
+// recorded sign-in refreshes and a scripted update service. scope() is made on first use; restart()
+// makes a new one over the same storage, as the next start of the app would.
 class SignInFixture {
 public:
     FakeEmbyServer server;
@@ -70,6 +72,8 @@ public:
     SettingsFixture settings;
     std::shared_ptr<RecordingSignInRefreshes> refreshes =
         std::make_shared<RecordingSignInRefreshes>();
+    // The scope's update service: its phase is set by the test.
+    std::shared_ptr<ScriptedUpdateService> updates = std::make_shared<ScriptedUpdateService>();
 
     SignInFixture() {
         fake_routes::installSignIn(server);
@@ -99,7 +103,8 @@ public:
                 databaseProvider.overrideWith(_database),
                 serverIdContextProvider.overrideWith(_context),
                 authStorageProvider.overrideWith(_storage),
-                signInRefreshesProvider.overrideWith(refreshes)};
+                signInRefreshesProvider.overrideWith(refreshes),
+                updateServiceProvider.overrideWith(updates)};
             _scope = std::make_unique<ProviderScope>(std::move(overrides));
         }
         return *_scope;

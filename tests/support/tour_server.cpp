@@ -1346,6 +1346,34 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
          {"/Sessions/Capabilities", "/Sessions/Capabilities/Full", "/Sessions/Playing",
           "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})
         on("POST", path).reply(FakeReply::empty(204));
+    // The server's sessions: another client's, a Zirv one that takes no
+    // remote control, the asking device's own, and two other Zirv ones (the
+    // living-room one playing).
+    on("GET", "/Sessions").handle([](const RecordedRequest& r) {
+        const QMap<QString, QString> auth = r.authorization();
+        auto session = [](const char* id, const char* client, const char* name, const char* type,
+                          const QString& deviceId, bool remote) {
+            return json{{"Id", id},
+                        {"Client", client},
+                        {"DeviceName", name},
+                        {"DeviceType", type},
+                        {"DeviceId", deviceId.toStdString()},
+                        {"SupportsRemoteControl", remote}};
+        };
+        json living = session("tour-s4", "Zirv", "Living Room TV", "TV",
+                              QStringLiteral("zirv-living-room"), true);
+        living["NowPlayingItem"] = {{"Id", "1001"}, {"Name", "The Long Voyage"}, {"Type", "Movie"}};
+        return FakeReply::json(
+            200, json::array({session("tour-s1", "Emby Web", "Office Browser", "Browser",
+                                      QStringLiteral("web-office"), true),
+                              session("tour-s2", "Zirv", "Old Laptop", "Desktop",
+                                      QStringLiteral("zirv-old-laptop"), false),
+                              session("tour-s3", "Zirv", "This Computer", "Desktop",
+                                      auth.value(QStringLiteral("DeviceId")), true),
+                              living,
+                              session("tour-s5", "Zirv", "Study Tablet", "Tablet",
+                                      QStringLiteral("zirv-study-tablet"), true)}));
+    });
 }
 
 }  // namespace tour

@@ -183,7 +183,7 @@ Item {
     }
     Component {
         id: playOnDeviceItem
-        PlayOnDeviceDropdown { color: header.iconColor }
+        PlayOnDeviceDropdown { iconColor: header.iconColor }
     }
     Component {
         id: searchItem
@@ -262,7 +262,7 @@ Item {
                 font.weight: Font.Medium
             }
             Item { Layout.fillWidth: true }
-            PlayOnDeviceDropdown { color: header.iconColor }
+            PlayOnDeviceDropdown { iconColor: header.iconColor }
             UserAvatarDropdown {
                 Layout.leftMargin: 8
                 Layout.rightMargin: 8

@@ -20,7 +20,7 @@ Item {
         ZirvPopup.show(dialogComponent, root, {
             width: 400,
             objectName: "updateDialogSurface",
-            properties: { version: FrameState.releaseVersion }
+            properties: { release: FrameState.release }
         })
     }
 

@@ -249,3 +249,17 @@ QColor FrameRules::titleBarIcon(bool overDarkContent) const {
 QColor FrameRules::titleBarHover(bool overDarkContent) const {
     return frame::titleBarHoverColor(flags(), overDarkContent);
 }
+QColor FrameRules::sectionLabel() {
+    return argb(0xFF9E9E9E);
+}
+QColor FrameRules::hairline() {
+    return withOpacity(QColor(Qt::white), 0.1);
+}
+QColor FrameRules::updateError() {
+    return argb(0xFFFF5252);
+}
+QColor FrameRules::pausedBar() const {
+    if (flags().isFrostedTheme)
+        return argb(0x61000000);
+    return argb(flags().isLightTheme ? 0xFF999999 : 0xFF666666);
+}

@@ -89,6 +89,12 @@ class FrameRules : public QObject {
     Q_PROPERTY(QColor avatarRing READ avatarRing CONSTANT)
     // The line of the user switch's password field while it is focused.
     Q_PROPERTY(QColor passwordFocusLine READ passwordFocusLine CONSTANT)
+    // The device menu's section label grey and its white lines at 10 %.
+    Q_PROPERTY(QColor sectionLabel READ sectionLabel CONSTANT)
+    Q_PROPERTY(QColor hairline READ hairline CONSTANT)
+    // The update dialog's failure red and its paused bar's grey.
+    Q_PROPERTY(QColor updateError READ updateError CONSTANT)
+    Q_PROPERTY(QColor pausedBar READ pausedBar NOTIFY changed)
 public:
     explicit FrameRules(QObject* parent = nullptr);
 
@@ -113,6 +119,10 @@ public:
     static QColor topShadeMiddle();
     static QColor avatarRing();
     static QColor passwordFocusLine();
+    static QColor sectionLabel();
+    static QColor hairline();
+    static QColor updateError();
+    QColor pausedBar() const;
 
     Q_INVOKABLE QColor titleBarIcon(bool overDarkContent) const;
     Q_INVOKABLE QColor titleBarHover(bool overDarkContent) const;

@@ -21,7 +21,7 @@ FrameState::FrameState(ProviderScope* scope, QObject* parent) : QObject(parent),
             &FrameState::castingChanged);
     connect(&_scope->read(enableBackdropsProvider), &NotifierBase::stateChanged, this,
             &FrameState::backdropsEnabledChanged);
-    connect(&_scope->read(updateServiceProvider), &NotifierBase::stateChanged, this,
+    connect(&_scope->read(updateServiceProvider), &UpdateService::changed, this,
             &FrameState::updateChanged);
     connect(&_scope->read(latestReleaseProvider), &NotifierBase::stateChanged, this,
             &FrameState::updateChanged);
@@ -43,7 +43,7 @@ bool FrameState::backdropsEnabled() const {
 }
 
 QString FrameState::updatePhase() const {
-    return _scope ? _scope->read(updateServiceProvider).phase() : QStringLiteral("idle");
+    return _scope ? _scope->read(updateServiceProvider).phaseName() : QStringLiteral("idle");
 }
 
 double FrameState::updateProgress() const {
@@ -83,4 +83,10 @@ void DrawerViewModel::signOutAnswered(const QVariant& answer, bool hasValue) {
     if (_logout) {
         _logout();
     }
+}
+
+QVariant FrameState::release() const {
+    if (!_scope || !_scope->read(latestReleaseProvider).hasRelease())
+        return QVariant();
+    return QVariant::fromValue(*_scope->read(latestReleaseProvider).state().release);
 }

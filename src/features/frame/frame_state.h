@@ -20,12 +20,14 @@ class FrameState : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool casting READ casting NOTIFY castingChanged)
     Q_PROPERTY(bool backdropsEnabled READ backdropsEnabled NOTIFY backdropsEnabledChanged)
-    // "idle", "checking", "downloading", "paused", "ready", "failed".
+    // "idle", "downloading", "paused", "applying", "done", "error".
     Q_PROPERTY(QString updatePhase READ updatePhase NOTIFY updateChanged)
     Q_PROPERTY(double updateProgress READ updateProgress NOTIFY updateChanged)
     Q_PROPERTY(bool hasRelease READ hasRelease NOTIFY updateChanged)
     // The version the feed names; "" without a release.
     Q_PROPERTY(QString releaseVersion READ releaseVersion NOTIFY updateChanged)
+    // The release itself (a LatestRelease), for the update dialog; none without one.
+    Q_PROPERTY(QVariant release READ release NOTIFY updateChanged)
     Q_PROPERTY(QString serverName READ serverName NOTIFY serverNameChanged)
 public:
     explicit FrameState(ProviderScope* scope, QObject* parent = nullptr);
@@ -37,6 +39,7 @@ public:
     double updateProgress() const;
     bool hasRelease() const;
     QString releaseVersion() const;
+    QVariant release() const;
     QString serverName() const;
 
 Q_SIGNALS:

@@ -205,21 +205,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("phase");
         QTest::addColumn<bool>("release");
         QTest::addColumn<QString>("shows");
-        using Phase = UpdateServiceState::Phase;
+        using Phase = UpdatePhase;
         QTest::newRow("idle, no release") << int(Phase::idle) << false << "";
         QTest::newRow("idle, a release") << int(Phase::idle) << true << "icon";
         QTest::newRow("downloading") << int(Phase::downloading) << true << "ring";
         QTest::newRow("paused") << int(Phase::paused) << true << "turningRing";
-        QTest::newRow("checking, no release") << int(Phase::checking) << false << "";
+        QTest::newRow("error, no release") << int(Phase::error) << false << "";
     }
     void theUpdateBadge() {
         QFETCH(int, phase);
         QFETCH(bool, release);
         QFETCH(QString, shows);
         setLayout(QStringLiteral("desktop"));
-        _f->scope().read(updateServiceProvider).publish({UpdateServiceState::Phase(phase), 0.4});
-        if (release)
-            _f->scope().read(latestReleaseProvider).publish({QStringLiteral("2.1.0")});
+        _f->updates->script({UpdatePhase(phase), 0.4});
+        if (release) {
+            LatestRelease latest;
+            latest.tag = QStringLiteral("v2.1.0");
+            _f->scope().read(latestReleaseProvider).publish({latest});
+        }
         QVERIFY(load("FrameHost.qml"));
         QQuickItem* badge = nullptr;
         QTRY_VERIFY((badge = item(QStringLiteral("updateBadge"))));
@@ -237,9 +240,9 @@ private Q_SLOTS:
         if (!release)
             return;
         QVERIFY(QMetaObject::invokeMethod(badge, "openUpdateDialog"));
-        QQuickItem* version = nullptr;
-        QTRY_VERIFY((version = item(QStringLiteral("updateVersion"))));
-        QCOMPARE(version->property("text").toString(), QStringLiteral("v2.1.0"));
+        QQuickItem* dialog = nullptr;
+        QTRY_VERIFY((dialog = item(QStringLiteral("updateDialog"))));
+        QVERIFY(dialog->property("title").toString().endsWith(QStringLiteral(" v2.1.0")));
     }
 
     // The signed-in user's row takes no focus: the arrow from the row below

@@ -1,0 +1,1 @@
+#include "core/update/latest_release.h"
