@@ -76,6 +76,8 @@ ApplicationWindow {
                     tab: homeFrame.homeTab
                     headerInset: homeFrame.extendBody ? homeFrame.headerExtent : 0
                     onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
+                    onResumeHistoryRequested: navigator.pushRoute(resumeHistoryPage, {},
+                                                                  PageTransitions.SharedAxis)
                 }
             }
         }
@@ -126,6 +128,11 @@ ApplicationWindow {
     Component {
         id: detailPage
         DetailRoute {}
+    }
+    // The whole continue-watching history, opened from the home row's title.
+    Component {
+        id: resumeHistoryPage
+        ResumeHistoryRoute {}
     }
     Component {
         id: libraryPage
