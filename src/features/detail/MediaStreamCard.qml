@@ -37,7 +37,7 @@ Rectangle {
                 width: parent.width - 26 * root.sizeFactor
                 text: root.title
                 color: MediaPalette.white
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * Theme.textScale)
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
@@ -52,10 +52,11 @@ Rectangle {
                 Text {
                     id: label
                     y: 3 * root.sizeFactor
-                    width: 72 * root.sizeFactor
+                    // A little room before the value column at 72 px.
+                    width: 68 * root.sizeFactor
                     text: parent.modelData.label
                     color: EpisodePalette.streamLabel
-                    font.pixelSize: 12
+                    font.pixelSize: Math.round(12 * Theme.textScale)
                     wrapMode: Text.Wrap
                 }
                 Text {
@@ -66,7 +67,7 @@ Rectangle {
                     width: parent.width - x
                     text: parent.modelData.value
                     color: EpisodePalette.streamSoft
-                    font.pixelSize: 12
+                    font.pixelSize: Math.round(12 * Theme.textScale)
                     wrapMode: Text.Wrap
                 }
             }

@@ -13,6 +13,6 @@ Rectangle {
         id: text
         anchors.centerIn: parent
         color: DarkContentScope.contentTextSecondary
-        font.pixelSize: 12
+        font.pixelSize: Math.round(12 * Theme.textScale)
     }
 }

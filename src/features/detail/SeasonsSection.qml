@@ -83,7 +83,7 @@ Column {
                 objectName: "seasonsTitle"
                 text: qsTrId("detailEpisodes")
                 color: MediaPalette.white
-                font.pixelSize: 18
+                font.pixelSize: Math.round(18 * Theme.textScale)
                 font.weight: Font.DemiBold
             }
             AppIcon {
@@ -114,7 +114,7 @@ Column {
                     anchors.centerIn: parent
                     text: L10n.fill(qsTrId("detailUnplayed"), [root.unplayedCount])
                     color: MediaPalette.white
-                    font.pixelSize: 12
+                    font.pixelSize: Math.round(12 * Theme.textScale)
                 }
             }
         }

@@ -15,7 +15,7 @@ Item {
     property real topMargin: 8 * ResponsiveUtils.tvScale
     property real bottomMargin: 0
     property int alignment: Qt.AlignHCenter
-    property real pixelSize: 12
+    property real pixelSize: Math.round(12 * Theme.textScale)
     property color color: Theme.darkTextSecondary
     readonly property bool shown: stats.shown
     readonly property string text: stats.text

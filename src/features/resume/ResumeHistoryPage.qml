@@ -52,7 +52,7 @@ FocusScope {
             bottomPadding: 8
             text: L10n.fill(qsTrId("libraryTotalItems"), [vm.itemCount])
             color: Theme.darkTextSecondary
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Theme.textScale)
         }
     }
 
@@ -90,7 +90,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: L10n.fill(qsTrId("commonLoadFailedError"), [vm.errorText])
                 color: Theme.current.error
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
             }
             Button {
                 objectName: "resumeRetry"
@@ -118,7 +118,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTrId("resumeNoHistory")
                 color: Theme.darkTextSecondary
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
             }
             Item { width: 1; height: 8 }
             Text {
@@ -127,7 +127,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: qsTrId("resumeNoHistoryHint")
                 color: Theme.darkTextSecondary
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
             }
         }
 
@@ -136,7 +136,9 @@ FocusScope {
             objectName: "resumeGrid"
             anchors.fill: parent
             anchors.leftMargin: vm.sidePadding
-            anchors.rightMargin: vm.sidePadding
+            // Each cell carries its spacing on its right: the last column's
+            // lies beyond the padding.
+            anchors.rightMargin: vm.sidePadding - vm.columnSpacing
             visible: vm.body === "grid"
             topMargin: 16
             bottomMargin: 16

@@ -91,7 +91,7 @@ Item {
         id: metaLine
         Row {
             objectName: "episodeMetaLine"
-            property real size: 11
+            property real size: Math.round(11 * Theme.textScale)
             spacing: 0
             Text {
                 objectName: "episodeDate"
@@ -123,7 +123,7 @@ Item {
             objectName: "episodeOverview"
             text: facts.overview
             color: root.softColor
-            font.pixelSize: root.layout === "portrait" ? 12 : (root.phone ? 11 : 12)
+            font.pixelSize: Math.round((root.layout === "portrait" || !root.phone ? 12 : 11) * Theme.textScale)
             lineHeight: 1.4
             wrapMode: Text.WordWrap
             maximumLineCount: root.layout === "portrait" ? 2 : 3
@@ -165,7 +165,7 @@ Item {
                 width: parent.width
                 text: facts.displayTitle
                 color: root.strongColor
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * Theme.textScale)
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -220,7 +220,7 @@ Item {
                         text: facts.displayTitle
                         color: root.playlistMode && root.isCurrent ? EpisodePalette.green
                                                                    : root.strongColor
-                        font.pixelSize: root.playlistMode ? 14 : (root.phone ? 14 : 15)
+                        font.pixelSize: Math.round((root.playlistMode ? 14 : (root.phone ? 14 : 15)) * Theme.textScale)
                         font.weight: root.playlistMode && root.isCurrent ? Font.DemiBold
                                                                          : Font.Medium
                         wrapMode: Text.WordWrap
@@ -229,7 +229,7 @@ Item {
                     }
                     Loader {
                         sourceComponent: metaLine
-                        onLoaded: item.size = root.playlistMode || root.phone ? 11 : 12
+                        onLoaded: item.size = Math.round((root.playlistMode || root.phone ? 11 : 12) * Theme.textScale)
                     }
                     Loader {
                         width: parent.width
@@ -253,7 +253,7 @@ Item {
                             visible: facts.favoriteBadge
                             text: qsTrId("playerPlaylistFavorited")
                             color: EpisodePalette.badgeRed
-                            font.pixelSize: 11
+                            font.pixelSize: Math.round(11 * Theme.textScale)
                         }
                         Item { visible: facts.badgeGap; width: 8 * root.tvFactor; height: 1 }
                         AppIcon {
@@ -267,7 +267,7 @@ Item {
                             visible: facts.playedBadge
                             text: qsTrId("playerPlaylistPlayed")
                             color: EpisodePalette.green
-                            font.pixelSize: 11
+                            font.pixelSize: Math.round(11 * Theme.textScale)
                         }
                     }
                 }

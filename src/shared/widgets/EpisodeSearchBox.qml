@@ -64,7 +64,7 @@ TvFocusHighlight {
             color: root.themedColors ? EpisodePalette.strongText(Theme.themeName)
                                      : MediaPalette.white
             selectionColor: Theme.accentColor
-            font.pixelSize: 15
+            font.pixelSize: Math.round(15 * Theme.textScale)
             // One report per change of the field's value, however many of
             // its text, cursor and selection moved together.
             onTextChanged: Qt.callLater(root._report)
@@ -79,7 +79,7 @@ TvFocusHighlight {
                 visible: field.text === ""
                 text: root.hint
                 color: root.iconColor
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
                 elide: Text.ElideRight
             }
         }

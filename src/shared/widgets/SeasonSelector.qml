@@ -33,7 +33,8 @@ Item {
             borderRadius: 22
             padding: 2
             onPressed: root.selected(index)
-            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            // Centred in the row's height (a list's content has none of its own).
+            y: (root.height - height) / 2
 
             Item {
                 implicitWidth: box.width + 8
@@ -50,7 +51,7 @@ Item {
                         id: label
                         anchors.centerIn: parent
                         text: highlight.name
-                        font.pixelSize: 14
+                        font.pixelSize: Math.round(14 * Theme.textScale)
                         font.weight: highlight.chosen ? Font.DemiBold : Font.Normal
                         color: highlight.focused ? MediaPalette.focusedContent
                                : highlight.chosen ? MediaPalette.white
