@@ -108,7 +108,7 @@ Column {
                 width: badgeText.implicitWidth + 16
                 height: badgeText.implicitHeight + 8
                 radius: 12
-                color: Theme.accentColor
+                color: EpisodePalette.unplayedBlue
                 Text {
                     id: badgeText
                     anchors.centerIn: parent

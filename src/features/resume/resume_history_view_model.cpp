@@ -106,11 +106,11 @@ void ResumeHistoryCells::setFacts(Facts facts) {
                 facts.highlighted == _facts.highlighted && facts.items == _facts.items;
     if (same)
         return;
-    const int before = rowCount();
     const int itemsBefore = int(_facts.items.size());
     const bool appendOnly =
         facts.items.size() > _facts.items.size() && facts.cellWidth == _facts.cellWidth &&
-        facts.highlighted == _facts.highlighted && facts.localeName == _facts.localeName &&
+        facts.pixelRatio == _facts.pixelRatio && facts.highlighted == _facts.highlighted &&
+        facts.localeName == _facts.localeName &&
         std::equal(_facts.items.begin(), _facts.items.end(), facts.items.begin());
     if (!appendOnly) {
         beginResetModel();
@@ -129,7 +129,6 @@ void ResumeHistoryCells::setFacts(Facts facts) {
     beginInsertRows(QModelIndex(), itemsBefore, after - 1);
     _facts = std::move(facts);
     endInsertRows();
-    Q_UNUSED(before);
 }
 
 ResumeHistoryViewModel::ResumeHistoryViewModel(QObject* parent)

@@ -76,6 +76,10 @@ QColor EpisodePalette::streamLabel() {
     return argb(0xFF9E9E9E);
 }
 
+QColor EpisodePalette::unplayedBlue() {
+    return argb(0xFF2196F3);
+}
+
 QColor EpisodePalette::mutedTone(const QString& themeName) {
     switch (toneOf(themeName)) {
         case Tone::appletv:

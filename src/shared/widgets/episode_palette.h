@@ -39,6 +39,8 @@ class EpisodePalette : public QObject {
     Q_PROPERTY(QColor streamBorder READ streamBorder CONSTANT)
     Q_PROPERTY(QColor streamSoft READ streamSoft CONSTANT)
     Q_PROPERTY(QColor streamLabel READ streamLabel CONSTANT)
+    // The seasons section's unplayed badge.
+    Q_PROPERTY(QColor unplayedBlue READ unplayedBlue CONSTANT)
 public:
     using QObject::QObject;
 
@@ -61,6 +63,7 @@ public:
     static QColor streamBorder();
     static QColor streamSoft();
     static QColor streamLabel();
+    static QColor unplayedBlue();
 
     // Black at 38 % ("appletv"), 0xFF999999 ("light"), else 0xFF666666: the
     // meta line's separator and the search box's icon and hint.

@@ -1,13 +1,19 @@
 #include <QTest>
+#include <chrono>
+
+#include <QCoro/QCoroTimer>
 #include <optional>
 
 #include "core/domain/episode.h"
 #include "core/domain/item_counts.h"
+#include "core/providers/app_state_providers.h"
 #include "core/utils/app_localizations.h"
 #include "shared/ui/episode_labels.h"
 #include "shared/widgets/episode_card_rules.h"
 #include "shared/widgets/library_stats.h"
 #include "shared/widgets/strip_scroll_state.h"
+#include "support/pending_task.h"
+#include "support/scope_fixture.h"
 #include "support/test_main.h"
 
 namespace {
@@ -195,6 +201,52 @@ private Q_SLOTS:
         counts.seriesCount = series;
         counts.episodeCount = episodes;
         QCOMPARE(library_stats::statsLine(AppLocalizations::english(), counts), expected);
+    }
+
+    // The line follows the counts: nothing while they load, after a failure
+    // and without counts; an all-zero count is an empty line that is shown
+    // (its margins stay); a reload keeps the previous line until it ends.
+    void theStatsLineFollowsTheCounts() {
+        using Counts = std::optional<domain::ItemCounts>;
+        // The builds' answers in turn: none, zeros, series, a failure.
+        const QList<int> answers{0, 1, 2, 3};
+        int next = 0;
+        auto slot = std::make_shared<FutureSlot<Counts>>(
+            [&answers, &next](std::stop_token) -> QCoro::Task<Counts> {
+                const int answer = answers.value(next++, 0);
+                // Every build but the first takes a moment, as a request does.
+                if (next > 1) {
+                    QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
+                    co_await std::move(waiting);
+                }
+                if (answer == 3)
+                    throw std::runtime_error("counts failed");
+                if (answer == 0)
+                    co_return std::nullopt;
+                domain::ItemCounts counts;
+                if (answer == 2) {
+                    counts.seriesCount = 12;
+                    counts.episodeCount = 300;
+                }
+                co_return counts;
+            });
+        ScopeFixture fixture;
+        std::unique_ptr<ProviderScope> scope =
+            fixture.makeScope({itemCountsProvider.overrideWith(slot)});
+        LibraryStatsLine line(scope.get(), nullptr);
+        QTRY_VERIFY(!slot->isLoading());
+        QVERIFY(!line.shown());  // no counts: nothing
+
+        slot->invalidate();
+        QTRY_VERIFY(line.shown());  // all zero: an empty line
+        QCOMPARE(line.text(), QString());
+
+        slot->invalidate();
+        QTRY_COMPARE(line.text(), QStringLiteral("12 series · 300 episodes · 12 total"));
+
+        slot->invalidate();
+        QVERIFY(line.shown());       // reloading: the previous line stays
+        QTRY_VERIFY(!line.shown());  // failed: nothing
     }
 
     void stripFlags_data() {

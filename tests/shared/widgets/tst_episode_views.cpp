@@ -91,6 +91,15 @@ private Q_SLOTS:
         QQuickItem* thumb = find(QStringLiteral("brokenThumb"));
         QVERIFY(find(QStringLiteral("episodeHoverLayer"), thumb)->isVisible());
     }
+
+    // A progress past 100 fills the bar; without a remaining time the bar stands alone.
+    void continueWatchingInfo() {
+        QQuickItem* info = find(QStringLiteral("continueInfo"));
+        QQuickItem* bar = find(QStringLiteral("continueWatchingBar"), info);
+        QVERIFY(bar);
+        QCOMPARE(bar->childItems().first()->width(), bar->width());
+        QVERIFY(!find(QStringLiteral("continueWatchingRemaining"), info)->isVisible());
+    }
 };
 
 ZIRV_TEST_GUI_MAIN(TestEpisodeViews)

@@ -38,4 +38,11 @@ Item {
         layout: "landscape"
         playlistMode: true
     }
+    ContinueWatchingInfo {
+        objectName: "continueInfo"
+        y: 300
+        width: 400
+        title: "The Long Voyage"
+        progress: 150
+    }
 }
