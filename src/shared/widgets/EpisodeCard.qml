@@ -131,9 +131,23 @@ Item {
         }
     }
 
+    // TV mode outside the playlist: a focus point that grows the card to 1.1
+    // while focused; Return or Select runs the tap.
+    TvFocusPoint {
+        id: tvPoint
+        objectName: "episodeCardFocus"
+        anchors.fill: parent
+        visible: tvMode && !root.playlistMode
+        onActivated: root._run(root.tapAction)
+    }
+
     Item {
         id: body
         y: root.playlistMode ? 4 * root.tvFactor : 0
+        scale: tvPoint.visible && tvPoint.focused ? 1.1 : 1
+        Behavior on scale {
+            NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+        }
         width: parent.width
         implicitHeight: root.layout === "portrait" ? portrait.implicitHeight
                                                     : landscape.implicitHeight
