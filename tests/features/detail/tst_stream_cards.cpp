@@ -4,11 +4,13 @@
 #include <optional>
 
 #include "core/domain/playback_info.h"
+#include "core/providers/home_rows_fixture.h"
 #include "core/utils/app_localizations.h"
 #include "features/detail/media_stream_cards.h"
 #include "features/detail/season_rules.h"
 #include "features/detail/season_section.h"
 #include "shared/widgets/item_services.h"
+#include "support/fake_detail_routes.h"
 #include "support/test_main.h"
 
 namespace {
@@ -250,6 +252,31 @@ private Q_SLOTS:
         QCOMPARE(season_rules::initialSeasonIndex({s1, s2}, 2), std::optional<int>(1));
         QCOMPARE(season_rules::initialSeasonIndex({s1, s2}, 5), std::nullopt);
         QCOMPARE(season_rules::initialSeasonIndex({s1, s2}, std::nullopt), std::nullopt);
+    }
+
+    // Against the fake server: the season to open on is chosen once, the
+    // chosen season's episodes are listed and the search text filters them;
+    // the row starts at the episode in progress.
+    void theSeasonsSectionsData() {
+        HomeRowsFixture world;
+        fake_detail::installSeries(world.server);
+        SeasonEpisodes data(&world.scope(), nullptr);
+        data.setInitialSeasonNumber(2);
+        data.setSeriesId(fake_detail::kSeries);
+        QTRY_COMPARE(data.seasonNames(), (QStringList{"Season 1", "Season 2"}));
+        QCOMPARE(data.selectedIndex(), 1);
+        QTRY_COMPARE(data.episodeCount(), 3);
+        QCOMPARE(data.scrollTarget(), 1);  // S2E2, at 25 %
+        data.setQuery(QStringLiteral("3"));
+        QCOMPARE(data.episodeCount(), 1);
+        QVERIFY(data.seasonHasEpisodes());
+        QCOMPARE(data.scrollTarget(), -1);
+        data.setQuery(QString());
+        data.setSelectedIndex(0);
+        QCOMPARE(data.episodeCount(), 3);
+        data.setSelectedIndex(7);  // outside the list: nothing
+        QCOMPARE(data.episodeCount(), 0);
+        QVERIFY(!data.seasonHasEpisodes());
     }
 
     void seasonMenu_data() {
