@@ -76,6 +76,8 @@ ApplicationWindow {
                     tab: homeFrame.homeTab
                     headerInset: homeFrame.extendBody ? homeFrame.headerExtent : 0
                     onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
+                    onResumeHistoryRequested: navigator.pushRoute(resumeHistoryPage, {},
+                                                                  PageTransitions.SharedAxis)
                 }
             }
         }
@@ -131,6 +133,11 @@ ApplicationWindow {
     Component {
         id: personPage
         PersonRoute {}
+    }
+    // The whole continue-watching history, opened from the home row's title.
+    Component {
+        id: resumeHistoryPage
+        ResumeHistoryRoute {}
     }
     Component {
         id: libraryPage

@@ -592,7 +592,8 @@ json resumeItems(const TourLibrary& lib, const RecordedRequest& r) {
         }
     }
     const int total = int(found.size());
-    return listOf(found.mid(0, intParam(r, QStringLiteral("Limit"), total)), lib, total);
+    const int start = intParam(r, QStringLiteral("StartIndex"), 0);
+    return listOf(found.mid(start, intParam(r, QStringLiteral("Limit"), total)), lib, total);
 }
 
 // The first unplayed episode after the last played one, of each series begun.

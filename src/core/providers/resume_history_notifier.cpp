@@ -185,7 +185,7 @@ QCoro::Task<> ResumeHistoryNotifier::loadInitial() {
 }
 
 QCoro::Task<> ResumeHistoryNotifier::loadMore() {
-    if (state().isLoading || !state().hasMore) {
+    if (state().isLoading || !state().hasMore || (_refreshing && isCurrent(_refreshing))) {
         co_return;
     }
     QPointer<ResumeHistoryNotifier> self(this);
@@ -226,6 +226,46 @@ void ResumeHistoryNotifier::replaceItems(Items items) {
     }
     const bool more = isFullPage(items.size());
     setState(state().copyWith(false, std::move(items), more, 1));
+}
+
+QCoro::Task<std::optional<Items>> ResumeHistoryNotifier::refreshFirstPage() {
+    QPointer<ResumeHistoryNotifier> self(this);
+    const quint64 generation = nextGeneration();
+    const std::stop_token cancel = _cancel.get_token();
+    const std::shared_ptr<EmbyApi> api = _s.api;
+    const std::shared_ptr<AppDatabase> database = _s.database();
+    const RowKey key = rowKey(baseKey(), ownerNow(*database));
+    _refreshing = generation;
+    if (state().isLoading) {
+        // The page a cancelled loadMore was fetching will not come.
+        setState(state().copyWith(false, std::nullopt, std::nullopt, std::nullopt, state().error));
+    }
+    Items reply;
+    try {
+        QCoro::Task<Items> asking =
+            api->getResumeItems(kPageSize, std::nullopt, std::nullopt, cancel);
+        reply = co_await std::move(asking);
+        if (!self || !isCurrent(generation)) {
+            co_return std::nullopt;
+        }
+        QCoro::Task<> writing = database->cacheApiResponse(api_rows::itemsJsonText(reply),
+                                                           key.cacheKey, home_rows::kWeek);
+        co_await std::move(writing);
+    } catch (...) {
+        if (self && _refreshing == generation) {
+            _refreshing = 0;
+        }
+        if (!self || !isCurrent(generation)) {
+            co_return std::nullopt;
+        }
+        throw;
+    }
+    if (!self || !isCurrent(generation)) {
+        co_return std::nullopt;
+    }
+    _refreshing = 0;
+    replaceItems(reply);
+    co_return reply;
 }
 
 std::shared_ptr<ResumeHistoryNotifier> createResumeHistoryNotifier(ProviderScope& scope) {

@@ -90,6 +90,12 @@ public:
     QCoro::Task<> loadMore();
     // A first page the caller fetched (and stored) itself.
     void replaceItems(QList<api::MediaItem> items);
+    // The pull-to-refresh: the first page fetched and stored as a load of
+    // its own generation, so a loadMore in flight is cancelled and none
+    // starts until it ends; then replaceItems. The fetched items, or none
+    // when a newer load took over meanwhile; a failure of the request or of
+    // the write is thrown and leaves the list as it was.
+    QCoro::Task<std::optional<QList<api::MediaItem>>> refreshFirstPage();
     // The provider's invalidation: the running request is cancelled and the
     // state is the initial one again.
     void rebuild() override;
@@ -116,6 +122,8 @@ private:
     quint64 _generation = 0;
     std::stop_source _cancel;
     std::optional<RowOwner> _shownFor;
+    // The generation of the pull-to-refresh running now; 0 for none.
+    quint64 _refreshing = 0;
 };
 
 std::shared_ptr<ResumeHistoryNotifier> createResumeHistoryNotifier(ProviderScope& scope);

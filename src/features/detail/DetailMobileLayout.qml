@@ -60,20 +60,21 @@ SmoothScrollView {
             item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
             page: root.page
         }
-        DetailSectionStandIn {
-            section: "SeasonsSection"
-            inputs: root.page && root.page.seriesContext
-                    ? ({seriesId: root.page.ownerId, unplayedCount: root.page.unplayedCount,
-                        seasonNumber: root.page.seasonNumber,
-                        episodeId: root.page.shownEpisodeId}) : ({})
+        SeasonsSection {
+            width: parent.width
+            seriesId: root.page && root.page.seriesContext ? root.page.ownerId : ""
+            unplayedCount: root.page ? root.page.unplayedCount : -1
+            initialSeasonNumber: root.page ? root.page.seasonNumber : -1
+            currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
+            onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
         }
         DetailSectionStandIn {
             section: "SimilarSection"
             inputs: ({itemId: root.page ? root.page.ownerId : ""})
         }
-        DetailSectionStandIn {
-            section: "BottomMediaInfoSection"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
+        BottomMediaInfoSection {
+            width: parent.width
+            item: root.page ? root.page.shownItem : undefined
         }
         Item {
             width: 1

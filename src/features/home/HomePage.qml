@@ -17,6 +17,8 @@ BackdropScaffold {
 
     // An item's detail page, opened by the root view over this page.
     signal detailRequested(string itemId, var item)
+    // The continue-watching row's title: the whole history, as a route of the root view.
+    signal resumeHistoryRequested()
     // Set while a page this page opened is shown: its return refreshes the rows.
     property bool awaitingReturn: false
     // In the app frame: the frame's header shows the tabs and sets `tab`; the
@@ -66,6 +68,10 @@ BackdropScaffold {
     // Pages of later issues: a named stand-in showing its arguments. Those
     // opened through the page's own actions refresh the home on return.
     function openPage(name, args, refreshOnReturn) {
+        if (name === "resumeHistory") {
+            page.resumeHistoryRequested()
+            return
+        }
         const entry = args.item !== undefined ? args.item : args.library
         const lines = []
         if (entry !== undefined) {

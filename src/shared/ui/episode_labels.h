@@ -4,6 +4,9 @@
 #include <optional>
 
 class AppLocalizations;
+namespace domain {
+struct Episode;
+}
 
 // The forms of an episode's label, in one place for every screen that names
 // an episode (the home cards, the detail page's episode line, ...), so that
@@ -21,5 +24,12 @@ bool nameAddsToLabel(const QString& name);
 // when there is nothing to say.
 QString seasonEpisodeName(const AppLocalizations& texts, std::optional<qint64> season,
                           std::optional<qint64> episode, const QString& name);
+
+// The one display title of an episode (buildEpisodeDisplayTitle): season
+// (the parent index number, 1 when missing) and episode number, then the
+// name. Outside Chinese "S2:E5 · Rain"; in Chinese the name alone when it
+// already says "第5集" (spaces ignored, any number), else "第 5 集 · Rain".
+// An empty name leaves no dangling separator: "S1:E7", "第 7 集".
+QString buildEpisodeDisplayTitle(const AppLocalizations& texts, const domain::Episode& episode);
 
 }  // namespace episode_labels

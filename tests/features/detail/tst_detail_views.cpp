@@ -156,7 +156,8 @@ private Q_SLOTS:
         load(fake_detail::kPlain, QSize(1280, 800));
         QTest::qWait(100);
         const QImage frame = _view->grabWindow();
-        for (const QPoint at : {QPoint(1270, 790), QPoint(1270, 10), QPoint(640, 780)})
+        // (The bottom's middle holds the stream cards: the left margin beside them.)
+        for (const QPoint at : {QPoint(1270, 790), QPoint(1270, 10), QPoint(20, 780)})
             QCOMPARE(QColor(frame.pixel(at)).name(QColor::HexArgb), "#ff151515");
     }
 
