@@ -1,8 +1,12 @@
 #include "features/player/player_page_controllers.h"
 
 #include <QTimer>
+#include <stdexcept>
+
+#include <QCoro/QCoroSignal>
 
 #include "core/api/emby_api.h"
+#include "core/danmu_api/danmu_api_service.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
@@ -78,6 +82,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
 
     _engine = _options.makeEngine ? _options.makeEngine() : std::make_unique<MpvController>();
     PlayerEngine* engine = _engine.get();
+    // The engine's video output is the page's video item, which attaches
+    // to the engine once it draws.
+    if (_options.recordField) {
+        _options.recordField("player");
+        _options.recordField("controller");
+    }
     PlaybackStateNotifier& playback = scope.read(playbackStateProvider);
     PlayerUiStateNotifier& ui = scope.read(playerUiStateProvider);
     PlaybackSettingsStore& settings = scope.read(playbackSettingsStoreProvider);
@@ -88,20 +98,38 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     const auto isDisposed = [this] { return _disposed; };
     const auto isMounted = [this] { return mounted(); };
 
-    _lifecycle = new PlayerLifecycleManager(this);
+    setOnce(_lifecycle, new PlayerLifecycleManager(this), "lifecycleManager");
     _lifecycle->initAnimations();
+    setOnce(
+        _volume,
+        new PlayerVolumeController(
+            engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this),
+        "volumeController");
+    setOnce(_brightness, new PlayerBrightnessController({}, this), "brightnessController");
 
     PlayerControlsVisibilityController::Callbacks controls;
     controls.getControlsState = [&scope] { return scope.read(playerControlsProvider).state(); };
     controls.isDisposed = isDisposed;
     controls.isMounted = isMounted;
     controls.isPlaying = [&playback] { return playback.state().isPlaying; };
-    _controls = new PlayerControlsVisibilityController(_lifecycle->controlsAnimationController(),
-                                                       scope.read(playerControlsProvider), _clock,
-                                                       std::move(controls), this);
+    _skipForwardSeconds =
+        player_page_rules::skipSeconds(settings.getSkipForwardLength(), kDefaultSkipForward);
+    _skipBackSeconds =
+        player_page_rules::skipSeconds(settings.getSkipBackLength(), kDefaultSkipBack);
+    setOnce(_controls,
+            new PlayerControlsVisibilityController(_lifecycle->controlsAnimationController(),
+                                                   scope.read(playerControlsProvider), _clock,
+                                                   std::move(controls), this),
+            "controlsVisibility");
 
-    _drawer = new PlayerDrawerController(this);
+    setOnce(_drawer, new PlayerDrawerController(this), "drawerController");
+    connect(_drawer, &PlayerDrawerController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    // The comment helper is handed the registry of comment sources.
+    _danmakuSources = scope.readShared(danmuApiServiceProvider);
     _danmaku = std::make_unique<PlayerDanmakuHelperStandIn>();
+    if (_options.recordField)
+        _options.recordField("danmakuHelper");
 
     PlayerNextEpisodeController::Callbacks next;
     next.currentIndex = [this] { return _navigator ? _navigator->currentIndex() : -1; };
@@ -121,8 +149,10 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         if (_navigator)
             _navigator->playNext();
     };
-    _nextEpisode = new PlayerNextEpisodeController(
-        _lifecycle->nextEpisodePromptAnimationController(), _clock, std::move(next), this);
+    setOnce(_nextEpisode,
+            new PlayerNextEpisodeController(_lifecycle->nextEpisodePromptAnimationController(),
+                                            _clock, std::move(next), this),
+            "nextEpisodeController");
     _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
 
     PlayerStillWatchingController::Callbacks still;
@@ -134,8 +164,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         logInfo(QStringLiteral("仍观看提示：未回应，暂停播放"));
         setPaused(true);
     };
-    _stillWatching = new PlayerStillWatchingController(
-        _lifecycle->stillWatchingPromptAnimationController(), _clock, std::move(still), this);
+    setOnce(_stillWatching,
+            new PlayerStillWatchingController(_lifecycle->stillWatchingPromptAnimationController(),
+                                              _clock, std::move(still), this),
+            "stillWatchingController");
+    connect(_stillWatching, &PlayerStillWatchingController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
     _stillWatching->setEnabled(settings.getPromptStillWatching() && isVideoMediaType());
 
     PlayerEpisodeNavigator::Callbacks navigation;
@@ -151,9 +185,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     };
     navigation.switchEpisode = [this](EpisodeSwitch to) { switchEpisode(std::move(to)); };
     navigation.reportStopped = [this] { return stopForSwitch(); };
-    _navigator = new PlayerEpisodeNavigator(_clock, std::move(navigation), this);
+    setOnce(_navigator, new PlayerEpisodeNavigator(_clock, std::move(navigation), this),
+            "episodeNavigator");
 
-    _progress = new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this);
+    setOnce(_progress,
+            new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this),
+            "progressController");
 
     SubtitleService::Options subtitles;
     subtitles.itemId = record.itemId;
@@ -163,136 +200,9 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     subtitles.isMounted = isMounted;
     subtitles.server = [server] { return server; };
     subtitles.credentials = credentials;
-    _subtitles = new SubtitleService(*engine, scope, _clock, std::move(subtitles), this);
+    setOnce(_subtitles, new SubtitleService(*engine, scope, _clock, std::move(subtitles), this),
+            "subtitleService");
 
-    PlayerTrackController::Options tracks;
-    tracks.itemId = record.itemId;
-    tracks.resetNextEpisodeTrigger = [this] {
-        if (_nextEpisode)
-            _nextEpisode->resetTrigger();
-    };
-    tracks.setInitialized = [&scope](bool ready) {
-        scope.read(playerErrorProvider).setInitialized(ready);
-    };
-    tracks.setError = [this, &scope](QString text) {
-        if (mounted())
-            scope.read(playerErrorProvider).setError(text);
-    };
-    tracks.beforeOpen = [this]() -> QCoro::Task<> {
-        if (_helper)
-            return _helper->configurePlayerNetwork(false);
-        return []() -> QCoro::Task<> { co_return; }();
-    };
-    tracks.cannotPlayText = [&scope]() -> std::optional<QString> {
-        return AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
-            .errorCannotPlayVideo();
-    };
-    tracks.server = [server] { return server; };
-    tracks.credentials = credentials;
-    _tracks =
-        new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this);
-
-    _volume = new PlayerVolumeController(
-        engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this);
-    _brightness = new PlayerBrightnessController({}, this);
-    PlayerBufferInfoController::Callbacks buffer;
-    buffer.engine = [this]() -> PlayerEngine* {
-        return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
-    };
-    buffer.isBuffering = [&playback] { return playback.state().isBuffering; };
-    buffer.isDisposed = isDisposed;
-    buffer.isMounted = isMounted;
-    buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
-    buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
-    _bufferInfo = new PlayerBufferInfoController(_clock, std::move(buffer), this);
-    _skip = new PlayerSkipController(this);
-    connect(_skip, &PlayerSkipController::changed, this, [this] {
-        if (!alive() || !_skip)
-            return;
-        if (const auto target = _skip->pendingSeekTarget())
-            seek(*target);
-    });
-
-    PlayerStreamListenerManager::Wiring wiring;
-    wiring.clock = &_clock;
-    wiring.playback = &playback;
-    wiring.volume = _volume;
-    wiring.bufferInfo = _bufferInfo;
-    wiring.isDisposed = isDisposed;
-    wiring.isMounted = isMounted;
-    wiring.uiState = [&ui] { return ui.state(); };
-    wiring.setFirstFrameLogged = [&ui] { ui.setFirstFrameLogged(true); };
-    wiring.logFirstFrame = [this, &ui] {
-        const PlayerUiState state = ui.state();
-        if (state.playStartTime)
-            logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
-                        .arg(state.playStartTime->msecsTo(_clock.now())));
-    };
-    wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
-    wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
-    wiring.controlsShown = [&scope] {
-        return scope.read(playerControlsProvider).state().showControls;
-    };
-    wiring.startHideTimer = [this] {
-        if (_controls)
-            _controls->startHideTimer();
-    };
-    wiring.cancelHideTimer = [this] {
-        if (_controls)
-            _controls->cancelHideTimer();
-    };
-    // The comment layer is a stand-in with comments off: its clock takes nothing.
-    wiring.checkProgress = [this](Duration position, Duration duration) {
-        if (_nextEpisode)
-            _nextEpisode->checkProgress(position, duration);
-    };
-    wiring.playerCompleted = [this] {
-        if (_nextEpisode)
-            _nextEpisode->onPlayerCompleted();
-    };
-    _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
-    wireEngine();
-
-    PlayerInitializationHelper::Options open;
-    open.bufferMode = [&settings] { return settings.getBufferMode(); };
-    open.scope = &scope;
-    open.clock = &_clock;
-    open.server = [server] { return server; };
-    open.serverUrl = [context = _context] { return context->api().baseUrl(); };
-    open.credentials = credentials;
-    open.cancelToken = _cancel.get_token();
-    open.isDisposed = isDisposed;
-    open.isMounted = isMounted;
-    open.showErrorToast = [this](QString text) {
-        if (_options.showErrorToast)
-            _options.showErrorToast(text);
-    };
-    open.closePage = [this] {
-        if (_options.closePage)
-            _options.closePage();
-    };
-    open.trackController = _tracks;
-    open.subtitleService = _subtitles;
-    open.progressController = _progress;
-    open.danmakuHelper = _danmaku.get();
-    open.episodeNavigator = _navigator;
-    open.controlsVisibility = _controls;
-    open.lifecycleManager = _lifecycle;
-    open.nextEpisodeController = _nextEpisode;
-    PlayerInitializationHelper::Launch launch;
-    launch.itemId = record.itemId;
-    launch.startPositionTicks = record.startPositionTicks;
-    launch.seriesId = record.seriesId;
-    launch.seasonNumber = record.seasonNumber;
-    launch.episodeNumber = record.episodeNumber;
-    launch.mediaSourceId = record.mediaSourceId;
-    launch.forceLandscape = _request.forceLandscape;
-    launch.localFilePath = record.localFilePath;
-    launch.prefetchedPlaybackInfo = _request.prefetchedPlaybackInfo;
-    if (!_request.prefetchedPlaybackInfo)
-        launch.prefetchFuture = _request.prefetchFuture;
-    launch.orientationHint = _request.orientationHint;
-    launch.mediaItem = _request.mediaItem;
     PlayerRemoteCommandController::Callbacks remote;
     remote.isPlaying = [&playback] { return playback.state().isPlaying; };
     remote.stop = [this] {
@@ -344,8 +254,103 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
                                                 scope.read(fullscreenStateProvider).isFullscreen()),
             logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
     };
-    _remote = new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine,
-                                                _volume, std::move(remote), this);
+    setOnce(_remote,
+            new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine, _volume,
+                                              std::move(remote), this),
+            "remoteCommandController");
+
+    PlayerTrackController::Options tracks;
+    tracks.itemId = record.itemId;
+    tracks.resetNextEpisodeTrigger = [this] {
+        if (_nextEpisode)
+            _nextEpisode->resetTrigger();
+    };
+    tracks.setInitialized = [&scope](bool ready) {
+        scope.read(playerErrorProvider).setInitialized(ready);
+    };
+    tracks.setError = [this, &scope](QString text) {
+        if (mounted())
+            scope.read(playerErrorProvider).setError(text);
+    };
+    tracks.beforeOpen = [this]() -> QCoro::Task<> {
+        if (_helper)
+            return _helper->configurePlayerNetwork(false);
+        return []() -> QCoro::Task<> { co_return; }();
+    };
+    tracks.cannotPlayText = [&scope]() -> std::optional<QString> {
+        return AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
+            .errorCannotPlayVideo();
+    };
+    tracks.server = [server] { return server; };
+    tracks.credentials = credentials;
+    setOnce(
+        _tracks,
+        new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this),
+        "trackController");
+
+    PlayerBufferInfoController::Callbacks buffer;
+    buffer.engine = [this]() -> PlayerEngine* {
+        return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
+    };
+    buffer.isBuffering = [&playback] { return playback.state().isBuffering; };
+    buffer.isDisposed = isDisposed;
+    buffer.isMounted = isMounted;
+    buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
+    buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
+    setOnce(_bufferInfo, new PlayerBufferInfoController(_clock, std::move(buffer), this),
+            "bufferInfoController");
+    connect(_bufferInfo, &PlayerBufferInfoController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    setOnce(_skip, new PlayerSkipController(this), "skipController");
+    connect(_skip, &PlayerSkipController::changed, this, [this] {
+        if (!alive() || !_skip)
+            return;
+        Q_EMIT rebuildRequested();
+        if (const auto target = _skip->pendingSeekTarget())
+            seek(*target);
+    });
+
+    PlayerStreamListenerManager::Wiring wiring;
+    wiring.clock = &_clock;
+    wiring.playback = &playback;
+    wiring.volume = _volume;
+    wiring.bufferInfo = _bufferInfo;
+    wiring.isDisposed = isDisposed;
+    wiring.isMounted = isMounted;
+    wiring.uiState = [&ui] { return ui.state(); };
+    wiring.setFirstFrameLogged = [&ui] { ui.setFirstFrameLogged(true); };
+    wiring.logFirstFrame = [this, &ui] {
+        const PlayerUiState state = ui.state();
+        if (state.playStartTime)
+            logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
+                        .arg(state.playStartTime->msecsTo(_clock.now())));
+    };
+    wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
+    wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
+    wiring.controlsShown = [&scope] {
+        return scope.read(playerControlsProvider).state().showControls;
+    };
+    wiring.startHideTimer = [this] {
+        if (_controls)
+            _controls->startHideTimer();
+    };
+    wiring.cancelHideTimer = [this] {
+        if (_controls)
+            _controls->cancelHideTimer();
+    };
+    // The comment layer is a stand-in with comments off: its clock takes nothing.
+    wiring.checkProgress = [this](Duration position, Duration duration) {
+        if (_nextEpisode)
+            _nextEpisode->checkProgress(position, duration);
+    };
+    wiring.playerCompleted = [this] {
+        if (_nextEpisode)
+            _nextEpisode->onPlayerCompleted();
+    };
+    _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
+    if (_options.recordField)
+        _options.recordField("streamListenerManager");
+    wireEngine();
     _remote->bindTrackCallbacks(
         [this](int index) {
             if (alive() && _tracks)
@@ -357,7 +362,58 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
                 fireAndForget(_subtitles->changeSubtitle(index), logger(),
                               QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
         });
-    _helper = new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this);
+
+    PlayerInitializationHelper::Options open;
+    open.bufferMode = [&settings] { return settings.getBufferMode(); };
+    open.scope = &scope;
+    open.clock = &_clock;
+    open.server = [server] { return server; };
+    open.serverUrl = [context = _context] { return context->api().baseUrl(); };
+    open.credentials = credentials;
+    open.cancelToken = _cancel.get_token();
+    open.isDisposed = isDisposed;
+    open.isMounted = isMounted;
+    open.showErrorToast = [this](QString text) {
+        if (_options.showErrorToast)
+            _options.showErrorToast(text);
+    };
+    open.closePage = [this] {
+        if (_options.closePage)
+            _options.closePage();
+    };
+    open.trackController = _tracks;
+    open.subtitleService = _subtitles;
+    open.progressController = _progress;
+    open.danmakuHelper = _danmaku.get();
+    open.episodeNavigator = _navigator;
+    open.controlsVisibility = _controls;
+    open.lifecycleManager = _lifecycle;
+    open.nextEpisodeController = _nextEpisode;
+    PlayerInitializationHelper::Launch launch;
+    launch.itemId = record.itemId;
+    launch.startPositionTicks = record.startPositionTicks;
+    launch.seriesId = record.seriesId;
+    launch.seasonNumber = record.seasonNumber;
+    launch.episodeNumber = record.episodeNumber;
+    launch.mediaSourceId = record.mediaSourceId;
+    launch.forceLandscape = _request.forceLandscape;
+    launch.localFilePath = record.localFilePath;
+    launch.prefetchedPlaybackInfo = _request.prefetchedPlaybackInfo;
+    if (!_request.prefetchedPlaybackInfo)
+        launch.prefetchFuture = _request.prefetchFuture;
+    launch.orientationHint = _request.orientationHint;
+    launch.mediaItem = _request.mediaItem;
+    connect(_volume, &PlayerVolumeController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_brightness, &PlayerBrightnessController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_nextEpisode, &PlayerNextEpisodeController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_navigator, &PlayerEpisodeNavigator::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    setOnce(_helper,
+            new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this),
+            "initializationHelper");
     _helper->initialize();
 }
 
@@ -516,6 +572,35 @@ void PlayerPageControllers::seek(Duration position) {
     settle->start(std::chrono::milliseconds(50));
 }
 
+template <typename T>
+void PlayerPageControllers::setOnce(T*& field, T* value, const char* name) {
+    if (field)
+        throw std::logic_error(std::string("player page field set twice: ") + name);
+    field = value;
+    if (_options.recordField)
+        _options.recordField(name);
+}
+
+void PlayerPageControllers::onControllerChanged() {
+    if (_disposed || !mounted())
+        return;
+    if (_rebuildThrottle.admit(_clock.monotonicMs()))
+        Q_EMIT rebuildRequested();
+}
+
+void PlayerPageControllers::togglePlayPause() {
+    if (!alive() || !_engine)
+        return;
+    setPaused(_engine->isPlaying());
+}
+
+void PlayerPageControllers::setVideoOutputReady() {
+    if (_videoOutputReady)
+        return;
+    _videoOutputReady = true;
+    Q_EMIT videoOutputArrived();
+}
+
 void PlayerPageControllers::start() {
     _listeners->setup();
     for (const QMetaObject::Connection& connection : _listeners->subscriptions())
@@ -524,7 +609,10 @@ void PlayerPageControllers::start() {
     {
         PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
         _volume->setInitialVolume(settings.getLastVolume());
-        _brightness->setInitialBrightness(settings.getLastBrightness());
+        // A negative brightness means none was saved.
+        if (const double brightness = settings.getLastBrightness(); brightness >= 0)
+            _brightness->setInitialBrightness(brightness);
+        _longPressSpeed = settings.getLongPressSpeed();
     }
     // A player window started with a launch record plays in full screen.
     if (_options.playerWindow &&
@@ -562,6 +650,15 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
     _scope.read(playerUiStateProvider).reset();
     if (!_helper)
         co_return;
+    if (_options.waitForVideoOutput && !_videoOutputReady) {
+        auto drawing =
+            qCoro(this, &PlayerPageControllers::videoOutputArrived, _options.videoOutputWait);
+        const auto drawn = co_await std::move(drawing);
+        if (!guard || !alive() || !_helper)
+            co_return;
+        if (!drawn)
+            logWarning(QStringLiteral("视频输出未就绪，仍然打开媒体"));
+    }
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
 }

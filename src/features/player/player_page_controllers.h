@@ -11,6 +11,7 @@
 
 #include "core/logging/app_logger.h"
 #include "features/player/engine/player_engine.h"
+#include "features/player/page/player_page_rules.h"
 #include "features/player/player_page_host.h"
 
 class Clock;
@@ -31,6 +32,7 @@ class PlayerRemoteCommandController;
 class PlayerVolumeController;
 class PlayerStreamListenerManager;
 class PlayerTrackController;
+class DanmuApiService;
 class ProviderScope;
 class SubtitleService;
 struct EpisodeSwitch;
@@ -66,6 +68,13 @@ public:
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
+        // The open waits until the page's video item draws (an open before
+        // its render context exists shows no picture), at most this long.
+        bool waitForVideoOutput = false;
+        std::chrono::milliseconds videoOutputWait{5000};
+        // Told the name of each engine and controller field as it is set,
+        // in order (a test's recording seam).
+        std::function<void(const char* field)> recordField;
     };
 
     PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request, Options options,
@@ -81,6 +90,11 @@ public:
     QCoro::Task<> leave();
     // Seeks the engine, marking the seek in the UI state.
     void seek(Duration position);
+    // The page's play/pause (the centre play button, the keys).
+    void togglePlayPause();
+    // The page's video item draws: a waiting open goes on.
+    void setVideoOutputReady();
+    bool isVideoOutputReady() const { return _videoOutputReady; }
 
     static int openPlayerCount();
 
@@ -103,11 +117,21 @@ public:
     PlayerSkipController* skipController() const { return _skip; }
     PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
     bool isDisposed() const { return _disposed; }
+    // The skip buttons' lengths (from the settings; 30 and 10 when they do
+    // not parse) and the long-press speed.
+    int skipForwardSeconds() const { return _skipForwardSeconds; }
+    int skipBackSeconds() const { return _skipBackSeconds; }
+    double longPressSpeed() const { return _longPressSpeed; }
+    static constexpr int kDefaultSkipForward = 30;
+    static constexpr int kDefaultSkipBack = 10;
     bool isReplacedByEpisode() const { return _replacedByEpisode; }
 
 Q_SIGNALS:
     // The engine has been released (after leave()).
     void released();
+    // A controller changed what the page shows: at most one per 100 ms.
+    void rebuildRequested();
+    void videoOutputArrived();
 
 private:
     bool alive() const;
@@ -122,6 +146,10 @@ private:
     QCoro::Task<> startPlayback();
     void disposeControllers();
     void setPaused(bool paused);
+    void onControllerChanged();
+    // Sets an engine or controller field once; a second set is a programming error.
+    template <typename T>
+    void setOnce(T*& field, T* value, const char* name);
 
     ProviderScope& _scope;
     PlayerPageRequest _request;
@@ -130,6 +158,7 @@ private:
     std::shared_ptr<PlayerContext> _context;
     std::stop_source _cancel;
     std::unique_ptr<PlayerEngine> _engine;
+    std::shared_ptr<DanmuApiService> _danmakuSources;
     std::unique_ptr<PlayerDanmakuHelper> _danmaku;
     std::unique_ptr<PlayerStreamListenerManager> _listeners;
     // Children of this object: they live as long as it does.
@@ -148,6 +177,11 @@ private:
     PlayerBufferInfoController* _bufferInfo = nullptr;
     PlayerSkipController* _skip = nullptr;
     PlayerRemoteCommandController* _remote = nullptr;
+    player_page_rules::RebuildThrottle _rebuildThrottle;
+    bool _videoOutputReady = false;
+    int _skipForwardSeconds = kDefaultSkipForward;
+    int _skipBackSeconds = kDefaultSkipBack;
+    double _longPressSpeed = 2.0;
     // When the skip logic last took a position (microseconds since the epoch).
     std::optional<qint64> _lastSkipUpdateUs;
     bool _disposed = false;

@@ -77,6 +77,8 @@ class PlayerEngine : public QObject {
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
     Q_PROPERTY(int videoWidth READ videoWidth NOTIFY videoSizeChanged)
     Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
+    // The text subtitle line on screen now ("sub-text"); empty without one.
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
 public:
     using QObject::QObject;
 
@@ -109,6 +111,7 @@ public:
     const QVariantList& tracks() const { return _tracks; }
     int videoWidth() const { return _videoWidth; }
     int videoHeight() const { return _videoHeight; }
+    const QString& subtitleText() const { return _subtitleText; }
 
 Q_SIGNALS:
     void playingChanged(bool playing);
@@ -121,6 +124,7 @@ Q_SIGNALS:
     void completedChanged(bool completed);
     void tracksChanged(const QVariantList& tracks);
     void videoSizeChanged(int width, int height);
+    void subtitleTextChanged(const QString& text);
 
     // A file began to load, was loaded, and (after the load or a seek)
     // playback has its first frame and sound.
@@ -145,6 +149,7 @@ protected:
     void reportCompleted(bool completed);
     void reportTracks(const QVariantList& tracks);
     void reportVideoSize(int width, int height);
+    void reportSubtitleText(const QString& text);
 
 private:
     bool _playing = false;
@@ -158,4 +163,5 @@ private:
     QVariantList _tracks;
     int _videoWidth = 0;
     int _videoHeight = 0;
+    QString _subtitleText;
 };
