@@ -22,6 +22,7 @@ Rectangle {
 
     PlayerPageController {
         id: controller
+        objectName: "playerPageController"
         record: page.record || ({})
         onReleased: page.closeRequested()
         onCloseRequested: release()

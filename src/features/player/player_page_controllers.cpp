@@ -64,6 +64,10 @@ int PlayerPageControllers::openPlayerCount() {
     return g_openPlayerCount;
 }
 
+void PlayerPageControllers::countPageWithoutControllers(int delta) {
+    g_openPlayerCount += delta;
+}
+
 PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request,
                                              Options options, QObject* parent)
     : QObject(parent),

@@ -97,6 +97,8 @@ public:
     bool isVideoOutputReady() const { return _videoOutputReady; }
 
     static int openPlayerCount();
+    // A page without controllers (sent to another device) counts too.
+    static void countPageWithoutControllers(int delta);
 
     PlayerEngine* engine() const { return _engine.get(); }
     const PlayerPageRequest& request() const { return _request; }

@@ -5,10 +5,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/websocket_providers.h"
+#include "core/utils/app_localizations.h"
 #include "features/player/launch_record.h"
 #include "features/player/page/player_page_controller.h"
 #include "playback_fixture.h"
@@ -28,6 +30,7 @@ class TestPlayerPage : public QObject {
     Q_OBJECT
 
     QQmlEngine _engine;
+    QTranslator _english;
     QTemporaryDir _dir;
     QString _clip;
 
@@ -70,7 +73,18 @@ class TestPlayerPage : public QObject {
     }
 
 private Q_SLOTS:
+    std::unique_ptr<QQuickItem> make(const QByteArray& qml) {
+        QQmlComponent component(&_engine);
+        component.setData("import Zirv.Player\n" + qml, QUrl());
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+        if (!item)
+            qWarning() << component.errors();
+        return item;
+    }
+
     void initTestCase() {
+        QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
+        QCoreApplication::installTranslator(&_english);
         _engine.addImportPath(QStringLiteral("qrc:/"));
         // No OpenGL window here: the pages open without their picture.
         PlayerPageController::setVideoOutputWaitForTesting(false);
@@ -79,6 +93,58 @@ private Q_SLOTS:
         QVERIFY2(media_clip::make(_clip, {.seconds = 10}, &error), qPrintable(error));
     }
     void cleanup() { PlayerPageController::setScopeForTesting(nullptr); }
+
+    void errorOverlay_data() {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("network") << QByteArray(
+                                        "PlayerErrorOverlay { icon: \"wifiOff\"; "
+                                        "titleKey: \"playerNetworkError\"; "
+                                        "errorText: \"timed out\"; showsRetry: true }")
+                                 << "Network Error: timed out" << true;
+        QTest::newRow("unknown") << QByteArray(
+                                        "PlayerErrorOverlay { icon: \"errorOutline\"; "
+                                        "titleKey: \"playerLoadingFailed\"; "
+                                        "errorText: \"boom\"; showsRetry: false }")
+                                 << "Loading failed: boom" << false;
+    }
+    // The error overlay's text and buttons; Retry and Back report their taps.
+    void errorOverlay() {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, text);
+        QFETCH(bool, retry);
+        const auto overlay = make(qml);
+        QVERIFY(overlay);
+        QCOMPARE(textOf(overlay.get(), "playerErrorText"), text);
+        QCOMPARE(textOf(overlay.get(), "playerErrorBack"), QStringLiteral("Back"));
+        QCOMPARE(find(overlay.get(), "playerErrorRetry")->property("visible").toBool(), retry);
+        QCOMPARE(textOf(overlay.get(), "playerErrorRetry"), QStringLiteral("Retry"));
+        QSignalSpy retries(overlay.get(), SIGNAL(retry()));
+        QSignalSpy backs(overlay.get(), SIGNAL(back()));
+        QVERIFY(click(overlay.get(), "playerErrorRetry"));
+        QVERIFY(click(overlay.get(), "playerErrorBack"));
+        QCOMPARE(retries.size(), 1);
+        QCOMPARE(backs.size(), 1);
+    }
+
+    // The centre button takes its sizes from the page's rule.
+    void centerPlayButton() {
+        const auto button = make("PlayerCenterPlayOverlay { diameter: 72; iconSize: 43.2 }");
+        QVERIFY(button);
+        QCOMPARE(button->width(), 72.0);
+        QCOMPARE(find(button.get(), "playerCenterPlayIcon")->property("size").toDouble(), 43.2);
+    }
+
+    // Without the flag the loading box holds the spinner alone.
+    void loadingOverlayWithoutTheFlag() {
+        const auto overlay =
+            make("PlayerLoadingOverlay { showBufferingText: false; bufferingText: \"Buffering\" }");
+        QVERIFY(overlay);
+        QVERIFY(!find(overlay.get(), "playerLoadingText")->property("visible").toBool());
+        overlay->setProperty("showBufferingText", true);
+        QVERIFY(find(overlay.get(), "playerLoadingText")->property("visible").toBool());
+    }
 
     void aServerItemShowsItsErrorAndRetries() {
         PlaybackFixture f(true);
@@ -169,13 +235,17 @@ private Q_SLOTS:
         LaunchRecord record;
         record.itemId = "item-1";
         record.startPositionTicks = 600'000'000;
-        const auto page = makePage(record.toMap());
+        const int openBefore = PlayerPageControllers::openPlayerCount();
+        auto page = makePage(record.toMap());
         QVERIFY(page);
+        // The page counts as open, though it plays nothing here.
+        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore + 1);
         QSignalSpy closes(page.get(), SIGNAL(closeRequested()));
         PlayerPageController* controller = controllerOf(page.get());
         QVERIFY(controller->remoteOnly());
         QVERIFY(visible(page.get(), "playerRemoteOnly"));
         QVERIFY(!controller->engine());
+        QVERIFY(!controller->controllers());
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         const QList<RecordedRequest> posts =
             f.server.requestsTo("/emby/Sessions/session-7/Playing");
@@ -192,6 +262,8 @@ private Q_SLOTS:
         QCOMPARE(log.lines().filter("[PlayOnDevice] POST /Playing 失败").size(), sent ? 0 : 1);
         QVERIFY(!toast.isEmpty());
         QCOMPARE(ToastQueue::instance().icon() == u"success", sent);
+        page.reset();
+        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore);
     }
 
     // Started by another client's play command: it plays here.

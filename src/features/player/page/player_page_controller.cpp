@@ -56,6 +56,8 @@ PlayerPageController::~PlayerPageController() {
     for (const auto& subscription : std::as_const(_stateSubscriptions))
         disconnect(subscription);
     disconnect(_subtitleSubscription);
+    if (_remoteOnly)
+        PlayerPageControllers::countPageWithoutControllers(-1);
     // A page torn down without leaving: the controllers send the stop
     // report from the cached stop data and release the engine themselves.
     delete _controllers.data();
@@ -160,7 +162,9 @@ void PlayerPageController::refresh() {
             player_page_rules::chooseLayer(false, error.hasError(), error.isInitialized, itemKnown);
         next.playing = playback.isPlaying;
         next.showBufferingUI = playback.showBufferingUI;
-        if (PlayerBufferInfoController* buffer = _controllers->bufferInfoController()) {
+        PlayerBufferInfoController* buffer = _controllers->bufferInfoController();
+        // Only the boxes show it: not worth composing on every position.
+        if (buffer && playback.showBufferingUI) {
             const AppLocalizations l10n(s->read(localeProvider).interfaceLocaleCode());
             next.bufferingText = buffer->buildBufferInfoText(l10n);
         }
@@ -218,6 +222,7 @@ bool PlayerPageController::playOnDevice(const PlayerPageRequest& request) {
                              QStringLiteral(" → ") + device + QStringLiteral(", ticks=") +
                              (ticks ? QString::number(*ticks) : QStringLiteral("null")));
     _remoteOnly = true;
+    PlayerPageControllers::countPageWithoutControllers(1);
     refresh();
     std::shared_ptr<EmbyApi> api = s->readShared(embyApiProvider);
     const QString locale = s->read(localeProvider).interfaceLocaleCode();
