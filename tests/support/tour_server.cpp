@@ -1292,8 +1292,6 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     on("POST", "/DisplayPreferences/{id}").reply(FakeReply::empty(204));
 
     // Playback.
-    // An item whose playback information never comes: the player stays loading.
-    on("POST", "/Items/tour-slow-playback/PlaybackInfo").reply(FakeReply::hanging());
     on("POST", "/Items/{itemId}/PlaybackInfo").handle([lib, notFound](const RecordedRequest& r) {
         const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));
         if (!it || !it->isVideo())

@@ -20,6 +20,12 @@ Rectangle {
     // The root view pops the page (a player window then closes).
     signal closeRequested()
 
+    // The page's play/pause (the automation channel calls it too).
+    function togglePlayPause() {
+        controller.togglePlayPause()
+        return true
+    }
+
     PlayerPageController {
         id: controller
         objectName: "playerPageController"

@@ -63,6 +63,8 @@ Item {
             Button {
                 objectName: "playerErrorBack"
                 text: qsTrId("shortcutSpecialBack")
+                palette.button: PlayerOverlayLook.button
+                palette.buttonText: PlayerOverlayLook.content
                 onClicked: root.back()
             }
             Button {
