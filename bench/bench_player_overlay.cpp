@@ -26,6 +26,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "bench_wait.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_video_item.h"
 #include "support/media_clip.h"
@@ -45,17 +46,6 @@ double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(p * double(values.size())));
     return values[index];
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
 }
 
 void runFade(benchmark::State& state, bool playing) {

@@ -665,15 +665,31 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
     }
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
+    if (!guard)
+        co_return;
+    startContinuousSpeedPollingIfNeeded();
+}
+
+void PlayerPageControllers::startContinuousSpeedPollingIfNeeded() {
+    if (!alive() || !_bufferInfo)
+        return;
+    const std::optional<domain::MediaSource> source =
+        _scope.read(playerTrackProvider).state().currentMediaSource;
+    if (source && source->isStrmOrRemote())
+        _bufferInfo->startContinuousPolling();
 }
 
 QCoro::Task<> PlayerPageControllers::retry() {
+    const LifetimeGuard guard = guardOf(this);
     if (!alive() || !_helper)
         co_return;
     logInfo(QStringLiteral("重试播放: itemId=") + _request.record.itemId);
     _scope.read(playerErrorProvider).clearError();
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
+    if (!guard)
+        co_return;
+    startContinuousSpeedPollingIfNeeded();
 }
 
 QCoro::Task<> PlayerPageControllers::stopForSwitch() {

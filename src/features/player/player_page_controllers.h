@@ -149,6 +149,8 @@ private:
     void disposeControllers();
     void setPaused(bool paused);
     void onControllerChanged();
+    // A STRM or remote source: the cache speed is polled all along.
+    void startContinuousSpeedPollingIfNeeded();
     // Sets an engine or controller field once; a second set is a programming error.
     template <typename T>
     void setOnce(T*& field, T* value, const char* name);

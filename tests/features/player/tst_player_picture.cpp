@@ -18,7 +18,7 @@
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
-#include "support/private_display.h"
+#include "support/opengl_test_main.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
@@ -26,12 +26,6 @@ Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 namespace {
 
 constexpr QSize kClipSize(320, 240);
-
-bool near(QRgb pixel, unsigned expected, int tolerance = 48) {
-    return qAbs(qRed(pixel) - int((expected >> 16) & 0xFF)) <= tolerance &&
-           qAbs(qGreen(pixel) - int((expected >> 8) & 0xFF)) <= tolerance &&
-           qAbs(qBlue(pixel) - int(expected & 0xFF)) <= tolerance;
-}
 
 // The centre of the picture's top left quarter (the window has its aspect).
 QRgb topLeftQuarter(const QImage& image) {
@@ -95,11 +89,11 @@ private Q_SLOTS:
         }
         QCOMPARE(controller->layer(), QStringLiteral("player"));
         QImage shot;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            near(topLeftQuarter(shot = window.grabWindow()), media_clip::kQuarterColours[0]),
-            qPrintable(QStringLiteral("#%1").arg(topLeftQuarter(shot) & 0xFFFFFF, 6, 16,
-                                                 QLatin1Char('0'))),
-            20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(zirv_test::nearColour(topLeftQuarter(shot = window.grabWindow()),
+                                                        media_clip::kQuarterColours[0]),
+                                  qPrintable(QStringLiteral("#%1").arg(
+                                      topLeftQuarter(shot) & 0xFFFFFF, 6, 16, QLatin1Char('0'))),
+                                  20000);
         QCOMPARE(log.linesContaining("打开播放器: itemId=item-1").size(), 1);
         static const QRegularExpression ttft(QStringLiteral("首帧渲染时间 \\(TTFT\\): \\d+ms"));
         QTRY_VERIFY_WITH_TIMEOUT(!log.lines().filter(ttft).isEmpty(), 10000);
@@ -113,21 +107,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    zirv_test::prepareEnvironment();
-    PrivateDisplay display;
-    QString error;
-    if (!display.start(&error)) {
-        std::fprintf(stderr, "tst_player_picture: %s\n", qPrintable(error));
-        return 1;
-    }
-    display.useForThisProcess();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    zirv_test::prepareProcess(zirv_test::Setup::PathsAndLogger);
-    TestPlayerPicture test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZIRV_TEST_OPENGL_MAIN(TestPlayerPicture)
 
 #include "tst_player_picture.moc"
