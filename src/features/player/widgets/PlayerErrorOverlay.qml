@@ -63,16 +63,14 @@ Item {
             Button {
                 objectName: "playerErrorBack"
                 text: qsTrId("shortcutSpecialBack")
-                palette.button: PlayerOverlayLook.button
-                palette.buttonText: PlayerOverlayLook.content
                 onClicked: root.back()
             }
             Button {
                 objectName: "playerErrorRetry"
                 visible: root.showsRetry
                 text: qsTrId("playerRetry")
-                palette.button: Theme.accentColor
-                palette.buttonText: PlayerOverlayLook.content
+                // The filled button: the accent colour with white text.
+                highlighted: true
                 onClicked: root.retry()
             }
         }
