@@ -578,11 +578,7 @@ void PlayerPageControllers::seek(Duration position) {
 
 template <typename T>
 void PlayerPageControllers::setOnce(T*& field, T* value, const char* name) {
-    if (field)
-        throw std::logic_error(std::string("player page field set twice: ") + name);
-    field = value;
-    if (_options.recordField)
-        _options.recordField(name);
+    setPageFieldOnce(field, value, name, _options.recordField);
 }
 
 void PlayerPageControllers::onControllerChanged() {

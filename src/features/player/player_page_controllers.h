@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <stop_token>
+#include <string>
 
 #include <QCoro/QCoroTask>
 
@@ -36,6 +38,19 @@ class DanmuApiService;
 class ProviderScope;
 class SubtitleService;
 struct EpisodeSwitch;
+
+// Sets one of a player page's engine and controller fields, which are set
+// exactly once: a second set is a programming error and throws
+// std::logic_error. `record` (when given) is told the field's name.
+template <typename T>
+void setPageFieldOnce(T*& field, T* value, const char* name,
+                      const std::function<void(const char*)>& record) {
+    if (field)
+        throw std::logic_error(std::string("player page field set twice: ") + name);
+    field = value;
+    if (record)
+        record(name);
+}
 
 // The engine and the controllers of one player page, created in the page's
 // order and wired to each other and to the app-wide player states: the

@@ -97,6 +97,21 @@ private Q_SLOTS:
         QCOMPARE(w.fields, expected);
     }
 
+    // A field is set once; setting it again is a programming error.
+    void aSecondSetThrows() {
+        QObject first;
+        QObject second;
+        QObject* field = nullptr;
+        QStringList names;
+        const auto record = [&names](const char* name) { names << QString::fromLatin1(name); };
+        setPageFieldOnce(field, &first, "skipController", record);
+        QCOMPARE(field, &first);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 setPageFieldOnce(field, &second, "skipController", record));
+        QCOMPARE(field, &first);
+        QCOMPARE(names, QStringList{"skipController"});
+    }
+
     // The media opens only once the video item draws.
     void theOpenWaitsForTheVideoOutput() {
         WiringFixture w;
