@@ -120,8 +120,8 @@ void BM_ReadIntoApiModels(benchmark::State& state) {
 void BM_BytesToDomain(benchmark::State& state) {
     const QByteArray body = replyBytes(int(state.range(0)));
     for (auto _ : state) {
-        auto result = std::make_unique<domain::ItemsResult>(
-            JsonRead::parse(body, [](json::Element root) {
+        auto result =
+            std::make_unique<domain::ItemsResult>(JsonRead::parse(body, [](json::Element root) {
                 return EmbyItemsDecoder::itemsResult(json::Object(root.get_object()));
             }));
         benchmark::DoNotOptimize(result);
@@ -306,8 +306,8 @@ int main(int argc, char** argv) {
 
     const std::string n = "/" + std::to_string(kLarge);
     std::printf("\n");
-    printRatio(reporter, "models/bare-parse, 10000 items, read and freed", "BM_ParseToApiModels" + n,
-               "BM_BareParse" + n);
+    printRatio(reporter, "models/bare-parse, 10000 items, read and freed",
+               "BM_ParseToApiModels" + n, "BM_BareParse" + n);
     printRatio(reporter,
                "models/bare-parse, 10000 items, as a list query reads them (no sources, people, "
                "chapters asked), read and freed",
@@ -333,12 +333,14 @@ int main(int argc, char** argv) {
     const UiTime worker =
         bestUiTime([&body] { return EmbyItemsDecoder::itemsResultInBackground(body); });
     const UiTime before = bestUiTime([&body] { return modelsToTheUiThread(body); });
-    std::printf("UI-thread time, 10000-item reply through the worker: %.2f ms (%.0f ms until "
-                "the items are in hand)\n",
-                worker.cpuMs, worker.wallMs);
-    std::printf("UI-thread time, 10000-item reply mapped on the UI thread: %.2f ms (%.0f ms "
-                "until the items are in hand)\n",
-                before.cpuMs, before.wallMs);
+    std::printf(
+        "UI-thread time, 10000-item reply through the worker: %.2f ms (%.0f ms until "
+        "the items are in hand)\n",
+        worker.cpuMs, worker.wallMs);
+    std::printf(
+        "UI-thread time, 10000-item reply mapped on the UI thread: %.2f ms (%.0f ms "
+        "until the items are in hand)\n",
+        before.cpuMs, before.wallMs);
     benchmark::Shutdown();
     return 0;
 }

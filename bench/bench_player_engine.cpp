@@ -37,6 +37,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "bench_wait.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/mpv_render_context.h"
@@ -64,18 +65,6 @@ double median(std::vector<double> values) {
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
 }
 
 // One engine drawing into an offscreen framebuffer of `size`.

@@ -1,98 +1,146 @@
 import QtQuick
 import QtQuick.Controls
+import Zirv.Ui
 import Zirv.Player
 
-// Stands in for the player screen until it exists: a black page with the
-// video of what it was opened with (a server item or a local file), what the
-// page was opened with, the open's error with a retry, and a way out that
-// releases the engine first.
+// The player screen: the layers the page controller chooses, stacked over
+// the picture. Everything it shows comes from the controller; the controls,
+// panels and prompts go into the slots below (controlsLayer, panelsLayer,
+// promptsLayer), which see the page's controller as `page.controller`.
 Rectangle {
     id: page
     objectName: "playerPage"
-    color: "black"
+    color: PlayerOverlayLook.picture
 
     // The launch record, or the in-app request's map (PlayerPageRequest::toMap).
     property var record: ({})
+    readonly property alias controller: controller
+    readonly property bool tv: ResponsiveUtils.tvMode
+    readonly property bool mobile: ResponsiveUtils.isMobile(width)
     // The root view pops the page (a player window then closes).
     signal closeRequested()
 
-    function field(key) {
-        const value = page.record ? page.record[key] : undefined
-        return value === undefined || value === null ? "" : String(value)
+    // The page's play/pause (the automation channel calls it too).
+    function togglePlayPause() {
+        controller.togglePlayPause()
+        return true
     }
 
-    PlayerPageSession {
-        id: session
+    PlayerPageController {
+        id: controller
+        objectName: "playerPageController"
         record: page.record || ({})
         onReleased: page.closeRequested()
         onCloseRequested: release()
     }
 
-    PlayerVideoItem {
-        id: video
-        objectName: "playerVideo"
+    // The picture, kept across layer changes so its render context stays.
+    PlayerVideoLayerOverlay {
+        id: videoLayer
+        objectName: "playerVideoLayer"
         anchors.fill: parent
-        engine: session.engine
+        visible: controller.layer === "player" || !controller.initialized
+        engine: controller.engine
+        fit: controller.videoFit
+        subtitleVisible: controller.subtitleVisible
+        subtitleText: controller.subtitleText
+        subtitleFontSize: controller.subtitleFontSize
+        subtitleColor: controller.subtitleColor
+        subtitleBackground: controller.subtitleBackground
+        subtitleBottomPadding: controller.subtitleBottomPadding
+        onVideoOutputReady: controller.setVideoOutputReady()
     }
 
-    Column {
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 16
-        spacing: 8
-
-        Text {
-            objectName: "playerPageItemId"
-            color: "white"
-            text: "itemId: " + (session.itemId !== "" ? session.itemId : page.field("itemId"))
-        }
-        Text {
-            objectName: "playerPagePosition"
-            color: "white"
-            text: "startPositionTicks: " + page.field("startPositionTicks")
-        }
-        Text {
-            objectName: "playerPageLocalFile"
-            visible: page.field("localFilePath") !== ""
-            color: "white"
-            text: "localFilePath: " + page.field("localFilePath")
-        }
-        Text {
-            // Shown while the page's engine plays (the tour waits for it).
-            objectName: "playerPagePlaying"
-            visible: video.attached && session.engine !== null && session.engine.playing
-            color: "white"
-            text: "playing"
-        }
-        Text {
-            // The open's error ("Load Failed: ..."), with a retry.
-            objectName: "playerPageError"
-            visible: session.errorText !== ""
-            color: "white"
-            text: session.errorText
-        }
-        Button {
-            objectName: "playerPageRetry"
-            visible: session.errorText !== "" && (session.errorType === "network"
-                                                  || session.errorType === "source")
-            text: qsTrId("playerRetry")
-            onClicked: session.retry()
-        }
-        Text {
-            objectName: "playerPageServer"
-            visible: page.field("serverUrl") !== ""
-            color: "white"
-            text: "serverUrl: " + page.field("serverUrl")
+    // Playback went to another device: black with a spinner until the page closes.
+    Item {
+        objectName: "playerRemoteOnly"
+        anchors.fill: parent
+        visible: controller.layer === "remoteOnly"
+        Rectangle { anchors.fill: parent; color: PlayerOverlayLook.picture }
+        CircularSpinner {
+            anchors.centerIn: parent
+            size: PlayerOverlayLook.spinnerSize
+            stroke: PlayerOverlayLook.spinnerStroke
+            color: Theme.accentColor
         }
     }
 
-    ToolButton {
-        objectName: "playerPageClose"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 16
-        text: "\u2715"
-        palette.buttonText: "white"
-        onClicked: session.release()
+    PlayerBackdropOverlay {
+        objectName: "playerLoadingBackdrop"
+        anchors.fill: parent
+        visible: controller.layer === "loading" || controller.layer === "error"
+    }
+
+    PlayerLoadingOverlay {
+        objectName: "playerLoadingOverlay"
+        anchors.fill: parent
+        visible: controller.layer === "loading"
+        showBufferingText: controller.showBufferingUI
+        bufferingText: controller.bufferingText
+    }
+
+    PlayerErrorOverlay {
+        objectName: "playerErrorOverlay"
+        anchors.fill: parent
+        visible: controller.layer === "error"
+        icon: controller.errorIcon
+        titleKey: controller.errorTitleKey
+        errorText: controller.errorText
+        showsRetry: controller.errorShowsRetry
+        onBack: controller.release()
+        onRetry: controller.retry()
+    }
+
+    // The player interface: shown once the page is initialised with a known item.
+    Item {
+        id: playerInterface
+        objectName: "playerInterface"
+        anchors.fill: parent
+        visible: controller.layer === "player"
+
+        PlayerBufferingOverlay {
+            anchors.fill: parent
+            visible: controller.showBufferingUI
+            bufferingText: controller.bufferingText
+        }
+
+        PlayerCenterPlayOverlay {
+            objectName: "playerCenterPlay"
+            anchors.centerIn: parent
+            visible: !controller.playing && !controller.showBufferingUI
+            diameter: controller.centerPlayDiameter(page.width, page.mobile, page.tv)
+            iconSize: controller.centerPlayIconSize(page.width, page.mobile, page.tv)
+            onTapped: controller.togglePlayPause()
+        }
+
+        // The bottom controls put the season and episode label above the
+        // progress bar; until they exist it sits at the lower left.
+        PlayerEpisodeInfoOverlay {
+            objectName: "playerEpisodeInfo"
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            anchors.margins: 24
+            label: controller.episodeLabel
+        }
+
+        // Slot: the controls, top bar and seek bar.
+        Item {
+            id: controlsLayer
+            objectName: "controlsLayer"
+            anchors.fill: parent
+        }
+        // Slot: the prompts (next episode, still watching, skip).
+        Item {
+            id: promptsLayer
+            objectName: "promptsLayer"
+            anchors.fill: parent
+        }
+    }
+
+    // Slot: side panels and drawers, over everything but the error.
+    Item {
+        id: panelsLayer
+        objectName: "panelsLayer"
+        anchors.fill: parent
     }
 }

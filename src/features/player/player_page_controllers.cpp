@@ -1,8 +1,12 @@
 #include "features/player/player_page_controllers.h"
 
 #include <QTimer>
+#include <stdexcept>
+
+#include <QCoro/QCoroSignal>
 
 #include "core/api/emby_api.h"
+#include "core/danmu_api/danmu_api_service.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
@@ -61,6 +65,10 @@ int PlayerPageControllers::openPlayerCount() {
     return g_openPlayerCount;
 }
 
+void PlayerPageControllers::countPageWithoutControllers(int delta) {
+    g_openPlayerCount += delta;
+}
+
 PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request,
                                              Options options, QObject* parent)
     : QObject(parent),
@@ -79,6 +87,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
 
     _engine = _options.makeEngine ? _options.makeEngine() : std::make_unique<MpvController>();
     PlayerEngine* engine = _engine.get();
+    // The engine's video output is the page's video item, which attaches
+    // to the engine once it draws.
+    if (_options.recordField) {
+        _options.recordField("player");
+        _options.recordField("controller");
+    }
     PlaybackStateNotifier& playback = scope.read(playbackStateProvider);
     PlayerUiStateNotifier& ui = scope.read(playerUiStateProvider);
     PlaybackSettingsStore& settings = scope.read(playbackSettingsStoreProvider);
@@ -89,20 +103,38 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     const auto isDisposed = [this] { return _disposed; };
     const auto isMounted = [this] { return mounted(); };
 
-    _lifecycle = new PlayerLifecycleManager(this);
+    setOnce(_lifecycle, new PlayerLifecycleManager(this), "lifecycleManager");
     _lifecycle->initAnimations();
+    setOnce(
+        _volume,
+        new PlayerVolumeController(
+            engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this),
+        "volumeController");
+    setOnce(_brightness, new PlayerBrightnessController({}, this), "brightnessController");
 
     PlayerControlsVisibilityController::Callbacks controls;
     controls.getControlsState = [&scope] { return scope.read(playerControlsProvider).state(); };
     controls.isDisposed = isDisposed;
     controls.isMounted = isMounted;
     controls.isPlaying = [&playback] { return playback.state().isPlaying; };
-    _controls = new PlayerControlsVisibilityController(_lifecycle->controlsAnimationController(),
-                                                       scope.read(playerControlsProvider), _clock,
-                                                       std::move(controls), this);
+    _skipForwardSeconds =
+        player_page_rules::skipSeconds(settings.getSkipForwardLength(), kDefaultSkipForward);
+    _skipBackSeconds =
+        player_page_rules::skipSeconds(settings.getSkipBackLength(), kDefaultSkipBack);
+    setOnce(_controls,
+            new PlayerControlsVisibilityController(_lifecycle->controlsAnimationController(),
+                                                   scope.read(playerControlsProvider), _clock,
+                                                   std::move(controls), this),
+            "controlsVisibility");
 
-    _drawer = new PlayerDrawerController(this);
+    setOnce(_drawer, new PlayerDrawerController(this), "drawerController");
+    connect(_drawer, &PlayerDrawerController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    // The comment helper is handed the registry of comment sources.
+    _danmakuSources = scope.readShared(danmuApiServiceProvider);
     _danmaku = std::make_unique<PlayerDanmakuHelperStandIn>();
+    if (_options.recordField)
+        _options.recordField("danmakuHelper");
 
     PlayerNextEpisodeController::Callbacks next;
     next.currentIndex = [this] { return _navigator ? _navigator->currentIndex() : -1; };
@@ -122,8 +154,10 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         if (_navigator)
             _navigator->playNext();
     };
-    _nextEpisode = new PlayerNextEpisodeController(
-        _lifecycle->nextEpisodePromptAnimationController(), _clock, std::move(next), this);
+    setOnce(_nextEpisode,
+            new PlayerNextEpisodeController(_lifecycle->nextEpisodePromptAnimationController(),
+                                            _clock, std::move(next), this),
+            "nextEpisodeController");
     _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
 
     PlayerStillWatchingController::Callbacks still;
@@ -135,8 +169,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         logInfo(QStringLiteral("仍观看提示：未回应，暂停播放"));
         setPaused(true);
     };
-    _stillWatching = new PlayerStillWatchingController(
-        _lifecycle->stillWatchingPromptAnimationController(), _clock, std::move(still), this);
+    setOnce(_stillWatching,
+            new PlayerStillWatchingController(_lifecycle->stillWatchingPromptAnimationController(),
+                                              _clock, std::move(still), this),
+            "stillWatchingController");
+    connect(_stillWatching, &PlayerStillWatchingController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
     _stillWatching->setEnabled(settings.getPromptStillWatching() && isVideoMediaType());
 
     PlayerEpisodeNavigator::Callbacks navigation;
@@ -152,9 +190,12 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     };
     navigation.switchEpisode = [this](EpisodeSwitch to) { switchEpisode(std::move(to)); };
     navigation.reportStopped = [this] { return stopForSwitch(); };
-    _navigator = new PlayerEpisodeNavigator(_clock, std::move(navigation), this);
+    setOnce(_navigator, new PlayerEpisodeNavigator(_clock, std::move(navigation), this),
+            "episodeNavigator");
 
-    _progress = new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this);
+    setOnce(_progress,
+            new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this),
+            "progressController");
 
     SubtitleService::Options subtitles;
     subtitles.itemId = record.itemId;
@@ -164,7 +205,64 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     subtitles.isMounted = isMounted;
     subtitles.server = [server] { return server; };
     subtitles.credentials = credentials;
-    _subtitles = new SubtitleService(*engine, scope, _clock, std::move(subtitles), this);
+    setOnce(_subtitles, new SubtitleService(*engine, scope, _clock, std::move(subtitles), this),
+            "subtitleService");
+
+    PlayerRemoteCommandController::Callbacks remote;
+    remote.isPlaying = [&playback] { return playback.state().isPlaying; };
+    remote.stop = [this] {
+        if (!alive())
+            return;
+        fireAndForget(
+            [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
+                auto leaving = self->leave();
+                co_await std::move(leaving);
+                if (self && self->_options.closePage)
+                    self->_options.closePage();
+            }(this),
+            logger(), QStringLiteral("远程停止失败"), LogLevel::Warning);
+    };
+    remote.next = [this] {
+        if (alive() && _navigator)
+            _navigator->playNext();
+    };
+    remote.previous = [this] {
+        if (alive() && _navigator)
+            _navigator->playPrevious();
+    };
+    remote.rateApplied = [&playback](double rate) { playback.setPlaybackSpeed(rate); };
+    remote.displayMessage = [this](QString text, std::optional<QString> header) {
+        if (alive() && _options.showToast)
+            _options.showToast(text, header.value_or(QString()));
+    };
+    remote.serverStatus = [this, &scope](websocket::ServerStatusType type) {
+        if (!alive() || !_options.showToast)
+            return;
+        const AppLocalizations l10n(scope.read(localeProvider).interfaceLocaleCode());
+        switch (type) {
+            case websocket::ServerStatusType::restarting:
+                _options.showToast(l10n.serverRestarting(), QString());
+                break;
+            case websocket::ServerStatusType::shuttingDown:
+                _options.showToast(l10n.serverShuttingDown(), QString());
+                break;
+            case websocket::ServerStatusType::restartRequired:
+                _options.showToast(l10n.serverRestartRequired(), QString());
+                break;
+        }
+    };
+    remote.toggleFullscreen = [this, &scope] {
+        if (!alive())
+            return;
+        fireAndForget(
+            FullscreenManager::toggleFullscreen(scope, _request.orientationHint,
+                                                scope.read(fullscreenStateProvider).isFullscreen()),
+            logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
+    };
+    setOnce(_remote,
+            new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine, _volume,
+                                              std::move(remote), this),
+            "remoteCommandController");
 
     PlayerTrackController::Options tracks;
     tracks.itemId = record.itemId;
@@ -190,12 +288,11 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     };
     tracks.server = [server] { return server; };
     tracks.credentials = credentials;
-    _tracks =
-        new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this);
+    setOnce(
+        _tracks,
+        new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this),
+        "trackController");
 
-    _volume = new PlayerVolumeController(
-        engine, _clock, [&settings](double volume) { settings.setLastVolume(volume); }, this);
-    _brightness = new PlayerBrightnessController({}, this);
     PlayerBufferInfoController::Callbacks buffer;
     buffer.engine = [this]() -> PlayerEngine* {
         return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
@@ -205,11 +302,15 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     buffer.isMounted = isMounted;
     buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
     buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
-    _bufferInfo = new PlayerBufferInfoController(_clock, std::move(buffer), this);
-    _skip = new PlayerSkipController(this);
+    setOnce(_bufferInfo, new PlayerBufferInfoController(_clock, std::move(buffer), this),
+            "bufferInfoController");
+    connect(_bufferInfo, &PlayerBufferInfoController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    setOnce(_skip, new PlayerSkipController(this), "skipController");
     connect(_skip, &PlayerSkipController::changed, this, [this] {
         if (!alive() || !_skip)
             return;
+        Q_EMIT rebuildRequested();
         if (const auto target = _skip->pendingSeekTarget())
             seek(*target);
     });
@@ -276,7 +377,20 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
             _reopener->onBufferStarved();
     };
     _listeners = std::make_unique<PlayerStreamListenerManager>(*engine, std::move(wiring));
+    if (_options.recordField)
+        _options.recordField("streamListenerManager");
     wireEngine();
+    _remote->bindTrackCallbacks(
+        [this](int index) {
+            if (alive() && _tracks)
+                fireAndForget(_tracks->changeAudioTrack(index), logger(),
+                              QStringLiteral("远程切换音轨失败"), LogLevel::Warning);
+        },
+        [this](int index) {
+            if (alive() && _subtitles)
+                fireAndForget(_subtitles->changeSubtitle(index), logger(),
+                              QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
+        });
 
     PlayerInitializationHelper::Options open;
     open.bufferMode = [&settings] { return settings.getBufferMode(); };
@@ -318,71 +432,17 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         launch.prefetchFuture = _request.prefetchFuture;
     launch.orientationHint = _request.orientationHint;
     launch.mediaItem = _request.mediaItem;
-    PlayerRemoteCommandController::Callbacks remote;
-    remote.isPlaying = [&playback] { return playback.state().isPlaying; };
-    remote.stop = [this] {
-        if (!alive())
-            return;
-        fireAndForget(
-            [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
-                auto leaving = self->leave();
-                co_await std::move(leaving);
-                if (self && self->_options.closePage)
-                    self->_options.closePage();
-            }(this),
-            logger(), QStringLiteral("远程停止失败"), LogLevel::Warning);
-    };
-    remote.next = [this] {
-        if (alive() && _navigator)
-            _navigator->playNext();
-    };
-    remote.previous = [this] {
-        if (alive() && _navigator)
-            _navigator->playPrevious();
-    };
-    remote.rateApplied = [&playback](double rate) { playback.setPlaybackSpeed(rate); };
-    remote.displayMessage = [this](QString text, std::optional<QString> header) {
-        if (alive() && _options.showToast)
-            _options.showToast(text, header.value_or(QString()));
-    };
-    remote.serverStatus = [this, &scope](websocket::ServerStatusType type) {
-        if (!alive() || !_options.showToast)
-            return;
-        const AppLocalizations l10n(scope.read(localeProvider).interfaceLocaleCode());
-        switch (type) {
-            case websocket::ServerStatusType::restarting:
-                _options.showToast(l10n.serverRestarting(), QString());
-                break;
-            case websocket::ServerStatusType::shuttingDown:
-                _options.showToast(l10n.serverShuttingDown(), QString());
-                break;
-            case websocket::ServerStatusType::restartRequired:
-                _options.showToast(l10n.serverRestartRequired(), QString());
-                break;
-        }
-    };
-    remote.toggleFullscreen = [this, &scope] {
-        if (!alive())
-            return;
-        fireAndForget(
-            FullscreenManager::toggleFullscreen(scope, _request.orientationHint,
-                                                scope.read(fullscreenStateProvider).isFullscreen()),
-            logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
-    };
-    _remote = new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine,
-                                                _volume, std::move(remote), this);
-    _remote->bindTrackCallbacks(
-        [this](int index) {
-            if (alive() && _tracks)
-                fireAndForget(_tracks->changeAudioTrack(index), logger(),
-                              QStringLiteral("远程切换音轨失败"), LogLevel::Warning);
-        },
-        [this](int index) {
-            if (alive() && _subtitles)
-                fireAndForget(_subtitles->changeSubtitle(index), logger(),
-                              QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
-        });
-    _helper = new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this);
+    connect(_volume, &PlayerVolumeController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_brightness, &PlayerBrightnessController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_nextEpisode, &PlayerNextEpisodeController::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    connect(_navigator, &PlayerEpisodeNavigator::changed, this,
+            &PlayerPageControllers::onControllerChanged);
+    setOnce(_helper,
+            new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this),
+            "initializationHelper");
     _helper->initialize();
 }
 
@@ -541,6 +601,31 @@ void PlayerPageControllers::seek(Duration position) {
     settle->start(std::chrono::milliseconds(50));
 }
 
+template <typename T>
+void PlayerPageControllers::setOnce(T*& field, T* value, const char* name) {
+    setPageFieldOnce(field, value, name, _options.recordField);
+}
+
+void PlayerPageControllers::onControllerChanged() {
+    if (_disposed || !mounted())
+        return;
+    if (_rebuildThrottle.admit(_clock.monotonicMs()))
+        Q_EMIT rebuildRequested();
+}
+
+void PlayerPageControllers::togglePlayPause() {
+    if (!alive() || !_engine)
+        return;
+    setPaused(_engine->isPlaying());
+}
+
+void PlayerPageControllers::setVideoOutputReady() {
+    if (_videoOutputReady)
+        return;
+    _videoOutputReady = true;
+    Q_EMIT videoOutputArrived();
+}
+
 void PlayerPageControllers::start() {
     _listeners->setup();
     for (const QMetaObject::Connection& connection : _listeners->subscriptions())
@@ -549,7 +634,10 @@ void PlayerPageControllers::start() {
     {
         PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
         _volume->setInitialVolume(settings.getLastVolume());
-        _brightness->setInitialBrightness(settings.getLastBrightness());
+        // A negative brightness means none was saved.
+        if (const double brightness = settings.getLastBrightness(); brightness >= 0)
+            _brightness->setInitialBrightness(brightness);
+        _longPressSpeed = settings.getLongPressSpeed();
     }
     // A player window started with a launch record plays in full screen.
     if (_options.playerWindow &&
@@ -587,11 +675,33 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
     _scope.read(playerUiStateProvider).reset();
     if (!_helper)
         co_return;
+    if (_options.waitForVideoOutput && !_videoOutputReady) {
+        auto drawing =
+            qCoro(this, &PlayerPageControllers::videoOutputArrived, _options.videoOutputWait);
+        const auto drawn = co_await std::move(drawing);
+        if (!guard || !alive() || !_helper)
+            co_return;
+        if (!drawn)
+            logWarning(QStringLiteral("视频输出未就绪，仍然打开媒体"));
+    }
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
+    if (!guard)
+        co_return;
+    startContinuousSpeedPollingIfNeeded();
+}
+
+void PlayerPageControllers::startContinuousSpeedPollingIfNeeded() {
+    if (!alive() || !_bufferInfo)
+        return;
+    const std::optional<domain::MediaSource> source =
+        _scope.read(playerTrackProvider).state().currentMediaSource;
+    if (source && source->isStrmOrRemote())
+        _bufferInfo->startContinuousPolling();
 }
 
 QCoro::Task<> PlayerPageControllers::retry() {
+    const LifetimeGuard guard = guardOf(this);
     if (!alive() || !_helper)
         co_return;
     logInfo(QStringLiteral("重试播放: itemId=") + _request.record.itemId);
@@ -600,6 +710,9 @@ QCoro::Task<> PlayerPageControllers::retry() {
     _scope.read(playerErrorProvider).clearError();
     auto opening = _helper->openMediaWithPlaybackInfo();
     co_await std::move(opening);
+    if (!guard)
+        co_return;
+    startContinuousSpeedPollingIfNeeded();
 }
 
 QCoro::Task<> PlayerPageControllers::stopForSwitch() {

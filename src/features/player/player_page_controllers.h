@@ -5,12 +5,15 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <stop_token>
+#include <string>
 
 #include <QCoro/QCoroTask>
 
 #include "core/logging/app_logger.h"
 #include "features/player/engine/player_engine.h"
+#include "features/player/page/player_page_rules.h"
 #include "features/player/player_page_host.h"
 
 class Clock;
@@ -32,9 +35,23 @@ class PlayerVolumeController;
 class PlayerStreamListenerManager;
 class PlayerStreamReopener;
 class PlayerTrackController;
+class DanmuApiService;
 class ProviderScope;
 class SubtitleService;
 struct EpisodeSwitch;
+
+// Sets one of a player page's engine and controller fields, which are set
+// exactly once: a second set is a programming error and throws
+// std::logic_error. `record` (when given) is told the field's name.
+template <typename T>
+void setPageFieldOnce(T*& field, T* value, const char* name,
+                      const std::function<void(const char*)>& record) {
+    if (field)
+        throw std::logic_error(std::string("player page field set twice: ") + name);
+    field = value;
+    if (record)
+        record(name);
+}
 
 // The engine and the controllers of one player page, created in the page's
 // order and wired to each other and to the app-wide player states: the
@@ -67,6 +84,13 @@ public:
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
+        // The open waits until the page's video item draws (an open before
+        // its render context exists shows no picture), at most this long.
+        bool waitForVideoOutput = false;
+        std::chrono::milliseconds videoOutputWait{5000};
+        // Told the name of each engine and controller field as it is set,
+        // in order (a test's recording seam).
+        std::function<void(const char* field)> recordField;
     };
 
     PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request, Options options,
@@ -82,8 +106,15 @@ public:
     QCoro::Task<> leave();
     // Seeks the engine, marking the seek in the UI state.
     void seek(Duration position);
+    // The page's play/pause (the centre play button, the keys).
+    void togglePlayPause();
+    // The page's video item draws: a waiting open goes on.
+    void setVideoOutputReady();
+    bool isVideoOutputReady() const { return _videoOutputReady; }
 
     static int openPlayerCount();
+    // A page without controllers (sent to another device) counts too.
+    static void countPageWithoutControllers(int delta);
 
     PlayerEngine* engine() const { return _engine.get(); }
     const PlayerPageRequest& request() const { return _request; }
@@ -105,11 +136,21 @@ public:
     PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
     PlayerStreamReopener* streamReopener() const { return _reopener; }
     bool isDisposed() const { return _disposed; }
+    // The skip buttons' lengths (from the settings; 30 and 10 when they do
+    // not parse) and the long-press speed.
+    int skipForwardSeconds() const { return _skipForwardSeconds; }
+    int skipBackSeconds() const { return _skipBackSeconds; }
+    double longPressSpeed() const { return _longPressSpeed; }
+    static constexpr int kDefaultSkipForward = 30;
+    static constexpr int kDefaultSkipBack = 10;
     bool isReplacedByEpisode() const { return _replacedByEpisode; }
 
 Q_SIGNALS:
     // The engine has been released (after leave()).
     void released();
+    // A controller changed what the page shows: at most one per 100 ms.
+    void rebuildRequested();
+    void videoOutputArrived();
 
 private:
     bool alive() const;
@@ -124,6 +165,12 @@ private:
     QCoro::Task<> startPlayback();
     void disposeControllers();
     void setPaused(bool paused);
+    void onControllerChanged();
+    // A STRM or remote source: the cache speed is polled all along.
+    void startContinuousSpeedPollingIfNeeded();
+    // Sets an engine or controller field once; a second set is a programming error.
+    template <typename T>
+    void setOnce(T*& field, T* value, const char* name);
 
     ProviderScope& _scope;
     PlayerPageRequest _request;
@@ -132,6 +179,7 @@ private:
     std::shared_ptr<PlayerContext> _context;
     std::stop_source _cancel;
     std::unique_ptr<PlayerEngine> _engine;
+    std::shared_ptr<DanmuApiService> _danmakuSources;
     std::unique_ptr<PlayerDanmakuHelper> _danmaku;
     std::unique_ptr<PlayerStreamListenerManager> _listeners;
     // Children of this object: they live as long as it does.
@@ -151,6 +199,11 @@ private:
     PlayerSkipController* _skip = nullptr;
     PlayerRemoteCommandController* _remote = nullptr;
     PlayerStreamReopener* _reopener = nullptr;
+    player_page_rules::RebuildThrottle _rebuildThrottle;
+    bool _videoOutputReady = false;
+    int _skipForwardSeconds = kDefaultSkipForward;
+    int _skipBackSeconds = kDefaultSkipBack;
+    double _longPressSpeed = 2.0;
     // When the skip logic last took a position (microseconds since the epoch).
     std::optional<qint64> _lastSkipUpdateUs;
     bool _disposed = false;

@@ -46,7 +46,7 @@
 #include "features/player/engine/player_cache_folder.h"
 #include "features/player/player_launcher.h"
 #include "features/player/player_page_controllers.h"
-#include "features/player/player_page_session.h"
+#include "features/player/page/player_page_controller.h"
 #include "features/player/player_remote_channel.h"
 #include "shared/ui/window_facility.h"
 
@@ -132,7 +132,7 @@ int playRemoteControlled(int argc, char** argv) {
         return std::make_unique<MpvController>(engine);
     };
     auto page = std::make_unique<PlayerPageControllers>(
-        *scope, PlayerPageSession::requestFromRecord(record), std::move(options));
+        *scope, PlayerPageController::requestFromRecord(record), std::move(options));
     page->start();
 
     QTimer poll;

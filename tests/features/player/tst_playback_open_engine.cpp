@@ -10,11 +10,11 @@
 #include "core/settings/playback_settings_store.h"
 #include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
+#include "features/player/page/player_page_controller.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_initialization_helper.h"
 #include "features/player/player_launcher.h"
 #include "features/player/player_page_controllers.h"
-#include "features/player/player_page_session.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
@@ -55,7 +55,7 @@ public:
     QCoro::Task<> pushPlayerPage(PlayerPageRequest request) override {
         QList<PlayerPageRequest> replaced;
         page = std::make_unique<PlayerPageControllers>(
-            _scope, PlayerPageSession::requestFromRecord(request.toMap()),
+            _scope, PlayerPageController::requestFromRecord(request.toMap()),
             EnginePage::options(&engine, &replaced));
         page->start();
         auto closing = qCoro(this, &ControllersHost::closed);

@@ -5,31 +5,38 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/providers/websocket_providers.h"
+#include "core/utils/app_localizations.h"
 #include "features/player/launch_record.h"
-#include "features/player/player_page_session.h"
+#include "features/player/page/player_page_controller.h"
 #include "playback_fixture.h"
+#include "shared/widgets/toast_queue.h"
 #include "support/fake_stream_routes.h"
+#include "support/log_capture.h"
 #include "support/media_clip.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
-// The stand-in player page shows its record and asks to be closed; a
-// server item opens through the initialisation helper, with its error and
-// retry shown, and an in-app request is taken from where it waits.
+// The player page: the layer its controller chooses (loading, error with
+// its retry, the player), an in-app request taken from where it waits, and
+// play-on-device sending the item to the selected session instead of
+// playing it here.
 class TestPlayerPage : public QObject {
     Q_OBJECT
 
     QQmlEngine _engine;
+    QTranslator _english;
     QTemporaryDir _dir;
     QString _clip;
 
     std::unique_ptr<QQuickItem> makePage(const QVariantMap& record) {
         QQmlComponent component(&_engine);
-        component.setData("import Zirv.Player\nPlayerPage {}", QUrl());
+        component.setData("import Zirv.Player\nPlayerPage { width: 800; height: 450 }", QUrl());
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(component.create()));
         if (!page)
             qWarning() << component.errors();
@@ -38,56 +45,105 @@ class TestPlayerPage : public QObject {
         return page;
     }
 
+    static QObject* find(QQuickItem* page, const char* name) {
+        return page->findChild<QObject*>(QLatin1String(name));
+    }
     static QString textOf(QQuickItem* page, const char* name) {
-        QObject* item = page->findChild<QObject*>(QLatin1String(name));
+        QObject* item = find(page, name);
         return item ? item->property("text").toString() : QString();
     }
     static bool visible(QQuickItem* page, const char* name) {
-        QObject* item = page->findChild<QObject*>(QLatin1String(name));
+        QObject* item = find(page, name);
         return item && item->property("visible").toBool();
     }
-
     static bool click(QQuickItem* page, const char* name) {
-        QObject* item = page->findChild<QObject*>(QLatin1String(name));
+        QObject* item = find(page, name);
         return item && QMetaObject::invokeMethod(item, "clicked");
+    }
+    static PlayerPageController* controllerOf(QQuickItem* page) {
+        return page->findChild<PlayerPageController*>();
+    }
+
+    // A casting fixture session, "Living Room", selected as the target.
+    static void castTo(PlaybackFixture& f) {
+        api::SessionSessionInfo session;
+        session.id = QStringLiteral("session-7");
+        session.deviceName = QStringLiteral("Living Room");
+        f.scope->read(playOnDeviceProvider).selectSession(session);
     }
 
 private Q_SLOTS:
+    std::unique_ptr<QQuickItem> make(const QByteArray& qml) {
+        QQmlComponent component(&_engine);
+        component.setData("import Zirv.Player\n" + qml, QUrl());
+        std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+        if (!item)
+            qWarning() << component.errors();
+        return item;
+    }
+
     void initTestCase() {
+        QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
+        QCoreApplication::installTranslator(&_english);
         _engine.addImportPath(QStringLiteral("qrc:/"));
+        // No OpenGL window here: the pages open without their picture.
+        PlayerPageController::setVideoOutputWaitForTesting(false);
         QString error;
         _clip = _dir.filePath("clip.mkv");
         QVERIFY2(media_clip::make(_clip, {.seconds = 10}, &error), qPrintable(error));
     }
-    void cleanup() { PlayerPageSession::setScopeForTesting(nullptr); }
+    void cleanup() { PlayerPageController::setScopeForTesting(nullptr); }
 
-    void showsThePlayerWindowsRecord() {
-        LaunchRecord record;
-        record.itemId = "item-9";
-        record.startPositionTicks = 1200;
-        record.serverUrl = "http://other.example:8096";
-        const auto page = makePage(record.toMap());
-        QVERIFY(page);
-        QCOMPARE(page->objectName(), QStringLiteral("playerPage"));
-        QCOMPARE(textOf(page.get(), "playerPageItemId"), QStringLiteral("itemId: item-9"));
-        QCOMPARE(textOf(page.get(), "playerPagePosition"),
-                 QStringLiteral("startPositionTicks: 1200"));
-        QVERIFY(visible(page.get(), "playerPageServer"));
-        QCOMPARE(textOf(page.get(), "playerPageServer"),
-                 QStringLiteral("serverUrl: http://other.example:8096"));
-        QVERIFY(!visible(page.get(), "playerPageLocalFile"));
+    void errorOverlay_data() {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("network") << QByteArray(
+                                        "PlayerErrorOverlay { icon: \"wifiOff\"; "
+                                        "titleKey: \"playerNetworkError\"; "
+                                        "errorText: \"timed out\"; showsRetry: true }")
+                                 << "Network Error: timed out" << true;
+        QTest::newRow("unknown") << QByteArray(
+                                        "PlayerErrorOverlay { icon: \"errorOutline\"; "
+                                        "titleKey: \"playerLoadingFailed\"; "
+                                        "errorText: \"boom\"; showsRetry: false }")
+                                 << "Loading failed: boom" << false;
+    }
+    // The error overlay's text and buttons; Retry and Back report their taps.
+    void errorOverlay() {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, text);
+        QFETCH(bool, retry);
+        const auto overlay = make(qml);
+        QVERIFY(overlay);
+        QCOMPARE(textOf(overlay.get(), "playerErrorText"), text);
+        QCOMPARE(textOf(overlay.get(), "playerErrorBack"), QStringLiteral("Back"));
+        QCOMPARE(find(overlay.get(), "playerErrorRetry")->property("visible").toBool(), retry);
+        QCOMPARE(textOf(overlay.get(), "playerErrorRetry"), QStringLiteral("Retry"));
+        QSignalSpy retries(overlay.get(), SIGNAL(retry()));
+        QSignalSpy backs(overlay.get(), SIGNAL(back()));
+        QVERIFY(click(overlay.get(), "playerErrorRetry"));
+        QVERIFY(click(overlay.get(), "playerErrorBack"));
+        QCOMPARE(retries.size(), 1);
+        QCOMPARE(backs.size(), 1);
     }
 
-    void aLocalFileAndTheCloseAction() {
-        const auto page = makePage({{"itemId", "/v/a.mkv"}, {"localFilePath", "/v/a.mkv"}});
-        QVERIFY(page);
-        QVERIFY(visible(page.get(), "playerPageLocalFile"));
-        QVERIFY(!visible(page.get(), "playerPageServer"));
-        QSignalSpy closes(page.get(), SIGNAL(closeRequested()));
-        QObject* close = page->findChild<QObject*>("playerPageClose");
-        QVERIFY(close);
-        QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
-        QCOMPARE(closes.size(), 1);
+    // The centre button takes its sizes from the page's rule.
+    void centerPlayButton() {
+        const auto button = make("PlayerCenterPlayOverlay { diameter: 72; iconSize: 43.2 }");
+        QVERIFY(button);
+        QCOMPARE(button->width(), 72.0);
+        QCOMPARE(find(button.get(), "playerCenterPlayIcon")->property("size").toDouble(), 43.2);
+    }
+
+    // Without the flag the loading box holds the spinner alone.
+    void loadingOverlayWithoutTheFlag() {
+        const auto overlay =
+            make("PlayerLoadingOverlay { showBufferingText: false; bufferingText: \"Buffering\" }");
+        QVERIFY(overlay);
+        QVERIFY(!find(overlay.get(), "playerLoadingText")->property("visible").toBool());
+        overlay->setProperty("showBufferingText", true);
+        QVERIFY(find(overlay.get(), "playerLoadingText")->property("visible").toBool());
     }
 
     void aServerItemShowsItsErrorAndRetries() {
@@ -95,21 +151,40 @@ private Q_SLOTS:
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.playbackInfoStatus = 500;
         f.item.install();
-        PlayerPageSession::setScopeForTesting(f.scope.get());
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        LogCapture log;
         const auto page = makePage({{"itemId", "item-1"}});
         QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerPageError"), 20000);
-        QVERIFY(textOf(page.get(), "playerPageError").startsWith("Load Failed: "));
-        QVERIFY(visible(page.get(), "playerPageRetry"));
+        // Opening: the loading overlay over the backdrop.
+        QVERIFY(visible(page.get(), "playerLoadingOverlay"));
+        QVERIFY(visible(page.get(), "playerLoadingBackdrop"));
+        QVERIFY(!visible(page.get(), "playerLoadingText"));
+        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 20000);
+        QVERIFY(!visible(page.get(), "playerLoadingOverlay"));
+        PlayerPageController* controller = controllerOf(page.get());
+        QVERIFY(controller);
+        QCOMPARE(controller->layer(), QStringLiteral("error"));
+        QVERIFY(textOf(page.get(), "playerErrorText").endsWith(": " + controller->errorText()));
+        QVERIFY(visible(page.get(), "playerErrorRetry"));
+        QVERIFY(visible(page.get(), "playerErrorBack"));
         f.item.playbackInfoStatus = 200;
-        QVERIFY(click(page.get(), "playerPageRetry"));
+        QVERIFY(click(page.get(), "playerErrorRetry"));
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsTo("/emby/Items/item-1/PlaybackInfo").size(), 2,
                                   20000);
+        QVERIFY(log.lines().filter("重试播放: itemId=item-1").size() == 1);
         QTRY_VERIFY_WITH_TIMEOUT(f.server.lastRequest("/emby/Videos/item-1/stream"), 20000);
-        QVERIFY(!visible(page.get(), "playerPageError"));
-        // Leaving sends the stop report, then the page asks to be closed.
+        QVERIFY(!visible(page.get(), "playerErrorOverlay"));
+
+        // An error of no known kind: its text and Back only.
+        f.scope->read(playerErrorProvider).setError(QStringLiteral("boom"));
+        QTRY_VERIFY(visible(page.get(), "playerErrorOverlay"));
+        QVERIFY(textOf(page.get(), "playerErrorText").endsWith(": boom"));
+        QCOMPARE(controller->errorIcon(), QStringLiteral("errorOutline"));
+        QVERIFY(!visible(page.get(), "playerErrorRetry"));
+
+        // Back leaves: the stop report, then the page asks to be closed.
         QSignalSpy closes(page.get(), SIGNAL(closeRequested()));
-        QVERIFY(click(page.get(), "playerPageClose"));
+        QVERIFY(click(page.get(), "playerErrorBack"));
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
     }
@@ -118,7 +193,7 @@ private Q_SLOTS:
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.install();
-        PlayerPageSession::setScopeForTesting(f.scope.get());
+        PlayerPageController::setScopeForTesting(f.scope.get());
         PlayerPageRequest request;
         request.record.itemId = "item-1";
         request.prefetchedPlaybackInfo = f.playbackInfo();
@@ -133,6 +208,79 @@ private Q_SLOTS:
         QCOMPARE(PlayerPageRequests::size(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(f.server.lastRequest("/emby/Videos/item-1/stream"), 20000);
         QCOMPARE(f.server.requestsTo("/emby/Items/item-1/PlaybackInfo").size(), 0);
+        // A movie has no season and episode label.
+        QCOMPARE(controllerOf(page.get())->episodeLabel(), QString());
+    }
+
+    void playOnAnotherDevice_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("204: sent") << 204 << true;
+        QTest::newRow("500: the error") << 500 << false;
+    }
+    // The page sends the item to the selected session, says how that went
+    // and closes; it makes no engine.
+    void playOnAnotherDevice() {
+        QFETCH(int, status);
+        QFETCH(bool, sent);
+        // The process's toasts: the last row's has gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!ToastQueue::instance().showing(), 10000);
+        PlaybackFixture f(true);
+        f.item.install();
+        f.server.on("POST", QStringLiteral("/emby/Sessions/{sessionId}/Playing"))
+            .reply(FakeReply::empty(status));
+        castTo(f);
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        LogCapture log;
+        LaunchRecord record;
+        record.itemId = "item-1";
+        record.startPositionTicks = 600'000'000;
+        const int openBefore = PlayerPageControllers::openPlayerCount();
+        auto page = makePage(record.toMap());
+        QVERIFY(page);
+        // The page counts as open, though it plays nothing here.
+        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore + 1);
+        QSignalSpy closes(page.get(), SIGNAL(closeRequested()));
+        PlayerPageController* controller = controllerOf(page.get());
+        QVERIFY(controller->remoteOnly());
+        QVERIFY(visible(page.get(), "playerRemoteOnly"));
+        QVERIFY(!controller->engine());
+        QVERIFY(!controller->controllers());
+        QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
+        const QList<RecordedRequest> posts =
+            f.server.requestsTo("/emby/Sessions/session-7/Playing");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].queryValue("ItemIds"), std::optional<QString>("item-1"));
+        QCOMPARE(posts[0].queryValue("PlayCommand"), std::optional<QString>("PlayNow"));
+        QCOMPARE(posts[0].queryValue("StartPositionTicks"), std::optional<QString>("600000000"));
+        QCOMPARE(f.server.requestsTo("/emby/Items/item-1/PlaybackInfo").size(), 0);
+        QTRY_VERIFY(ToastQueue::instance().showing());
+        const QString toast = ToastQueue::instance().message();
+        QCOMPARE(toast == u"Sent to Living Room", sent);
+        QCOMPARE(log.lines().filter("[PlayOnDevice] POST /Playing 成功 (204)").size(),
+                 sent ? 1 : 0);
+        QCOMPARE(log.lines().filter("[PlayOnDevice] POST /Playing 失败").size(), sent ? 0 : 1);
+        QVERIFY(!toast.isEmpty());
+        QCOMPARE(ToastQueue::instance().icon() == u"success", sent);
+        page.reset();
+        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore);
+    }
+
+    // Started by another client's play command: it plays here.
+    void aRemotePlayedPagePlaysLocally() {
+        PlaybackFixture f(true);
+        fake_stream::serveStaticStream(f.server, _clip);
+        f.item.install();
+        castTo(f);
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        LaunchRecord record;
+        record.itemId = "item-1";
+        record.isRemotePlayed = true;
+        const auto page = makePage(record.toMap());
+        QVERIFY(page);
+        QVERIFY(!controllerOf(page.get())->remoteOnly());
+        QTRY_VERIFY_WITH_TIMEOUT(f.server.lastRequest("/emby/Videos/item-1/stream"), 20000);
+        QCOMPARE(f.server.requestsTo("/emby/Sessions/session-7/Playing").size(), 0);
     }
 };
 

@@ -10,19 +10,13 @@
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_video_item.h"
 #include "support/media_clip.h"
+#include "support/opengl_test_main.h"
 #include "support/pending_task.h"
-#include "support/private_display.h"
 #include "support/test_main.h"
 
 namespace {
 
 constexpr QSize kClipSize(320, 240);
-
-bool near(QRgb pixel, unsigned expected, int tolerance = 48) {
-    return qAbs(qRed(pixel) - int((expected >> 16) & 0xFF)) <= tolerance &&
-           qAbs(qGreen(pixel) - int((expected >> 8) & 0xFF)) <= tolerance &&
-           qAbs(qBlue(pixel) - int(expected & 0xFF)) <= tolerance;
-}
 
 // The centre of each quarter of the picture, in reading order.
 QList<QRgb> quarterCentres(const QImage& image) {
@@ -35,7 +29,7 @@ QList<QRgb> quarterCentres(const QImage& image) {
 bool showsTheQuarters(const QImage& image) {
     const QList<QRgb> centres = quarterCentres(image);
     for (int i = 0; i < 4; ++i) {
-        if (!near(centres[i], media_clip::kQuarterColours[i]))
+        if (!zirv_test::nearColour(centres[i], media_clip::kQuarterColours[i]))
             return false;
     }
     return true;
@@ -123,21 +117,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    zirv_test::prepareEnvironment();
-    PrivateDisplay display;
-    QString error;
-    if (!display.start(&error)) {
-        std::fprintf(stderr, "tst_video_item: %s\n", qPrintable(error));
-        return 1;
-    }
-    display.useForThisProcess();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    zirv_test::prepareProcess(zirv_test::Setup::PathsAndLogger);
-    TestVideoItem test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZIRV_TEST_OPENGL_MAIN(TestVideoItem)
 
 #include "tst_video_item.moc"

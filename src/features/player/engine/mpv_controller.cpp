@@ -28,6 +28,7 @@ enum Observed : std::uint64_t {
     kObservedTrackList,
     kObservedWidth,
     kObservedHeight,
+    kObservedSubText,
 };
 
 constexpr std::pair<Observed, const char*> kObservedProperties[] = {
@@ -42,6 +43,7 @@ constexpr std::pair<Observed, const char*> kObservedProperties[] = {
     {kObservedTrackList, mpv_names::kTrackList},
     {kObservedWidth, mpv_names::kDisplayWidth},
     {kObservedHeight, mpv_names::kDisplayHeight},
+    {kObservedSubText, mpv_names::kSubText},
 };
 
 QString errorText(int code) {
@@ -245,6 +247,9 @@ void MpvController::onPropertyChange(std::uint64_t id, const QVariant& value) {
             break;
         case kObservedHeight:
             reportVideoSize(videoWidth(), value.toInt());
+            break;
+        case kObservedSubText:
+            reportSubtitleText(value.isValid() ? value.toString() : QString());
             break;
         default:
             break;

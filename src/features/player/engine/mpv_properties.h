@@ -15,6 +15,7 @@ inline constexpr const char* kEofReached = "eof-reached";
 inline constexpr const char* kTrackList = "track-list";
 inline constexpr const char* kDisplayWidth = "dwidth";
 inline constexpr const char* kDisplayHeight = "dheight";
+inline constexpr const char* kSubText = "sub-text";
 
 inline constexpr const char* kVideoOutput = "vo";
 inline constexpr const char* kHardwareDecoding = "hwdec";

@@ -54,3 +54,10 @@ void PlayerEngine::reportVideoSize(int width, int height) {
     _videoHeight = height;
     Q_EMIT videoSizeChanged(width, height);
 }
+
+void PlayerEngine::reportSubtitleText(const QString& text) {
+    if (_subtitleText == text)
+        return;
+    _subtitleText = text;
+    Q_EMIT subtitleTextChanged(text);
+}

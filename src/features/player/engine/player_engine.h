@@ -83,6 +83,8 @@ class PlayerEngine : public QObject {
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
     Q_PROPERTY(int videoWidth READ videoWidth NOTIFY videoSizeChanged)
     Q_PROPERTY(int videoHeight READ videoHeight NOTIFY videoSizeChanged)
+    // The text subtitle line on screen now ("sub-text"); empty without one.
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
 public:
     using QObject::QObject;
 
@@ -117,6 +119,7 @@ public:
     int videoHeight() const { return _videoHeight; }
     // The address and options of the latest open asked for; none before the first.
     const std::optional<EngineOpen>& lastOpen() const { return _lastOpen; }
+    const QString& subtitleText() const { return _subtitleText; }
 
 Q_SIGNALS:
     void playingChanged(bool playing);
@@ -129,6 +132,7 @@ Q_SIGNALS:
     void completedChanged(bool completed);
     void tracksChanged(const QVariantList& tracks);
     void videoSizeChanged(int width, int height);
+    void subtitleTextChanged(const QString& text);
 
     // A file began to load, was loaded, and (after the load or a seek)
     // playback has its first frame and sound.
@@ -157,6 +161,7 @@ protected:
     void reportCompleted(bool completed);
     void reportTracks(const QVariantList& tracks);
     void reportVideoSize(int width, int height);
+    void reportSubtitleText(const QString& text);
 
 private:
     bool _playing = false;
@@ -171,4 +176,5 @@ private:
     int _videoWidth = 0;
     int _videoHeight = 0;
     std::optional<EngineOpen> _lastOpen;
+    QString _subtitleText;
 };

@@ -84,6 +84,8 @@ void PlayerVideoItem::setEngine(MpvController* engine) {
             connect(_engine, &PlayerEngine::aboutToRelease, this, &PlayerVideoItem::dropCore);
     }
     Q_EMIT engineChanged();
+    if (_fit != u"contain")
+        applyFit();
     update();
 }
 
@@ -110,6 +112,36 @@ void PlayerVideoItem::onRendererAttached(const MpvHandle* core) {
                 AppLogger::player().warning(QStringLiteral("视频输出设置失败: ") + status.error);
         }(engine),
         AppLogger::player(), QStringLiteral("视频输出设置失败"));
+}
+
+void PlayerVideoItem::setFit(const QString& fit) {
+    if (_fit == fit)
+        return;
+    _fit = fit;
+    Q_EMIT fitChanged();
+    applyFit();
+}
+
+void PlayerVideoItem::applyFit() {
+    if (!_engine)
+        return;
+    // The engine scales the picture into the item's framebuffer.
+    const bool keepAspect = _fit != u"fill";
+    const bool crop = _fit == u"cover";
+    fireAndForget(
+        [](QPointer<MpvController> target, bool keep, bool cover) -> QCoro::Task<> {
+            if (!target)
+                co_return;
+            auto aspect = target->writeProperty(
+                QStringLiteral("keepaspect"), keep ? QStringLiteral("yes") : QStringLiteral("no"));
+            co_await std::move(aspect);
+            if (!target)
+                co_return;
+            auto scan = target->writeProperty(
+                QStringLiteral("panscan"), cover ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+            co_await std::move(scan);
+        }(_engine, keepAspect, crop),
+        AppLogger::player(), QStringLiteral("画面适配设置失败"), LogLevel::Warning);
 }
 
 void PlayerVideoItem::setAttached(bool attached) {

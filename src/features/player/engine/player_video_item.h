@@ -36,6 +36,9 @@ class PlayerVideoItem : public QQuickFramebufferObject {
     Q_PROPERTY(MpvController* engine READ engine WRITE setEngine NOTIFY engineChanged)
     // The engine draws into this item.
     Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
+    // How the picture fills the item: "contain" (whole picture, letterboxed),
+    // "cover" (fills the item, cropped) or "fill" (stretched).
+    Q_PROPERTY(QString fit READ fit WRITE setFit NOTIFY fitChanged)
 public:
     explicit PlayerVideoItem(QQuickItem* parent = nullptr);
     ~PlayerVideoItem() override;
@@ -45,6 +48,8 @@ public:
     MpvController* engine() const { return _engine.data(); }
     void setEngine(MpvController* engine);
     bool isAttached() const { return _attached; }
+    const QString& fit() const { return _fit; }
+    void setFit(const QString& fit);
 
     // The renderer's side, read while the scene graph synchronises (this
     // thread waits then): the core to draw, and where its updates go.
@@ -56,14 +61,17 @@ public:
 Q_SIGNALS:
     void engineChanged();
     void attachedChanged();
+    void fitChanged();
 
 private:
     void dropCore();
     void setAttached(bool attached);
+    void applyFit();
 
     QPointer<MpvController> _engine;
     MpvHandlePtr _core;
     std::shared_ptr<VideoUpdateRelay> _relay;
     QMetaObject::Connection _releaseConnection;
     bool _attached = false;
+    QString _fit = QStringLiteral("contain");
 };

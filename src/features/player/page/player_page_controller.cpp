@@ -1,0 +1,381 @@
+#include "features/player/page/player_page_controller.h"
+
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
+
+#include "core/api/emby_api.h"
+#include "core/api/localize_error.h"
+#include "core/logging/app_logger.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/locale_notifier.h"
+#include "core/providers/player_state_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/providers/websocket_providers.h"
+#include "core/utils/app_localizations.h"
+#include "core/utils/fire_and_forget.h"
+#include "features/player/player_buffer_info_controller.h"
+#include "features/player/player_launcher.h"
+#include "shared/ui/app_scope.h"
+#include "shared/widgets/toast_queue.h"
+
+namespace {
+
+ProviderScope*& testScope() {
+    static ProviderScope* scope = nullptr;
+    return scope;
+}
+
+bool& waitForVideoOutput() {
+    static bool wait = true;
+    return wait;
+}
+
+QString argbText(domain::Argb argb) {
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+bool PlayerPageController::View::operator==(const View& other) const {
+    return layer == other.layer && errorText == other.errorText && errorType == other.errorType &&
+           errorLook.icon == other.errorLook.icon &&
+           errorLook.titleKey == other.errorLook.titleKey &&
+           errorLook.showsRetry == other.errorLook.showsRetry && initialized == other.initialized &&
+           playing == other.playing && showBufferingUI == other.showBufferingUI &&
+           bufferingText == other.bufferingText && fit == other.fit &&
+           subtitleVisible == other.subtitleVisible && subtitleFontSize == other.subtitleFontSize &&
+           subtitleColor == other.subtitleColor && subtitleBackground == other.subtitleBackground &&
+           subtitleBottomPadding == other.subtitleBottomPadding &&
+           episodeLabel == other.episodeLabel;
+}
+
+PlayerPageController::PlayerPageController(QObject* parent) : QObject(parent) {}
+
+PlayerPageController::~PlayerPageController() {
+    for (const auto& subscription : std::as_const(_stateSubscriptions))
+        disconnect(subscription);
+    disconnect(_subtitleSubscription);
+    if (_remoteOnly)
+        PlayerPageControllers::countPageWithoutControllers(-1);
+    // A page torn down without leaving: the controllers send the stop
+    // report from the cached stop data and release the engine themselves.
+    delete _controllers.data();
+}
+
+void PlayerPageController::setScopeForTesting(ProviderScope* scope) {
+    testScope() = scope;
+}
+
+void PlayerPageController::setVideoOutputWaitForTesting(bool wait) {
+    waitForVideoOutput() = wait;
+}
+
+ProviderScope* PlayerPageController::scope() const {
+    if (testScope())
+        return testScope();
+    AppScope* app = AppScope::instance();
+    return app ? &app->scope() : nullptr;
+}
+
+void PlayerPageController::setRecord(const QVariantMap& record) {
+    if (_record == record)
+        return;
+    _record = record;
+    Q_EMIT recordChanged();
+    // A record given after the page was built opens it then (once).
+    if (_complete && !_controllers && !_released && !_begun)
+        openRecord();
+}
+
+MpvController* PlayerPageController::engine() const {
+    return _controllers ? qobject_cast<MpvController*>(_controllers->engine()) : nullptr;
+}
+
+QString PlayerPageController::itemId() const {
+    return _controllers ? _controllers->request().record.itemId : QString();
+}
+
+PlayerPageRequest PlayerPageController::requestFromRecord(const QVariantMap& record) {
+    const QVariant waiting = record.value(QStringLiteral("pageRequestId"));
+    if (waiting.isValid()) {
+        if (std::optional<PlayerPageRequest> request =
+                PlayerPageRequests::take(waiting.toLongLong()))
+            return std::move(*request);
+    }
+    PlayerPageRequest request;
+    request.record = LaunchRecord::fromMap(record);
+    if (request.record.itemId.isEmpty() && request.record.localFilePath)
+        request.record.itemId = *request.record.localFilePath;
+    request.orientationHint = request.record.orientationHint;
+    request.forceLandscape = record.value(QStringLiteral("forceLandscape")).toBool();
+    return request;
+}
+
+void PlayerPageController::componentComplete() {
+    _complete = true;
+    openRecord();
+}
+
+void PlayerPageController::openRecord() {
+    PlayerPageRequest request = requestFromRecord(_record);
+    if (!request.record.showsPlayerPage())
+        return;
+    begin(std::move(request));
+}
+
+void PlayerPageController::listenToStates() {
+    if (!_stateSubscriptions.isEmpty())
+        return;
+    ProviderScope* s = scope();
+    if (!s)
+        return;
+    _stateSubscriptions
+        << connect(&s->read(playerErrorProvider), &PlayerErrorNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(playbackStateProvider), &PlaybackStateNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(playerTrackProvider), &PlayerTrackNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
+                   &PlayerPageController::refresh);
+}
+
+void PlayerPageController::refresh() {
+    ProviderScope* s = scope();
+    View next;
+    if (s && !_remoteOnly && _controllers) {
+        const PlayerErrorState error = s->read(playerErrorProvider).state();
+        const PlaybackState playback = s->read(playbackStateProvider).state();
+        const PlayerTrackState tracks = s->read(playerTrackProvider).state();
+        const PlayerSessionState session = s->read(playerSessionProvider).state();
+        const PlayerPageRequest& request = _controllers->request();
+        const std::optional<domain::MediaItem>& item =
+            session.cachedMediaItem ? session.cachedMediaItem : request.mediaItem;
+        // A local file is known by its path; a server item once it is loaded.
+        const bool itemKnown = item.has_value() || request.record.localFilePath.has_value();
+        next.errorText = error.initErrorText();
+        next.errorType = error.typeName();
+        next.errorLook = player_page_rules::errorOverlayLook(error.type);
+        next.initialized = error.isInitialized;
+        next.layer =
+            player_page_rules::chooseLayer(false, error.hasError(), error.isInitialized, itemKnown);
+        next.playing = playback.isPlaying;
+        next.showBufferingUI = playback.showBufferingUI;
+        PlayerBufferInfoController* buffer = _controllers->bufferInfoController();
+        // Only the boxes show it: not worth composing on every position.
+        if (buffer && playback.showBufferingUI) {
+            const AppLocalizations l10n(s->read(localeProvider).interfaceLocaleCode());
+            next.bufferingText = buffer->buildBufferInfoText(l10n);
+        }
+        next.fit = player_page_rules::fitFor(playback.displayMode);
+        const domain::SubtitleViewConfig& config = tracks.subtitleViewConfig;
+        next.subtitleVisible = config.visible;
+        next.subtitleFontSize = config.style.fontSize.value_or(24);
+        next.subtitleColor = argbText(config.style.color.value_or(0xFFFFFFFF));
+        next.subtitleBackground = argbText(config.style.backgroundColor.value_or(0));
+        next.subtitleBottomPadding = config.padding.bottom;
+        if (item)
+            next.episodeLabel =
+                player_page_rules::episodeLabel(item->parentIndexNumber, item->indexNumber);
+    } else if (_remoteOnly) {
+        next.layer = player_page_rules::PageLayer::remoteOnly;
+    }
+    if (next == _view)
+        return;
+    _view = std::move(next);
+    Q_EMIT stateChanged();
+}
+
+void PlayerPageController::watchSubtitleText() {
+    disconnect(_subtitleSubscription);
+    PlayerEngine* engine = _controllers ? _controllers->engine() : nullptr;
+    const QString text = engine ? engine->subtitleText() : QString();
+    if (text != _subtitleText) {
+        _subtitleText = text;
+        Q_EMIT subtitleTextChanged();
+    }
+    if (!engine)
+        return;
+    _subtitleSubscription =
+        connect(engine, &PlayerEngine::subtitleTextChanged, this, [this](const QString& line) {
+            if (_subtitleText == line)
+                return;
+            _subtitleText = line;
+            Q_EMIT subtitleTextChanged();
+        });
+}
+
+bool PlayerPageController::playOnDevice(const PlayerPageRequest& request) {
+    ProviderScope* s = scope();
+    if (!s || request.record.isRemotePlayed)
+        return false;
+    const PlayOnDeviceState cast = s->read(playOnDeviceProvider).state();
+    if (!cast.isCasting || !cast.selectedSession || !cast.selectedSession->id)
+        return false;
+    const QString sessionId = *cast.selectedSession->id;
+    const QString device = cast.selectedSession->deviceName.value_or(QString());
+    const QString itemId = request.record.itemId;
+    const std::optional<qint64> ticks = request.record.startPositionTicks;
+    AppLogger::player().info(QStringLiteral("打开播放器: itemId=") + itemId);
+    AppLogger::player().info(QStringLiteral("[PlayOnDevice] 远程播放: itemId=") + itemId +
+                             QStringLiteral(" → ") + device + QStringLiteral(", ticks=") +
+                             (ticks ? QString::number(*ticks) : QStringLiteral("null")));
+    _remoteOnly = true;
+    PlayerPageControllers::countPageWithoutControllers(1);
+    refresh();
+    std::shared_ptr<EmbyApi> api = s->readShared(embyApiProvider);
+    const QString locale = s->read(localeProvider).interfaceLocaleCode();
+    // The page waits for the command's outcome: a success says where the
+    // item went, a failure says why it did not; either way the page closes.
+    fireAndForget(
+        [](QPointer<PlayerPageController> self, std::shared_ptr<EmbyApi> client, QString session,
+           QString id, std::optional<qint64> start, QString name,
+           QString localeCode) -> QCoro::Task<> {
+            const AppLocalizations l10n(localeCode);
+            std::optional<QString> failure;
+            try {
+                auto sending = client->sendPlayCommand(session, {id}, start);
+                co_await std::move(sending);
+                AppLogger::player().info(QStringLiteral("[PlayOnDevice] POST /Playing 成功 (204)"));
+            } catch (const std::exception& error) {
+                AppLogger::player().error(
+                    QStringLiteral("[PlayOnDevice] POST /Playing 失败: ") + error.what(), error);
+                failure = localizeError(l10n, error);
+            }
+            if (!self)
+                co_return;
+            if (failure)
+                ToastQueue::instance().showError(*failure);
+            else
+                ToastQueue::instance().showSuccess(l10n.playOnDeviceSentTo(name));
+            Q_EMIT self->closeRequested();
+        }(this, std::move(api), sessionId, itemId, ticks, device, locale),
+        AppLogger::player(), QStringLiteral("[PlayOnDevice] POST /Playing 失败"));
+    return true;
+}
+
+void PlayerPageController::begin(PlayerPageRequest request) {
+    ProviderScope* s = scope();
+    if (!s) {
+        AppLogger::player().warning(QStringLiteral("播放器页面没有可用的应用作用域"));
+        return;
+    }
+    _begun = true;
+    listenToStates();
+    if (playOnDevice(request))
+        return;
+    PlayerPageControllers::Options options;
+    options.playerWindow = PlayerLauncher::isPlayerProcess();
+    options.waitForVideoOutput = waitForVideoOutput();
+    options.videoOutputWait = kVideoOutputWait;
+    const QPointer<PlayerPageController> self(this);
+    options.replaceWithEpisode = [self](PlayerPageRequest next) {
+        if (self)
+            self->replaceWith(std::move(next));
+    };
+    options.closePage = [self] {
+        if (self)
+            Q_EMIT self->closeRequested();
+    };
+    options.showErrorToast = [](QString text) { ToastQueue::instance().showError(text); };
+    options.showToast = [](QString message, QString secondary) {
+        ToastEntry entry;
+        entry.message = std::move(message);
+        entry.secondaryText = std::move(secondary);
+        entry.icon = QStringLiteral("info");
+        ToastQueue::instance().show(std::move(entry));
+    };
+    auto* controllers = new PlayerPageControllers(*s, std::move(request), std::move(options), this);
+    _controllers = controllers;
+    connect(controllers, &PlayerPageControllers::rebuildRequested, this,
+            &PlayerPageController::refresh);
+    if (_videoOutputReady)
+        controllers->setVideoOutputReady();
+    Q_EMIT engineChanged();
+    watchSubtitleText();
+    refresh();
+    controllers->start();
+}
+
+void PlayerPageController::setVideoOutputReady() {
+    if (!_videoOutputReady) {
+        _videoOutputReady = true;
+        Q_EMIT videoOutputReadyChanged();
+    }
+    if (_controllers)
+        _controllers->setVideoOutputReady();
+}
+
+void PlayerPageController::replaceWith(PlayerPageRequest request) {
+    // The old playback has left (its stop sent, its engine released).
+    if (_controllers)
+        _controllers->deleteLater();
+    _controllers = nullptr;
+    // The next engine draws once the video item has made its context for it.
+    _videoOutputReady = false;
+    Q_EMIT videoOutputReadyChanged();
+    Q_EMIT engineChanged();
+    if (_released)
+        return;
+    begin(std::move(request));
+}
+
+void PlayerPageController::openLocalFile(const QString& path) {
+    if (_controllers) {
+        _controllers->deleteLater();
+        _controllers = nullptr;
+        _videoOutputReady = false;
+        Q_EMIT videoOutputReadyChanged();
+    }
+    PlayerPageRequest request;
+    request.record.itemId = path;
+    request.record.localFilePath = path;
+    begin(std::move(request));
+}
+
+void PlayerPageController::retry() {
+    if (_controllers)
+        fireAndForget(_controllers->retry(), AppLogger::player(), QStringLiteral("重试播放失败"));
+}
+
+void PlayerPageController::togglePlayPause() {
+    if (_controllers)
+        _controllers->togglePlayPause();
+}
+
+double PlayerPageController::centerPlayDiameter(double width, bool mobile, bool tv) const {
+    return player_page_rules::centerPlayButtonDiameter(mobile, tv, width);
+}
+
+double PlayerPageController::centerPlayIconSize(double width, bool mobile, bool tv) const {
+    return player_page_rules::centerPlayIconSize(centerPlayDiameter(width, mobile, tv));
+}
+
+void PlayerPageController::release() {
+    _released = true;
+    if (!_controllers) {
+        Q_EMIT released();
+        return;
+    }
+    const QPointer<PlayerPageController> self(this);
+    QPointer<PlayerPageControllers> controllers = _controllers;
+    fireAndForget(
+        [](QPointer<PlayerPageControllers> leaving,
+           QPointer<PlayerPageController> page) -> QCoro::Task<> {
+            if (leaving) {
+                auto left = leaving->leave();
+                co_await std::move(left);
+            }
+            if (!page)
+                co_return;
+            if (page->_controllers)
+                page->_controllers->deleteLater();
+            page->_controllers = nullptr;
+            page->watchSubtitleText();
+            Q_EMIT page->engineChanged();
+            page->refresh();
+            Q_EMIT page->released();
+        }(controllers, self),
+        AppLogger::player(), QStringLiteral("释放播放器失败"));
+}

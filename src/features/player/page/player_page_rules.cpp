@@ -1,0 +1,104 @@
+#include "features/player/page/player_page_rules.h"
+
+#include <QtMath>
+#include <algorithm>
+
+namespace player_page_rules {
+
+PageLayer chooseLayer(bool remoteOnly, bool hasError, bool initialized, bool itemKnown) {
+    if (remoteOnly)
+        return PageLayer::remoteOnly;
+    if (hasError)
+        return PageLayer::error;
+    if (initialized && itemKnown)
+        return PageLayer::player;
+    return PageLayer::loading;
+}
+
+QString layerName(PageLayer layer) {
+    switch (layer) {
+        case PageLayer::remoteOnly:
+            return QStringLiteral("remoteOnly");
+        case PageLayer::error:
+            return QStringLiteral("error");
+        case PageLayer::player:
+            return QStringLiteral("player");
+        case PageLayer::loading:
+            break;
+    }
+    return QStringLiteral("loading");
+}
+
+VideoFit fitFor(domain::PlayerDisplayMode mode) {
+    switch (mode) {
+        case domain::PlayerDisplayMode::fill:
+            return VideoFit::cover;
+        case domain::PlayerDisplayMode::stretch:
+            return VideoFit::fill;
+        case domain::PlayerDisplayMode::auto_:
+        case domain::PlayerDisplayMode::wide16x9:
+        case domain::PlayerDisplayMode::classic4x3:
+        case domain::PlayerDisplayMode::original:
+            break;
+    }
+    return VideoFit::contain;
+}
+
+QString fitName(VideoFit fit) {
+    switch (fit) {
+        case VideoFit::cover:
+            return QStringLiteral("cover");
+        case VideoFit::fill:
+            return QStringLiteral("fill");
+        case VideoFit::contain:
+            break;
+    }
+    return QStringLiteral("contain");
+}
+
+ErrorOverlayLook errorOverlayLook(PlayerErrorType type) {
+    switch (type) {
+        case PlayerErrorType::network:
+            return {QStringLiteral("wifiOff"), QStringLiteral("playerNetworkError"), true};
+        case PlayerErrorType::source:
+            return {QStringLiteral("movie"), QStringLiteral("playerSourceError"), true};
+        case PlayerErrorType::none:
+        case PlayerErrorType::unknown:
+            break;
+    }
+    return {QStringLiteral("errorOutline"), QStringLiteral("playerLoadingFailed"), false};
+}
+
+double centerPlayButtonDiameter(bool mobile, bool tv, double screenWidth) {
+    const double wanted = mobile ? screenWidth * 0.18 : tv ? 96.0 : 80.0;
+    return std::clamp(wanted, 64.0, tv ? 120.0 : 96.0);
+}
+
+double centerPlayIconSize(double diameter) {
+    return diameter * 0.6;
+}
+
+QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint64> indexNumber) {
+    if (!parentIndexNumber || !indexNumber)
+        return {};
+    return QStringLiteral("S%1:E%2").arg(*parentIndexNumber).arg(*indexNumber);
+}
+
+int skipSeconds(const QString& setting, int fallback) {
+    bool ok = false;
+    const int seconds = setting.trimmed().toInt(&ok);
+    return ok ? seconds : fallback;
+}
+
+int backdropDecodeWidth(double screenWidth, double devicePixelRatio) {
+    return qRound(screenWidth * devicePixelRatio);
+}
+
+bool RebuildThrottle::admit(qint64 nowMs) {
+    if (_lastMs && nowMs - *_lastMs < kIntervalMs)
+        return false;
+    _lastMs = nowMs;
+    return true;
+}
+
+}  // namespace player_page_rules

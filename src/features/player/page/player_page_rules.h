@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/domain/player_display_mode.h"
+#include "core/providers/player_page_state_notifiers.h"
+
+// The player page's choices, decided here and bound by the page's views:
+// which layer it shows, how the picture fits, what the error overlay says,
+// how big the centre play button is, and the season and episode label.
+namespace player_page_rules {
+
+// What the page shows, top-level.
+enum class PageLayer {
+    // Playback went to another device: a black page with a spinner only.
+    remoteOnly,
+    // The open failed: the error overlay over the loading backdrop.
+    error,
+    // The picture with the page's controls and overlays.
+    player,
+    // Still opening: the loading overlay over the loading backdrop.
+    loading,
+};
+
+PageLayer chooseLayer(bool remoteOnly, bool hasError, bool initialized, bool itemKnown);
+// "remoteOnly", "error", "player" or "loading".
+QString layerName(PageLayer layer);
+
+// How the picture fills the video layer.
+enum class VideoFit { contain, cover, fill };
+VideoFit fitFor(domain::PlayerDisplayMode mode);
+// "contain", "cover" or "fill".
+QString fitName(VideoFit fit);
+
+// What the error overlay shows for an error kind.
+struct ErrorOverlayLook {
+    // The icon's name in the app's icon set.
+    QString icon;
+    // The message key of the title before ": " and the error text.
+    QString titleKey;
+    // A Retry button next to Back.
+    bool showsRetry = false;
+};
+ErrorOverlayLook errorOverlayLook(PlayerErrorType type);
+
+// The centre play button's circle in logical pixels; the icon is 60 % of it.
+double centerPlayButtonDiameter(bool mobile, bool tv, double screenWidth);
+double centerPlayIconSize(double diameter);
+
+// "S1:E3" for season 1, episode 3 (no padding); empty without both numbers.
+QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint64> indexNumber);
+
+// A skip length setting in whole seconds; `fallback` when it is no number.
+int skipSeconds(const QString& setting, int fallback);
+
+// The loading backdrop's decode width: the screen's width in device pixels.
+int backdropDecodeWidth(double screenWidth, double devicePixelRatio);
+
+// Page rebuilds caused by controller notifications: at most one per 100 ms.
+class RebuildThrottle {
+public:
+    static constexpr qint64 kIntervalMs = 100;
+    // Whether a rebuild asked at `nowMs` runs (and then counts as the last one).
+    bool admit(qint64 nowMs);
+
+private:
+    std::optional<qint64> _lastMs;
+};
+
+}  // namespace player_page_rules

@@ -1,0 +1,18 @@
+import QtQuick
+import Zirv.Ui
+import Zirv.Player
+
+// "S1:E3" above the progress bar; nothing for an item without both numbers.
+Text {
+    property string label: ""
+
+    visible: label !== ""
+    width: visible ? implicitWidth : 0
+    height: visible ? implicitHeight : 0
+    text: label
+    color: PlayerOverlayLook.content
+    font.family: Theme.font.family
+    font.pixelSize: PlayerOverlayLook.episodeLabelSize
+    elide: Text.ElideRight
+    maximumLineCount: 1
+}

@@ -1,0 +1,150 @@
+#include <QTest>
+
+#include "features/player/page/player_page_rules.h"
+#include "support/test_main.h"
+
+using namespace player_page_rules;
+
+Q_DECLARE_METATYPE(PlayerErrorType)
+Q_DECLARE_METATYPE(domain::PlayerDisplayMode)
+
+// The player page's choices: which layer shows, how the picture fits, what
+// the error overlay offers, the centre button's size and the episode label.
+class TestPlayerPageRules : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layer_data() {
+        QTest::addColumn<bool>("remoteOnly");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<bool>("initialized");
+        QTest::addColumn<bool>("itemKnown");
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("remote only wins") << true << true << true << true << "remoteOnly";
+        QTest::newRow("an error") << false << true << true << true << "error";
+        QTest::newRow("initialised, known item") << false << false << true << true << "player";
+        QTest::newRow("initialised, item unknown") << false << false << true << false << "loading";
+        QTest::newRow("opening") << false << false << false << true << "loading";
+    }
+    void layer() {
+        QFETCH(bool, remoteOnly);
+        QFETCH(bool, hasError);
+        QFETCH(bool, initialized);
+        QFETCH(bool, itemKnown);
+        QFETCH(QString, layer);
+        QCOMPARE(layerName(chooseLayer(remoteOnly, hasError, initialized, itemKnown)), layer);
+    }
+
+    void fit_data() {
+        QTest::addColumn<domain::PlayerDisplayMode>("mode");
+        QTest::addColumn<QString>("fit");
+        QTest::newRow("auto") << domain::PlayerDisplayMode::auto_ << "contain";
+        QTest::newRow("16:9") << domain::PlayerDisplayMode::wide16x9 << "contain";
+        QTest::newRow("4:3") << domain::PlayerDisplayMode::classic4x3 << "contain";
+        QTest::newRow("original") << domain::PlayerDisplayMode::original << "contain";
+        QTest::newRow("fill") << domain::PlayerDisplayMode::fill << "cover";
+        QTest::newRow("stretch") << domain::PlayerDisplayMode::stretch << "fill";
+    }
+    void fit() {
+        QFETCH(domain::PlayerDisplayMode, mode);
+        QFETCH(QString, fit);
+        QCOMPARE(fitName(fitFor(mode)), fit);
+    }
+
+    void errorOverlay_data() {
+        QTest::addColumn<PlayerErrorType>("type");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("network") << PlayerErrorType::network << "wifiOff"
+                                 << "playerNetworkError" << true;
+        QTest::newRow("source") << PlayerErrorType::source << "movie"
+                                << "playerSourceError" << true;
+        QTest::newRow("unknown") << PlayerErrorType::unknown << "errorOutline"
+                                 << "playerLoadingFailed" << false;
+        QTest::newRow("none") << PlayerErrorType::none << "errorOutline"
+                              << "playerLoadingFailed" << false;
+    }
+    void errorOverlay() {
+        QFETCH(PlayerErrorType, type);
+        QFETCH(QString, icon);
+        QFETCH(QString, title);
+        QFETCH(bool, retry);
+        const ErrorOverlayLook look = errorOverlayLook(type);
+        QCOMPARE(look.icon, icon);
+        QCOMPARE(look.titleKey, title);
+        QCOMPARE(look.showsRetry, retry);
+    }
+
+    void centerPlayButton_data() {
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<bool>("tv");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("icon");
+        QTest::newRow("mobile 400") << true << false << 400.0 << 72.0 << 43.2;
+        QTest::newRow("mobile 300: at least 64") << true << false << 300.0 << 64.0 << 38.4;
+        QTest::newRow("mobile 800: at most 96") << true << false << 800.0 << 96.0 << 57.6;
+        QTest::newRow("desktop") << false << false << 1280.0 << 80.0 << 48.0;
+        QTest::newRow("tv") << false << true << 1920.0 << 96.0 << 57.6;
+    }
+    void centerPlayButton() {
+        QFETCH(bool, mobile);
+        QFETCH(bool, tv);
+        QFETCH(double, width);
+        QFETCH(double, diameter);
+        QFETCH(double, icon);
+        const double made = centerPlayButtonDiameter(mobile, tv, width);
+        QCOMPARE(made, diameter);
+        QCOMPARE(centerPlayIconSize(made), icon);
+    }
+
+    void episode_data() {
+        QTest::addColumn<std::optional<qint64>>("season");
+        QTest::addColumn<std::optional<qint64>>("episode");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("S1:E3") << std::optional<qint64>(1) << std::optional<qint64>(3) << "S1:E3";
+        QTest::newRow("S0:E0") << std::optional<qint64>(0) << std::optional<qint64>(0) << "S0:E0";
+        QTest::newRow("no padding")
+            << std::optional<qint64>(12) << std::optional<qint64>(104) << "S12:E104";
+        QTest::newRow("a movie") << std::optional<qint64>() << std::optional<qint64>() << "";
+        QTest::newRow("no season") << std::optional<qint64>() << std::optional<qint64>(3) << "";
+    }
+    void episode() {
+        QFETCH(std::optional<qint64>, season);
+        QFETCH(std::optional<qint64>, episode);
+        QFETCH(QString, label);
+        QCOMPARE(episodeLabel(season, episode), label);
+    }
+
+    void skipLength_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("forward");
+        QTest::addColumn<int>("back");
+        QTest::newRow("numbers") << "15" << 15 << 15;
+        QTest::newRow("not a number") << "x" << 30 << 10;
+        QTest::newRow("empty") << "" << 30 << 10;
+    }
+    void skipLength() {
+        QFETCH(QString, setting);
+        QFETCH(int, forward);
+        QFETCH(int, back);
+        QCOMPARE(skipSeconds(setting, 30), forward);
+        QCOMPARE(skipSeconds(setting, 10), back);
+    }
+
+    void backdropDecodesAtDevicePixels() { QCOMPARE(backdropDecodeWidth(1280, 1.5), 1920); }
+
+    // Rebuilds asked within 100 ms of the last one are dropped.
+    void rebuildsAtMostOnePer100ms() {
+        RebuildThrottle throttle;
+        QVERIFY(throttle.admit(1000));
+        QVERIFY(!throttle.admit(1050));
+        QVERIFY(!throttle.admit(1099));
+        QVERIFY(throttle.admit(1100));
+        QVERIFY(!throttle.admit(1150));
+    }
+};
+
+ZIRV_TEST_MAIN(TestPlayerPageRules)
+#include "tst_player_page_rules.moc"
