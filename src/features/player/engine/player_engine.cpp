@@ -54,3 +54,9 @@ void PlayerEngine::reportVideoSize(int width, int height) {
     _videoHeight = height;
     Q_EMIT videoSizeChanged(width, height);
 }
+
+QCoro::Task<QVariant> PlayerEngine::commandResult(QStringList arguments) {
+    auto run = command(std::move(arguments));
+    co_await std::move(run);
+    co_return QVariant();
+}
