@@ -95,4 +95,18 @@ Rectangle {
         palette.buttonText: "white"
         onClicked: session.release()
     }
+
+    // The slot of the player's panels (side panel, drawer, popups, the
+    // screenshot popup) over today's page.
+    Item {
+        id: panelSlot
+        objectName: "playerPanelSlot"
+        anchors.fill: parent
+
+        PlayerPanelsLayer {
+            anchors.fill: parent
+            session: session
+            focus: true
+        }
+    }
 }
