@@ -52,13 +52,7 @@ private Q_SLOTS:
                              .file = "sample.srt"}};
         _f->item.install();
         _f->play(_f->source());
-        SubtitleService::Options options;
-        options.itemId = _f->item.itemId;
-        options.credentials = [this] { return _f->credentials(); };
-        options.mediaHeight = [] { return std::optional<double>(1000); };
-        options.setVideoPadding = [](domain::SubtitlePadding) {};
-        _service = std::make_unique<SubtitleService>(*_engine, *_f->scope, _f->base.clock,
-                                                     std::move(options));
+        _service = _f->subtitleService(*_engine);
     }
     void cleanup() {
         _service.reset();

@@ -72,6 +72,12 @@ FocusScope {
     function openSubtitle() { openPanel("subtitle") }
     function openInfo() { openPanel("info") }
     function openSearch() { openPanel("search") }
+    function closePanels() {
+        panels.closePopup()
+        sidePanel.close()
+        if (panels.presenter && panels.presenter.drawerActive)
+            panels.presenter.closeDrawer()
+    }
     function takeScreenshot() { if (panels.screenshots) panels.screenshots.take() }
 
     Connections {
@@ -103,13 +109,15 @@ FocusScope {
     }
 
     // Stand-in buttons until the playback controls exist.
-    Row {
+    Flow {
         id: buttons
         objectName: "playerPanelButtons"
         visible: !sidePanel.shown && !drawer.visible
+        anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16 * panels.s
+        layoutDirection: Qt.RightToLeft
         spacing: 8 * panels.s
 
         PanelButton { id: speedButton; objectName: "panelSpeedButton"; text: qsTrId("playerPlaybackSpeed"); onClicked: panels.openPanel("speed") }

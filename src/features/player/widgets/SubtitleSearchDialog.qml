@@ -15,6 +15,7 @@ ZirvDialog {
     icon: "search"
     scrollable: false
     closeAction: () => { if (dialog.model) dialog.model.close() }
+    Component.onDestruction: if (dialog.model) dialog.model.release()
 
     content: Column {
         width: 472

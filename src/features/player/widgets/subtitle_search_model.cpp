@@ -178,6 +178,11 @@ void SubtitleSearchModel::close() {
     Q_EMIT closeRequested(false);
 }
 
+void SubtitleSearchModel::release() {
+    _closed = true;
+    deleteLater();
+}
+
 void SubtitleSearchModel::startSearch() {
     fireAndForget(search(), logger(), QStringLiteral("字幕搜索失败"), LogLevel::Warning);
 }

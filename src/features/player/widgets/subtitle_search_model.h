@@ -70,6 +70,9 @@ public:
     QCoro::Task<> download();
     // The dialog went: answers that arrive later are dropped.
     Q_INVOKABLE void close();
+    // The dialog's view went (by any means): the model goes too; a running
+    // search or download ends without touching it.
+    Q_INVOKABLE void release();
 
     Q_INVOKABLE void startSearch();
     Q_INVOKABLE void select(int row);
