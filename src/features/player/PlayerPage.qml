@@ -143,4 +143,12 @@ Rectangle {
         objectName: "panelsLayer"
         anchors.fill: parent
     }
+
+    // The player's panels (side panel, drawer, popups, the screenshot popup).
+    PlayerPanelsLayer {
+        parent: panelsLayer
+        anchors.fill: parent
+        session: controller
+        focus: true
+    }
 }

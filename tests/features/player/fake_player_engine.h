@@ -32,6 +32,8 @@ public:
     // What every open answers when set (else `failures` of its address).
     std::optional<EngineStatus> openFailure;
     QHash<QString, QVariant> values;
+    // What commandResult answers, by the command's name.
+    QHash<QString, QVariant> commandResults;
 
     bool isNativeMpv() const override { return native; }
 
@@ -44,6 +46,10 @@ public:
         calls.append({QStringLiteral("command"), arguments.value(0), {}, arguments, {}});
         QFuture<EngineStatus> answer = reply({});
         co_return co_await answer;
+    }
+    QCoro::Task<QVariant> commandResult(QStringList arguments) override {
+        calls.append({QStringLiteral("command"), arguments.value(0), {}, arguments, {}});
+        co_return commandResults.value(arguments.value(0));
     }
     QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
         noteOpen(url, options);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "core/api/emby_api.h"
@@ -13,6 +14,7 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
 #include "features/player/subtitle/subtitle_loader.h"
+#include "features/player/subtitle/subtitle_service.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_playback_routes.h"
 #include "support/pending_task.h"
@@ -58,6 +60,21 @@ struct PlaybackFixture {
     }
 
     SubtitleCredentials credentials() const { return {server.origin(), api->accessToken}; }
+
+    // A subtitle service of the item on `engine` over this scope: the
+    // client's credentials, a media area 1,000 px high, no video view;
+    // `more` sets the rest.
+    std::unique_ptr<SubtitleService> subtitleService(
+        PlayerEngine& engine, const std::function<void(SubtitleService::Options&)>& more = {}) {
+        SubtitleService::Options options;
+        options.itemId = item.itemId;
+        options.credentials = [this] { return credentials(); };
+        options.mediaHeight = [] { return std::optional<double>(1000); };
+        options.setVideoPadding = [](domain::SubtitlePadding) {};
+        if (more)
+            more(options);
+        return std::make_unique<SubtitleService>(engine, *scope, base.clock, std::move(options));
+    }
 
     // The item's playback information as the client reads it.
     domain::PlaybackInfo playbackInfo() {

@@ -51,15 +51,11 @@ class TestSubtitleLoading : public QObject {
 
     void build(std::optional<int> launchSubtitle = std::nullopt) {
         _service.reset();
-        SubtitleService::Options options;
-        options.itemId = _f->item.itemId;
-        options.launchSubtitleIndex = launchSubtitle;
-        options.credentials = [this] { return _f->credentials(); };
-        options.supFolder = _supFolder;
-        options.mediaHeight = [] { return std::optional<double>(1000); };
-        options.setVideoPadding = [this](domain::SubtitlePadding p) { _padding = p; };
-        _service = std::make_unique<SubtitleService>(*_engine, *_f->scope, _f->base.clock,
-                                                     std::move(options));
+        _service = _f->subtitleService(*_engine, [&](SubtitleService::Options& options) {
+            options.launchSubtitleIndex = launchSubtitle;
+            options.supFolder = _supFolder;
+            options.setVideoPadding = [this](domain::SubtitlePadding p) { _padding = p; };
+        });
     }
     // The item's source as the client reads it, made the playing one.
     domain::MediaSource playing(QList<Stream> streams) {

@@ -317,6 +317,15 @@ QCoro::Task<EngineStatus> MpvController::command(QStringList arguments) {
     co_return done.status;
 }
 
+QCoro::Task<QVariant> MpvController::commandResult(QStringList arguments) {
+    MpvCommandNode node(arguments);
+    QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
+        return mpv_command_node_async(handle, id, node.node());
+    });
+    const Reply done = co_await reply;
+    co_return done.status.ok() ? done.value : QVariant();
+}
+
 engine_options::OptionList MpvController::openOptions(const QString& url,
                                                       const EngineOpenOptions& options) {
     engine_options::OptionList list;

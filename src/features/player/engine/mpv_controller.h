@@ -50,6 +50,7 @@ public:
     bool isNativeMpv() const override { return true; }
     QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override;
     QCoro::Task<EngineStatus> command(QStringList arguments) override;
+    QCoro::Task<QVariant> commandResult(QStringList arguments) override;
     QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override;
     QCoro::Task<QVariant> readProperty(QString name, bool asText = false) override;
     // Ends the core; waits for it at most kReleaseWait.

@@ -27,6 +27,9 @@ QVariant variantFromNode(const mpv_node& node) {
                            variantFromNode(node.u.list->values[i]));
             return map;
         }
+        case MPV_FORMAT_BYTE_ARRAY:
+            return QByteArray(static_cast<const char*>(node.u.ba->data),
+                              qsizetype(node.u.ba->size));
         default:
             return QVariant();
     }

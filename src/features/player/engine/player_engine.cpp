@@ -61,3 +61,9 @@ void PlayerEngine::reportSubtitleText(const QString& text) {
     _subtitleText = text;
     Q_EMIT subtitleTextChanged(text);
 }
+
+QCoro::Task<QVariant> PlayerEngine::commandResult(QStringList arguments) {
+    auto run = command(std::move(arguments));
+    co_await std::move(run);
+    co_return QVariant();
+}

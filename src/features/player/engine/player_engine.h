@@ -95,6 +95,10 @@ public:
     virtual QCoro::Task<EngineStatus> writeProperty(QString name, QString value) = 0;
     // Runs one command with text arguments.
     virtual QCoro::Task<EngineStatus> command(QStringList arguments) = 0;
+    // Runs one command and gives what it answers (a map, a list, a value);
+    // an invalid value when it failed or answers nothing. This base one only
+    // runs the command.
+    virtual QCoro::Task<QVariant> commandResult(QStringList arguments);
     // Opens a file, a file:// address or a network address in place of the
     // current one; the status tells whether the engine took the request, the
     // signals tell how the file fares.
