@@ -112,7 +112,7 @@ Item {
                     }
                 }
             }
-            // 3. to 6. The sections still to come (stand-ins).
+            // 3. to 6. The cast, seasons and media information (stand-ins) and the similar items.
             DetailSectionStandIn {
                 section: "CastSection"
                 inputs: ({people: root.page && root.page.hasPeople})
@@ -124,9 +124,10 @@ Item {
                             seasonNumber: root.page.seasonNumber,
                             episodeId: root.page.shownEpisodeId}) : ({})
             }
-            DetailSectionStandIn {
-                section: "SimilarSection"
-                inputs: ({itemId: root.page ? root.page.ownerId : ""})
+            DetailSimilarSection {
+                width: content.width
+                page: root.page
+                sidePadding: 48
             }
             DetailSectionStandIn {
                 section: "BottomMediaInfoSection"

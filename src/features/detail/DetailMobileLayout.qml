@@ -34,9 +34,10 @@ SmoothScrollView {
                 page: root.page
                 narrow: root.narrow
             }
-            DetailSectionStandIn {
-                section: "DetailContinueWatchingInfo"
-                inputs: ({item: root.page ? root.page.shownItem : undefined})
+            DetailContinueWatching {
+                width: parent.width
+                line: root.page ? root.page.continueWatching : ({})
+                compact: root.narrow
             }
             Item {
                 width: 1
@@ -51,10 +52,10 @@ SmoothScrollView {
                 onToggleOverview: root.page.toggleOverview()
             }
         }
-        DetailSectionStandIn {
-            section: "ChaptersSection"
-            inputs: ({chapters: root.page ? root.page.chapterChips : [],
-                      item: root.page ? root.page.shownItem : undefined})
+        DetailChaptersSection {
+            width: content.width
+            page: root.page
+            sidePadding: root.sidePadding
         }
         DetailSectionStandIn {
             section: "CastSection"
@@ -67,9 +68,10 @@ SmoothScrollView {
                         seasonNumber: root.page.seasonNumber,
                         episodeId: root.page.shownEpisodeId}) : ({})
         }
-        DetailSectionStandIn {
-            section: "SimilarSection"
-            inputs: ({itemId: root.page ? root.page.ownerId : ""})
+        DetailSimilarSection {
+            width: content.width
+            page: root.page
+            sidePadding: root.sidePadding
         }
         DetailSectionStandIn {
             section: "BottomMediaInfoSection"
