@@ -38,6 +38,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.page && root.page.showVersionSelector
             compact: root.narrow
+            // Sized to its content, shrinking to the room left in the row.
+            maxWidth: Math.max(0, root.width - x)
             mediaSources: root.page ? root.page.mediaSources : undefined
             selectedSource: root.page ? root.page.selectedSource : undefined
             selectedId: root.page ? root.page.selectedMediaSourceId : ""

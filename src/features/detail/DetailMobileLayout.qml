@@ -31,6 +31,7 @@ SmoothScrollView {
                 height: 16
             }
             DetailActionButtons {
+                width: parent.width
                 page: root.page
                 narrow: root.narrow
             }

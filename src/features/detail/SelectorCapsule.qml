@@ -14,6 +14,8 @@ Item {
     property string choice
     property bool compact: false
     property var menuModel: null
+    // The most the capsule may take; the choice is cut with an ellipsis to fit.
+    property real maxWidth: Infinity
     readonly property var metrics: DetailStyle.selectorMetrics(compact)
     readonly property alias menuOpen: menu.visible
 
@@ -41,6 +43,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12
                 Text {
+                    id: captionText
                     objectName: "selectorCaption"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.caption
@@ -57,7 +60,9 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    width: Math.min(implicitWidth, 320)
+                    width: Math.max(0, Math.min(implicitWidth, 320,
+                                                root.maxWidth - 24 - captionText.implicitWidth
+                                                - 12 - root.metrics.arrowSize))
                 }
                 Item { width: 4; height: 1 }
                 DetailIcon {
