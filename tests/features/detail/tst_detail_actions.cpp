@@ -94,6 +94,23 @@ class TestDetailActions : public QObject {
         }
         return n;
     }
+    // An episode's page with its series' episode list held and loaded.
+    struct EpisodePage {
+        std::unique_ptr<DetailPageViewModel> page;
+        FamilyLease<QString, EpisodesSlot> list;
+        std::optional<domain::Episode> episode(const QString& id) const {
+            return episodeOf(list->state().value.value_or(QList<domain::Episode>{}), id);
+        }
+    };
+    EpisodePage openEpisodePage() {
+        EpisodePage opened;
+        opened.page = open(fake_detail::kEpisode);
+        opened.list = scope().lease(episodesProvider, fake_detail::kSeries);
+        return opened;
+    }
+    static bool ready(const EpisodePage& opened) {
+        return loaded(*opened.page) && opened.list->state().value.has_value();
+    }
     void markRoutes(int status) {
         for (const char* method : {"POST", "DELETE"}) {
             for (const char* path : {"/emby/Users/{userId}/PlayedItems/{itemId}",
@@ -128,12 +145,10 @@ private Q_SLOTS:
     void episodePlayedToggle() {
         markRoutes(200);
         ToastRecorder toasts;
-        auto page = open(fake_detail::kEpisode);
-        QTRY_VERIFY(loaded(*page));
-        auto list = scope().lease(episodesProvider, fake_detail::kSeries);
-        QTRY_VERIFY(list->state().value.has_value());
+        EpisodePage opened = openEpisodePage();
+        QTRY_VERIFY(ready(opened));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
-        const std::optional<domain::Episode> before = episodeOf(*list->state().value, id);
+        const std::optional<domain::Episode> before = opened.episode(id);
         QVERIFY(before && !before->played);
         const QString episodesPath =
             QStringLiteral("/emby/Shows/") + fake_detail::kSeries + QStringLiteral("/Episodes");
@@ -143,30 +158,23 @@ private Q_SLOTS:
                        .withDelay(2000));
         const int listRequests = requests("GET", episodesPath);
 
-        page->toggleEpisodePlayed(QVariant::fromValue(*before));
+        opened.page->toggleEpisodePlayed(QVariant::fromValue(*before));
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/PlayedItems/") + id), 1);
-        QTRY_VERIFY(episodeOf(list->state().value.value_or(QList<domain::Episode>{}), id)
-                        .value_or(domain::Episode{})
-                        .played);
+        QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).played);
         QVERIFY(requests("GET", episodesPath) <= listRequests + 1);
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Mark as Played")));
     }
 
-    // A favourite: "Add to Favorites", and the favourites lists are asked again.
+    // A favourite: the mark is sent and kept, and "Add to Favorites" shows.
     void episodeFavoriteToggle() {
         markRoutes(200);
         ToastRecorder toasts;
-        auto page = open(fake_detail::kEpisode);
-        QTRY_VERIFY(loaded(*page));
-        auto list = scope().lease(episodesProvider, fake_detail::kSeries);
-        QTRY_VERIFY(list->state().value.has_value());
+        EpisodePage opened = openEpisodePage();
+        QTRY_VERIFY(ready(opened));
         const QString id = fake_detail::kSeries + QStringLiteral("-s1e2");
-        const domain::Episode episode = *episodeOf(*list->state().value, id);
-        page->toggleEpisodeFavorite(episode);
+        opened.page->toggleEpisodeFavorite(*opened.episode(id));
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/FavoriteItems/") + id), 1);
-        QTRY_VERIFY(episodeOf(list->state().value.value_or(QList<domain::Episode>{}), id)
-                        .value_or(domain::Episode{})
-                        .isFavorite);
+        QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Add to Favorites")));
     }
 
@@ -175,20 +183,18 @@ private Q_SLOTS:
     void episodeToggleRefused() {
         markRoutes(500);
         ToastRecorder toasts;
-        auto page = open(fake_detail::kEpisode);
-        QTRY_VERIFY(loaded(*page));
-        auto list = scope().lease(episodesProvider, fake_detail::kSeries);
-        QTRY_VERIFY(list->state().value.has_value());
+        EpisodePage opened = openEpisodePage();
+        QTRY_VERIFY(ready(opened));
         QSignalSpy posted(&scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
         LogCapture logs;
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
-        page->toggleEpisodePlayed(*episodeOf(*list->state().value, id));
+        opened.page->toggleEpisodePlayed(*opened.episode(id));
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Load Failed: Mark as Played")));
         QCOMPARE(posted.size(), 0);
         // The client's own request line aside, the page logs nothing.
         QVERIFY2(!logs.lines().join(u'\n').contains(QStringLiteral("[UI]")),
                  qPrintable(logs.lines().join(u'\n')));
-        QVERIFY(!episodeOf(*list->state().value, id)->played);
+        QVERIFY(!opened.episode(id)->played);
     }
 
     // The item's own favourite button: the cached item takes the mark
@@ -290,19 +296,10 @@ private Q_SLOTS:
         QVERIFY2(started.first().contains(QStringLiteral("ms-b")), qPrintable(started.first()));
     }
 
-    // Copy keeps the link on the clipboard and says so; only web links
-    // reach the opener, the others toast the refusal.
-    void links_data() {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("https") << "https://www.imdb.com/title/tt0000001" << true;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("file") << "file:///etc/hosts" << false;
-        QTest::newRow("smb") << "smb://h/x" << false;
-    }
+    // Copy puts the link on the clipboard and says so; a web link reaches
+    // the opener, another scheme toasts the refusal (the schemes' table is
+    // the opener's own test).
     void links() {
-        QFETCH(QString, link);
-        QFETCH(bool, opens);
         QList<QUrl> opened;
         UrlOpener::setOpen([&opened](const QUrl& url) {
             opened << url;
@@ -310,19 +307,17 @@ private Q_SLOTS:
         });
         ToastRecorder toasts;
         DetailLinkActions actions;
-        actions.copy(link);
-        QCOMPARE(QGuiApplication::clipboard()->text(), link);
+        const QString web = QStringLiteral("https://www.imdb.com/title/tt0000001");
+        actions.copy(web);
+        QCOMPARE(QGuiApplication::clipboard()->text(), web);
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Copied")));
-        QCOMPARE(actions.open(link), opens);
-        QCOMPARE(opened.size(), opens ? 1 : 0);
-        if (opens) {
-            QCOMPARE(opened.first().toString(), link);
-        } else {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                toasts.shown.contains(QStringLiteral("Failed to open link: Cannot open link: ") +
-                                      link),
-                8000);
-        }
+        QVERIFY(actions.open(web));
+        QCOMPARE(opened, QList<QUrl>{QUrl(web)});
+        QVERIFY(!actions.open(QStringLiteral("smb://h/x")));
+        QCOMPARE(opened.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(toasts.shown.contains(QStringLiteral(
+                                     "Failed to open link: Cannot open link: smb://h/x")),
+                                 8000);
     }
 
     // The similar list follows the series of an episode; a change on a card
