@@ -38,9 +38,7 @@ FocusScope {
 
     // The external-links dialog (400 wide, a sheet on phones): Close only
     // closes it; Open closes it and then hands the link to the system.
-    property string _linkUrl
     function openExternalLink(url, name) {
-        page._linkUrl = url
         const handle = ZirvPopup.showDialog(linkBody, page, 400, {
             title: qsTrId("commonExternalLinks"),
             icon: "openInNew",

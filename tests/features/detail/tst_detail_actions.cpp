@@ -9,6 +9,7 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/item_detail_provider.h"
 #include "core/providers/network_error_notifier.h"
@@ -165,16 +166,22 @@ private Q_SLOTS:
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Mark as Played")));
     }
 
-    // A favourite: the mark is sent and kept, and "Add to Favorites" shows.
+    // A favourite: the mark is sent and kept, the favourites lists reload
+    // and "Add to Favorites" shows.
     void episodeFavoriteToggle() {
         markRoutes(200);
         ToastRecorder toasts;
         EpisodePage opened = openEpisodePage();
         QTRY_VERIFY(ready(opened));
         const QString id = fake_detail::kSeries + QStringLiteral("-s1e2");
+        auto favourites = scope().lease(favoriteEpisodesProvider, FavoriteKey{});
+        QTRY_VERIFY(!favourites->isLoading());
+        const quint64 before = favourites->generation();
         opened.page->toggleEpisodeFavorite(*opened.episode(id));
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/FavoriteItems/") + id), 1);
         QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
+        // The favourites lists are asked again.
+        QTRY_VERIFY(favourites->generation() > before);
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Add to Favorites")));
     }
 
