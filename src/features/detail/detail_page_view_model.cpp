@@ -106,15 +106,16 @@ QCoro::Task<> showInPlace(QPointer<DetailPageViewModel> page, std::shared_ptr<Me
 
 // The cached rows take an accepted change of the item's own buttons before
 // the page reloads what it shows.
-QCoro::Task<> patchThenRefresh(QPointer<DetailPageViewModel> page, QPointer<ProviderScope> within,
-                               QString itemId, UserDataChange change) {
+QCoro::Task<> patchThen(QPointer<DetailPageViewModel> page, QPointer<ProviderScope> within,
+                        QString itemId, UserDataChange change,
+                        std::function<void(DetailPageViewModel&)> after) {
     if (!within)
         co_return;
     QCoro::Task<> patching = applyUserDataChange(*within, itemId, change);
     co_await std::move(patching);
     if (!page || !within)
         co_return;
-    page->itemChanged();
+    after(*page);
 }
 
 struct EpisodeMarkRequest {
@@ -635,8 +636,21 @@ void DetailPageViewModel::invalidateFavoriteLists() {
 void DetailPageViewModel::toggleFavorite() {
     if (!_scope)
         return;
-    _scope->read(itemDetailProvider).invalidate(_itemId);
-    invalidateFavoriteLists();
+    const auto invalidate = [](DetailPageViewModel& page) {
+        if (!page._scope)
+            return;
+        page._scope->read(itemDetailProvider).invalidate(page._itemId);
+        page.invalidateFavoriteLists();
+    };
+    if (!_shown) {
+        invalidate(*this);
+        return;
+    }
+    // The menu changed the shown item's mark: the cached row takes it first.
+    UserDataChange change;
+    change.favorite = !_shown->isFavorite;
+    fireAndForget(patchThen(this, _scope, _shown->id, change, invalidate), log(),
+                  QStringLiteral("更新缓存失败"));
 }
 
 void DetailPageViewModel::togglePlayed() {
@@ -692,8 +706,9 @@ void DetailPageViewModel::markChanged(bool favorite) {
         change.played = !item.isPlayed;
     const QString changedId = item.id;
     clearInPlace();
-    fireAndForget(patchThenRefresh(this, _scope, changedId, change), log(),
-                  QStringLiteral("更新缓存失败"));
+    fireAndForget(patchThen(this, _scope, changedId, change,
+                            [](DetailPageViewModel& page) { page.itemChanged(); }),
+                  log(), QStringLiteral("更新缓存失败"));
 }
 
 QString DetailPageViewModel::episodeListKey() const {

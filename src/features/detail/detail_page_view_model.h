@@ -235,6 +235,9 @@ public:
     Q_INVOKABLE void tapChapter(qint64 startTicks);
     Q_INVOKABLE void tapGenre(const QString& genre);
     Q_INVOKABLE void tapStudio(const QString& studio);
+    // The more menu's favourite entry (the server accepted the opposite of
+    // the shown item's mark): the cached row takes it, then the item and the
+    // favourites lists reload.
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void togglePlayed();
     Q_INVOKABLE void itemChanged();

@@ -204,10 +204,16 @@ private Q_SLOTS:
         QVERIFY(!opened.episode(id)->played);
     }
 
-    // The item's own favourite button: the cached item takes the mark
-    // before the entry is rebuilt, so the page shows it without waiting for
-    // the server's next reply.
+    // The item's own favourite button, or the more menu's entry: the cached
+    // item takes the mark before the entry is rebuilt, so the page shows it
+    // without waiting for the server's next reply.
+    void itemMarkPatchesCache_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("favourite button") << false;
+        QTest::newRow("more menu") << true;
+    }
     void itemMarkPatchesCache() {
+        QFETCH(bool, fromMenu);
         auto page = open(fake_detail::kMovie);
         QTRY_VERIFY(loaded(*page));
         QVERIFY(!page->shown()->isFavorite);
@@ -215,7 +221,10 @@ private Q_SLOTS:
             .reply(FakeReply::json(200, fake_detail::movieWithVersions(fake_detail::kMovie,
                                                                        QStringLiteral("v5")))
                        .withDelay(1500));
-        page->itemFavoriteChanged();
+        if (fromMenu)
+            page->toggleFavorite();
+        else
+            page->itemFavoriteChanged();
         QTRY_VERIFY(page->shown()->isFavorite);
         QCOMPARE(page->shown()->etag, "v1");
     }
