@@ -14,8 +14,12 @@ Item {
     property string choice
     property bool compact: false
     property var menuModel: null
-    // The most the capsule may take; the choice is cut with an ellipsis to fit.
+    // The most the capsule may take: without the room for everything the
+    // caption goes first, then the choice is cut with an ellipsis.
     property real maxWidth: Infinity
+    readonly property bool showsCaption: maxWidth >= 24 + captionText.implicitWidth + 8
+                                         + Math.min(choiceText.implicitWidth, 320) + 4
+                                         + metrics.arrowSize
     readonly property var metrics: DetailStyle.selectorMetrics(compact)
     readonly property alias menuOpen: menu.visible
 
@@ -45,13 +49,15 @@ Item {
                 Text {
                     id: captionText
                     objectName: "selectorCaption"
+                    visible: root.showsCaption
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.caption
                     color: DetailStyle.selectorCaption
                     font.pixelSize: root.metrics.captionSize
                 }
-                Item { width: 8; height: 1 }
+                Item { width: 8; height: 1; visible: root.showsCaption }
                 Text {
+                    id: choiceText
                     objectName: "selectorChoice"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.choice
@@ -61,8 +67,8 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     width: Math.max(0, Math.min(implicitWidth, 320,
-                                                root.maxWidth - 24 - captionText.implicitWidth
-                                                - 12 - root.metrics.arrowSize))
+                                                root.maxWidth - 28 - root.metrics.arrowSize
+                                                - (root.showsCaption ? captionText.implicitWidth + 8 : 0)))
                 }
                 Item { width: 4; height: 1 }
                 DetailIcon {
