@@ -24,6 +24,7 @@
 #include "shared/ui/route_depth_tracker.h"
 #include "shared/widgets/toast_queue.h"
 
+#include "features/detail/detail_page_opening.h"
 #include "support/fake_detail_routes.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
@@ -78,15 +79,9 @@ class TestDetailActions : public QObject {
         return *_scope;
     }
     std::unique_ptr<DetailPageViewModel> open(const QString& id, double width = 1280) {
-        auto page = std::make_unique<DetailPageViewModel>(scope());
-        page->setWindowWidth(width);
-        page->setItemId(id);
-        page->start();
-        return page;
+        return detail_test::openPage(scope(), id, width);
     }
-    static bool loaded(const DetailPageViewModel& page) {
-        return page.hasItem() && !page.shown()->etag.value_or(QString()).isEmpty();
-    }
+    static bool loaded(const DetailPageViewModel& page) { return detail_test::loaded(page); }
     int requests(const QString& method, const QString& path) const {
         int n = 0;
         for (const RecordedRequest& r : _world->server.requests()) {

@@ -30,6 +30,7 @@
 #include "shared/ui/route_depth_tracker.h"
 #include "shared/widgets/toast_queue.h"
 
+#include "features/detail/detail_page_opening.h"
 #include "support/fake_detail_routes.h"
 #include "support/fake_items_routes.h"
 #include "support/log_capture.h"
@@ -124,16 +125,9 @@ class TestDetailPage : public QObject {
     ZirvConfig& config() { return _world->base.settings.config(); }
 
     std::unique_ptr<DetailPageViewModel> open(const QString& id, double width = 1280) {
-        auto page = std::make_unique<DetailPageViewModel>(scope());
-        page->setWindowWidth(width);
-        page->setItemId(id);
-        page->start();
-        return page;
+        return detail_test::openPage(scope(), id, width);
     }
-    // The page has the provider's item (not only the opener's).
-    static bool loaded(const DetailPageViewModel& page) {
-        return page.hasItem() && !page.shown()->etag.value_or(QString()).isEmpty();
-    }
+    static bool loaded(const DetailPageViewModel& page) { return detail_test::loaded(page); }
     static QString etagOf(const DetailPageViewModel& page) {
         return page.hasItem() ? page.shown()->etag.value_or(QString()) : QString();
     }
