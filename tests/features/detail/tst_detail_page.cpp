@@ -204,8 +204,15 @@ private Q_SLOTS:
         QCOMPARE(menu.currentText(), "1080p");
     }
 
-    // A pick survives the server's second reply for the same item.
+    // A pick survives the server's second reply for the same item, on the
+    // desktop panel and on the phone's action row alike.
+    void subtitlePickSurvivesSecondReply_data() {
+        QTest::addColumn<double>("width");
+        QTest::newRow("desktop") << 1280.0;
+        QTest::newRow("phone") << 400.0;
+    }
     void subtitlePickSurvivesSecondReply() {
+        QFETCH(double, width);
         {
             auto first = open(fake_detail::kMovie);
             QTRY_COMPARE(etagOf(*first), "v1");  // fetched and cached
@@ -217,7 +224,7 @@ private Q_SLOTS:
             .reply(FakeReply::json(200, fake_detail::movieWithVersions(fake_detail::kMovie,
                                                                        QStringLiteral("v2")))
                        .withDelay(300));
-        auto page = open(fake_detail::kMovie);
+        auto page = open(fake_detail::kMovie, width);
         QTRY_COMPARE(etagOf(*page), "v1");  // from the cache
         QCOMPARE(page->selectedSubtitleIndex(), 3);
         page->chooseSubtitle(4);
