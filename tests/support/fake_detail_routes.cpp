@@ -116,6 +116,8 @@ json episode(const QString& id, bool withSeason) {
         c["Name"] = "Part " + std::to_string(i + 1);
         c["MarkerType"] = "Chapter";
         c["ChapterIndex"] = i;
+        if (i != 1)
+            c["ImageTag"] = "chap-tag-" + std::to_string(i);
         chapters.push_back(c);
     }
     e["Chapters"] = chapters;

@@ -25,7 +25,8 @@ inline const QString kPlain = QStringLiteral("movie-plain");  // no backdrop at 
 nlohmann::ordered_json movieWithVersions(const QString& id, const QString& etag,
                                          bool withEnglish = true);
 nlohmann::ordered_json series(const QString& id);
-// S2E5 "The Crossing" of kSeries, with 12 chapters (the fourth has no start).
+// S2E5 "The Crossing" of kSeries, with 12 chapters (the fourth has no start,
+// the second no picture tag; the others "chap-tag-<index>").
 nlohmann::ordered_json episode(const QString& id, bool withSeason = true);
 
 // The seasons of a series as GET /Shows/{id}/Seasons lists them: "Season 1"

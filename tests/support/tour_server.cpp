@@ -355,10 +355,12 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
         json chapters = json::array();
         for (int i = 0; i < it.chapterCount; ++i)
-            chapters.push_back({{"StartPositionTicks", end * i / it.chapterCount},
-                                {"Name", "Part " + std::to_string(i + 1)},
-                                {"MarkerType", "Chapter"},
-                                {"ChapterIndex", i}});
+            chapters.push_back(
+                {{"StartPositionTicks", end * i / it.chapterCount},
+                 {"Name", "Part " + std::to_string(i + 1)},
+                 {"MarkerType", "Chapter"},
+                 {"ChapterIndex", i},
+                 {"ImageTag", s(tagOf(it.id, QStringLiteral("Chapter%1").arg(i)))}});
         d["Chapters"] = chapters;
     } else if (detail && video) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
@@ -1022,6 +1024,11 @@ std::optional<FakeReply> TourLibrary::image(const QString& ownerId, const QStrin
         } else if (topLevel && kind == QLatin1String("logo")) {
             original = QSize(800, 300);
             logo = true;
+        } else if (kind == QLatin1String("chapter") && it->isVideo() && index >= 0 &&
+                   index < std::max(it->chapterCount, 3)) {
+            // A still of the chapter.
+            original = QSize(640, 360);
+            caption = QStringLiteral("Part %1").arg(index + 1);
         } else {
             return std::nullopt;
         }

@@ -2,9 +2,9 @@ import QtQuick
 import Zirv.Detail
 
 // The mobile action buttons: the play button (36 high with an 18-px icon on
-// phone widths, else 38 with 20), the favourite, played and more buttons
-// (stand-ins), then the version selector, or the server row; below them the
-// subtitle selector and the external-player chips (a stand-in).
+// phone widths, else 38 with 20), the favourite, played and more buttons (40
+// with 20 on phone widths, else 44 with 22), then the version selector, or
+// the server row; below them the subtitle selector and the external-player chips.
 Column {
     id: root
     objectName: "detailActionButtons"
@@ -22,23 +22,24 @@ Column {
             busy: root.page && root.page.isPlayBusy
             onClicked: root.page.play()
         }
-        DetailSectionStandIn {
-            section: "MediaFavoriteButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
+        Item {
+            width: 4
+            height: 1
         }
-        DetailSectionStandIn {
-            section: "MediaPlayedButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
-        }
-        DetailSectionStandIn {
-            section: "MediaMoreButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
+        DetailItemButtons {
+            anchors.verticalCenter: parent.verticalCenter
+            page: root.page
+            size: root.narrow ? 40 : 44
+            iconSize: root.narrow ? 20 : 22
+            spacing: 4
         }
         MediaSourceSelector {
             objectName: "detailVersionSelector"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.page && root.page.showVersionSelector
             compact: root.narrow
+            // Sized to its content, shrinking to the room left in the row.
+            maxWidth: Math.max(0, root.width - x)
             mediaSources: root.page ? root.page.mediaSources : undefined
             selectedSource: root.page ? root.page.selectedSource : undefined
             selectedId: root.page ? root.page.selectedMediaSourceId : ""
@@ -70,8 +71,9 @@ Column {
         selectedIndex: root.page ? root.page.selectedSubtitleIndex : -1
         onSelected: (index) => root.page.chooseSubtitle(index)
     }
-    DetailSectionStandIn {
-        section: "ExternalPlayerChips"
-        inputs: ({item: root.page ? root.page.shownItem : undefined})
+    DetailPlayerChips {
+        width: root.width
+        players: root.page ? root.page.externalPlayers : []
+        launchAction: (id) => root.page.playExternal(id)
     }
 }

@@ -3,7 +3,7 @@ import Zirv.Detail
 
 // The desktop action row: the play button (38 high, a 20-px icon) with the
 // label from the item's progress, then the favourite, played and more buttons
-// and, below the row, the external-player chips (stand-ins still to come).
+// (44 with 22-px icons), 8 apart, and below the row the external-player chips.
 Column {
     id: root
     objectName: "detailActionRow"
@@ -19,21 +19,17 @@ Column {
             busy: root.page && root.page.isPlayBusy
             onClicked: root.page.play()
         }
-        DetailSectionStandIn {
-            section: "MediaFavoriteButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
-        }
-        DetailSectionStandIn {
-            section: "MediaPlayedButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
-        }
-        DetailSectionStandIn {
-            section: "MediaMoreButton"
-            inputs: ({item: root.page ? root.page.shownItem : undefined})
+        DetailItemButtons {
+            anchors.verticalCenter: parent.verticalCenter
+            page: root.page
+            size: 44
+            iconSize: 22
+            spacing: 8
         }
     }
-    DetailSectionStandIn {
-        section: "ExternalPlayerChips"
-        inputs: ({item: root.page ? root.page.shownItem : undefined})
+    DetailPlayerChips {
+        width: root.width
+        players: root.page ? root.page.externalPlayers : []
+        launchAction: (id) => root.page.playExternal(id)
     }
 }

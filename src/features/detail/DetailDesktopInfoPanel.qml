@@ -121,9 +121,9 @@ Column {
         onSelected: (index) => root.page.chooseSubtitle(index)
     }
     // 9.
-    DetailSectionStandIn {
-        section: "DetailContinueWatchingInfo"
-        inputs: ({item: root.page ? root.page.shownItem : undefined})
+    DetailContinueWatching {
+        width: root.width
+        line: root.page ? root.page.continueWatching : ({})
     }
     // 10. to 12.
     Item {

@@ -112,7 +112,7 @@ Item {
                     }
                 }
             }
-            // 3. to 6. The sections still to come (stand-ins).
+            // 3. to 6. The cast, seasons, similar items and media information.
             CastSection {
                 item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
                 page: root.page
@@ -125,9 +125,10 @@ Item {
                 currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
                 onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
             }
-            DetailSectionStandIn {
-                section: "SimilarSection"
-                inputs: ({itemId: root.page ? root.page.ownerId : ""})
+            DetailSimilarSection {
+                width: content.width
+                page: root.page
+                sidePadding: 48
             }
             BottomMediaInfoSection {
                 width: parent.width

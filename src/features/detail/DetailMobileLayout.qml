@@ -31,12 +31,14 @@ SmoothScrollView {
                 height: 16
             }
             DetailActionButtons {
+                width: parent.width
                 page: root.page
                 narrow: root.narrow
             }
-            DetailSectionStandIn {
-                section: "DetailContinueWatchingInfo"
-                inputs: ({item: root.page ? root.page.shownItem : undefined})
+            DetailContinueWatching {
+                width: parent.width
+                line: root.page ? root.page.continueWatching : ({})
+                compact: root.narrow
             }
             Item {
                 width: 1
@@ -51,10 +53,10 @@ SmoothScrollView {
                 onToggleOverview: root.page.toggleOverview()
             }
         }
-        DetailSectionStandIn {
-            section: "ChaptersSection"
-            inputs: ({chapters: root.page ? root.page.chapterChips : [],
-                      item: root.page ? root.page.shownItem : undefined})
+        DetailChaptersSection {
+            width: content.width
+            page: root.page
+            sidePadding: root.sidePadding
         }
         CastSection {
             item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
@@ -68,9 +70,10 @@ SmoothScrollView {
             currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
             onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
         }
-        DetailSectionStandIn {
-            section: "SimilarSection"
-            inputs: ({itemId: root.page ? root.page.ownerId : ""})
+        DetailSimilarSection {
+            width: content.width
+            page: root.page
+            sidePadding: root.sidePadding
         }
         BottomMediaInfoSection {
             width: parent.width

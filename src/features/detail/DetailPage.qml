@@ -37,6 +37,57 @@ FocusScope {
         vm.back()
     }
 
+    // The external-links dialog (400 wide, a sheet on phones): Close only
+    // closes it; Open closes it and then hands the link to the system.
+    function openExternalLink(url, name) {
+        const handle = ZirvPopup.showDialog(linkBody, page, 400, {
+            title: qsTrId("commonExternalLinks"),
+            icon: "openInNew",
+            mobileSheet: true,
+            actions: [linkClose, linkOpen],
+            properties: { url: url, name: name, links: links },
+            objectName: "detailExternalLinkDialog"
+        })
+        if (!handle)
+            return
+        handle.closed.connect((value, hasValue) => {
+            if (hasValue && value === true)
+                links.open(url)
+        })
+    }
+    DetailLinkActions {
+        id: links
+    }
+    NumberAnimation {
+        id: scrollToTop
+        property: "contentY"
+        to: 0
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+    Component {
+        id: linkBody
+        DetailExternalLinkBody {}
+    }
+    Component {
+        id: linkClose
+        ZirvCancelAction {
+            id: closeAction
+            objectName: "detailExternalLinkClose"
+            label: qsTrId("commonClose")
+            onTriggered: ZirvPopup.close(closeAction)
+        }
+    }
+    Component {
+        id: linkOpen
+        ZirvConfirmAction {
+            id: openAction
+            objectName: "detailExternalLinkOpen"
+            label: qsTrId("commonJump")
+            onTriggered: ZirvPopup.close(openAction, true)
+        }
+    }
+
     DetailPageViewModel {
         id: vm
         objectName: "detailPageViewModel"
@@ -50,13 +101,17 @@ FocusScope {
         onFilteredLibraryRequested: (library, title, genres, studios, resolver) =>
             page.filteredLibraryRequested(library, title, genres, studios, resolver)
         onCloseRequested: page.closeRequested()
-        onScrollToTopRequested: {
+        onExternalLinkRequested: (url, name) => page.openExternalLink(url, name)
+        // After the next frame, a page scrolled down glides back to its top.
+        onScrollToTopRequested: Qt.callLater(() => {
             const layout = content.item
-            if (layout && layout.scrollView && layout.scrollView.contentY > 10)
-                layout.scrollView.contentY = 0
-            else if (layout && layout.contentY !== undefined && layout.contentY > 10)
-                layout.contentY = 0
-        }
+            const view = layout && layout.scrollView ? layout.scrollView
+                       : layout && layout.contentY !== undefined ? layout : null
+            if (!view || view.contentY <= 10)
+                return
+            scrollToTop.target = view
+            scrollToTop.restart()
+        })
     }
 
     // The frame's background: the page's colour in the phone frame, the

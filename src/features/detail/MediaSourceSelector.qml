@@ -13,6 +13,8 @@ Item {
     property var selectedSource
     property string selectedId
     property bool compact: false
+    // The most the selector may take (it shrinks to fit).
+    property real maxWidth: Infinity
     readonly property alias menuModel: sources
 
     signal selected(string id)
@@ -33,6 +35,7 @@ Item {
         caption: qsTrId("detailVersions")
         choice: sources.currentText
         compact: root.compact
+        maxWidth: root.maxWidth
         menuModel: sources
         onChosen: (value) => root.selected(value)
     }

@@ -14,6 +14,12 @@ Item {
     property string choice
     property bool compact: false
     property var menuModel: null
+    // The most the capsule may take: without the room for everything the
+    // caption goes first, then the choice is cut with an ellipsis.
+    property real maxWidth: Infinity
+    readonly property bool showsCaption: maxWidth >= 24 + captionText.implicitWidth + 8
+                                         + Math.min(choiceText.implicitWidth, 320) + 4
+                                         + metrics.arrowSize
     readonly property var metrics: DetailStyle.selectorMetrics(compact)
     readonly property alias menuOpen: menu.visible
 
@@ -41,14 +47,17 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12
                 Text {
+                    id: captionText
                     objectName: "selectorCaption"
+                    visible: root.showsCaption
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.caption
                     color: DetailStyle.selectorCaption
                     font.pixelSize: root.metrics.captionSize
                 }
-                Item { width: 8; height: 1 }
+                Item { width: 8; height: 1; visible: root.showsCaption }
                 Text {
+                    id: choiceText
                     objectName: "selectorChoice"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.choice
@@ -57,7 +66,9 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    width: Math.min(implicitWidth, 320)
+                    width: Math.max(0, Math.min(implicitWidth, 320,
+                                                root.maxWidth - 28 - root.metrics.arrowSize
+                                                - (root.showsCaption ? captionText.implicitWidth + 8 : 0)))
                 }
                 Item { width: 4; height: 1 }
                 DetailIcon {

@@ -152,5 +152,13 @@ void DetailIcon::paint(QPainter* painter) {
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(check);
+    } else if (_kind == u"copy") {
+        // Two overlapping sheets.
+        QPen pen(_color, 2);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(8, 7, 11, 14), 1.5, 1.5);
+        painter->drawPolyline(QPolygonF({QPointF(5, 17), QPointF(5, 3.5), QPointF(15, 3.5)}));
     }
 }

@@ -7,8 +7,8 @@
 
 // The small glyphs of the detail pieces, drawn in one colour: "star" (a
 // rounded star), "arrowDropDown" (a downward triangle), "check", "play",
-// "playCircle", "movie" (film), "tv", "videoCollection", "server", "back"
-// and "menu".
+// "playCircle", "movie" (film), "tv", "videoCollection", "server", "back",
+// "menu" and "copy" (two sheets).
 class DetailIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

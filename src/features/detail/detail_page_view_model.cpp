@@ -9,7 +9,9 @@
 #include "core/media_server/media_server.h"
 #include "core/providers/cancellation.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/detail_user_data.h"
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/external_player_stream_source.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/latest_items_providers.h"
@@ -22,12 +24,14 @@
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/display_settings_store.h"
+#include "core/settings/external_player_list_notifier.h"
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/formatters.h"
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_play_controller.h"
+#include "features/detail/detail_sections.h"
 #include "features/detail/library_resolver.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"
@@ -100,6 +104,73 @@ QCoro::Task<> showInPlace(QPointer<DetailPageViewModel> page, std::shared_ptr<Me
     }
 }
 
+// The cached rows take an accepted change of the item's own buttons before
+// the page reloads what it shows.
+QCoro::Task<> patchThen(QPointer<DetailPageViewModel> page, QPointer<ProviderScope> within,
+                        QString itemId, UserDataChange change,
+                        std::function<void(DetailPageViewModel&)> after) {
+    if (!within)
+        co_return;
+    QCoro::Task<> patching = applyUserDataChange(*within, itemId, change);
+    co_await std::move(patching);
+    if (!page || !within)
+        co_return;
+    after(*page);
+}
+
+struct EpisodeMarkRequest {
+    QString episodeId;
+    bool favorite = false;
+    bool target = false;
+    QString listKey;
+    QString localeName;
+};
+
+QCoro::Task<> sendEpisodeMark(QPointer<DetailPageViewModel> page, QPointer<ProviderScope> within,
+                              std::shared_ptr<EmbyApi> api, EpisodeMarkRequest request,
+                              std::stop_token cancel) {
+    const AppLocalizations texts(request.localeName);
+    const QString done =
+        request.favorite
+            ? (request.target ? texts.actionAddFavorite() : texts.actionRemoveFavorite())
+            : (request.target ? texts.detailMarkPlayed() : texts.detailMarkUnplayed());
+    try {
+        if (request.favorite) {
+            QCoro::Task<> sending = api->toggleFavorite(request.episodeId, request.target, cancel);
+            co_await std::move(sending);
+        } else {
+            QCoro::Task<> sending = api->markPlayed(request.episodeId, request.target, cancel);
+            co_await std::move(sending);
+        }
+    } catch (const std::exception&) {
+        if (page && !cancel.stop_requested())
+            ToastQueue::instance().showError(texts.commonLoadFailed() + QStringLiteral(": ") +
+                                             done);
+        co_return;
+    }
+    if (!within || cancel.stop_requested())
+        co_return;
+    UserDataChange change;
+    if (request.favorite)
+        change.favorite = request.target;
+    else
+        change.played = request.target;
+    // The card shows the new mark from the cache before the server is asked again.
+    QCoro::Task<> patching = applyUserDataChange(*within, request.episodeId, change);
+    co_await std::move(patching);
+    if (!within)
+        co_return;
+    within->read(episodesProvider).invalidate(request.listKey);
+    if (request.favorite) {
+        for (const FavoriteItemsFamily* family :
+             {&favoriteMoviesProvider, &favoriteSeriesProvider, &favoriteEpisodesProvider,
+              &favoriteBoxSetsProvider, &favoriteMusicProvider, &favoritePersonsProvider})
+            within->invalidate(*family);
+    }
+    if (page)
+        ToastQueue::instance().showSuccess(done);
+}
+
 }  // namespace
 
 DetailPageViewModel::DetailPageViewModel(QObject* parent) : QObject(parent) {
@@ -116,6 +187,7 @@ DetailPageViewModel::~DetailPageViewModel() {
     for (const QMetaObject::Connection& c : std::as_const(_connections))
         disconnect(c);
     disconnect(_episodesConnection);
+    disconnect(_similarConnection);
 }
 
 void DetailPageViewModel::useScope(ProviderScope& scope) {
@@ -161,6 +233,9 @@ void DetailPageViewModel::start() {
                             });
     _connections << connect(&scope.read(displaySettingsProvider), &NotifierBase::stateChanged, this,
                             &DetailPageViewModel::rebuild);
+    _connections << connect(&scope.read(externalPlayerSettingsProvider),
+                            &ExternalPlayerListNotifier::stateChanged, this,
+                            &DetailPageViewModel::changed);
     _connections << connect(&ProcessLayoutMode::instance(), &ProcessLayoutMode::modeChanged, this,
                             &DetailPageViewModel::rebuild);
     onProviderState();
@@ -243,6 +318,7 @@ void DetailPageViewModel::rebuild() {
         providerValue = _lease->state().value;
     _shown = detail_rules::shownItem(_inPlace, providerValue, _lastItem, _opener);
     followEpisodes();
+    followSimilar();
 
     bool scheduleFrame = false;
     if (!usePosterAsDetailBackground() && _backgroundColor.rgba() != kPageBackground)
@@ -560,8 +636,21 @@ void DetailPageViewModel::invalidateFavoriteLists() {
 void DetailPageViewModel::toggleFavorite() {
     if (!_scope)
         return;
-    _scope->read(itemDetailProvider).invalidate(_itemId);
-    invalidateFavoriteLists();
+    const auto invalidate = [](DetailPageViewModel& page) {
+        if (!page._scope)
+            return;
+        page._scope->read(itemDetailProvider).invalidate(page._itemId);
+        page.invalidateFavoriteLists();
+    };
+    if (!_shown) {
+        invalidate(*this);
+        return;
+    }
+    // The menu changed the shown item's mark: the cached row takes it first.
+    UserDataChange change;
+    change.favorite = !_shown->isFavorite;
+    fireAndForget(patchThen(this, _scope, _shown->id, change, invalidate), log(),
+                  QStringLiteral("更新缓存失败"));
 }
 
 void DetailPageViewModel::togglePlayed() {
@@ -569,14 +658,24 @@ void DetailPageViewModel::togglePlayed() {
         _scope->read(itemDetailProvider).invalidate(_itemId);
 }
 
+void DetailPageViewModel::clearInPlace() {
+    if (!_inPlace)
+        return;
+    _inPlace.reset();
+    RouteDepthTracker::instance().popLocal();
+    rebuild();
+}
+
 void DetailPageViewModel::itemChanged() {
     if (!_scope)
         return;
-    if (_inPlace) {
-        _inPlace.reset();
-        RouteDepthTracker::instance().popLocal();
-    }
-    rebuild();
+    clearInPlace();
+    refreshAfterChange();
+}
+
+void DetailPageViewModel::refreshAfterChange() {
+    if (!_scope)
+        return;
     ProviderScope& scope = *_scope;
     scope.read(itemDetailProvider).invalidate(_itemId);
     fireAndForget(scope.read(librariesProvider).refresh(), log(), QStringLiteral("刷新媒体库失败"));
@@ -588,14 +687,106 @@ void DetailPageViewModel::itemChanged() {
     invalidateFavoriteLists();
 }
 
+void DetailPageViewModel::itemFavoriteChanged() {
+    markChanged(true);
+}
+
+void DetailPageViewModel::itemPlayedChanged() {
+    markChanged(false);
+}
+
+void DetailPageViewModel::markChanged(bool favorite) {
+    if (!_scope || !_shown)
+        return;
+    const domain::MediaItem& item = *_shown;
+    UserDataChange change;
+    if (favorite)
+        change.favorite = !item.isFavorite;
+    else
+        change.played = !item.isPlayed;
+    const QString changedId = item.id;
+    clearInPlace();
+    fireAndForget(patchThen(this, _scope, changedId, change,
+                            [](DetailPageViewModel& page) { page.itemChanged(); }),
+                  log(), QStringLiteral("更新缓存失败"));
+}
+
+QString DetailPageViewModel::episodeListKey() const {
+    if (_shown && _shown->type == domain::MediaType::episode && _shown->seriesId &&
+        !_shown->seriesId->isEmpty())
+        return *_shown->seriesId;
+    return _itemId;
+}
+
+QString DetailPageViewModel::localeName() const {
+    return _scope ? _scope->read(localeProvider).interfaceLocaleCode() : QString();
+}
+
+void DetailPageViewModel::toggleEpisodePlayed(const QVariant& episode) {
+    if (episode.canConvert<domain::Episode>())
+        toggleEpisodePlayed(episode.value<domain::Episode>());
+}
+
+void DetailPageViewModel::toggleEpisodeFavorite(const QVariant& episode) {
+    if (episode.canConvert<domain::Episode>())
+        toggleEpisodeFavorite(episode.value<domain::Episode>());
+}
+
+void DetailPageViewModel::toggleEpisodePlayed(const domain::Episode& episode) {
+    toggleEpisodeMark(episode, false);
+}
+
+void DetailPageViewModel::toggleEpisodeFavorite(const domain::Episode& episode) {
+    toggleEpisodeMark(episode, true);
+}
+
+void DetailPageViewModel::toggleEpisodeMark(const domain::Episode& episode, bool favorite) {
+    if (!_scope || !_api || episode.id.isEmpty())
+        return;
+    EpisodeMarkRequest request;
+    request.episodeId = episode.id;
+    request.favorite = favorite;
+    request.target = !(favorite ? episode.isFavorite : episode.played);
+    request.listKey = episodeListKey();
+    request.localeName = localeName();
+    fireAndForget(sendEpisodeMark(this, _scope, _api, std::move(request), _cancel.get_token()),
+                  log(), QStringLiteral("剧集标记失败"));
+}
+
+QVariantList DetailPageViewModel::externalPlayers() const {
+    QVariantList players;
+    if (!_scope)
+        return players;
+    for (const ExternalPlayer& player : _scope->read(externalPlayerSettingsProvider).state())
+        players.append(
+            QVariantMap{{QStringLiteral("id"), player.id}, {QStringLiteral("name"), player.name}});
+    return players;
+}
+
+void DetailPageViewModel::playExternal(const QString& playerId) {
+    if (!_scope || !_shown)
+        return;
+    ExternalPlayerListNotifier& players = _scope->read(externalPlayerSettingsProvider);
+    for (const ExternalPlayer& player : players.state()) {
+        if (player.id != playerId)
+            continue;
+        log().info(QStringLiteral("外部播放: ") + player.name + QStringLiteral(" - ") +
+                   _shown->name + QStringLiteral(" (") + _shown->id + QStringLiteral(")"));
+        fireAndForget(::launchPlayer(players, player, _shown->id,
+                                     _scope->readShared(embyApiProvider), _selectedSourceId),
+                      log(), QStringLiteral("外部播放器启动失败"));
+        return;
+    }
+}
+
+void DetailPageViewModel::tapExternalLink(const QString& url, const QString& name) {
+    Q_EMIT externalLinkRequested(url, name);
+}
+
 void DetailPageViewModel::tapEpisode(const QString& episodeId) {
     if (!_scope || episodeId.isEmpty())
         return;
-    if (_inPlace) {
-        _inPlace.reset();
-        RouteDepthTracker::instance().popLocal();
-        rebuild();
-    }
+    clearInPlace();
     const quint64 request = ++_inPlaceRequest;
     QPointer<DetailPageViewModel> self(this);
     fireAndForget(showInPlace(self, _scope->readShared(mediaServerProvider), episodeId,
@@ -634,9 +825,7 @@ void DetailPageViewModel::reportBackdropColor(const QColor& color) {
 
 void DetailPageViewModel::back() {
     if (_inPlace) {
-        _inPlace.reset();
-        RouteDepthTracker::instance().popLocal();
-        rebuild();
+        clearInPlace();
         return;
     }
     Q_EMIT closeRequested();
@@ -650,4 +839,114 @@ void DetailPageViewModel::openPerson(const QString& personId) {
 void DetailPageViewModel::personFavoriteChanged() {
     if (_scope)
         _scope->read(favoritePersonsProvider).invalidate(std::monostate{});
+}
+
+void DetailPageViewModel::followSimilar() {
+    const QString id = _started && _shown ? detail_rules::ownerId(*_shown) : QString();
+    if (_similar.isHeld() && _similar.key() == id)
+        return;
+    disconnect(_similarConnection);
+    _similar.release();
+    if (id.isEmpty() || !_scope)
+        return;
+    _similar = _scope->lease(similarProvider, id);
+    _similarConnection =
+        connect(&_similar.get(), &NotifierBase::stateChanged, this, [this] { Q_EMIT changed(); });
+}
+
+void DetailPageViewModel::similarChanged() {
+    if (_scope && _similar.isHeld())
+        _scope->read(similarProvider).invalidate(_similar.key());
+}
+
+double DetailPageViewModel::desktopScale() const {
+    return ResponsiveUtils::getDesktopScaleFactor(_width);
+}
+
+QVariantMap DetailPageViewModel::continueWatching() const {
+    if (!_shown)
+        return {};
+    const std::optional<detail_sections::ContinueWatching> line = detail_sections::continueWatching(
+        AppLocalizations(localeName()), *_shown, seriesEpisodes());
+    if (!line)
+        return {};
+    return {{QStringLiteral("title"), line->title},
+            {QStringLiteral("percentage"), line->percentage},
+            {QStringLiteral("remaining"), line->remaining.value_or(QString())}};
+}
+
+QVariantList DetailPageViewModel::chapterCards() const {
+    QVariantList cards;
+    if (!_shown)
+        return cards;
+    const detail_sections::ChapterSizes sizes =
+        detail_sections::chapterSizes(narrow(), desktopScale(), tvMode());
+    const int width = detail_sections::pictureWidth(sizes.cardWidth, _dpr);
+    for (const detail_sections::ChapterCard& card : detail_sections::chapterCards(*_shown)) {
+        QString url;
+        if (card.imageTag && _api)
+            url = ImageAddress::withoutAccessToken(_api->getOptimizedImageUrl(
+                _shown->id, card.imageTag, QStringLiteral("Chapter"), card.index, width));
+        cards.append(QVariantMap{{QStringLiteral("name"), card.name},
+                                 {QStringLiteral("time"), card.time},
+                                 {QStringLiteral("ticks"), card.startTicks},
+                                 {QStringLiteral("imageUrl"), url}});
+    }
+    return cards;
+}
+
+QString DetailPageViewModel::chapterCountText() const {
+    return AppLocalizations(localeName()).detailChapterCount(int(chapterCards().size()));
+}
+
+QVariantMap DetailPageViewModel::chapterSizes() const {
+    const detail_sections::ChapterSizes s =
+        detail_sections::chapterSizes(narrow(), desktopScale(), tvMode());
+    return {{QStringLiteral("cardWidth"), s.cardWidth},
+            {QStringLiteral("imageHeight"), s.imageHeight},
+            {QStringLiteral("rowHeight"), s.rowHeight},
+            {QStringLiteral("slotWidth"), s.slotWidth},
+            {QStringLiteral("placeholderIcon"), s.placeholderIcon}};
+}
+
+QVariantMap DetailPageViewModel::similarSizes() const {
+    const detail_sections::SimilarSizes s = detail_sections::similarSizes(narrow(), desktopScale());
+    return {{QStringLiteral("cardWidth"), s.cardWidth},
+            {QStringLiteral("rowHeight"), s.rowHeight},
+            {QStringLiteral("itemExtent"), s.itemExtent},
+            {QStringLiteral("scrollStep"), s.scrollStep}};
+}
+
+QVariantList DetailPageViewModel::similarItems() const {
+    QVariantList cards;
+    if (!_similar.isHeld() || !_similar->state().value)
+        return cards;
+    const double cardWidth = detail_sections::similarSizes(narrow(), desktopScale()).cardWidth;
+    const int width = detail_sections::pictureWidth(cardWidth, _dpr);
+    for (const domain::MediaItem& item : *_similar->state().value) {
+        QString url;
+        if (item.imageTag && !item.imageTag->isEmpty() && _api)
+            url = ImageAddress::withoutAccessToken(_api->getOptimizedImageUrl(
+                item.id, item.imageTag, QStringLiteral("Primary"), std::nullopt, width));
+        const std::optional<int64_t> unplayed = item.unplayedItemCount();
+        cards.append(QVariantMap{
+            {QStringLiteral("itemId"), item.id},
+            {QStringLiteral("title"), item.name},
+            {QStringLiteral("subtitle"),
+             item.productionYear ? QString::number(*item.productionYear) : QString()},
+            {QStringLiteral("imageUrl"), url},
+            {QStringLiteral("progress"),
+             item.playedPercentage ? QVariant(*item.playedPercentage) : QVariant()},
+            {QStringLiteral("unplayedCount"), unplayed ? QVariant(qint64(*unplayed)) : QVariant()},
+            {QStringLiteral("communityRating"),
+             item.communityRating ? QVariant(*item.communityRating) : QVariant()},
+            {QStringLiteral("isPlayed"), item.isPlayed},
+            {QStringLiteral("isFavorite"), item.isFavorite},
+            // The card shows the tick only for a played item without a percentage.
+            {QStringLiteral("showPlayedIndicator"), true},
+            {QStringLiteral("itemType"), domain::mediaTypeServerName(item.type)},
+            {QStringLiteral("seriesId"), item.seriesId.value_or(QString())},
+            {QStringLiteral("item"), QVariant::fromValue(item)}});
+    }
+    return cards;
 }

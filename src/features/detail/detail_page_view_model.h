@@ -16,6 +16,7 @@
 
 #include "core/providers/item_detail_provider.h"
 #include "core/providers/series_detail_providers.h"
+#include "core/providers/similar_provider.h"
 #include "features/detail/detail_rules.h"
 #include "features/detail/detail_types.h"
 #include "features/detail/subtitle_choice.h"
@@ -67,6 +68,10 @@ class DetailPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool seriesContext READ seriesContext NOTIFY changed)
     Q_PROPERTY(QString ownerId READ ownerId NOTIFY changed)
     Q_PROPERTY(bool isInPlace READ isInPlace NOTIFY changed)
+    // The shown item's name and marks (false without user data).
+    Q_PROPERTY(QString shownName READ shownName NOTIFY changed)
+    Q_PROPERTY(bool shownIsFavorite READ shownIsFavorite NOTIFY changed)
+    Q_PROPERTY(bool shownIsPlayed READ shownIsPlayed NOTIFY changed)
 
     // --- display settings ---
     Q_PROPERTY(bool showPoster READ showPoster NOTIFY changed)
@@ -114,6 +119,20 @@ class DetailPageViewModel : public QObject, public QQmlParserStatus {
     // The message key of the play button's label.
     Q_PROPERTY(QString playTextId READ playTextId NOTIFY changed)
     Q_PROPERTY(bool isPlayBusy READ isPlayBusy NOTIFY changed)
+    // The continue-watching line: {title, percentage, remaining} ({} for none).
+    Q_PROPERTY(QVariantMap continueWatching READ continueWatching NOTIFY changed)
+    // The chapter cards: {name, time, ticks, imageUrl} ("" for the placeholder).
+    Q_PROPERTY(QVariantList chapterCards READ chapterCards NOTIFY changed)
+    Q_PROPERTY(QString chapterCountText READ chapterCountText NOTIFY changed)
+    // {cardWidth, imageHeight, rowHeight, slotWidth, placeholderIcon}.
+    Q_PROPERTY(QVariantMap chapterSizes READ chapterSizes NOTIFY changed)
+    // The similar items as poster cards (see similarCard), [] while they load,
+    // on failure and for none.
+    Q_PROPERTY(QVariantList similarItems READ similarItems NOTIFY changed)
+    // {cardWidth, rowHeight, itemExtent, scrollStep}.
+    Q_PROPERTY(QVariantMap similarSizes READ similarSizes NOTIFY changed)
+    // {id, name} of every configured external player, in the stored order.
+    Q_PROPERTY(QVariantList externalPlayers READ externalPlayers NOTIFY changed)
 
 public:
     explicit DetailPageViewModel(QObject* parent = nullptr);
@@ -156,6 +175,9 @@ public:
     bool seriesContext() const;
     QString ownerId() const;
     bool isInPlace() const { return _inPlace.has_value(); }
+    QString shownName() const { return _shown ? _shown->name : QString(); }
+    bool shownIsFavorite() const { return _shown && _shown->isFavorite; }
+    bool shownIsPlayed() const { return _shown && _shown->isPlayed; }
 
     bool showPoster() const;
     bool showLogoAsTitle() const;
@@ -195,6 +217,15 @@ public:
     QString shownEpisodeId() const;
     QString playTextId() const;
     bool isPlayBusy() const;
+    QVariantList externalPlayers() const;
+    QVariantMap continueWatching() const;
+    QVariantList chapterCards() const;
+    QString chapterCountText() const;
+    QVariantMap chapterSizes() const;
+    QVariantList similarItems() const;
+    QVariantMap similarSizes() const;
+    // The id whose similar items are listed (the series' for an episode view).
+    QString similarId() const { return _similar.isHeld() ? _similar.key() : QString(); }
 
     // --- the layouts' actions ---
     // A portrait of the cast row: the person's page.
@@ -208,9 +239,31 @@ public:
     Q_INVOKABLE void tapChapter(qint64 startTicks);
     Q_INVOKABLE void tapGenre(const QString& genre);
     Q_INVOKABLE void tapStudio(const QString& studio);
+    // The more menu's favourite entry (the server accepted the opposite of
+    // the shown item's mark): the cached row takes it, then the item and the
+    // favourites lists reload.
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void togglePlayed();
     Q_INVOKABLE void itemChanged();
+    // The item's own favourite or played button: the server accepted the
+    // opposite of the shown item's mark. The cached rows take the change
+    // first, then the refresh after a change runs.
+    Q_INVOKABLE void itemFavoriteChanged();
+    Q_INVOKABLE void itemPlayedChanged();
+    // An episode's buttons in the seasons section (a domain::Episode): the
+    // opposite mark is sent, the cached rows patched, the series' episode
+    // list rebuilt and the outcome toasted.
+    Q_INVOKABLE void toggleEpisodePlayed(const QVariant& episode);
+    Q_INVOKABLE void toggleEpisodeFavorite(const QVariant& episode);
+    void toggleEpisodePlayed(const domain::Episode& episode);
+    void toggleEpisodeFavorite(const domain::Episode& episode);
+    // Starts the external player of that id with the shown item and the
+    // stored version; does not wait.
+    Q_INVOKABLE void playExternal(const QString& playerId);
+    // A link of the item's metadata: the page opens the links dialog.
+    Q_INVOKABLE void tapExternalLink(const QString& url, const QString& name);
+    // A change made on a similar card: the list is asked for again.
+    Q_INVOKABLE void similarChanged();
     Q_INVOKABLE void tapEpisode(const QString& episodeId);
     Q_INVOKABLE void tapItem(const QVariant& item);
     // A similar item's play: that item, none of the page's choices.
@@ -232,6 +285,8 @@ Q_SIGNALS:
     void closeRequested();
     // The page scrolls back to its top (an episode was put in place).
     void scrollToTopRequested();
+    // The external-links dialog for one link.
+    void externalLinkRequested(const QString& url, const QString& name);
 
 private:
     void useScope(ProviderScope& scope);
@@ -239,10 +294,18 @@ private:
     void rebuild();
     // Holds the episodes of a shown series (none for other items).
     void followEpisodes();
+    void followSimilar();
+    double desktopScale() const;
     std::optional<QList<domain::Episode>> seriesEpisodes() const;
     void afterFrame();
     void navigateToFilteredLibrary(const QStringList& genres, const QStringList& studios);
     void invalidateFavoriteLists();
+    void clearInPlace();
+    void refreshAfterChange();
+    void markChanged(bool favorite);
+    void toggleEpisodeMark(const domain::Episode& episode, bool favorite);
+    QString episodeListKey() const;
+    QString localeName() const;
     QString imageUrl(const std::optional<detail_rules::ImageRequest>& request, const QString& type,
                      std::optional<int> maxWidth) const;
 
@@ -252,6 +315,8 @@ private:
     FamilyLease<QString, ItemDetailSlot> _lease;
     FamilyLease<QString, EpisodesSlot> _episodes;
     QMetaObject::Connection _episodesConnection;
+    FamilyLease<QString, SimilarSlot> _similar;
+    QMetaObject::Connection _similarConnection;
     QList<QMetaObject::Connection> _connections;
     std::stop_source _cancel;
     bool _started = false;

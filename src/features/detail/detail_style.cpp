@@ -71,6 +71,22 @@ QColor DetailStyle::pictureFill() const {
     return Qt::black;
 }
 
+QColor DetailStyle::progressTrack() const {
+    return withOpacity(Qt::white, 0.24);
+}
+
+QColor DetailStyle::cardFill() const {
+    return argb(0xFF2A2A2A);
+}
+
+QColor DetailStyle::greyText() const {
+    return argb(0xFF9E9E9E);
+}
+
+QColor DetailStyle::linkBox() const {
+    return withOpacity(Qt::black, 0.3);
+}
+
 QVariantList DetailStyle::gradientStops(const QString& kind, const QColor& color) const {
     const auto stop = [](double position, const QColor& c) {
         return QVariantMap{{QStringLiteral("position"), position}, {QStringLiteral("color"), c}};

@@ -37,6 +37,10 @@ class DetailStyle : public QObject {
     Q_PROPERTY(QColor serverText READ serverText CONSTANT)
     Q_PROPERTY(QColor shadow READ shadow CONSTANT)
     Q_PROPERTY(QColor pictureFill READ pictureFill CONSTANT)
+    Q_PROPERTY(QColor progressTrack READ progressTrack CONSTANT)
+    Q_PROPERTY(QColor cardFill READ cardFill CONSTANT)
+    Q_PROPERTY(QColor greyText READ greyText CONSTANT)
+    Q_PROPERTY(QColor linkBox READ linkBox CONSTANT)
 public:
     explicit DetailStyle(QObject* parent = nullptr);
 
@@ -62,6 +66,10 @@ public:
     QColor serverText() const;           // 0xFFBDBDBD
     QColor shadow() const;               // black at 30 %
     QColor pictureFill() const;          // black (a backdrop area without its picture)
+    QColor progressTrack() const;        // white at 24 %
+    QColor cardFill() const;             // 0xFF2A2A2A (a chapter picture's box)
+    QColor greyText() const;             // 0xFF9E9E9E
+    QColor linkBox() const;              // black at 30 %
 
     // The gradients of the backdrops, as [{position, color}] from top to bottom:
     // "desktop" (the full-page background: 0xFF151515 at 0.3, 0.6, 0.85 and 1.0),

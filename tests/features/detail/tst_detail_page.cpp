@@ -30,6 +30,7 @@
 #include "shared/ui/route_depth_tracker.h"
 #include "shared/widgets/toast_queue.h"
 
+#include "features/detail/detail_page_opening.h"
 #include "support/fake_detail_routes.h"
 #include "support/fake_items_routes.h"
 #include "support/log_capture.h"
@@ -124,16 +125,9 @@ class TestDetailPage : public QObject {
     ZirvConfig& config() { return _world->base.settings.config(); }
 
     std::unique_ptr<DetailPageViewModel> open(const QString& id, double width = 1280) {
-        auto page = std::make_unique<DetailPageViewModel>(scope());
-        page->setWindowWidth(width);
-        page->setItemId(id);
-        page->start();
-        return page;
+        return detail_test::openPage(scope(), id, width);
     }
-    // The page has the provider's item (not only the opener's).
-    static bool loaded(const DetailPageViewModel& page) {
-        return page.hasItem() && !page.shown()->etag.value_or(QString()).isEmpty();
-    }
+    static bool loaded(const DetailPageViewModel& page) { return detail_test::loaded(page); }
     static QString etagOf(const DetailPageViewModel& page) {
         return page.hasItem() ? page.shown()->etag.value_or(QString()) : QString();
     }
@@ -210,8 +204,15 @@ private Q_SLOTS:
         QCOMPARE(menu.currentText(), "1080p");
     }
 
-    // A pick survives the server's second reply for the same item.
+    // A pick survives the server's second reply for the same item, on the
+    // desktop panel and on the phone's action row alike.
+    void subtitlePickSurvivesSecondReply_data() {
+        QTest::addColumn<double>("width");
+        QTest::newRow("desktop") << 1280.0;
+        QTest::newRow("phone") << 400.0;
+    }
     void subtitlePickSurvivesSecondReply() {
+        QFETCH(double, width);
         {
             auto first = open(fake_detail::kMovie);
             QTRY_COMPARE(etagOf(*first), "v1");  // fetched and cached
@@ -223,7 +224,7 @@ private Q_SLOTS:
             .reply(FakeReply::json(200, fake_detail::movieWithVersions(fake_detail::kMovie,
                                                                        QStringLiteral("v2")))
                        .withDelay(300));
-        auto page = open(fake_detail::kMovie);
+        auto page = open(fake_detail::kMovie, width);
         QTRY_COMPARE(etagOf(*page), "v1");  // from the cache
         QCOMPARE(page->selectedSubtitleIndex(), 3);
         page->chooseSubtitle(4);

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
@@ -17,6 +18,7 @@
 #include "core/providers/layout_mode.h"
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_page_view_model.h"
+#include "platform/url_opener.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
@@ -36,6 +38,11 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
             return found;
     }
     return nullptr;
+}
+
+void clickCentre(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
 bool shown(QQuickItem* item) {
@@ -69,6 +76,10 @@ class TestDetailViews : public QObject {
         return *_scope;
     }
     QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
+    // Also in the window's layers over the page (popups).
+    QQuickItem* anywhere(const QString& name) const {
+        return findItem(_view->contentItem(), name);
+    }
     DetailPageViewModel* viewModel() const {
         return _view->rootObject()->findChild<DetailPageViewModel*>();
     }
@@ -180,6 +191,34 @@ private Q_SLOTS:
                              : QStringLiteral("detailPosterBackground")));
         if (!poster)
             QCOMPARE(item(QStringLiteral("detailBackdropPicture"))->height(), 800 * 0.55);
+    }
+
+    // The links dialog: copying leaves it open; Open closes it first and
+    // then hands the link to the system's opener.
+    void externalLinkDialog() {
+        load(fake_detail::kMovie, QSize(1280, 800));
+        const QString link = QStringLiteral("https://www.themoviedb.org/movie/7");
+        QStringList opened;
+        UrlOpener::setOpen([this, &opened](const QUrl& url) {
+            const bool dialogGone = !anywhere(QStringLiteral("detailExternalLinkDialog"));
+            opened << url.toString() + (dialogGone ? QString() : QStringLiteral(" (dialog open)"));
+            return true;
+        });
+        QVERIFY(QMetaObject::invokeMethod(_view->rootObject(), "openExternalLink",
+                                          Q_ARG(QVariant, link),
+                                          Q_ARG(QVariant, QStringLiteral("TheMovieDb"))));
+        QTRY_VERIFY(shown(anywhere(QStringLiteral("detailExternalLinkDialog"))));
+        QTRY_VERIFY(shown(anywhere(QStringLiteral("detailExternalLinkCopy"))));
+        QTest::qWait(300);  // the dialog's entry
+        clickCentre(_view.get(), anywhere(QStringLiteral("detailExternalLinkCopy")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
+        QTest::qWait(100);
+        QVERIFY(anywhere(QStringLiteral("detailExternalLinkDialog")));
+        QVERIFY(opened.isEmpty());
+        clickCentre(_view.get(), anywhere(QStringLiteral("detailExternalLinkOpen")));
+        QTRY_COMPARE(opened, QStringList{link});
+        QTRY_VERIFY(!anywhere(QStringLiteral("detailExternalLinkDialog")));
+        UrlOpener::resetOpen();
     }
 };
 
