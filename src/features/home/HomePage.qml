@@ -66,6 +66,13 @@ BackdropScaffold {
     // Pages of later issues: a named stand-in showing its arguments. Those
     // opened through the page's own actions refresh the home on return.
     function openPage(name, args, refreshOnReturn) {
+        // The my-media page (a row opens it by itself: no refresh on return).
+        if (name === "myMedia") {
+            page.StackView.view.push(Qt.resolvedUrl("MyMediaPage.qml"), {
+                openLibrary: (library) => page.openPage("library", {library: library}, false)
+            })
+            return
+        }
         const entry = args.item !== undefined ? args.item : args.library
         const lines = []
         if (entry !== undefined) {

@@ -166,12 +166,18 @@ void HomeSectionsModel::rebuild() {
     const HomeSectionsPlan plan = planHomeSections(config, libraries);
     AppLogger::ui().info(plan.logLine());
     _myMedia.setItems(plan.myMediaLibraries);
-    if (plan.rows == _rows) {
+    QList<HomeRow> rows;
+    for (const HomeRow& row : plan.rows) {
+        if (row.slot >= _firstSlot) {
+            rows.append(row);
+        }
+    }
+    if (rows == _rows) {
         return;
     }
     const int before = count();
     beginResetModel();
-    _rows = plan.rows;
+    _rows = rows;
     endResetModel();
     if (before != count()) {
         Q_EMIT countChanged();
@@ -201,6 +207,15 @@ QVariant HomeSectionsModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void HomeSectionsModel::setFirstSlot(int slot) {
+    if (_firstSlot == slot) {
+        return;
+    }
+    _firstSlot = slot;
+    Q_EMIT firstSlotChanged();
+    rebuild();
 }
 
 QHash<int, QByteArray> HomeSectionsModel::roleNames() const {

@@ -69,6 +69,8 @@ class HomeSectionsModel : public QAbstractListModel, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(MediaLibraryListModel* myMediaLibraries READ myMediaLibraries CONSTANT)
+    // The first slot listed: the hero showcase draws slot 0 itself and lists from 1.
+    Q_PROPERTY(int firstSlot READ firstSlot WRITE setFirstSlot NOTIFY firstSlotChanged)
 public:
     enum Role {
         KindRole = Qt::UserRole + 1,
@@ -88,6 +90,8 @@ public:
     int count() const { return int(_rows.size()); }
     const QList<HomeRow>& rows() const { return _rows; }
     MediaLibraryListModel* myMediaLibraries() { return &_myMedia; }
+    int firstSlot() const { return _firstSlot; }
+    void setFirstSlot(int slot);
     // A latest row's library (QML hands it to the library page).
     Q_INVOKABLE QVariant libraryAt(int row) const;
 
@@ -96,11 +100,13 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void firstSlotChanged();
 
 private:
     void setUp(ProviderScope& scope);
     void rebuild();
 
+    int _firstSlot = 0;
     QPointer<ProviderScope> _scope;
     QList<HomeRow> _rows;
     MediaLibraryListModel _myMedia;
