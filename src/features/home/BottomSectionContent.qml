@@ -104,6 +104,7 @@ Item {
         Column {
             objectName: "bottomLibraries"
             SectionTitle {
+                objectName: "bottomMyMediaTitle"
                 title: qsTrId("homeMyMedia")
                 chevron: true
                 color: HeroPalette.text

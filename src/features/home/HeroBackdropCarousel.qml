@@ -44,6 +44,8 @@ Item {
             color: HeroPalette.page
             AppNetworkImage {
                 anchors.fill: parent
+                // Named once its picture is shown (the tour waits for it).
+                objectName: status === Image.Ready ? "heroPictureReady" + index : ""
                 visible: imageUrl !== ""
                 imageUrl: root.carousel ? root.carousel.backdropUrlAt(index, root.pictureWidth) : ""
                 memCacheWidth: root.pictureWidth

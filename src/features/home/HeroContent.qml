@@ -73,6 +73,7 @@ Item {
     Component {
         id: banner
         Column {
+            objectName: "heroShowcase"
             width: rows.width
             Item { width: 1; height: 8 }
             MobileHeroBanner {

@@ -46,6 +46,7 @@ Item {
         id: column
         width: parent.width
         ShadowText {
+            id: heroTitlePart
             objectName: "heroTitle"
             readonly property real t: root.part(300)
             width: parent.width
@@ -61,10 +62,11 @@ Item {
             shadowOffset: Qt.point(0, 2)
             height: implicitHeight
             opacity: t
-            transform: Translate { y: 150 * (1 - parent.t) }
+            transform: Translate { y: 150 * (1 - heroTitlePart.t) }
         }
         Item { width: 1; height: root.tv ? 8 : 12 }
         ShadowText {
+            id: heroFactsPart
             objectName: "heroFacts"
             readonly property real t: root.part(500)
             width: parent.width
@@ -77,10 +79,11 @@ Item {
             shadowOffset: Qt.point(0, 1)
             height: implicitHeight
             opacity: t
-            transform: Translate { y: 150 * (1 - parent.t) }
+            transform: Translate { y: 150 * (1 - heroFactsPart.t) }
         }
         Item { width: 1; height: root.overview !== "" ? (root.tv ? 10 : 16) : 0 }
         ShadowText {
+            id: heroOverviewPart
             objectName: "heroOverview"
             readonly property real t: root.part(700)
             visible: root.overview !== ""
@@ -97,7 +100,7 @@ Item {
             shadowOffset: Qt.point(0, 1)
             height: visible ? implicitHeight : 0
             opacity: t
-            transform: Translate { y: 150 * (1 - parent.t) }
+            transform: Translate { y: 150 * (1 - heroOverviewPart.t) }
         }
         Item { width: 1; height: root.tv ? 16 : 24 }
         TvFocusHighlight {

@@ -9,7 +9,7 @@ import Zirv.Home
 // carousel.
 Item {
     id: root
-    objectName: "heroSection"
+    objectName: "heroShowcase"
     property HeroCarouselNotifier carousel
     property HeroSectionModel section
     property HeroAutoAdvance advance

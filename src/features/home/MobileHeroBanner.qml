@@ -76,10 +76,11 @@ Item {
                 Item {
                     id: layers
                     anchors.fill: parent
-                    visible: false
                     Rectangle { anchors.fill: parent; color: HeroPalette.bannerCard }
                     AppNetworkImage {
                         anchors.fill: parent
+                        // Named once its picture is shown (the tour waits for it).
+                        objectName: status === Image.Ready ? "heroPictureReady" + page.index : ""
                         visible: card.tag !== ""
                         imageUrl: root.carousel.backdropUrlAt(page.index, root.pictureWidth)
                         memCacheWidth: root.pictureWidth

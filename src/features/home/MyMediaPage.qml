@@ -45,6 +45,7 @@ BackdropScaffold {
                 width: parent.width
                 height: visible ? implicitHeight : 0
                 totalCount: vm.count
+                showCountOnMobile: true
             }
 
             Loader {

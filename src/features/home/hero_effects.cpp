@@ -171,7 +171,7 @@ public:
     QSGGeometry geometry{QSGGeometry::defaultAttributes_TexturedPoint2D(), 0};
     RoundedClipNode() {
         setFlag(UsePreprocess, true);
-        geometry.setDrawingMode(QSGGeometry::DrawTriangleFan);
+        geometry.setDrawingMode(QSGGeometry::DrawTriangles);
         setGeometry(&geometry);
         setMaterial(&material);
         material.setFiltering(QSGTexture::Linear);
@@ -233,26 +233,31 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const double w = width(), h = height();
     const double r = std::clamp(_radius, 0.0, std::min(w, h) / 2);
     constexpr int kSteps = 8;
-    // The centre, then the outline clockwise from the top-left arc, closed.
-    const int count = 1 + 4 * (kSteps + 1) + 1;
-    node->geometry.allocate(count);
-    auto* v = node->geometry.vertexDataAsTexturedPoint2D();
-    const QRectF n = texture->normalizedTextureSubRect();
-    auto put = [&](int i, double x, double y) {
-        v[i].set(float(x), float(y), float(n.x() + n.width() * x / w),
-                 float(n.y() + n.height() * y / h));
-    };
-    put(0, w / 2, h / 2);
+    // The outline clockwise from the top-left arc; one triangle from the
+    // centre to each of its edges (fans are not drawn by every backend).
+    QList<QPointF> outline;
     const QPointF centres[4] = {{r, r}, {w - r, r}, {w - r, h - r}, {r, h - r}};
-    int i = 1;
     for (int corner = 0; corner < 4; ++corner) {
         const double startAngle = M_PI + corner * M_PI / 2;
         for (int step = 0; step <= kSteps; ++step) {
             const double a = startAngle + step * (M_PI / 2) / kSteps;
-            put(i++, centres[corner].x() + r * std::cos(a), centres[corner].y() + r * std::sin(a));
+            outline << QPointF(centres[corner].x() + r * std::cos(a),
+                               centres[corner].y() + r * std::sin(a));
         }
     }
-    v[i] = v[1];
+    const int edges = int(outline.size());
+    node->geometry.allocate(edges * 3);
+    auto* v = node->geometry.vertexDataAsTexturedPoint2D();
+    const QRectF n = texture->normalizedTextureSubRect();
+    auto put = [&](int i, QPointF p) {
+        v[i].set(float(p.x()), float(p.y()), float(n.x() + n.width() * p.x() / w),
+                 float(n.y() + n.height() * p.y() / h));
+    };
+    for (int e = 0; e < edges; ++e) {
+        put(3 * e, QPointF(w / 2, h / 2));
+        put(3 * e + 1, outline.at(e));
+        put(3 * e + 2, outline.at((e + 1) % edges));
+    }
     node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }
