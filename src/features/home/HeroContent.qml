@@ -32,6 +32,13 @@ Item {
     }
     HeroSectionModel { id: heroSection }
 
+    // With backdrops off the tab has the page's colour (the showcase draws
+    // the picture itself and it scrolls away with it).
+    Rectangle {
+        anchors.fill: parent
+        visible: !root.phone && !root.backdrops
+        color: Theme.darkBackground
+    }
     // With backdrops on, the hero picture lies behind the list and stays.
     HeroBackdropCarousel {
         visible: !root.phone && root.backdrops

@@ -138,10 +138,7 @@ void HeroSectionModel::componentComplete() {
 
 void HeroSectionModel::setUp(ProviderScope& scope) {
     _scope = &scope;
-    connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged, this,
-            &HeroSectionModel::rebuild);
-    connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, this,
-            &HeroSectionModel::rebuild);
+    followHomePlan(scope, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -149,12 +146,9 @@ void HeroSectionModel::rebuild() {
     if (!_scope) {
         return;
     }
-    const HomescreenConfigState config = _scope->read(homescreenConfigProvider).valueOrDefault();
-    const QList<domain::MediaLibrary> libraries =
-        _scope->read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
-    const HomeSectionsPlan plan = planHomeSections(config, libraries);
+    const HomeSectionsPlan plan = currentHomePlan(*_scope);
     _libraries.setItems(plan.myMediaLibraries);
-    _slot = config.sections.value(0);
+    _slot = _scope->read(homescreenConfigProvider).valueOrDefault().sections.value(0);
     Q_EMIT changed();
 }
 

@@ -21,13 +21,7 @@ class FadeMaskNode : public QSGNode {
 public:
     QPointer<QSGTextureProvider> provider;
     FadeMaskNode() { setFlag(UsePreprocess, true); }
-    void preprocess() override {
-        if (provider) {
-            if (auto* dynamic = qobject_cast<QSGDynamicTexture*>(provider->texture())) {
-                dynamic->updateTexture();
-            }
-        }
-    }
+    void preprocess() override { TextureSourceItem::refresh(provider); }
 };
 
 // One horizontal box blur pass over every channel of a premultiplied image.
@@ -73,13 +67,13 @@ void boxBlur(QImage& image, int radius, bool horizontal) {
 
 }  // namespace
 
-// --- FadeMask ---
+// --- TextureSourceItem ---
 
-FadeMask::FadeMask(QQuickItem* parent) : QQuickItem(parent) {
+TextureSourceItem::TextureSourceItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);
 }
 
-void FadeMask::setSource(QQuickItem* source) {
+void TextureSourceItem::setSource(QQuickItem* source) {
     if (_source == source) {
         return;
     }
@@ -87,6 +81,35 @@ void FadeMask::setSource(QQuickItem* source) {
     Q_EMIT sourceChanged();
     update();
 }
+
+QSGTextureProvider* TextureSourceItem::provider() const {
+    QSGTextureProvider* p =
+        _source && _source->isTextureProvider() ? _source->textureProvider() : nullptr;
+    return p && p->texture() ? p : nullptr;
+}
+
+void TextureSourceItem::follow(QSGTextureProvider* provider,
+                               QPointer<QSGTextureProvider>& followed) {
+    if (followed == provider) {
+        return;
+    }
+    if (followed) {
+        disconnect(followed, nullptr, this, nullptr);
+    }
+    followed = provider;
+    connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
+            Qt::QueuedConnection);
+}
+
+void TextureSourceItem::refresh(QSGTextureProvider* provider) {
+    if (provider) {
+        if (auto* dynamic = qobject_cast<QSGDynamicTexture*>(provider->texture())) {
+            dynamic->updateTexture();
+        }
+    }
+}
+
+// --- FadeMask ---
 
 void FadeMask::setFadeStart(double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
@@ -107,9 +130,8 @@ double FadeMask::bandOpacity(int band, int bands) {
 }
 
 QSGNode* FadeMask::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    QSGTextureProvider* provider =
-        _source && _source->isTextureProvider() ? _source->textureProvider() : nullptr;
-    QSGTexture* texture = provider ? provider->texture() : nullptr;
+    QSGTextureProvider* source = provider();
+    QSGTexture* texture = source ? source->texture() : nullptr;
     if (!texture || width() <= 0 || height() <= 0) {
         delete old;
         return nullptr;
@@ -128,14 +150,7 @@ QSGNode* FadeMask::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             root->appendChildNode(fade);
         }
     }
-    if (root->provider != provider) {
-        if (root->provider) {
-            disconnect(root->provider, nullptr, this, nullptr);
-        }
-        root->provider = provider;
-        connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
-                Qt::QueuedConnection);
-    }
+    follow(source, root->provider);
     const QSizeF textureSize = texture->textureSize();
     const double w = width(), h = height();
     const double split = h * _fadeStart;
@@ -176,29 +191,10 @@ public:
         setMaterial(&material);
         material.setFiltering(QSGTexture::Linear);
     }
-    void preprocess() override {
-        if (provider) {
-            if (auto* dynamic = qobject_cast<QSGDynamicTexture*>(provider->texture())) {
-                dynamic->updateTexture();
-            }
-        }
-    }
+    void preprocess() override { TextureSourceItem::refresh(provider); }
 };
 
 }  // namespace
-
-RoundedClip::RoundedClip(QQuickItem* parent) : QQuickItem(parent) {
-    setFlag(ItemHasContents, true);
-}
-
-void RoundedClip::setSource(QQuickItem* source) {
-    if (_source == source) {
-        return;
-    }
-    _source = source;
-    Q_EMIT sourceChanged();
-    update();
-}
 
 void RoundedClip::setRadius(double radius) {
     if (qFuzzyCompare(_radius + 1, radius + 1)) {
@@ -210,9 +206,8 @@ void RoundedClip::setRadius(double radius) {
 }
 
 QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    QSGTextureProvider* provider =
-        _source && _source->isTextureProvider() ? _source->textureProvider() : nullptr;
-    QSGTexture* texture = provider ? provider->texture() : nullptr;
+    QSGTextureProvider* source = provider();
+    QSGTexture* texture = source ? source->texture() : nullptr;
     if (!texture || width() <= 0 || height() <= 0) {
         delete old;
         return nullptr;
@@ -221,14 +216,7 @@ QSGNode* RoundedClip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (!node) {
         node = new RoundedClipNode;
     }
-    if (node->provider != provider) {
-        if (node->provider) {
-            disconnect(node->provider, nullptr, this, nullptr);
-        }
-        node->provider = provider;
-        connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
-                Qt::QueuedConnection);
-    }
+    follow(source, node->provider);
     node->material.setTexture(texture);
     const double w = width(), h = height();
     const double r = std::clamp(_radius, 0.0, std::min(w, h) / 2);

@@ -7,25 +7,51 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QSGTextureProvider>
 #include <QString>
+
+// An item that draws the texture of `source` (a ShaderEffectSource, or an
+// item with a layer) its own way; the texture is brought up to date on
+// every frame it is drawn.
+class TextureSourceItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
+public:
+    explicit TextureSourceItem(QQuickItem* parent = nullptr);
+
+    QQuickItem* source() const { return _source; }
+    void setSource(QQuickItem* source);
+    // Brings the provider's texture up to date (a node's preprocess calls it).
+    static void refresh(QSGTextureProvider* provider);
+
+Q_SIGNALS:
+    void sourceChanged();
+
+protected:
+    // The source's provider and its texture, or none (nothing to draw).
+    QSGTextureProvider* provider() const;
+    // Redraws when `provider` hands out a new texture (once per provider).
+    void follow(QSGTextureProvider* provider, QPointer<QSGTextureProvider>& followed);
+
+private:
+    QPointer<QQuickItem> _source;
+};
 
 // Draws a texture provider (a ShaderEffectSource, or an item with a layer)
 // fully opaque from the top down to `fadeStart` of its height and then
 // fading linearly to transparent at the bottom: the mask of the hero
 // backdrop, without shader effects (bands of falling opacity, fine enough
 // that no step shows).
-class FadeMask : public QQuickItem {
+class FadeMask : public TextureSourceItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double fadeStart READ fadeStart WRITE setFadeStart NOTIFY fadeStartChanged)
 public:
     static constexpr int kBands = 48;
 
-    explicit FadeMask(QQuickItem* parent = nullptr);
+    using TextureSourceItem::TextureSourceItem;
 
-    QQuickItem* source() const { return _source; }
-    void setSource(QQuickItem* source);
     double fadeStart() const { return _fadeStart; }
     void setFadeStart(double fraction);
 
@@ -33,41 +59,34 @@ public:
     static double bandOpacity(int band, int bands);
 
 Q_SIGNALS:
-    void sourceChanged();
     void fadeStartChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
-    QPointer<QQuickItem> _source;
     double _fadeStart = 0.67;
 };
 
 // Draws a texture provider clipped to a rectangle with round corners of
 // `radius` (the phone banner's cards), with the built-in texture material.
-class RoundedClip : public QQuickItem {
+class RoundedClip : public TextureSourceItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
-    explicit RoundedClip(QQuickItem* parent = nullptr);
+    using TextureSourceItem::TextureSourceItem;
 
-    QQuickItem* source() const { return _source; }
-    void setSource(QQuickItem* source);
     double radius() const { return _radius; }
     void setRadius(double radius);
 
 Q_SIGNALS:
-    void sourceChanged();
     void radiusChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
-    QPointer<QQuickItem> _source;
     double _radius = 0;
 };
 

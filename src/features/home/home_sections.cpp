@@ -132,6 +132,20 @@ HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
     return plan;
 }
 
+HomeSectionsPlan currentHomePlan(ProviderScope& scope) {
+    const HomescreenConfigState config = scope.read(homescreenConfigProvider).valueOrDefault();
+    const QList<domain::MediaLibrary> libraries =
+        scope.read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
+    return planHomeSections(config, libraries);
+}
+
+void followHomePlan(ProviderScope& scope, QObject* receiver, std::function<void()> changed) {
+    QObject::connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged,
+                     receiver, changed);
+    QObject::connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, receiver,
+                     changed);
+}
+
 HomeSectionsModel::HomeSectionsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 HomeSectionsModel::HomeSectionsModel(ProviderScope& scope, QObject* parent)
@@ -149,10 +163,7 @@ void HomeSectionsModel::componentComplete() {
 
 void HomeSectionsModel::setUp(ProviderScope& scope) {
     _scope = &scope;
-    connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged, this,
-            &HomeSectionsModel::rebuild);
-    connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, this,
-            &HomeSectionsModel::rebuild);
+    followHomePlan(scope, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -160,10 +171,7 @@ void HomeSectionsModel::rebuild() {
     if (!_scope) {
         return;
     }
-    const HomescreenConfigState config = _scope->read(homescreenConfigProvider).valueOrDefault();
-    const QList<domain::MediaLibrary> libraries =
-        _scope->read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
-    const HomeSectionsPlan plan = planHomeSections(config, libraries);
+    const HomeSectionsPlan plan = currentHomePlan(*_scope);
     AppLogger::ui().info(plan.logLine());
     _myMedia.setItems(plan.myMediaLibraries);
     QList<HomeRow> rows;

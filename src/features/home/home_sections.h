@@ -8,6 +8,7 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/domain/media_library.h"
 #include "core/providers/home_row_models.h"
@@ -57,6 +58,11 @@ struct HomeSectionsPlan {
 
 HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
                                   const QList<domain::MediaLibrary>& libraries);
+// The plan of the scope's home configuration (its default while it has none)
+// and libraries (none while they have no list) as they are now.
+HomeSectionsPlan currentHomePlan(ProviderScope& scope);
+// Calls `changed` on `receiver` whenever the configuration or the libraries change.
+void followHomePlan(ProviderScope& scope, QObject* receiver, std::function<void()> changed);
 
 // The standard layout's rows as one flat list (a ListView builds each row,
 // and with it its provider's first request, only near the visible area). It

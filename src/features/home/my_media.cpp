@@ -80,10 +80,7 @@ void MyMediaViewModel::setUp(ProviderScope& scope) {
     _clearHighlight = scope.read(clockProvider).createTimer();
     _clearHighlight->setSingleShot(true);
     connect(_clearHighlight.get(), &Timer::timeout, this, [this] { setHighlighted({}); });
-    connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged, this,
-            &MyMediaViewModel::update);
-    connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, this,
-            &MyMediaViewModel::update);
+    followHomePlan(scope, this, [this] { update(); });
     update();
 }
 
