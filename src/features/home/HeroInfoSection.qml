@@ -21,11 +21,10 @@ Item {
     implicitHeight: column.implicitHeight
     height: implicitHeight
 
-    onShownChanged: entrance.restart()
-    Connections {
-        target: root.carousel
-        function onStateChanged() { entrance.restart() }
-    }
+    // The entrance plays again for every other item or index shown, not for
+    // a publish that shows the same one (a single item's ticks).
+    readonly property string entryKey: hasItems ? carousel.idAt(shown) + "_" + shown : ""
+    onEntryKeyChanged: entrance.restart()
     Component.onCompleted: entrance.restart()
     NumberAnimation {
         id: entrance

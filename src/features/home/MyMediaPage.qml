@@ -20,6 +20,14 @@ BackdropScaffold {
 
     MyMediaViewModel { id: vm }
 
+    // The back action: an open drawer closes first; otherwise the page goes.
+    function handleBack() {
+        const drawerOpen = frame.drawer.opened || frame.drawer.position > 0
+        if (vm.backAction(drawerOpen) === "closeDrawer")
+            frame.closeDrawer()
+        else if (FrameRoutes.canPop())
+            FrameRoutes.pop()
+    }
     function showLibrary(library) {
         if (typeof page.openLibrary === "function")
             page.openLibrary(library)

@@ -121,6 +121,10 @@ void FadeMask::setFadeStart(double fraction) {
     update();
 }
 
+int FadeMask::bandsFor(double fadeHeight) {
+    return std::clamp(int(std::ceil(fadeHeight / kBandPixels)), 1, 1024);
+}
+
 double FadeMask::bandOpacity(int band, int bands) {
     if (bands <= 0) {
         return 1.0;
@@ -136,13 +140,20 @@ QSGNode* FadeMask::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         delete old;
         return nullptr;
     }
+    const double w = width(), h = height();
+    const double split = h * _fadeStart;
+    const int bands = bandsFor(h - split);
     auto* root = static_cast<FadeMaskNode*>(old);
+    if (root && root->childCount() != bands + 1) {
+        delete root;
+        root = nullptr;
+    }
     if (!root) {
         root = new FadeMaskNode;
         auto* opaque = new QSGSimpleTextureNode;
         opaque->setOwnsTexture(false);
         root->appendChildNode(opaque);
-        for (int band = 0; band < kBands; ++band) {
+        for (int band = 0; band < bands; ++band) {
             auto* fade = new QSGOpacityNode;
             auto* piece = new QSGSimpleTextureNode;
             piece->setOwnsTexture(false);
@@ -152,18 +163,16 @@ QSGNode* FadeMask::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     }
     follow(source, root->provider);
     const QSizeF textureSize = texture->textureSize();
-    const double w = width(), h = height();
-    const double split = h * _fadeStart;
     const double sx = textureSize.width() / w, sy = textureSize.height() / h;
     auto* opaque = static_cast<QSGSimpleTextureNode*>(root->childAtIndex(0));
     opaque->setTexture(texture);
     opaque->setFiltering(QSGTexture::Linear);
     opaque->setRect(QRectF(0, 0, w, split));
     opaque->setSourceRect(QRectF(0, 0, w * sx, split * sy));
-    const double bandHeight = (h - split) / kBands;
-    for (int band = 0; band < kBands; ++band) {
+    const double bandHeight = (h - split) / bands;
+    for (int band = 0; band < bands; ++band) {
         auto* fade = static_cast<QSGOpacityNode*>(root->childAtIndex(band + 1));
-        fade->setOpacity(bandOpacity(band, kBands));
+        fade->setOpacity(bandOpacity(band, bands));
         auto* piece = static_cast<QSGSimpleTextureNode*>(fade->firstChild());
         piece->setTexture(texture);
         piece->setFiltering(QSGTexture::Linear);

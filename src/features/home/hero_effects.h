@@ -48,7 +48,10 @@ class FadeMask : public TextureSourceItem {
     QML_ELEMENT
     Q_PROPERTY(double fadeStart READ fadeStart WRITE setFadeStart NOTIFY fadeStartChanged)
 public:
-    static constexpr int kBands = 48;
+    // A band of the fade is at most this many pixels high (so no step shows).
+    static constexpr double kBandPixels = 2.0;
+    // The number of bands for a fade `fadeHeight` pixels high.
+    static int bandsFor(double fadeHeight);
 
     using TextureSourceItem::TextureSourceItem;
 
