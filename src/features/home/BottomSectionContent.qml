@@ -18,10 +18,8 @@ Item {
 
     readonly property string kind: section ? section.compactRow : "none"
     readonly property real scale: ResponsiveUtils.desktopScaleFactor(Window.width)
-    readonly property var itemRow: kind === "resume" ? AppScope.resumeEpisodes
-                                 : kind === "resumeAudio" ? AppScope.resumeAudio
-                                 : kind === "nextUp" ? AppScope.nextUp
-                                 : kind === "latest" ? latestLease.row : null
+    readonly property var itemRow: kind === "latest" ? latestLease.row
+                                 : section ? section.itemRow : null
     readonly property int itemCount: itemRow && itemRow.items && !itemRow.hasError ? itemRow.items.count : 0
     readonly property bool shown: kind === "libraries" || (!!section && section.itemRowShown(itemCount))
     visible: shown

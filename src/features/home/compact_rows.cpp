@@ -8,10 +8,12 @@
 #include "core/media_server/emby_item_mapper.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/future_items_row.h"
 #include "core/providers/home_row_cache.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/homescreen_config_notifier.h"
 #include "core/providers/network_error_notifier.h"
+#include "core/providers/next_up_providers.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/fire_and_forget.h"
@@ -158,6 +160,22 @@ QString HeroSectionModel::firstLibraryId() const {
 
 QString HeroSectionModel::firstLibraryName() const {
     return _libraries.items().isEmpty() ? QString() : _libraries.items().first().name;
+}
+
+FutureItemsRow* HeroSectionModel::itemRow() const {
+    if (!_scope) {
+        return nullptr;
+    }
+    switch (compactRow()) {
+        case CompactRow::resume:
+            return &_scope->read(resumeEpisodesRowProvider);
+        case CompactRow::resumeAudio:
+            return &_scope->read(resumeAudioRowProvider);
+        case CompactRow::nextUp:
+            return &_scope->read(nextUpRowProvider);
+        default:
+            return nullptr;
+    }
 }
 
 QVariant HeroSectionModel::libraryAt(int index) const {

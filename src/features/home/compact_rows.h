@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/api/items_api_mixin.h"
+#include "core/providers/future_items_row.h"
 #include "core/providers/home_row_models.h"
 
 class ProviderScope;
@@ -61,6 +62,9 @@ class HeroSectionModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(MediaLibraryListModel* libraries READ libraries CONSTANT)
     Q_PROPERTY(QString firstLibraryId READ firstLibraryId NOTIFY changed)
     Q_PROPERTY(QString firstLibraryName READ firstLibraryName NOTIFY changed)
+    // The item row's list for "resume" (episodes only), "resumeAudio" and
+    // "nextUp"; none for the others (the latest row is the first library's).
+    Q_PROPERTY(FutureItemsRow* itemRow READ itemRow NOTIFY changed)
 public:
     explicit HeroSectionModel(QObject* parent = nullptr);
     explicit HeroSectionModel(ProviderScope& scope, QObject* parent = nullptr);
@@ -71,6 +75,7 @@ public:
     MediaLibraryListModel* libraries() { return &_libraries; }
     QString firstLibraryId() const;
     QString firstLibraryName() const;
+    FutureItemsRow* itemRow() const;
 
     Q_INVOKABLE int entryDelay(int index) const { return libraryCardEntryDelayMs(index); }
     Q_INVOKABLE bool itemRowShown(int itemCount) const {

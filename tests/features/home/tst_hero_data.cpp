@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/providers/app_state_providers.h"
+#include "core/providers/future_items_row.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/network_error_notifier.h"
 #include "features/home/compact_rows.h"
@@ -116,6 +117,39 @@ private Q_SLOTS:
         model.shufflePlay(QStringLiteral("lib-1"), &card);
         QVERIFY(HomeFixture::waitUntil(
             [&] { return !log.linesContaining(QStringLiteral("随机播放失败")).isEmpty(); }));
+    }
+
+    // --- the compact row
+    // --------------------------------------------------------------------------
+    void theCompactResumeRowListsEpisodesOnly() {
+        Json custom = Json::object();
+        custom["homesection0"] = "resume";
+        for (int i = 1; i < 7; ++i) {
+            custom["homesection" + std::to_string(i)] = "none";
+        }
+        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(200, Json{{"Id", "user-1"}, {"CustomPrefs", custom}});
+        // Only a movie is in progress.
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Resume"))
+            .handle([](const RecordedRequest& r) {
+                const QString types =
+                    r.queryValue(QStringLiteral("IncludeItemTypes")).value_or(QString());
+                return FakeReply::json(
+                    200, types.contains(QStringLiteral("Episode"))
+                             ? HomeFixture::itemsReply({})
+                             : HomeFixture::itemsReply({HomeFixture::serverItem("m1")}));
+            });
+        HeroSectionModel model(_f->scope());
+        QVERIFY(HomeFixture::waitUntil([&] { return model.compactRow() == CompactRow::resume; }));
+        FutureItemsRow* row = model.itemRow();
+        QVERIFY(row);
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return !row->isLoading() &&
+                   _f->requestsTo(_f->userPath(QStringLiteral("/Items/Resume"))) > 0;
+        }));
+        QTest::qWait(100);
+        QCOMPARE(row->items()->count(), 0);
+        QVERIFY(!model.itemRowShown(row->items()->count()));
     }
 
     // --- my media --------------------------------------------------------------------------------
