@@ -11,6 +11,7 @@
 #include "core/settings/external_player_list_notifier.h"
 #include "features/home/hero_carousel.h"
 #include "features/home/home_fixture.h"
+#include "features/home/home_view_host.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/test_main.h"
@@ -28,28 +29,10 @@ class TestHeroViews : public QObject {
     std::unique_ptr<QQuickView> _view;
 
     bool load(const QString& host) {
-        _app = std::make_unique<AppScope>(_f->scope());
-        _view = std::make_unique<QQuickView>();
-        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        ZirvImageProvider::install(*_view->engine(), &_f->scope());
-        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/") + host));
-        if (_view->status() != QQuickView::Ready) {
-            qWarning() << _view->errors();
-            return false;
-        }
-        _view->show();
-        return QTest::qWaitForWindowExposed(_view.get());
+        return showHomeHost(*_f, _app, _view, QStringLiteral(ZIRV_QML_DIR "/") + host);
     }
     QQuickItem* find(const QString& name, QQuickItem* from = nullptr) const {
-        QList<QQuickItem*> items{from ? from : _view->rootObject()};
-        while (!items.isEmpty()) {
-            QQuickItem* item = items.takeFirst();
-            if (item->objectName() == name) {
-                return item;
-            }
-            items.append(item->childItems());
-        }
-        return nullptr;
+        return findNamedItem(from ? from : _view->rootObject(), name);
     }
     int countNamed(const QString& name) const {
         int n = 0;
