@@ -34,6 +34,7 @@ Item {
         sourceComponent: vm.view === "shimmer" ? shimmer
                        : vm.view === "error" ? errorView
                        : vm.view === "maintenance" ? maintenanceView
+                       : vm.view === "hero" ? hero
                        : standard
     }
 
@@ -41,8 +42,15 @@ Item {
         id: shimmer
         PageShimmer {}
     }
-    // The hero layout comes with the hero issue; until then the hero branch
-    // shows the standard layout too.
+    Component {
+        id: hero
+        HeroContent {
+            content: vm
+            topInset: root.topInset
+            pullToRefresh: root.pullToRefresh
+            onOpenPage: (name, args) => root.openPage(name, args)
+        }
+    }
     Component {
         id: standard
         StandardContent {

@@ -65,11 +65,32 @@ BackdropScaffold {
         }
     }
 
+    // The stack this page sits in, also when the app frame holds it: the
+    // nearest enclosing StackView.
+    function navigator() {
+        for (let p = page.parent; p; p = p.parent) {
+            if (p instanceof StackView)
+                return p
+        }
+        return page.StackView.view
+    }
     // Pages of later issues: a named stand-in showing its arguments. Those
     // opened through the page's own actions refresh the home on return.
     function openPage(name, args, refreshOnReturn) {
         if (name === "resumeHistory") {
             page.resumeHistoryRequested()
+            return
+        }
+        // The my-media page (a row opens it by itself: no refresh on return).
+        if (name === "myMedia") {
+            const stack = page.navigator()
+            const props = {
+                openLibrary: (library) => page.openPage("library", {library: library}, false)
+            }
+            if (stack && typeof stack.pushRoute === "function")
+                stack.pushRoute(Qt.resolvedUrl("MyMediaPage.qml"), props)
+            else if (stack)
+                stack.push(Qt.resolvedUrl("MyMediaPage.qml"), props)
             return
         }
         const entry = args.item !== undefined ? args.item : args.library
@@ -80,7 +101,10 @@ BackdropScaffold {
         }
         if (args.group !== undefined)
             lines.push(args.group + " · " + args.title)
-        const shown = page.StackView.view.push(standIn, {pageName: name, lines: lines})
+        const stack = page.navigator()
+        const shown = !stack ? null
+                    : typeof stack.pushRoute === "function" ? stack.pushRoute(standIn, {pageName: name, lines: lines})
+                    : stack.push(standIn, {pageName: name, lines: lines})
         if (refreshOnReturn && shown)
             shown.returned.connect(vm.pageReturned)
     }

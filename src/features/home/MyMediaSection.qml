@@ -12,6 +12,11 @@ Item {
     property bool buttonForm: false
     signal titleTapped()
     signal libraryTapped(var library)
+    // The title's tap (the automation channel calls it).
+    function openMyMedia() {
+        root.titleTapped()
+        return true
+    }
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)

@@ -14,15 +14,40 @@ ListView {
     // Pull-to-refresh (phone windows outside TV mode).
     property bool pullToRefresh: false
     property real topInset: 0
+    // The hero layout: the rows from this slot on, under the showcase (built
+    // once, kept while scrolled away), and how far beyond the view rows are
+    // prepared.
+    property int firstSlot: 0
+    property Component showcase: null
+    property real showcaseGap: 24
+    property real preparedBeyond: 800
     signal openPage(string name, var args)
+    // Every movement of the scroll position.
+    signal scrolled()
+    onContentYChanged: scrolled()
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
     clip: true
-    cacheBuffer: 800
+    cacheBuffer: preparedBeyond
     boundsBehavior: pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
-    model: HomeSectionsModel { id: sections }
-    header: Item { width: 1; height: 12 + list.topInset }
+    model: HomeSectionsModel { id: sections; firstSlot: list.firstSlot }
+    header: list.showcase ? showcaseHeader : plainHeader
+    Component {
+        id: plainHeader
+        Item { width: 1; height: 12 + list.topInset }
+    }
+    Component {
+        id: showcaseHeader
+        Column {
+            width: list.width
+            Loader {
+                width: parent.width
+                sourceComponent: list.showcase
+            }
+            Item { width: 1; height: list.showcaseGap }
+        }
+    }
     // A header that appears or goes while the list is at its start keeps it
     // at its start (the list does not follow its header's new height itself).
     onTopInsetChanged: {

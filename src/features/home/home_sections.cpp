@@ -132,6 +132,20 @@ HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
     return plan;
 }
 
+HomeSectionsPlan currentHomePlan(ProviderScope& scope) {
+    const HomescreenConfigState config = scope.read(homescreenConfigProvider).valueOrDefault();
+    const QList<domain::MediaLibrary> libraries =
+        scope.read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
+    return planHomeSections(config, libraries);
+}
+
+void followHomePlan(ProviderScope& scope, QObject* receiver, std::function<void()> changed) {
+    QObject::connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged,
+                     receiver, changed);
+    QObject::connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, receiver,
+                     changed);
+}
+
 HomeSectionsModel::HomeSectionsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 HomeSectionsModel::HomeSectionsModel(ProviderScope& scope, QObject* parent)
@@ -149,10 +163,7 @@ void HomeSectionsModel::componentComplete() {
 
 void HomeSectionsModel::setUp(ProviderScope& scope) {
     _scope = &scope;
-    connect(&scope.read(homescreenConfigProvider), &HomescreenConfigNotifier::stateChanged, this,
-            &HomeSectionsModel::rebuild);
-    connect(&scope.read(librariesProvider), &LibrariesNotifier::stateChanged, this,
-            &HomeSectionsModel::rebuild);
+    followHomePlan(scope, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -160,18 +171,21 @@ void HomeSectionsModel::rebuild() {
     if (!_scope) {
         return;
     }
-    const HomescreenConfigState config = _scope->read(homescreenConfigProvider).valueOrDefault();
-    const QList<domain::MediaLibrary> libraries =
-        _scope->read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
-    const HomeSectionsPlan plan = planHomeSections(config, libraries);
+    const HomeSectionsPlan plan = currentHomePlan(*_scope);
     AppLogger::ui().info(plan.logLine());
     _myMedia.setItems(plan.myMediaLibraries);
-    if (plan.rows == _rows) {
+    QList<HomeRow> rows;
+    for (const HomeRow& row : plan.rows) {
+        if (row.slot >= _firstSlot) {
+            rows.append(row);
+        }
+    }
+    if (rows == _rows) {
         return;
     }
     const int before = count();
     beginResetModel();
-    _rows = plan.rows;
+    _rows = rows;
     endResetModel();
     if (before != count()) {
         Q_EMIT countChanged();
@@ -201,6 +215,15 @@ QVariant HomeSectionsModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void HomeSectionsModel::setFirstSlot(int slot) {
+    if (_firstSlot == slot) {
+        return;
+    }
+    _firstSlot = slot;
+    Q_EMIT firstSlotChanged();
+    rebuild();
 }
 
 QHash<int, QByteArray> HomeSectionsModel::roleNames() const {

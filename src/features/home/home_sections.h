@@ -8,6 +8,7 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/domain/media_library.h"
 #include "core/providers/home_row_models.h"
@@ -57,6 +58,11 @@ struct HomeSectionsPlan {
 
 HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
                                   const QList<domain::MediaLibrary>& libraries);
+// The plan of the scope's home configuration (its default while it has none)
+// and libraries (none while they have no list) as they are now.
+HomeSectionsPlan currentHomePlan(ProviderScope& scope);
+// Calls `changed` on `receiver` whenever the configuration or the libraries change.
+void followHomePlan(ProviderScope& scope, QObject* receiver, std::function<void()> changed);
 
 // The standard layout's rows as one flat list (a ListView builds each row,
 // and with it its provider's first request, only near the visible area). It
@@ -69,6 +75,8 @@ class HomeSectionsModel : public QAbstractListModel, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(MediaLibraryListModel* myMediaLibraries READ myMediaLibraries CONSTANT)
+    // The first slot listed: the hero showcase draws slot 0 itself and lists from 1.
+    Q_PROPERTY(int firstSlot READ firstSlot WRITE setFirstSlot NOTIFY firstSlotChanged)
 public:
     enum Role {
         KindRole = Qt::UserRole + 1,
@@ -88,6 +96,8 @@ public:
     int count() const { return int(_rows.size()); }
     const QList<HomeRow>& rows() const { return _rows; }
     MediaLibraryListModel* myMediaLibraries() { return &_myMedia; }
+    int firstSlot() const { return _firstSlot; }
+    void setFirstSlot(int slot);
     // A latest row's library (QML hands it to the library page).
     Q_INVOKABLE QVariant libraryAt(int row) const;
 
@@ -96,11 +106,13 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void firstSlotChanged();
 
 private:
     void setUp(ProviderScope& scope);
     void rebuild();
 
+    int _firstSlot = 0;
     QPointer<ProviderScope> _scope;
     QList<HomeRow> _rows;
     MediaLibraryListModel _myMedia;

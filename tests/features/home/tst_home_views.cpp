@@ -11,6 +11,7 @@
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/locale_notifier.h"
 #include "features/home/home_fixture.h"
+#include "features/home/home_view_host.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/test_main.h"
@@ -30,17 +31,7 @@ class TestHomeViews : public QObject {
     std::unique_ptr<QQuickView> _view;
 
     bool load(const QString& host = QStringLiteral("StandardHost.qml")) {
-        _app = std::make_unique<AppScope>(_f->scope());
-        _view = std::make_unique<QQuickView>();
-        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        ZirvImageProvider::install(*_view->engine(), &_f->scope());
-        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/") + host));
-        if (_view->status() != QQuickView::Ready) {
-            qWarning() << _view->errors();
-            return false;
-        }
-        _view->show();
-        return QTest::qWaitForWindowExposed(_view.get());
+        return showHomeHost(*_f, _app, _view, QStringLiteral(ZIRV_QML_DIR "/") + host);
     }
     QSet<QString> latestAsked() const {
         QSet<QString> ids;
@@ -49,17 +40,7 @@ class TestHomeViews : public QObject {
             ids << r.queryValue(QStringLiteral("ParentId")).value_or(QString());
         return ids;
     }
-    // Through the item tree: a list's delegates are no QObject children of it.
-    QQuickItem* find(const QString& name) const {
-        QList<QQuickItem*> items{_view->rootObject()};
-        while (!items.isEmpty()) {
-            QQuickItem* item = items.takeFirst();
-            if (item->objectName() == name)
-                return item;
-            items.append(item->childItems());
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) const { return findNamedItem(_view->rootObject(), name); }
     static Json latest(const QString& prefix, int count) {
         Json list = Json::array();
         for (int i = 0; i < count; ++i)
