@@ -95,4 +95,14 @@ Rectangle {
         palette.buttonText: "white"
         onClicked: session.release()
     }
+
+    // The player's controls over the video (their own stand-in state until
+    // the page's controllers drive them).
+    PlayerControlsSlot {
+        objectName: "playerControlsSlot"
+        anchors.fill: parent
+        engine: video.attached ? session.engine : null
+        title: page.field("localFilePath") !== "" ? page.field("localFilePath").split("/").pop()
+                                                  : page.field("itemId")
+    }
 }

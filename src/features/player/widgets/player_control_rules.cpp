@@ -267,4 +267,20 @@ QString skipLabelKey(bool intro, bool credits) {
     return credits ? QStringLiteral("playbackSkipCredits") : QString();
 }
 
+LogoChoice logoChoiceOf(const QVariantMap& item) {
+    const QVariantMap tags = item.value(QStringLiteral("ImageTags")).toMap();
+    for (const char* type : {"Logo", "LogoLight", "LogoLightColor"}) {
+        const QString tag = tags.value(QLatin1String(type)).toString();
+        if (!tag.isEmpty()) {
+            const QString id = item.value(QStringLiteral("Id")).toString();
+            return id.isEmpty() ? LogoChoice{} : LogoChoice{tag, id};
+        }
+    }
+    const QString parentTag = item.value(QStringLiteral("ParentLogoImageTag")).toString();
+    const QString parentId = item.value(QStringLiteral("ParentLogoItemId")).toString();
+    if (parentTag.isEmpty() || parentId.isEmpty())
+        return {};
+    return {parentTag, parentId};
+}
+
 }  // namespace player_controls

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <chrono>
 #include <cstdint>
 
@@ -123,5 +124,15 @@ double countdownFill(double animationValue);
 // The skip overlay's label key: the intro wins over the credits; empty when
 // neither is offered.
 QString skipLabelKey(bool intro, bool credits);
+
+// The title logo of an item (a map of the server's item fields): the first
+// of its logo, light logo and light colour logo tags, which are its own
+// images, else the parent logo tag under `ParentLogoItemId`. Empty when
+// there is none or no id owns it.
+struct LogoChoice {
+    QString tag;
+    QString itemId;
+};
+LogoChoice logoChoiceOf(const QVariantMap& item);
 
 }  // namespace player_controls

@@ -1,0 +1,201 @@
+import QtQuick
+import Zirv.Player
+import QtQuick.Layouts
+import Zirv.Ui
+
+// The row of buttons under the progress bar, from plain values; every press
+// only emits the matching signal (a panel's signal carries the pressed
+// button, or on the phone the more-options button, to anchor the panel).
+// Desktop: icon buttons with tooltips; phone: the side buttons collapse into
+// a menu; TV: focusable buttons, play/pause focused first.
+Item {
+    id: root
+
+    property bool mobile: false
+    property alias playing: model.playing
+    property alias speed: model.speed
+    property alias hasNextEpisode: model.hasNextEpisode
+    property alias audioTrackCount: model.audioTrackCount
+    property alias selectedSubtitleIndex: model.selectedSubtitleIndex
+    property alias selectedAudioIndex: model.selectedAudioIndex
+    property alias commentsOn: model.commentsOn
+    property alias commentsAvailable: model.commentsAvailable
+    property alias fullscreen: model.fullscreen
+    property alias initialized: model.initialized
+    readonly property bool tvMode: ResponsiveUtils.tvMode
+    readonly property real scale_: ResponsiveUtils.tvScale
+    // The page moves the focus to it.
+    readonly property Item playPauseButton: _playButton
+
+    signal playPauseRequested()
+    signal nextEpisodeRequested()
+    signal commentsToggled()
+    signal commentSettingsRequested()
+    signal subtitleRequested(Item anchor)
+    signal audioRequested(Item anchor)
+    signal playlistRequested()
+    signal speedRequested(Item anchor)
+    signal settingsRequested(Item anchor)
+    signal fullscreenToggled()
+
+    implicitHeight: Math.max(row.implicitHeight, 56 * scale_)
+
+    PlaybackControlsModel {
+        id: model
+        mobile: root.mobile
+        tv: root.tvMode
+    }
+
+    // Runs `work` once the next frame has been drawn.
+    function afterNextFrame(work) {
+        const w = root.Window.window
+        if (!w) {
+            work()
+            return
+        }
+        const once = function () {
+            w.frameSwapped.disconnect(once)
+            work()
+        }
+        w.frameSwapped.connect(once)
+        w.update()
+    }
+
+    function run(id, anchor) {
+        switch (id) {
+        case "playPause": root.playPauseRequested(); break
+        case "next": root.nextEpisodeRequested(); break
+        case "comments": root.commentsToggled(); break
+        case "commentSettings": root.commentSettingsRequested(); break
+        case "subtitle": root.subtitleRequested(anchor); break
+        case "audio": root.audioRequested(anchor); break
+        case "playlist": root.playlistRequested(); break
+        case "speed": root.speedRequested(anchor); break
+        case "settings": root.settingsRequested(anchor); break
+        case "fullscreen": root.fullscreenToggled(); break
+        case "more": root.openMenu(anchor); break
+        }
+    }
+
+    // The phone's more-options menu above its button; a row closes the menu
+    // first and runs one frame later.
+    function openMenu(anchor) {
+        const w = anchor.Window.window
+        const origin = anchor.mapToItem(null, 0, 0)
+        return ZirvPopup.showAbove(origin, Qt.size(anchor.width, anchor.height), menuContent,
+                                   anchor, Qt.size(w ? w.width : 0, w ? w.height : 0),
+                                   { objectName: "playerMoreMenu",
+                                     properties: { anchorButton: anchor } })
+    }
+
+    Component {
+        id: menuContent
+        Column {
+            id: menu
+            property Item anchorButton
+            width: parent ? parent.width : implicitWidth
+            Repeater {
+                model: model.menuRows
+                ZirvPopupMenuItem {
+                    required property var modelData
+                    objectName: "playerMenu_" + modelData.id
+                    width: menu.width
+                    enabled: modelData.enabled
+                    label: modelData.text !== "" ? qsTrId(modelData.labelKey) + " " + modelData.text
+                                                 : qsTrId(modelData.labelKey)
+                    trailing: Component {
+                        PlayerIcon {
+                            name: modelData.icon
+                            size: modelData.iconSize
+                            color: PlayerControlRules.tint(modelData.tint, Theme.accentColor,
+                                                           Theme.darkTextSecondary, false, false)
+                        }
+                    }
+                    action: function () {
+                        const id = modelData.id
+                        const anchor = menu.anchorButton
+                        ZirvPopup.close(menu)
+                        root.afterNextFrame(function () { root.run(id, anchor) })
+                    }
+                }
+            }
+        }
+    }
+
+    property Item _playButton: null
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        spacing: 0
+
+        Repeater {
+            model: model.buttons
+            delegate: Loader {
+                id: slot
+                required property var modelData
+                readonly property bool spacer: modelData.id === "spacer"
+                Layout.fillWidth: spacer
+                Layout.rightMargin: modelData.gapAfter
+                Layout.alignment: Qt.AlignVCenter
+                sourceComponent: spacer ? spacerComponent
+                                        : modelData.id === "playPause" ? playComponent
+                                                                        : buttonComponent
+                Component {
+                    id: spacerComponent
+                    Item {}
+                }
+                Component {
+                    id: buttonComponent
+                    PlayerControlButton {
+                        objectName: "playerControl_" + slot.modelData.id
+                        enabled: slot.modelData.enabled
+                        icon: slot.modelData.icon
+                        iconSize: slot.modelData.iconSize
+                        tint: slot.modelData.tint
+                        text: slot.modelData.text
+                        weight: slot.modelData.weight
+                        tooltip: slot.modelData.tooltipKey !== ""
+                                 ? qsTrId(slot.modelData.tooltipKey) : ""
+                        borderRadius: slot.modelData.id === "speed" && root.tvMode ? 8 : 24
+                        padding: slot.modelData.id === "speed" ? 4 * root.scale_
+                                                               : 8 * root.scale_
+                        onActivated: (anchor) => root.run(slot.modelData.id, anchor)
+                    }
+                }
+                Component {
+                    id: playComponent
+                    // Play/pause: a white disc at 15 % around the icon.
+                    TvFocusableButton {
+                        id: playButton
+                        objectName: "playerControl_playPause"
+                        borderRadius: 28
+                        minWidth: root.tvMode ? 56 : 52
+                        minHeight: minWidth
+                        autofocus: true
+                        onTap: root.playPauseRequested()
+                        Component.onCompleted: root._playButton = playButton
+
+                        Rectangle {
+                            width: root.tvMode ? 56 : 52
+                            height: width
+                            radius: width / 2
+                            color: PlayerControlRules.playDisc
+                            PlayerIcon {
+                                anchors.centerIn: parent
+                                name: model.playing ? "pause" : "play"
+                                size: root.tvMode ? 36 : 32
+                                color: playButton.focused && root.tvMode
+                                       ? PlayerControlRules.focusedContent : PlayerControlRules.white
+                            }
+                            HoverHandler {
+                                enabled: !root.tvMode
+                                cursorShape: Qt.PointingHandCursor
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
