@@ -58,12 +58,40 @@ Item {
         state.volumeAdjusting = true
         return true
     }
+    // The phone's more-options menu; wider layouts have no menu and show
+    // the whole row instead.
     function openMoreMenu() {
         showPausedControls()
+        if (!bottom.mobile) {
+            menuMark.visible = true
+            return true
+        }
         const more = root._find(bottom, "playerControl_more")
         if (more)
-            bottom.controls.openMenu(more)
+            menuOpener.restart()
         return more !== null
+    }
+    // Opens the menu once the controls have faded in, and marks it as drawn
+    // once it has slid in.
+    Timer {
+        id: menuOpener
+        interval: 300
+        onTriggered: {
+            bottom.controls.openMenu(root._find(bottom, "playerControl_more"))
+            menuSettled.restart()
+        }
+    }
+    Timer {
+        id: menuSettled
+        interval: 500
+        onTriggered: menuMark.visible = true
+    }
+    Item {
+        id: menuMark
+        objectName: "playerMoreMenuShown"
+        visible: false
+        width: 1
+        height: 1
     }
     function showNextEpisode() {
         state.nextEpisodeVisible = true

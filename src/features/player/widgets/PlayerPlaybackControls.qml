@@ -12,16 +12,16 @@ Item {
     id: root
 
     property bool mobile: false
-    property alias playing: model.playing
-    property alias speed: model.speed
-    property alias hasNextEpisode: model.hasNextEpisode
-    property alias audioTrackCount: model.audioTrackCount
-    property alias selectedSubtitleIndex: model.selectedSubtitleIndex
-    property alias selectedAudioIndex: model.selectedAudioIndex
-    property alias commentsOn: model.commentsOn
-    property alias commentsAvailable: model.commentsAvailable
-    property alias fullscreen: model.fullscreen
-    property alias initialized: model.initialized
+    property alias playing: controlsModel.playing
+    property alias speed: controlsModel.speed
+    property alias hasNextEpisode: controlsModel.hasNextEpisode
+    property alias audioTrackCount: controlsModel.audioTrackCount
+    property alias selectedSubtitleIndex: controlsModel.selectedSubtitleIndex
+    property alias selectedAudioIndex: controlsModel.selectedAudioIndex
+    property alias commentsOn: controlsModel.commentsOn
+    property alias commentsAvailable: controlsModel.commentsAvailable
+    property alias fullscreen: controlsModel.fullscreen
+    property alias initialized: controlsModel.initialized
     readonly property bool tvMode: ResponsiveUtils.tvMode
     readonly property real scale_: ResponsiveUtils.tvScale
     // The page moves the focus to it.
@@ -41,7 +41,7 @@ Item {
     implicitHeight: Math.max(row.implicitHeight, 56 * scale_)
 
     PlaybackControlsModel {
-        id: model
+        id: controlsModel
         mobile: root.mobile
         tv: root.tvMode
     }
@@ -82,8 +82,9 @@ Item {
     function openMenu(anchor) {
         const w = anchor.Window.window
         const origin = anchor.mapToItem(null, 0, 0)
+        // The row is the menu's context: a button may be rebuilt meanwhile.
         return ZirvPopup.showAbove(origin, Qt.size(anchor.width, anchor.height), menuContent,
-                                   anchor, Qt.size(w ? w.width : 0, w ? w.height : 0),
+                                   root, Qt.size(w ? w.width : 0, w ? w.height : 0),
                                    { objectName: "playerMoreMenu",
                                      properties: { anchorButton: anchor } })
     }
@@ -95,7 +96,7 @@ Item {
             property Item anchorButton
             width: parent ? parent.width : implicitWidth
             Repeater {
-                model: model.menuRows
+                model: controlsModel.menuRows
                 ZirvPopupMenuItem {
                     required property var modelData
                     objectName: "playerMenu_" + modelData.id
@@ -112,10 +113,12 @@ Item {
                         }
                     }
                     action: function () {
+                        // The menu and its context go with the close.
                         const id = modelData.id
                         const anchor = menu.anchorButton
+                        const controls = root
                         ZirvPopup.close(menu)
-                        root.afterNextFrame(function () { root.run(id, anchor) })
+                        controls.afterNextFrame(function () { controls.run(id, anchor || controls) })
                     }
                 }
             }
@@ -130,16 +133,21 @@ Item {
         spacing: 0
 
         Repeater {
-            model: model.buttons
+            model: controlsModel.ids
             delegate: Loader {
                 id: slot
-                required property var modelData
-                readonly property bool spacer: modelData.id === "spacer"
+                required property string modelData
+                // This button's looks, followed without rebuilding it.
+                readonly property var button: controlsModel.byId[modelData]
+                                              || ({ id: modelData, enabled: false, icon: "",
+                                                    iconSize: 0, tint: "dim", text: "",
+                                                    weight: 400, tooltipKey: "", gapAfter: 0 })
+                readonly property bool spacer: modelData === "spacer"
                 Layout.fillWidth: spacer
-                Layout.rightMargin: modelData.gapAfter
+                Layout.rightMargin: button.gapAfter || 0
                 Layout.alignment: Qt.AlignVCenter
                 sourceComponent: spacer ? spacerComponent
-                                        : modelData.id === "playPause" ? playComponent
+                                        : modelData === "playPause" ? playComponent
                                                                         : buttonComponent
                 Component {
                     id: spacerComponent
@@ -148,19 +156,18 @@ Item {
                 Component {
                     id: buttonComponent
                     PlayerControlButton {
-                        objectName: "playerControl_" + slot.modelData.id
-                        enabled: slot.modelData.enabled
-                        icon: slot.modelData.icon
-                        iconSize: slot.modelData.iconSize
-                        tint: slot.modelData.tint
-                        text: slot.modelData.text
-                        weight: slot.modelData.weight
-                        tooltip: slot.modelData.tooltipKey !== ""
-                                 ? qsTrId(slot.modelData.tooltipKey) : ""
-                        borderRadius: slot.modelData.id === "speed" && root.tvMode ? 8 : 24
-                        padding: slot.modelData.id === "speed" ? 4 * root.scale_
+                        objectName: "playerControl_" + slot.modelData
+                        enabled: slot.button.enabled
+                        icon: slot.button.icon
+                        iconSize: slot.button.iconSize
+                        tint: slot.button.tint
+                        text: slot.button.text
+                        weight: slot.button.weight
+                        tooltip: slot.button.tooltipKey ? qsTrId(slot.button.tooltipKey) : ""
+                        borderRadius: slot.button.id === "speed" && root.tvMode ? 8 : 24
+                        padding: slot.button.id === "speed" ? 4 * root.scale_
                                                                : 8 * root.scale_
-                        onActivated: (anchor) => root.run(slot.modelData.id, anchor)
+                        onActivated: (anchor) => root.run(slot.modelData, anchor)
                     }
                 }
                 Component {
@@ -183,7 +190,7 @@ Item {
                             color: PlayerControlRules.playDisc
                             PlayerIcon {
                                 anchors.centerIn: parent
-                                name: model.playing ? "pause" : "play"
+                                name: controlsModel.playing ? "pause" : "play"
                                 size: root.tvMode ? 36 : 32
                                 color: playButton.focused && root.tvMode
                                        ? PlayerControlRules.focusedContent : PlayerControlRules.white

@@ -52,9 +52,10 @@ ColumnLayout {
             visible: root.hovering && root.hoverPosition >= 0
             position: Math.max(0, root.hoverPosition)
             y: -32
-            x: PlayerControlRules.seekTooltipLeft(
+            // Centred in its 50 px slot, and never past the bar's ends.
+            x: Math.max(0, Math.min(bar.width - width, PlayerControlRules.seekTooltipLeft(
                    PlayerControlRules.fractionOf(root.hoverPosition, root.duration), bar.width)
-               + (50 - width) / 2
+               + (50 - width) / 2))
         }
     }
 

@@ -71,7 +71,10 @@ Item {
         visible: root.markerFraction >= 0 && root.markerFraction <= 1
         percent: PlayerControlRules.volumeTooltipPercent(root.markerFraction)
         y: 24
-        x: PlayerControlRules.volumeTooltipLeft(root.markerFraction, root.width) + (48 - width) / 2
+        // Centred in its 48 px slot, and never past the slider's ends.
+        x: Math.max(0, Math.min(root.width - width,
+                                PlayerControlRules.volumeTooltipLeft(root.markerFraction, root.width)
+                                + (48 - width) / 2))
         z: 10
     }
 }

@@ -14,29 +14,29 @@ microseconds usOf(double ms) {
 
 QString tintName(Tint tint) {
     switch (tint) {
-    case Tint::white:
-        return QStringLiteral("white");
-    case Tint::dim:
-        return QStringLiteral("dim");
-    case Tint::faint:
-        return QStringLiteral("faint");
-    case Tint::accent:
-        return QStringLiteral("accent");
-    case Tint::brand:
-        return QStringLiteral("brand");
-    case Tint::own:
-        return QStringLiteral("own");
-    case Tint::secondary:
-        break;
+        case Tint::white:
+            return QStringLiteral("white");
+        case Tint::dim:
+            return QStringLiteral("dim");
+        case Tint::faint:
+            return QStringLiteral("faint");
+        case Tint::accent:
+            return QStringLiteral("accent");
+        case Tint::brand:
+            return QStringLiteral("brand");
+        case Tint::own:
+            return QStringLiteral("own");
+        case Tint::secondary:
+            break;
     }
     return QStringLiteral("secondary");
 }
 
 Tint tintOf(const QString& name) {
     static const QHash<QString, Tint> tints{
-        {QStringLiteral("white"), Tint::white},   {QStringLiteral("dim"), Tint::dim},
-        {QStringLiteral("faint"), Tint::faint},   {QStringLiteral("accent"), Tint::accent},
-        {QStringLiteral("brand"), Tint::brand},   {QStringLiteral("own"), Tint::own},
+        {QStringLiteral("white"), Tint::white},        {QStringLiteral("dim"), Tint::dim},
+        {QStringLiteral("faint"), Tint::faint},        {QStringLiteral("accent"), Tint::accent},
+        {QStringLiteral("brand"), Tint::brand},        {QStringLiteral("own"), Tint::own},
         {QStringLiteral("secondary"), Tint::secondary}};
     return tints.value(name, Tint::white);
 }
@@ -179,6 +179,28 @@ player_controls::ControlsInput PlaybackControlsModel::input() const {
     in.fullscreen = _fullscreen;
     in.initialized = _initialized;
     return in;
+}
+
+PlaybackControlsModel::PlaybackControlsModel(QObject* parent) : QObject(parent) {
+    connect(this, &PlaybackControlsModel::changed, this, &PlaybackControlsModel::updateIds);
+    updateIds();
+}
+
+void PlaybackControlsModel::updateIds() {
+    QStringList ids;
+    for (const ControlButton& b : rowButtons(input()))
+        ids.append(b.id);
+    if (ids == _ids)
+        return;
+    _ids = ids;
+    Q_EMIT idsChanged();
+}
+
+QVariantMap PlaybackControlsModel::byId() const {
+    QVariantMap out;
+    for (const QVariant& button : buttons())
+        out.insert(button.toMap().value(QStringLiteral("id")).toString(), button);
+    return out;
 }
 
 QVariantList PlaybackControlsModel::buttons() const {

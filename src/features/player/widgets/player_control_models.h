@@ -3,7 +3,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "features/player/widgets/player_control_rules.h"
 
@@ -104,17 +106,27 @@ class PlaybackControlsModel : public QObject {
     Q_PROPERTY(bool fullscreen MEMBER _fullscreen NOTIFY changed)
     Q_PROPERTY(bool initialized MEMBER _initialized NOTIFY changed)
     Q_PROPERTY(QVariantList buttons READ buttons NOTIFY changed)
+    // The row's ids left to right: changes only when a button comes or goes,
+    // so the row keeps its buttons (and the focus) while their looks change.
+    Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged)
+    // Each button's map by its id.
+    Q_PROPERTY(QVariantMap byId READ byId NOTIFY changed)
     Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
 public:
-    explicit PlaybackControlsModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit PlaybackControlsModel(QObject* parent = nullptr);
     QVariantList buttons() const;
+    QStringList ids() const { return _ids; }
+    QVariantMap byId() const;
     QVariantList menuRows() const;
 
 Q_SIGNALS:
     void changed();
+    void idsChanged();
 
 private:
     player_controls::ControlsInput input() const;
+    void updateIds();
+    QStringList _ids;
     bool _mobile = false;
     bool _tv = false;
     bool _playing = false;
