@@ -103,6 +103,14 @@ private Q_SLOTS:
         QVERIFY(find(QStringLiteral("playerControl_playlist"))->isEnabled());
         QVERIFY(find(QStringLiteral("playerControl_speed"))->isEnabled());
         QVERIFY(shown(QStringLiteral("playerControl_fullscreen")));
+        // The side buttons sit at the right end, on the row's middle line.
+        QQuickItem* fullscreen = find(QStringLiteral("playerControl_fullscreen"));
+        QQuickItem* row = root();
+        QVERIFY(row->height() >= 52);
+        QVERIFY(qAbs(fullscreen->mapToItem(row, QPointF(fullscreen->width(), 0)).x() -
+                     row->width()) < 1);
+        QVERIFY(qAbs(fullscreen->mapToItem(row, QPointF(0, fullscreen->height() / 2)).y() -
+                     row->height() / 2) < 1);
     }
 
     void theSpeedButtonShowsAnUnusualSpeed() {

@@ -38,7 +38,7 @@ Item {
     signal settingsRequested(Item anchor)
     signal fullscreenToggled()
 
-    implicitHeight: Math.max(row.implicitHeight, 56 * scale_)
+    implicitHeight: tvMode ? 60 : 56
 
     PlaybackControlsModel {
         id: controlsModel
@@ -127,82 +127,103 @@ Item {
 
     property Item _playButton: null
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        spacing: 0
+    // The left group, the flexible space, the right group; gaps are each
+    // button's right margin (a spacer of its width after it).
+    Component {
+        id: slotComponent
+        Row {
+            id: group
+            property var ids: []
+            height: root.height
+            spacing: 0
+            Repeater {
+                model: group.ids
+                delegate: Item {
+                    id: slot
+                    required property string modelData
+                    // This button's looks, followed without rebuilding it.
+                    readonly property var button: controlsModel.byId[modelData]
+                                                  || ({ id: modelData, enabled: false, icon: "",
+                                                        iconSize: 0, tint: "dim", text: "",
+                                                        weight: 400, tooltipKey: "", gapAfter: 0 })
+                    // The gap after it is part of its slot.
+                    width: (holder.item ? holder.item.width : 0) + (button.gapAfter || 0)
+                    height: group.height
 
-        Repeater {
-            model: controlsModel.ids
-            delegate: Loader {
-                id: slot
-                required property string modelData
-                // This button's looks, followed without rebuilding it.
-                readonly property var button: controlsModel.byId[modelData]
-                                              || ({ id: modelData, enabled: false, icon: "",
-                                                    iconSize: 0, tint: "dim", text: "",
-                                                    weight: 400, tooltipKey: "", gapAfter: 0 })
-                readonly property bool spacer: modelData === "spacer"
-                Layout.fillWidth: spacer
-                Layout.rightMargin: button.gapAfter || 0
-                Layout.alignment: Qt.AlignVCenter
-                sourceComponent: spacer ? spacerComponent
-                                        : modelData === "playPause" ? playComponent
+                    Loader {
+                        id: holder
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: slot.modelData === "playPause" ? playComponent
                                                                         : buttonComponent
-                Component {
-                    id: spacerComponent
-                    Item {}
-                }
-                Component {
-                    id: buttonComponent
-                    PlayerControlButton {
-                        objectName: "playerControl_" + slot.modelData
-                        enabled: slot.button.enabled
-                        icon: slot.button.icon
-                        iconSize: slot.button.iconSize
-                        tint: slot.button.tint
-                        text: slot.button.text
-                        weight: slot.button.weight
-                        tooltip: slot.button.tooltipKey ? qsTrId(slot.button.tooltipKey) : ""
-                        borderRadius: slot.button.id === "speed" && root.tvMode ? 8 : 24
-                        padding: slot.button.id === "speed" ? 4 * root.scale_
-                                                               : 8 * root.scale_
-                        onActivated: (anchor) => root.run(slot.modelData, anchor)
                     }
-                }
-                Component {
-                    id: playComponent
-                    // Play/pause: a white disc at 15 % around the icon.
-                    TvFocusableButton {
-                        id: playButton
-                        objectName: "playerControl_playPause"
-                        borderRadius: 28
-                        minWidth: root.tvMode ? 56 : 52
-                        minHeight: minWidth
-                        autofocus: true
-                        onTap: root.playPauseRequested()
-                        Component.onCompleted: root._playButton = playButton
-
-                        Rectangle {
-                            width: root.tvMode ? 56 : 52
-                            height: width
-                            radius: width / 2
-                            color: PlayerControlRules.playDisc
-                            PlayerIcon {
-                                anchors.centerIn: parent
-                                name: controlsModel.playing ? "pause" : "play"
-                                size: root.tvMode ? 36 : 32
-                                color: playButton.focused && root.tvMode
-                                       ? PlayerControlRules.focusedContent : PlayerControlRules.white
-                            }
-                            HoverHandler {
-                                enabled: !root.tvMode
-                                cursorShape: Qt.PointingHandCursor
+                    Component {
+                        id: buttonComponent
+                        PlayerControlButton {
+                            objectName: "playerControl_" + slot.modelData
+                            enabled: slot.button.enabled
+                            icon: slot.button.icon
+                            iconSize: slot.button.iconSize
+                            tint: slot.button.tint
+                            text: slot.button.text
+                            weight: slot.button.weight
+                            tooltip: slot.button.tooltipKey ? qsTrId(slot.button.tooltipKey) : ""
+                            borderRadius: slot.button.id === "speed" && root.tvMode ? 8 : 24
+                            padding: slot.button.id === "speed" ? 4 * root.scale_
+                                                                   : 8 * root.scale_
+                            onActivated: (anchor) => root.run(slot.modelData, anchor)
+                        }
+                    }
+                    Component {
+                        id: playComponent
+                        // Play/pause: a white disc at 15 % around the icon.
+                        TvFocusableButton {
+                            id: playButton
+                            objectName: "playerControl_playPause"
+                            borderRadius: 28
+                            minWidth: root.tvMode ? 56 : 52
+                            minHeight: minWidth
+                            autofocus: true
+                            onTap: root.playPauseRequested()
+                            Component.onCompleted: root._playButton = playButton
+    
+                            Rectangle {
+                                width: root.tvMode ? 56 : 52
+                                height: width
+                                radius: width / 2
+                                color: PlayerControlRules.playDisc
+                                PlayerIcon {
+                                    anchors.centerIn: parent
+                                    name: controlsModel.playing ? "pause" : "play"
+                                    size: root.tvMode ? 36 : 32
+                                    color: playButton.focused && root.tvMode
+                                           ? PlayerControlRules.focusedContent : PlayerControlRules.white
+                                }
+                                HoverHandler {
+                                    enabled: !root.tvMode
+                                    cursorShape: Qt.PointingHandCursor
+                                }
                             }
                         }
                     }
                 }
             }
         }
+    }
+
+    Loader {
+        id: leftGroup
+        objectName: "playerControlsLeft"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: slotComponent
+        onLoaded: item.ids = Qt.binding(function () { return controlsModel.leftIds })
+    }
+    Loader {
+        id: rightGroup
+        objectName: "playerControlsRight"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: slotComponent
+        onLoaded: item.ids = Qt.binding(function () { return controlsModel.rightIds })
     }
 }

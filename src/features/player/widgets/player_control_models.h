@@ -109,6 +109,9 @@ class PlaybackControlsModel : public QObject {
     // The row's ids left to right: changes only when a button comes or goes,
     // so the row keeps its buttons (and the focus) while their looks change.
     Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged)
+    // The ids before the flexible space (left group) and after it (right group).
+    Q_PROPERTY(QStringList leftIds READ leftIds NOTIFY idsChanged)
+    Q_PROPERTY(QStringList rightIds READ rightIds NOTIFY idsChanged)
     // Each button's map by its id.
     Q_PROPERTY(QVariantMap byId READ byId NOTIFY changed)
     Q_PROPERTY(QVariantList menuRows READ menuRows NOTIFY changed)
@@ -116,6 +119,8 @@ public:
     explicit PlaybackControlsModel(QObject* parent = nullptr);
     QVariantList buttons() const;
     QStringList ids() const { return _ids; }
+    QStringList leftIds() const { return _ids.mid(0, _ids.indexOf(QStringLiteral("spacer"))); }
+    QStringList rightIds() const { return _ids.mid(_ids.indexOf(QStringLiteral("spacer")) + 1); }
     QVariantMap byId() const;
     QVariantList menuRows() const;
 
