@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/layout_mode.h"
+#include "support/quick_item_search.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -42,20 +43,11 @@ class TestPlayerControlsViews : public QObject {
         return QTest::qWaitForWindowExposed(_view.get());
     }
     QQuickItem* root() const { return _view->rootObject(); }
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) const {
-        if (!from)
-            from = _view->contentItem();
-        for (QQuickItem* child : from->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = find(name, child))
-                return found;
-        }
-        return nullptr;
+    QQuickItem* find(const QString& name) const {
+        return findQuickItem(_view->contentItem(), name);
     }
     QQuickItem* shown(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item && item->isVisible() ? item : nullptr;
+        return findShownQuickItem(_view->contentItem(), name);
     }
     QString text(const QString& name) const {
         QQuickItem* item = find(name);
