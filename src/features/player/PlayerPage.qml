@@ -151,4 +151,17 @@ Rectangle {
         session: controller
         focus: true
     }
+
+    // The player's controls over the video (their own stand-in state until
+    // the page's controllers drive them).
+    PlayerControlsSlot {
+        objectName: "playerControlsSlot"
+        parent: controlsLayer
+        anchors.fill: parent
+        engine: videoLayer.attached ? controller.engine : null
+        title: {
+            const path = page.record && page.record.localFilePath ? String(page.record.localFilePath) : ""
+            return path !== "" ? path.split("/").pop() : controller.itemId
+        }
+    }
 }
