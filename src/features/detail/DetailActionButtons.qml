@@ -1,4 +1,5 @@
 import QtQuick
+import Zirv.Ui
 import Zirv.Detail
 
 // The mobile action buttons: the play button (36 high with an 18-px icon on
@@ -71,9 +72,8 @@ Column {
         selectedIndex: root.page ? root.page.selectedSubtitleIndex : -1
         onSelected: (index) => root.page.chooseSubtitle(index)
     }
-    DetailPlayerChips {
+    ExternalPlayerChips {
         width: root.width
-        players: root.page ? root.page.externalPlayers : []
-        launchAction: (id) => root.page.playExternal(id)
+        launch: (player) => root.page.playExternal(player.id)
     }
 }

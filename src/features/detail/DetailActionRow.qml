@@ -1,4 +1,5 @@
 import QtQuick
+import Zirv.Ui
 import Zirv.Detail
 
 // The desktop action row: the play button (38 high, a 20-px icon) with the
@@ -27,9 +28,8 @@ Column {
             spacing: 8
         }
     }
-    DetailPlayerChips {
+    ExternalPlayerChips {
         width: root.width
-        players: root.page ? root.page.externalPlayers : []
-        launchAction: (id) => root.page.playExternal(id)
+        launch: (player) => root.page.playExternal(player.id)
     }
 }

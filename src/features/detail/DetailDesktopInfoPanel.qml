@@ -121,9 +121,15 @@ Column {
         onSelected: (index) => root.page.chooseSubtitle(index)
     }
     // 9.
-    DetailContinueWatching {
+    ContinueWatchingInfo {
+        // The page's continueWatching: {} draws nothing.
+        readonly property var line: root.page ? root.page.continueWatching : ({})
+        objectName: "detailContinueWatching"
+        visible: line.title !== undefined
         width: root.width
-        line: root.page ? root.page.continueWatching : ({})
+        title: line.title !== undefined ? line.title : ""
+        progress: line.title !== undefined ? line.percentage : 0
+        remainingText: line.title !== undefined ? line.remaining : ""
     }
     // 10. to 12.
     Item {

@@ -35,9 +35,15 @@ SmoothScrollView {
                 page: root.page
                 narrow: root.narrow
             }
-            DetailContinueWatching {
+            ContinueWatchingInfo {
+                // The page's continueWatching: {} draws nothing.
+                readonly property var line: root.page ? root.page.continueWatching : ({})
+                objectName: "detailContinueWatching"
+                visible: line.title !== undefined
                 width: parent.width
-                line: root.page ? root.page.continueWatching : ({})
+                title: line.title !== undefined ? line.title : ""
+                progress: line.title !== undefined ? line.percentage : 0
+                remainingText: line.title !== undefined ? line.remaining : ""
                 compact: root.narrow
             }
             Item {

@@ -753,16 +753,6 @@ void DetailPageViewModel::toggleEpisodeMark(const domain::Episode& episode, bool
                   log(), QStringLiteral("剧集标记失败"));
 }
 
-QVariantList DetailPageViewModel::externalPlayers() const {
-    QVariantList players;
-    if (!_scope)
-        return players;
-    for (const ExternalPlayer& player : _scope->read(externalPlayerSettingsProvider).state())
-        players.append(
-            QVariantMap{{QStringLiteral("id"), player.id}, {QStringLiteral("name"), player.name}});
-    return players;
-}
-
 void DetailPageViewModel::playExternal(const QString& playerId) {
     if (!_scope || !_shown)
         return;

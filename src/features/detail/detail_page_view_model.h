@@ -131,8 +131,6 @@ class DetailPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList similarItems READ similarItems NOTIFY changed)
     // {cardWidth, rowHeight, itemExtent, scrollStep}.
     Q_PROPERTY(QVariantMap similarSizes READ similarSizes NOTIFY changed)
-    // {id, name} of every configured external player, in the stored order.
-    Q_PROPERTY(QVariantList externalPlayers READ externalPlayers NOTIFY changed)
 
 public:
     explicit DetailPageViewModel(QObject* parent = nullptr);
@@ -217,7 +215,6 @@ public:
     QString shownEpisodeId() const;
     QString playTextId() const;
     bool isPlayBusy() const;
-    QVariantList externalPlayers() const;
     QVariantMap continueWatching() const;
     QVariantList chapterCards() const;
     QString chapterCountText() const;

@@ -41,19 +41,12 @@ FocusScope {
         vm.reload()
     }
 
-    Column {
+    // The count of the items loaded so far ("Total 20 items"; nothing on phones).
+    MediaActionBar {
         id: totalBar
+        objectName: "resumeTotalItems"
         width: parent.width
-        // The count of the items loaded so far ("Total 20 items").
-        Text {
-            objectName: "resumeTotalItems"
-            x: vm.sidePadding
-            topPadding: 8
-            bottomPadding: 8
-            text: L10n.fill(qsTrId("libraryTotalItems"), [vm.itemCount])
-            color: Theme.darkTextSecondary
-            font.pixelSize: Math.round(13 * Theme.textScale)
-        }
+        totalCount: vm.itemCount
     }
 
     Item {

@@ -296,7 +296,6 @@ private Q_SLOTS:
             });
         auto page = open(fake_detail::kMovie);
         QTRY_VERIFY(loaded(*page));
-        QCOMPARE(page->externalPlayers().size(), 1);
         page->chooseMediaSource(QStringLiteral("ms-b"));
         LogCapture logs;
         page->playExternal(QStringLiteral("p1"));
