@@ -120,11 +120,17 @@ private Q_SLOTS:
         f.item.install();
         EnginePage p(f);
         LogCapture console;
+        // Whether the starve showed the buffering indicator at some point (the
+        // re-open may already have ended it by the time the line is read).
+        bool showedBuffering = false;
+        const QMetaObject::Connection watching =
+            connect(&f.playback(), &NotifierBase::stateChanged, this,
+                    [&] { showedBuffering |= f.playback().state().showBufferingUI; });
         p.open("item-1");
         // Played to the cut, then the engine's own reconnects gave up.
         QTRY_COMPARE_WITH_TIMEOUT(console.linesContaining("重新打开流: position=").size(), 1,
                                   60000);
-        QVERIFY(f.playback().state().showBufferingUI);
+        QVERIFY(showedBuffering);
         QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 21.0, 30000);
         QVERIFY(!f.playback().state().isBuffering);
         QVERIFY(!f.playback().state().showBufferingUI);
@@ -132,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(console.linesContaining("流已恢复播放: position=").size(), 1);
         QVERIFY(!f.scope->read(playerErrorProvider).state().hasError());
         QCOMPARE(console.linesContaining("重新打开流: position=").size(), 1);
+        disconnect(watching);
     }
 
     // Auto skip of both markers: the page's seek takes the intro's end and

@@ -4,9 +4,9 @@ import Zirv.Player
 
 // The player's panels over the page: popups above the pressed button, the
 // side panel from the right, the TV drawer, the subtitle search and the
-// screenshot popup, all driven by the panel presenter. Until the player
-// page is rebuilt it carries a stand-in row of panel buttons (the playback
-// controls come with the new page).
+// screenshot popup, all driven by the panel presenter. The playback
+// controls open them at their own buttons (openPanelAt); the tour and the
+// tests open them at the layer's hidden anchors (openPanel).
 FocusScope {
     id: panels
     objectName: "playerPanels"
@@ -55,7 +55,17 @@ FocusScope {
         })
     }
 
-    // The tour's and tests' way in (the controls call the presenter).
+    // A control button's panel, its popup above that button.
+    function openPanelAt(kind, anchor) {
+        if (!panels.presenter)
+            return
+        if (kind === "speed") presenter.showPlaybackSpeedPanel(anchor || speedButton)
+        else if (kind === "audio") presenter.showAudioTrackPanel(anchor || audioButton)
+        else if (kind === "subtitle") presenter.showSubtitlePanel(anchor || subtitleButton)
+        else if (kind === "settings") presenter.showSettingsPanel(anchor || settingsButton)
+        else openPanel(kind)
+    }
+    // The tour's and tests' way in.
     function openPanel(kind) {
         if (!panels.presenter)
             return
@@ -108,11 +118,11 @@ FocusScope {
             event.accepted = true
     }
 
-    // Stand-in buttons until the playback controls exist.
+    // The anchors of the panels opened without a control button (hidden).
     Flow {
         id: buttons
         objectName: "playerPanelButtons"
-        visible: !sidePanel.shown && !drawer.visible
+        visible: false
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
