@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/api/api_exception.h"
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/domain/domain_json.h"
@@ -15,6 +14,7 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
+#include "core/providers/detail_entry.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
@@ -107,18 +107,6 @@ const PersonKind<domain::ItemsResult> kItems{
     "personItems",        "演员作品加载失败: ",    &fetchPersonItems,
     &personItemsJsonText, &personItemsFromJsonText};
 
-QString textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 template <typename T>
 QCoro::Task<> refreshPerson(PersonEntry entry, const PersonKind<T>* kind) {
     if (!entry.gate->allowRefresh(QString::fromLatin1(kind->cachePrefix) + entry.id,
@@ -186,7 +174,7 @@ QCoro::Task<T> buildPerson(ProviderScope& scope, QString id, std::stop_token can
         const std::exception_ptr error = std::current_exception();
         if (!cancel.stop_requested()) {
             log().error(QString::fromUtf8(kind->failText) + id + QStringLiteral(" - ") +
-                        textOf(error));
+                        detail_entry::textOf(error));
         }
         entry.errors->emitError(error, cancel);
         throw;

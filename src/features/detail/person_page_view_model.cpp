@@ -5,6 +5,7 @@
 #include "core/api/emby_api.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/detail_entry.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/provider_scope.h"
@@ -14,22 +15,6 @@
 #include "features/detail/detail_types.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"
-
-namespace {
-
-QString textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 PersonPageViewModel::PersonPageViewModel(QObject* parent) : QObject(parent) {
     if (AppScope* app = AppScope::instance())
@@ -113,7 +98,7 @@ void PersonPageViewModel::onPerson() {
         _state = QStringLiteral("error");
         const AppLocalizations texts(_scope ? _scope->read(localeProvider).interfaceLocaleCode()
                                             : QString());
-        _errorText = texts.commonError() + QStringLiteral(": ") + textOf(value.error);
+        _errorText = texts.commonError() + QStringLiteral(": ") + detail_entry::textOf(value.error);
     } else if (!_shown && _state != QLatin1String("error")) {
         _state = QStringLiteral("loading");
     }
