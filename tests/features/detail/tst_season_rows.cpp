@@ -23,6 +23,19 @@ QString episodeId(int season, int index) {
     return fake_detail::kSeries + QStringLiteral("-s%1e%2").arg(season).arg(index);
 }
 
+// The seasons section's data over the fake server's series of two seasons
+// (season 1 all played; S2E1 played, S2E2 at 25 %).
+struct SeriesRows {
+    HomeRowsFixture world;
+    SeasonEpisodes data{&world.scope(), nullptr};
+    explicit SeriesRows(int seasonNumber, const QString& current = QString()) {
+        fake_detail::installSeries(world.server);
+        data.setInitialSeasonNumber(seasonNumber);
+        data.setCurrentEpisodeId(current);
+        data.setSeriesId(fake_detail::kSeries);
+    }
+};
+
 }  // namespace
 
 class TestSeasonRows : public QObject {
@@ -117,11 +130,8 @@ private Q_SLOTS:
     // Against the fake server: a row opens at its likely episode once; a
     // season chosen again keeps its own position; a query keeps the row.
     void rowsKeepTheirPositions() {
-        HomeRowsFixture world;
-        fake_detail::installSeries(world.server);
-        SeasonEpisodes data(&world.scope(), nullptr);
-        data.setInitialSeasonNumber(2);
-        data.setSeriesId(fake_detail::kSeries);
+        SeriesRows rows(2);
+        SeasonEpisodes& data = rows.data;
         QTRY_COMPARE(data.episodeCount(), 3);
         QCOMPARE(data.rowKey(), fake_detail::kSeries + QStringLiteral("_2"));
         QVERIFY(!data.rowOpen());
@@ -160,12 +170,8 @@ private Q_SLOTS:
         QFETCH(QString, current);
         QFETCH(int, selected);
         QFETCH(double, offset);
-        HomeRowsFixture world;
-        fake_detail::installSeries(world.server);
-        SeasonEpisodes data(&world.scope(), nullptr);
-        data.setInitialSeasonNumber(seasonNumber);
-        data.setCurrentEpisodeId(current);
-        data.setSeriesId(fake_detail::kSeries);
+        SeriesRows rows(seasonNumber, current);
+        SeasonEpisodes& data = rows.data;
         QTRY_COMPARE(data.episodeCount(), 3);
         QCOMPARE(data.selectedIndex(), selected);
         QCOMPARE(data.openRow(240, 1, 48), offset);
@@ -174,11 +180,8 @@ private Q_SLOTS:
     // Cards coming into view reach the prefetcher once each, gathered to
     // one hand-over however often the row reports within a frame.
     void visibleCardsArePrefetched() {
-        HomeRowsFixture world;
-        fake_detail::installSeries(world.server);
-        SeasonEpisodes data(&world.scope(), nullptr);
-        data.setInitialSeasonNumber(2);
-        data.setSeriesId(fake_detail::kSeries);
+        SeriesRows rows(2);
+        SeasonEpisodes& data = rows.data;
         QTRY_COMPARE(data.episodeCount(), 3);
         QStringList handed;
         data.setPrefetchSink([&handed](QString id) { handed << id; });
@@ -206,10 +209,9 @@ private Q_SLOTS:
     // Without a sink of its own the section hands cards to the app's
     // prefetcher, which asks the server.
     void theAppsPrefetcherAsks() {
-        HomeRowsFixture world;
-        fake_detail::installSeries(world.server);
-        SeasonEpisodes data(&world.scope(), nullptr);
-        data.setSeriesId(fake_detail::kSeries);
+        SeriesRows rows(-1);
+        SeasonEpisodes& data = rows.data;
+        HomeRowsFixture& world = rows.world;
         QTRY_COMPARE(data.episodeCount(), 3);
         data.rowMoved(0, 300, 48, 252, 240);
         const QString path = QStringLiteral("/emby/Items/%1/PlaybackInfo").arg(episodeId(1, 1));
