@@ -222,7 +222,8 @@ private Q_SLOTS:
 
     // The seasons row on a series page: a card's played toggle goes through
     // the page's episode toggle to the server, and a tap on the title asks
-    // for the episodes page of the series at the chosen season.
+    // for the episodes page of the series at the chosen season; the cards
+    // that come into the window are prefetched.
     void seasonsRowToggleAndTitle() {
         fake_detail::installSeries(_world->server);
         load(fake_detail::kSeries, QSize(1280, 800));
@@ -250,6 +251,10 @@ private Q_SLOTS:
         QVERIFY(
             QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, revealed)));
         QVERIFY(revealed.toBool());
+        // In the window now: the cards in view are prefetched.
+        const QString info = QStringLiteral("/emby/Items/") + fake_detail::kSeries +
+                             QStringLiteral("-s1e1/PlaybackInfo");
+        QTRY_VERIFY(!_world->server.requestsTo(info).isEmpty());
         QTest::qWait(100);
         clickCentre(_view.get(), item(QStringLiteral("seasonsTitle")));
         QTRY_COMPARE(requested.size(), 1);
