@@ -69,6 +69,7 @@ SmoothScrollView {
             page: root.page
         }
         SeasonsSection {
+            page: root.page
             width: parent.width
             seriesId: root.page && root.page.seriesContext ? root.page.ownerId : ""
             unplayedCount: root.page ? root.page.unplayedCount : -1

@@ -7,8 +7,8 @@ import Zirv.Detail
 // with the episode search box and the unplayed badge, the season chips (two
 // seasons or more) and one horizontal row of episode cards, filtered by the
 // search text. The data and the rules are SeasonEpisodes'; a tap on a card
-// is the page's (`episodeTapped`), the hover toggles send the opposite mark
-// and reload the list.
+// is the page's (`episodeTapped`), the played and favourite toggles are the
+// page's episode toggles, a tap on the title asks for the episodes page.
 Column {
     id: root
     objectName: "SeasonsSection"
@@ -17,7 +17,13 @@ Column {
     property int unplayedCount: -1
     property int initialSeasonNumber: -1
     property string currentEpisodeId
+    // The detail page's view model: the cards' played and favourite toggles
+    // are its episode toggles.
+    property var page
     signal episodeTapped(string episodeId)
+    // The title was tapped: the full episodes page of the series, opening
+    // on the chosen season (-1: none).
+    signal episodesPageRequested(string seriesId, int seasonNumber)
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width > 0 ? Window.width : 1280)
     readonly property real scaleFactor: phone ? 1 : ResponsiveUtils.desktopScaleFactor(
@@ -28,7 +34,9 @@ Column {
     readonly property real rowHeight: (phone ? cardWidth * 9 / 16 + 86
                                              : cardWidth * 9 / 16 + 92 * scaleFactor)
                                       * (ResponsiveUtils.tvMode ? 1.2 : 1)
+    readonly property real itemExtent: cardWidth + 12 * tvFactor
     readonly property alias seasonData: episodes
+    readonly property alias row: strip
 
     width: parent ? parent.width : 0
     visible: seriesId !== "" && (episodes.seasonsLoading || episodes.seasonsError !== ""
@@ -42,19 +50,6 @@ Column {
         currentEpisodeId: root.currentEpisodeId
         query: searchBox.text
     }
-    MediaMarkToggle {
-        id: markToggle
-        localeName: L10n.localeName
-        changedAction: function() { episodes.reloadEpisodes() }
-    }
-    function toggleMark(kind, episodeId, mark) {
-        markToggle.kind = kind
-        markToggle.itemId = episodeId
-        markToggle.mark = mark
-        markToggle.button = root
-        markToggle.toggle()
-    }
-
     CircularSpinner {
         anchors.horizontalCenter: parent.horizontalCenter
         visible: episodes.seasonsLoading
@@ -76,8 +71,13 @@ Column {
         width: root.width - 2 * root.sidePadding
         height: Math.max(titleText.implicitHeight, 36)
         Row {
+            id: titleRow
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            TapHandler {
+                onTapped: root.episodesPageRequested(root.seriesId, episodes.selectedSeasonNumber)
+            }
             Text {
                 id: titleText
                 objectName: "seasonsTitle"
@@ -125,10 +125,7 @@ Column {
         visible: episodes.seasonNames.length > 1
         seasons: episodes.seasonNames
         selectedIndex: episodes.selectedIndex
-        onSelected: (index) => {
-            strip.didInitialScroll = false
-            episodes.selectedIndex = index
-        }
+        onSelected: (index) => episodes.selectedIndex = index
     }
     Item { width: 1; height: 12; visible: episodes.seasonNames.length > 1 }
 
@@ -167,58 +164,73 @@ Column {
         text: qsTrId("detailNoMatchingEpisodes")
         color: DarkContentScope.contentTextSecondary
     }
-    ListView {
+    EpisodeScrollableSection {
         id: strip
         objectName: "episodeStrip"
         visible: episodes.episodeCount > 0
         width: root.width
-        height: root.rowHeight
-        orientation: ListView.Horizontal
-        leftMargin: root.sidePadding
-        rightMargin: root.sidePadding
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        rowHeight: root.rowHeight
+        itemCount: episodes.episodeCount
+        itemExtent: root.itemExtent
+        scrollStep: root.cardWidth + 16
+        arrowCenterY: root.cardWidth * 9 / 32
         model: episodes.episodes
-        property bool didInitialScroll: false
         delegate: EpisodeCard {
             required property var modelData
             episode: modelData
             cardWidth: root.cardWidth
-            width: root.cardWidth + 12 * root.tvFactor
+            width: root.itemExtent
             height: strip.height
             layout: "portrait"
             showOverview: true
             enableContextMenu: true
             tapAction: function() { root.episodeTapped(facts.episodeId) }
             toggleFavoriteAction: function() {
-                root.toggleMark("favorite", facts.episodeId, facts.isFavorite)
+                if (root.page)
+                    root.page.toggleEpisodeFavorite(modelData)
             }
             togglePlayedAction: function() {
-                root.toggleMark("played", facts.episodeId, facts.isPlayed)
+                if (root.page)
+                    root.page.toggleEpisodePlayed(modelData)
             }
             changedAction: function() { episodes.reloadEpisodes() }
         }
-        onCountChanged: Qt.callLater(root.startRow)
-        onContentXChanged: root.checkStrip()
-    }
-    StripScrollState {
-        id: stripState
-    }
-    function checkStrip() {
-        stripState.check(strip.visible, strip.width > 0, strip.contentX + strip.leftMargin,
-                         Math.max(0, strip.contentWidth + strip.leftMargin + strip.rightMargin
-                                  - strip.width))
-    }
-    // The row starts at the likely (or the current) episode once per season choice.
-    function startRow() {
-        const target = episodes.scrollTarget
-        if (!strip.didInitialScroll && target > 0 && strip.count > target) {
-            strip.didInitialScroll = true
-            strip.contentX = -strip.leftMargin + Math.min(
-                target * (12 * root.tvFactor + root.cardWidth) - root.sidePadding,
-                Math.max(0, strip.contentWidth + strip.leftMargin + strip.rightMargin - strip.width))
+        onMoved: {
+            if (episodes.rowOpen)
+                episodes.keepRowOffset(strip.offset)
+            root.reportVisible()
         }
-        root.checkStrip()
+    }
+    // The row's cards in view go to the prefetcher (the C++ side hands them
+    // over at most once a frame). The page's own scrolling moves the row in
+    // and out of the window, so that is looked at every quarter second too.
+    function reportVisible() {
+        let viewport = 0
+        if (strip.visible && root.visible && strip.Window.window) {
+            const top = strip.mapToItem(null, 0, 0).y
+            if (top < strip.Window.height && top + strip.height > 0)
+                viewport = strip.width
+        }
+        episodes.rowMoved(strip.offset, viewport, strip.sidePadding, root.itemExtent,
+                          root.cardWidth)
+    }
+    Timer {
+        interval: 250
+        repeat: true
+        running: root.visible && strip.visible
+        onTriggered: root.reportVisible()
+    }
+    Connections {
+        target: episodes
+        function onChanged() { Qt.callLater(root.startRow) }
+    }
+    // A row opens once per season choice: at its earlier position when it was
+    // shown before, else at the likely (or the current) episode.
+    function startRow() {
+        if (strip.itemCount <= 0 || strip.list.count <= 0 || episodes.rowOpen)
+            return
+        strip.moveTo(episodes.openRow(root.cardWidth, root.tvFactor, strip.sidePadding))
+        root.reportVisible()
     }
     Item { width: 1; height: 24; visible: episodes.seasonNames.length > 0 }
 

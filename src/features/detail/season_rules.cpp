@@ -2,6 +2,9 @@
 
 #include "core/domain/episode_choice.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace season_rules {
 
 double headerCollapseDelta(bool isMobile) {
@@ -59,6 +62,34 @@ std::optional<int> scrollTarget(const QList<domain::Episode>& episodes, const QS
             return i;
     }
     return std::nullopt;
+}
+
+QString rowKey(const QString& seriesId, qint64 seasonNumber) {
+    return seriesId + QLatin1Char('_') + QString::number(seasonNumber);
+}
+
+double rowStartOffset(std::optional<int> target, double cardWidth, double tvFactor,
+                      double sidePadding) {
+    if (!target || *target <= 0)
+        return 0;
+    return *target * (12 * tvFactor + cardWidth) - sidePadding;
+}
+
+CardRange visibleCards(double offset, double viewport, double padding, double extent,
+                       double cardWidth, int count) {
+    if (count <= 0 || extent <= 0 || viewport <= 0 || cardWidth <= 0)
+        return {};
+    // Card i covers [padding + i × extent, padding + i × extent + cardWidth)
+    // of the content; the viewport shows [offset, offset + viewport).
+    const double left = offset - padding;
+    const double right = offset + viewport - padding;
+    int first = int(std::floor((left - cardWidth) / extent)) + 1;
+    int last = int(std::ceil(right / extent)) - 1;
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    if (first > last)
+        return {};
+    return {first, last};
 }
 
 }  // namespace season_rules

@@ -32,4 +32,23 @@ QList<domain::Episode> episodesOfSeason(const QList<domain::Episode>& all, qint6
 std::optional<int> scrollTarget(const QList<domain::Episode>& episodes, const QString& query,
                                 const QString& currentEpisodeId);
 
+// The key of a season row's scroll position: the series id, "_" and the
+// season's index number.
+QString rowKey(const QString& seriesId, qint64 seasonNumber);
+// Where a row opening on card `target` starts: target × (w + 12 × TV factor)
+// less the side padding, so the target card sits at twice the padding from
+// the row's edge; 0 without a target above 0.
+double rowStartOffset(std::optional<int> target, double cardWidth, double tvFactor,
+                      double sidePadding);
+// The cards of a row of fixed extent that show at least a sliver of
+// themselves; first > last when none does. The offset is the row's
+// scroll position, the padding the space before the first card.
+struct CardRange {
+    int first = 0;
+    int last = -1;
+    bool operator==(const CardRange&) const = default;
+};
+CardRange visibleCards(double offset, double viewport, double padding, double extent,
+                       double cardWidth, int count);
+
 }  // namespace season_rules

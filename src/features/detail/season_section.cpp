@@ -1,6 +1,9 @@
 #include "features/detail/season_section.h"
 
+#include <utility>
+
 #include "core/logging/app_logger.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/fire_and_forget.h"
 #include "features/detail/season_rules.h"
@@ -34,7 +37,17 @@ QString errorTextOf(const std::exception_ptr& error) {
 SeasonEpisodes::SeasonEpisodes(QObject* parent) : SeasonEpisodes(appScope(), parent) {}
 
 SeasonEpisodes::SeasonEpisodes(ProviderScope* scope, QObject* parent)
-    : QObject(parent), _scope(scope) {}
+    : QObject(parent), _scope(scope) {
+    // At most one hand-over to the prefetcher a frame.
+    _prefetchFrame.setSingleShot(true);
+    _prefetchFrame.setInterval(16);
+    connect(&_prefetchFrame, &QTimer::timeout, this, [this] { flushPrefetch(); });
+    if (scope) {
+        _prefetch = [scope](QString id) {
+            scope->read(playbackInfoPrefetchServiceProvider).prefetch(id);
+        };
+    }
+}
 
 SeasonEpisodes::~SeasonEpisodes() {
     // The views' slots go before the holds on their members.
@@ -48,6 +61,10 @@ void SeasonEpisodes::setSeriesId(const QString& id) {
     _seriesId = id;
     _selectedIndex = 0;
     _initialChosen = false;
+    _rowOffsets.clear();
+    _visibleIds.clear();
+    _pendingPrefetch.clear();
+    closeRow();
     attach();
     Q_EMIT inputsChanged();
     Q_EMIT changed();
@@ -110,10 +127,89 @@ void SeasonEpisodes::setQuery(const QString& query) {
 
 void SeasonEpisodes::setSelectedIndex(int index) {
     _initialChosen = true;
-    if (index == _selectedIndex)
+    // Choosing a season (again) lets its row take its own starting offset.
+    closeRow();
+    if (index == _selectedIndex) {
+        Q_EMIT changed();
         return;
+    }
     _selectedIndex = index;
     Q_EMIT changed();
+}
+
+void SeasonEpisodes::closeRow() {
+    _openKey.clear();
+    _didInitialScroll = false;
+}
+
+QString SeasonEpisodes::rowKey() const {
+    const QList<domain::Season>* seasons = seasonList();
+    if (!seasons || _selectedIndex < 0 || _selectedIndex >= seasons->size())
+        return QString();
+    return season_rules::rowKey(_seriesId, seasons->at(_selectedIndex).indexNumber);
+}
+
+int SeasonEpisodes::selectedSeasonNumber() const {
+    const QList<domain::Season>* seasons = seasonList();
+    if (!seasons || _selectedIndex < 0 || _selectedIndex >= seasons->size())
+        return -1;
+    return int(seasons->at(_selectedIndex).indexNumber);
+}
+
+bool SeasonEpisodes::rowOpen() const {
+    return !_openKey.isEmpty() && _openKey == rowKey();
+}
+
+double SeasonEpisodes::openRow(double cardWidth, double tvFactor, double sidePadding) {
+    const QString key = rowKey();
+    if (key.isEmpty())
+        return 0;
+    double start = 0;
+    const int target = scrollTarget();
+    if (!_didInitialScroll && target > 0) {
+        start = season_rules::rowStartOffset(target, cardWidth, tvFactor, sidePadding);
+        _didInitialScroll = true;
+    }
+    // A row shown before keeps its own position.
+    if (!_rowOffsets.contains(key))
+        _rowOffsets.insert(key, start);
+    const bool wasOpen = rowOpen();
+    _openKey = key;
+    if (!wasOpen)
+        Q_EMIT changed();
+    return _rowOffsets.value(key);
+}
+
+void SeasonEpisodes::keepRowOffset(double offset) {
+    if (!rowOpen())
+        return;
+    _rowOffsets.insert(_openKey, offset);
+}
+
+void SeasonEpisodes::rowMoved(double offset, double viewport, double padding, double extent,
+                              double cardWidth) {
+    const QList<domain::Episode> shown = shownEpisodes();
+    const season_rules::CardRange range =
+        season_rules::visibleCards(offset, viewport, padding, extent, cardWidth, int(shown.size()));
+    // In the row's order, so the leftmost card is asked for first.
+    QSet<QString> nowVisible;
+    for (int i = range.first; i <= range.last; ++i) {
+        const QString& id = shown.at(i).id;
+        nowVisible.insert(id);
+        if (!_visibleIds.contains(id) && !_pendingPrefetch.contains(id))
+            _pendingPrefetch << id;
+    }
+    _visibleIds = nowVisible;
+    if (!_pendingPrefetch.isEmpty() && !_prefetchFrame.isActive())
+        _prefetchFrame.start();
+}
+
+void SeasonEpisodes::flushPrefetch() {
+    const QStringList ids = std::exchange(_pendingPrefetch, {});
+    if (!_prefetch)
+        return;
+    for (const QString& id : ids)
+        _prefetch(id);
 }
 
 const QList<domain::Season>* SeasonEpisodes::seasonList() const {

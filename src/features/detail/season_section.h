@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -48,6 +51,15 @@ class SeasonEpisodes : public QObject {
     Q_PROPERTY(int episodeCount READ episodeCount NOTIFY changed)
     // The card the row starts at; -1 for none.
     Q_PROPERTY(int scrollTarget READ scrollTarget NOTIFY changed)
+    // The key of the chosen season's row ("<series id>_<index number>");
+    // empty while the season is unknown.
+    Q_PROPERTY(QString rowKey READ rowKey NOTIFY changed)
+    // The chosen season's index number; -1 when the chosen position is
+    // outside the season list.
+    Q_PROPERTY(int selectedSeasonNumber READ selectedSeasonNumber NOTIFY changed)
+    // The shown row has its scroll position (openRow ran since the last
+    // season choice).
+    Q_PROPERTY(bool rowOpen READ rowOpen NOTIFY changed)
 public:
     explicit SeasonEpisodes(QObject* parent = nullptr);
     // Over a scope of the caller's (tests); QML's go over the app's.
@@ -75,8 +87,26 @@ public:
     int episodeCount() const { return int(shownEpisodes().size()); }
     int scrollTarget() const;
 
+    QString rowKey() const;
+    int selectedSeasonNumber() const;
+    bool rowOpen() const;
+
     // The episode list is fetched again (after a menu changed an episode).
     Q_INVOKABLE void reloadEpisodes();
+
+    // The scroll position the chosen season's row opens at. A row shown
+    // before keeps the position it had; a new row starts at the scroll
+    // target's card (once per season choice), else at 0.
+    Q_INVOKABLE double openRow(double cardWidth, double tvFactor, double sidePadding);
+    // The open row scrolled (ignored between a season choice and openRow).
+    Q_INVOKABLE void keepRowOffset(double offset);
+    // The row's geometry changed: cards that came into view are handed to
+    // the playback-information prefetcher, gathered to one hand-over a frame.
+    Q_INVOKABLE void rowMoved(double offset, double viewport, double padding, double extent,
+                              double cardWidth);
+    // For C++ callers (tests): where visible episode ids go instead of the
+    // app's prefetcher.
+    void setPrefetchSink(std::function<void(QString)> sink) { _prefetch = std::move(sink); }
 
 Q_SIGNALS:
     void inputsChanged();
@@ -85,6 +115,8 @@ Q_SIGNALS:
 private:
     void attach();
     void seasonsArrived();
+    void closeRow();
+    void flushPrefetch();
     QList<domain::Episode> shownEpisodes() const;
     const QList<domain::Season>* seasonList() const;
 
@@ -99,6 +131,15 @@ private:
     FamilyLease<QString, EpisodesSlot> _episodesLease;
     std::shared_ptr<SeasonsSlot> _seasons;
     std::shared_ptr<EpisodesSlot> _episodes;
+    // Row scroll positions by row key; the key of the row shown now.
+    QHash<QString, double> _rowOffsets;
+    QString _openKey;
+    bool _didInitialScroll = false;
+    // Ids of the cards in view; those not yet handed to the prefetcher.
+    QSet<QString> _visibleIds;
+    QStringList _pendingPrefetch;
+    QTimer _prefetchFrame;
+    std::function<void(QString)> _prefetch;
 };
 
 // The administrator menu of a season poster: "Edit Images" and "Edit

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -77,9 +78,7 @@ class TestDetailViews : public QObject {
     }
     QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
     // Also in the window's layers over the page (popups).
-    QQuickItem* anywhere(const QString& name) const {
-        return findItem(_view->contentItem(), name);
-    }
+    QQuickItem* anywhere(const QString& name) const { return findItem(_view->contentItem(), name); }
     DetailPageViewModel* viewModel() const {
         return _view->rootObject()->findChild<DetailPageViewModel*>();
     }
@@ -219,6 +218,48 @@ private Q_SLOTS:
         QTRY_COMPARE(opened, QStringList{link});
         QTRY_VERIFY(!anywhere(QStringLiteral("detailExternalLinkDialog")));
         UrlOpener::resetOpen();
+    }
+
+    // The seasons row on a series page: a card's played toggle goes through
+    // the page's episode toggle to the server, and a tap on the title asks
+    // for the episodes page of the series at the chosen season; the cards
+    // that come into the window are prefetched.
+    void seasonsRowToggleAndTitle() {
+        fake_detail::installSeries(_world->server);
+        load(fake_detail::kSeries, QSize(1280, 800));
+        QQuickItem* section = item(QStringLiteral("SeasonsSection"));
+        QVERIFY(section);
+        QTRY_VERIFY(shown(item(QStringLiteral("episodeStrip"))));
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = item(QStringLiteral("episodeCard"))));
+        QJSValue toggle = card->property("togglePlayedAction").value<QJSValue>();
+        QVERIFY(toggle.isCallable());
+        toggle.call();
+        const QString path =
+            QStringLiteral("/PlayedItems/") + fake_detail::kSeries + QStringLiteral("-s1e1");
+        auto asked = [this, &path] {
+            for (const RecordedRequest& r : _world->server.requests()) {
+                if (r.path().endsWith(path))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(asked());
+
+        QSignalSpy requested(section, SIGNAL(episodesPageRequested(QString, int)));
+        QVariant revealed;
+        QVERIFY(
+            QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, revealed)));
+        QVERIFY(revealed.toBool());
+        // In the window now: the cards in view are prefetched.
+        const QString info = QStringLiteral("/emby/Items/") + fake_detail::kSeries +
+                             QStringLiteral("-s1e1/PlaybackInfo");
+        QTRY_VERIFY(!_world->server.requestsTo(info).isEmpty());
+        QTest::qWait(100);
+        clickCentre(_view.get(), item(QStringLiteral("seasonsTitle")));
+        QTRY_COMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), fake_detail::kSeries);
+        QCOMPARE(requested.at(0).at(1).toInt(), 1);
     }
 };
 
