@@ -78,6 +78,7 @@ SmoothScrollView {
         BottomMediaInfoSection {
             width: parent.width
             item: root.page ? root.page.shownItem : undefined
+            page: root.page
         }
         Item {
             width: 1
