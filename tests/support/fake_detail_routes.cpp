@@ -218,6 +218,10 @@ void installDetail(FakeEmbyServer& server) {
                 m["ParentId"] = "folder-2";
             if (id == kPlain)
                 m["BackdropImageTags"] = json::array();
+            if (id == kPosterless) {
+                m["ImageTags"].erase("Primary");
+                m["Taglines"] = json::array();
+            }
             return FakeReply::json(200, m);
         });
     server.on("GET", "/emby/Items/{itemId}/Ancestors").handle([](const RecordedRequest& r) {

@@ -17,6 +17,8 @@ inline const QString kSeasonless = QStringLiteral("episode-e5");  // no season n
 inline const QString kFolderItem = QStringLiteral("movie-in-folder");
 inline const QString kBrokenItem = QStringLiteral("movie-broken-ancestors");
 inline const QString kPlain = QStringLiteral("movie-plain");  // no backdrop at all
+// No primary image and no taglines.
+inline const QString kPosterless = QStringLiteral("movie-posterless");
 
 // A movie with three versions ("ms-a" 1080p, "ms-b" 2160p, "ms-c" 720p): the
 // first has an English (index 3, default) and a Chinese (4) subtitle, the

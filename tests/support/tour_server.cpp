@@ -294,6 +294,14 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         }
         d["People"] = people;
         d["Studios"] = json::array();
+        // The winter film's studio and links, for its media information.
+        if (it.id == QLatin1String("1010")) {
+            d["Studios"] = json::array({{{"Name", "Northlight Pictures"}, {"Id", 610}}});
+            d["ExternalUrls"] = json::array(
+                {{{"Name", "IMDb"}, {"Url", "https://www.imdb.com/title/tt1010"}},
+                 {{"Name", "TheMovieDb"},
+                  {"Url", "https://www.themoviedb.org/movie/1010-the-winter-orchestra"}}});
+        }
         json items = json::array();
         int n = 0;
         for (const QString& g : it.genres)

@@ -134,6 +134,7 @@ Item {
             BottomMediaInfoSection {
                 width: parent.width
                 item: root.page ? root.page.shownItem : undefined
+                page: root.page
             }
             // 7.
             Item {

@@ -85,6 +85,7 @@ SmoothScrollView {
         BottomMediaInfoSection {
             width: parent.width
             item: root.page ? root.page.shownItem : undefined
+            page: root.page
         }
         Item {
             width: 1

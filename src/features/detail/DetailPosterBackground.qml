@@ -54,10 +54,12 @@ Item {
     }
     Column {
         id: titleBlock
+        objectName: "posterBackgroundTitleBlock"
         x: 12
         width: root.width - 24
         anchors.bottom: parent.bottom
         DetailLogoTitle {
+            objectName: "posterBackgroundLogo"
             visible: root.page && root.page.showsLogo
             width: titleBlock.width
             item: root.page && root.page.showsLogo ? root.page.shownItem : undefined
@@ -88,6 +90,7 @@ Item {
         }
         DetailTaglineText {
             id: tagline
+            objectName: "posterBackgroundTaglines"
             width: titleBlock.width
             taglines: root.page ? root.page.taglines : []
             fontSize: 13
@@ -97,10 +100,13 @@ Item {
             height: 8
         }
         DetailEpisodeMetaInfoRow {
+            objectName: "posterBackgroundEpisodeMeta"
+            width: titleBlock.width
             item: root.page && root.page.episodeView ? root.page.shownItem : undefined
             compact: true
         }
         DetailMetaInfoRow {
+            objectName: "posterBackgroundMeta"
             width: titleBlock.width
             item: root.page && !root.page.episodeView ? root.page.shownItem : undefined
             compact: true

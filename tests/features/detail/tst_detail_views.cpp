@@ -192,6 +192,114 @@ private Q_SLOTS:
             QCOMPARE(item(QStringLiteral("detailBackdropPicture"))->height(), 800 * 0.55);
     }
 
+    // The poster background of a phone window: 0.65 of the window high; the
+    // near-black colour without a poster; an episode's series name as text
+    // even with the logo setting on; without taglines the meta row 8 px
+    // under the title.
+    void posterBackground_data() {
+        QTest::addColumn<QString>("itemId");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("taglines");
+        QTest::newRow("movie with its logo") << fake_detail::kMovie << true << "" << true;
+        QTest::newRow("movie, logo setting off")
+            << fake_detail::kMovie << false << "The Long Voyage" << true;
+        QTest::newRow("episode, logo setting on")
+            << fake_detail::kEpisode << true << "Harbour Lights" << true;
+        QTest::newRow("no poster, no taglines")
+            << fake_detail::kPosterless << false << "The Long Voyage" << false;
+        QTest::newRow("no taglines, under the logo")
+            << fake_detail::kPosterless << true << "" << false;
+    }
+    void posterBackground() {
+        QFETCH(QString, itemId);
+        QFETCH(bool, logo);
+        QFETCH(QString, title);
+        QFETCH(bool, taglines);
+        setDisplay(true, true);
+        resultOf(scope().read(displaySettingsProvider).setShowLogoAsTitle(logo));
+        load(itemId, QSize(400, 800));
+        QQuickItem* block = item(QStringLiteral("detailPosterBackground"));
+        QTRY_VERIFY(shown(block));
+        QCOMPARE(block->height(), 520.0);
+        QQuickItem* text = item(QStringLiteral("posterBackgroundTitle"));
+        QQuickItem* logoTitle = item(QStringLiteral("posterBackgroundLogo"));
+        QCOMPARE(shown(text), !title.isEmpty());
+        QCOMPARE(shown(logoTitle), title.isEmpty());
+        if (!title.isEmpty())
+            QCOMPARE(text->property("text").toString(), title);
+        QCOMPARE(shown(item(QStringLiteral("posterBackgroundTaglines"))), taglines);
+        QQuickItem* meta =
+            item(itemId == fake_detail::kEpisode ? QStringLiteral("posterBackgroundEpisodeMeta")
+                                                 : QStringLiteral("posterBackgroundMeta"));
+        QTRY_VERIFY(shown(meta));
+        QQuickItem* above = shown(text) ? text : logoTitle;
+        // Under the logo: its 12 px, then the gap.
+        const double logoGap = shown(logoTitle) ? 12 : 0;
+        if (!taglines)
+            QTRY_COMPARE(meta->y(), above->y() + above->height() + logoGap + 8);
+        QQuickItem* fill = item(QStringLiteral("posterBackgroundFill"));
+        if (itemId == fake_detail::kPosterless) {
+            QTest::qWait(200);
+            QCOMPARE(fill->property("color").value<QColor>().rgba(), 0xFF151515u);
+            QVERIFY(item(QStringLiteral("posterBackgroundPicture"))
+                        ->property("imageUrl")
+                        .toString()
+                        .isEmpty());
+        }
+    }
+
+    // The media information of a movie: its rows, chips that call the page,
+    // and the stream row's arrows only on desktop widths.
+    void mediaInfo_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop") << 1280;
+        QTest::newRow("narrow") << 800;
+    }
+    void mediaInfo() {
+        QFETCH(int, width);
+        load(fake_detail::kMovie, QSize(width, 800));
+        QQuickItem* section = item(QStringLiteral("BottomMediaInfoSection"));
+        QTRY_VERIFY(shown(section));
+        for (const char* row : {"mediaInfoRow_studios", "mediaInfoRow_genres", "mediaInfoRow_file",
+                                "mediaInfoRow_spec", "mediaInfoRow_added", "mediaInfoRow_links"})
+            QVERIFY2(shown(item(QString::fromLatin1(row))), row);
+        QTRY_VERIFY(shown(item(QStringLiteral("mediaStreamRow"))));
+        QCOMPARE(item(QStringLiteral("streamScrollRight")) != nullptr, width >= 1024);
+        QCOMPARE(item(QStringLiteral("streamScrollLeft")) != nullptr, width >= 1024);
+
+        // The page settles (sections load above) before a chip is pressed.
+        const auto tap = [&](const QString& name) {
+            QQuickItem* chip = item(name);
+            QVERIFY2(chip, qPrintable(name));
+            const auto inWindow = [&] {
+                QVariant revealed;
+                QMetaObject::invokeMethod(section, "revealInView",
+                                          Q_RETURN_ARG(QVariant, revealed));
+                QTest::qWait(100);
+                const QPointF at = chip->mapToScene(QPointF(chip->width() / 2, 0));
+                return revealed.toBool() && at.y() > 0 && at.y() + chip->height() < 800 &&
+                       chip->mapToScene(QPointF(chip->width() / 2, 0)) == at;
+            };
+            QTRY_VERIFY(inWindow());
+            clickCentre(_view.get(), chip);
+        };
+        QSignalSpy library(viewModel(), &DetailPageViewModel::filteredLibraryRequested);
+        QSignalSpy links(viewModel(), &DetailPageViewModel::externalLinkRequested);
+        tap(QStringLiteral("mediaInfoChip_genres_1"));
+        QTRY_COMPARE(library.size(), 1);
+        QCOMPARE(library[0][2].toStringList(), QStringList{QStringLiteral("Crime")});
+        QCOMPARE(library[0][3].toStringList(), QStringList{});
+        tap(QStringLiteral("mediaInfoChip_studios_0"));
+        QTRY_COMPARE(library.size(), 2);
+        QCOMPARE(library[1][2].toStringList(), QStringList{});
+        QCOMPARE(library[1][3].toStringList().size(), 1);
+        tap(QStringLiteral("mediaInfoChip_links_0"));
+        QTRY_COMPARE(links.size(), 1);
+        QVERIFY(links[0][0].toString().startsWith(QStringLiteral("http")));
+        QVERIFY(!links[0][1].toString().isEmpty());
+    }
+
     // The links dialog: copying leaves it open; Open closes it first and
     // then hands the link to the system's opener.
     void externalLinkDialog() {
