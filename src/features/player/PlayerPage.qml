@@ -98,6 +98,14 @@ Rectangle {
         anchors.fill: parent
         visible: controller.layer === "player"
 
+        // Shown while the picture plays (what the tour and tests wait for).
+        Item {
+            objectName: "playerPagePlaying"
+            visible: controller.playing
+            width: 1
+            height: 1
+        }
+
         PlayerBufferingOverlay {
             anchors.fill: parent
             visible: controller.showBufferingUI
