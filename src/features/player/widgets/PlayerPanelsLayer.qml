@@ -108,11 +108,13 @@ FocusScope {
             event.accepted = true
     }
 
-    // Stand-in buttons until the playback controls exist.
+    // Where openPanel's popups point (the keys and the tour open panels
+    // by kind); never shown: the playback controls' buttons open the panels
+    // from their own places.
     Flow {
         id: buttons
         objectName: "playerPanelButtons"
-        visible: !sidePanel.shown && !drawer.visible
+        visible: false
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
