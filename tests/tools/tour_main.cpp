@@ -284,8 +284,17 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
              << QJsonObject{{QStringLiteral("cmd"), QStringLiteral("resize")},
                             {QStringLiteral("width"), layout.size.width()},
                             {QStringLiteral("height"), layout.size.height()}};
-    for (const QJsonObject& step : screen.steps)
-        commands << expandTourValue(step, variables).toObject();
+    const QJsonObject resize{{QStringLiteral("cmd"), QStringLiteral("resize")},
+                             {QStringLiteral("width"), layout.size.width()},
+                             {QStringLiteral("height"), layout.size.height()}};
+    for (qsizetype i = 0; i < screen.steps.size(); ++i) {
+        commands << expandTourValue(screen.steps.at(i), variables).toObject();
+        // A player window sizes itself to its first video (by the end of a
+        // screen's first step, a wait for the picture): the layout's size
+        // again, before the steps that open popups.
+        if (i == 0)
+            commands << resize;
+    }
     commands << QJsonObject{{QStringLiteral("cmd"), QStringLiteral("shot")},
                             {QStringLiteral("path"), QFileInfo(picture).absoluteFilePath()}};
 

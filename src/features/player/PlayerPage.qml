@@ -121,16 +121,6 @@ Rectangle {
             onTapped: controller.togglePlayPause()
         }
 
-        // The bottom controls put the season and episode label above the
-        // progress bar; until they exist it sits at the lower left.
-        PlayerEpisodeInfoOverlay {
-            objectName: "playerEpisodeInfo"
-            anchors.left: parent.left
-            anchors.bottom: parent.bottom
-            anchors.margins: 24
-            label: controller.episodeLabel
-        }
-
         // Slot: the controls, top bar and seek bar.
         Item {
             id: controlsLayer
@@ -154,22 +144,22 @@ Rectangle {
 
     // The player's panels (side panel, drawer, popups, the screenshot popup).
     PlayerPanelsLayer {
+        id: panels
         parent: panelsLayer
         anchors.fill: parent
         session: controller
         focus: true
     }
 
-    // The player's controls over the video (their own stand-in state until
-    // the page's controllers drive them).
+    // The player's controls over the video, fed by the page's controller.
     PlayerControlsSlot {
+        id: controls
         objectName: "playerControlsSlot"
         parent: controlsLayer
         anchors.fill: parent
+        controller: controller
         engine: videoLayer.attached ? controller.engine : null
-        title: {
-            const path = page.record && page.record.localFilePath ? String(page.record.localFilePath) : ""
-            return path !== "" ? path.split("/").pop() : controller.itemId
-        }
+        presenter: panels.presenter
+        panels: panels
     }
 }

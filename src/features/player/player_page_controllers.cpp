@@ -213,6 +213,10 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     remote.stop = [this] {
         if (!alive())
             return;
+        if (_options.remoteStop) {
+            _options.remoteStop();
+            return;
+        }
         fireAndForget(
             [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
                 auto leaving = self->leave();

@@ -80,6 +80,8 @@ public:
         std::function<void(PlayerPageRequest)> replaceWithEpisode;
         // The page's route is popped.
         std::function<void()> closePage;
+        // A remote Stop; unset: the controllers leave, then the page closes.
+        std::function<void()> remoteStop;
         std::function<void(QString)> showErrorToast;
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
@@ -144,6 +146,9 @@ public:
     static constexpr int kDefaultSkipForward = 30;
     static constexpr int kDefaultSkipBack = 10;
     bool isReplacedByEpisode() const { return _replacedByEpisode; }
+    // This playback's stop report has gone out (an episode switch sent it).
+    bool stopSent() const { return _stopSent; }
+    Clock& clock() const { return _clock; }
 
 Q_SIGNALS:
     // The engine has been released (after leave()).

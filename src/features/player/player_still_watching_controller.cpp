@@ -122,6 +122,13 @@ void PlayerStillWatchingController::_dismissPrompt() {
     Q_EMIT changed();
 }
 
+void PlayerStillWatchingController::showPromptNow() {
+    if (!alive() || _promptVisible)
+        return;
+    cancelIdleTimer();
+    _showPrompt();
+}
+
 void PlayerStillWatchingController::onContinue() {
     _dismissPrompt();
     logInfo(QStringLiteral("仍观看提示：用户确认继续观看"));

@@ -46,6 +46,8 @@ public:
     void onPlayingStateChanged(bool isPlaying);
     void onUserActivity();
     void onContinue();
+    // Asks at once (the automation channel's and the tour's prompt).
+    void showPromptNow();
     void onStop();
     void dispose();
 

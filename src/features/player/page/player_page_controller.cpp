@@ -7,6 +7,7 @@
 #include "core/api/emby_api.h"
 #include "core/api/localize_error.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/player_state_providers.h"
@@ -14,8 +15,16 @@
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
+#include "features/player/page/player_page_exit.h"
 #include "features/player/player_buffer_info_controller.h"
+#include "features/player/player_controls_visibility_controller.h"
+#include "features/player/player_episode_navigator.h"
 #include "features/player/player_launcher.h"
+#include "features/player/player_lifecycle_manager.h"
+#include "features/player/player_next_episode_controller.h"
+#include "features/player/player_skip_controller.h"
+#include "features/player/player_still_watching_controller.h"
+#include "features/player/player_volume_controller.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/toast_queue.h"
 
@@ -24,6 +33,21 @@ namespace {
 ProviderScope*& testScope() {
     static ProviderScope* scope = nullptr;
     return scope;
+}
+
+std::function<std::unique_ptr<PlayerEngine>()>& engineFactory() {
+    static std::function<std::unique_ptr<PlayerEngine>()> make;
+    return make;
+}
+
+struct WindowForTesting {
+    std::optional<bool> playerWindow;
+    std::function<void(double, double)> resize;
+};
+
+WindowForTesting& windowForTesting() {
+    static WindowForTesting window;
+    return window;
 }
 
 bool& waitForVideoOutput() {
@@ -47,7 +71,15 @@ bool PlayerPageController::View::operator==(const View& other) const {
            subtitleVisible == other.subtitleVisible && subtitleFontSize == other.subtitleFontSize &&
            subtitleColor == other.subtitleColor && subtitleBackground == other.subtitleBackground &&
            subtitleBottomPadding == other.subtitleBottomPadding &&
-           episodeLabel == other.episodeLabel;
+           episodeLabel == other.episodeLabel && controlsVisible == other.controlsVisible &&
+           seeking == other.seeking && hovering == other.hovering &&
+           hoverPosition == other.hoverPosition && playbackSpeed == other.playbackSpeed &&
+           titleItem == other.titleItem && hasNextEpisode == other.hasNextEpisode &&
+           audioTrackCount == other.audioTrackCount &&
+           selectedAudioIndex == other.selectedAudioIndex &&
+           selectedSubtitleIndex == other.selectedSubtitleIndex &&
+           nextEpisodeName == other.nextEpisodeName &&
+           nextEpisodeNumber == other.nextEpisodeNumber && fullscreen == other.fullscreen;
 }
 
 PlayerPageController::PlayerPageController(QObject* parent) : QObject(parent) {}
@@ -56,6 +88,8 @@ PlayerPageController::~PlayerPageController() {
     for (const auto& subscription : std::as_const(_stateSubscriptions))
         disconnect(subscription);
     disconnect(_subtitleSubscription);
+    disconnect(_videoSizeSubscription);
+    delete _exit.data();
     if (_remoteOnly)
         PlayerPageControllers::countPageWithoutControllers(-1);
     // A page torn down without leaving: the controllers send the stop
@@ -69,6 +103,24 @@ void PlayerPageController::setScopeForTesting(ProviderScope* scope) {
 
 void PlayerPageController::setVideoOutputWaitForTesting(bool wait) {
     waitForVideoOutput() = wait;
+}
+
+void PlayerPageController::setEngineFactoryForTesting(
+    std::function<std::unique_ptr<PlayerEngine>()> make) {
+    engineFactory() = std::move(make);
+}
+
+void PlayerPageController::setPlayerWindowForTesting(std::optional<bool> playerWindow,
+                                                     std::function<void(double, double)> resize) {
+    windowForTesting() = {playerWindow, std::move(resize)};
+}
+
+PlayerPageExit* PlayerPageController::exit() const {
+    return _exit.data();
+}
+
+bool PlayerPageController::inPlayerWindow() const {
+    return windowForTesting().playerWindow.value_or(PlayerLauncher::isPlayerProcess());
 }
 
 ProviderScope* PlayerPageController::scope() const {
@@ -138,6 +190,12 @@ void PlayerPageController::listenToStates() {
         << connect(&s->read(playerTrackProvider), &PlayerTrackNotifier::stateChanged, this,
                    &PlayerPageController::refresh)
         << connect(&s->read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(playerControlsProvider), &PlayerControlsNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(playerUiStateProvider), &PlayerUiStateNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        << connect(&s->read(fullscreenStateProvider), &FullscreenNotifier::stateChanged, this,
                    &PlayerPageController::refresh);
 }
 
@@ -178,6 +236,37 @@ void PlayerPageController::refresh() {
         if (item)
             next.episodeLabel =
                 player_page_rules::episodeLabel(item->parentIndexNumber, item->indexNumber);
+        next.controlsVisible = s->read(playerControlsProvider).showControls();
+        next.fullscreen = s->read(fullscreenStateProvider).isFullscreen();
+        next.seeking = s->read(playerUiStateProvider).isSeeking();
+        next.hovering = playback.isHovering;
+        next.hoverPosition =
+            playback.hoverPosition ? double(playback.hoverPosition->count()) / 1000.0 : -1.0;
+        next.playbackSpeed = playback.playbackSpeed;
+        // A file of this machine is known by its name; a server item by its
+        // name and series.
+        if (request.record.localFilePath) {
+            next.titleItem.insert(QStringLiteral("Name"),
+                                  request.record.localFilePath->section(QLatin1Char('/'), -1));
+        } else if (item) {
+            next.titleItem.insert(QStringLiteral("Name"), item->name);
+            if (item->seriesName)
+                next.titleItem.insert(QStringLiteral("SeriesName"), *item->seriesName);
+        }
+        if (tracks.currentMediaSource)
+            next.audioTrackCount = int(tracks.currentMediaSource->audioStreams.size());
+        next.selectedAudioIndex = tracks.selectedAudioIndex;
+        next.selectedSubtitleIndex = tracks.selectedSubtitleIndex;
+        if (PlayerEpisodeNavigator* navigator = _controllers->episodeNavigator()) {
+            const int at = navigator->currentIndex();
+            const auto& episodes = navigator->episodes();
+            if (at >= 0 && at + 1 < episodes.size()) {
+                const domain::Episode& following = episodes.at(at + 1);
+                next.hasNextEpisode = true;
+                next.nextEpisodeName = following.name;
+                next.nextEpisodeNumber = int(following.indexNumber);
+            }
+        }
     } else if (_remoteOnly) {
         next.layer = player_page_rules::PageLayer::remoteOnly;
     }
@@ -267,6 +356,7 @@ void PlayerPageController::begin(PlayerPageRequest request) {
         return;
     PlayerPageControllers::Options options;
     options.playerWindow = PlayerLauncher::isPlayerProcess();
+    options.makeEngine = engineFactory();
     options.waitForVideoOutput = waitForVideoOutput();
     options.videoOutputWait = kVideoOutputWait;
     const QPointer<PlayerPageController> self(this);
@@ -277,6 +367,10 @@ void PlayerPageController::begin(PlayerPageRequest request) {
     options.closePage = [self] {
         if (self)
             Q_EMIT self->closeRequested();
+    };
+    options.remoteStop = [self] {
+        if (self)
+            self->release();
     };
     options.showErrorToast = [](QString text) { ToastQueue::instance().showError(text); };
     options.showToast = [](QString message, QString secondary) {
@@ -290,10 +384,21 @@ void PlayerPageController::begin(PlayerPageRequest request) {
     _controllers = controllers;
     connect(controllers, &PlayerPageControllers::rebuildRequested, this,
             &PlayerPageController::refresh);
+    if (_exit)
+        _exit->deleteLater();
+    PlayerPageExit::Callbacks leaving;
+    leaving.close = [self] {
+        if (self)
+            self->finishLeaving();
+    };
+    leaving.playerWindow = inPlayerWindow();
+    leaving.resize = windowForTesting().resize;
+    _exit = new PlayerPageExit(*s, controllers, controllers->clock(), std::move(leaving), this);
     if (_videoOutputReady)
         controllers->setVideoOutputReady();
     Q_EMIT engineChanged();
     watchSubtitleText();
+    watchVideoSize();
     refresh();
     controllers->start();
 }
@@ -344,6 +449,122 @@ void PlayerPageController::togglePlayPause() {
         _controllers->togglePlayPause();
 }
 
+void PlayerPageController::pause() {
+    PlayerEngine* playing = _controllers ? _controllers->engine() : nullptr;
+    if (playing && playing->isPlaying())
+        _controllers->togglePlayPause();
+}
+
+QObject* PlayerPageController::volumeController() const {
+    return _controllers ? _controllers->volumeController() : nullptr;
+}
+
+QObject* PlayerPageController::skipController() const {
+    return _controllers ? _controllers->skipController() : nullptr;
+}
+
+QObject* PlayerPageController::nextEpisodeController() const {
+    return _controllers ? _controllers->nextEpisodeController() : nullptr;
+}
+
+QObject* PlayerPageController::stillWatchingController() const {
+    return _controllers ? _controllers->stillWatchingController() : nullptr;
+}
+
+QObject* PlayerPageController::nextEpisodeCountdown() const {
+    PlayerLifecycleManager* lifecycle = _controllers ? _controllers->lifecycleManager() : nullptr;
+    return lifecycle ? lifecycle->nextEpisodePromptAnimation() : nullptr;
+}
+
+QObject* PlayerPageController::stillWatchingCountdown() const {
+    PlayerLifecycleManager* lifecycle = _controllers ? _controllers->lifecycleManager() : nullptr;
+    return lifecycle ? lifecycle->stillWatchingPromptAnimation() : nullptr;
+}
+
+void PlayerPageController::beginSeek() {
+    if (ProviderScope* s = scope(); s && _controllers)
+        s->read(playerUiStateProvider).setSeeking(true);
+}
+
+void PlayerPageController::seekTo(double positionMs) {
+    if (!_controllers || !_exit)
+        return;
+    const auto target = std::chrono::microseconds(qint64(std::max(0.0, positionMs) * 1000.0));
+    _exit->sequence().seek(target);
+    if (PlayerControlsVisibilityController* controls = _controllers->controlsVisibility())
+        controls->showControlsUI();
+}
+
+void PlayerPageController::hoverAt(double positionMs) {
+    ProviderScope* s = scope();
+    if (!s || !_controllers)
+        return;
+    PlaybackStateNotifier& playback = s->read(playbackStateProvider);
+    if (positionMs < 0) {
+        playback.setHovering(false);
+        return;
+    }
+    playback.setHoverPosition(std::chrono::microseconds(qint64(positionMs * 1000.0)));
+    playback.setHovering(true);
+}
+
+void PlayerPageController::showControls() {
+    if (PlayerControlsVisibilityController* controls =
+            _controllers ? _controllers->controlsVisibility() : nullptr)
+        controls->showControlsUI();
+}
+
+void PlayerPageController::tapScreen() {
+    if (PlayerControlsVisibilityController* controls =
+            _controllers ? _controllers->controlsVisibility() : nullptr)
+        controls->onScreenTap();
+}
+
+void PlayerPageController::pointerMoved(double x, double y, double width, double height) {
+    if (PlayerControlsVisibilityController* controls =
+            _controllers ? _controllers->controlsVisibility() : nullptr)
+        controls->onMouseHover(QPointF(x, y), QSizeF(width, height));
+    if (PlayerStillWatchingController* watching =
+            _controllers ? _controllers->stillWatchingController() : nullptr)
+        watching->onUserActivity();
+}
+
+void PlayerPageController::playNextEpisode() {
+    if (PlayerNextEpisodeController* next =
+            _controllers ? _controllers->nextEpisodeController() : nullptr)
+        next->onJumpToNext();
+}
+
+void PlayerPageController::cancelNextEpisode() {
+    if (PlayerNextEpisodeController* next =
+            _controllers ? _controllers->nextEpisodeController() : nullptr)
+        next->onCancelPrompt();
+}
+
+void PlayerPageController::showNextEpisodePrompt() {
+    if (PlayerNextEpisodeController* next =
+            _controllers ? _controllers->nextEpisodeController() : nullptr)
+        next->displayPrompt();
+}
+
+void PlayerPageController::continueWatching() {
+    if (PlayerStillWatchingController* watching =
+            _controllers ? _controllers->stillWatchingController() : nullptr)
+        watching->onContinue();
+}
+
+void PlayerPageController::stopWatching() {
+    if (PlayerStillWatchingController* watching =
+            _controllers ? _controllers->stillWatchingController() : nullptr)
+        watching->onStop();
+}
+
+void PlayerPageController::showStillWatchingPrompt() {
+    if (PlayerStillWatchingController* watching =
+            _controllers ? _controllers->stillWatchingController() : nullptr)
+        watching->showPromptNow();
+}
+
 double PlayerPageController::centerPlayDiameter(double width, bool mobile, bool tv) const {
     return player_page_rules::centerPlayButtonDiameter(mobile, tv, width);
 }
@@ -358,24 +579,52 @@ void PlayerPageController::release() {
         Q_EMIT released();
         return;
     }
-    const QPointer<PlayerPageController> self(this);
-    QPointer<PlayerPageControllers> controllers = _controllers;
-    fireAndForget(
-        [](QPointer<PlayerPageControllers> leaving,
-           QPointer<PlayerPageController> page) -> QCoro::Task<> {
-            if (leaving) {
-                auto left = leaving->leave();
-                co_await std::move(left);
-            }
-            if (!page)
-                co_return;
-            if (page->_controllers)
-                page->_controllers->deleteLater();
-            page->_controllers = nullptr;
-            page->watchSubtitleText();
-            Q_EMIT page->engineChanged();
-            page->refresh();
-            Q_EMIT page->released();
-        }(controllers, self),
-        AppLogger::player(), QStringLiteral("释放播放器失败"));
+    // One leaving however often it is asked (a remote Stop and Escape
+    // together): the stop report, the engine released within its bounds,
+    // then the page closes.
+    if (_exit) {
+        fireAndForget(_exit->sequence().exitPlayer(), AppLogger::player(),
+                      QStringLiteral("释放播放器失败"));
+        return;
+    }
+    finishLeaving();
+}
+
+void PlayerPageController::finishLeaving() {
+    if (_controllers)
+        _controllers->deleteLater();
+    _controllers = nullptr;
+    if (_exit)
+        _exit->deleteLater();
+    _exit = nullptr;
+    watchSubtitleText();
+    watchVideoSize();
+    Q_EMIT engineChanged();
+    refresh();
+    Q_EMIT released();
+}
+
+void PlayerPageController::watchVideoSize() {
+    disconnect(_videoSizeSubscription);
+    PlayerEngine* engine = _controllers ? _controllers->engine() : nullptr;
+    if (!engine)
+        return;
+    const auto sizeTo = [this](int width, int height) {
+        ProviderScope* s = scope();
+        if (!s || !_exit)
+            return;
+        const domain::PlayerDisplayMode mode = s->read(playbackStateProvider).state().displayMode;
+        PlayerWindowService& window = _exit->window();
+        _sizer.onVideoGeometryChanged(width, height, mode, window.isPlayerWindow(),
+                                      [&window](double w, double h) { window.resizeWindow(w, h); });
+    };
+    _videoSizeSubscription = connect(engine, &PlayerEngine::videoSizeChanged, this, sizeTo);
+    if (engine->videoWidth() > 0 && engine->videoHeight() > 0)
+        sizeTo(engine->videoWidth(), engine->videoHeight());
+}
+
+void PlayerPageController::toggleFullscreen() {
+    if (_exit)
+        fireAndForget(_exit->sequence().toggleFullscreen(), AppLogger::player(),
+                      QStringLiteral("切换全屏失败"), LogLevel::Warning);
 }

@@ -14,7 +14,9 @@
 #include "features/player/page/player_page_rules.h"
 #include "features/player/player_page_controllers.h"
 #include "features/player/player_page_host.h"
+#include "features/player/player_window_sizer.h"
 
+class PlayerPageExit;
 class ProviderScope;
 
 // The player page's C++ side. It opens what the page was given (the launch
@@ -65,6 +67,32 @@ class PlayerPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString episodeLabel READ episodeLabel NOTIFY stateChanged)
     // The media is open (or is opening): the page waits no longer for its video output.
     Q_PROPERTY(bool videoOutputReady READ videoOutputReady NOTIFY videoOutputReadyChanged)
+    // The controls' state: shown or hidden (the visibility controller's), a
+    // seek under way, the hover over the progress bar (ms), the speed.
+    Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY stateChanged)
+    Q_PROPERTY(bool seeking READ seeking NOTIFY stateChanged)
+    Q_PROPERTY(bool hovering READ hovering NOTIFY stateChanged)
+    Q_PROPERTY(double hoverPosition READ hoverPosition NOTIFY stateChanged)
+    Q_PROPERTY(double playbackSpeed READ playbackSpeed NOTIFY stateChanged)
+    // The top bar's item: Name and SeriesName (the file's name for a local file).
+    Q_PROPERTY(QVariantMap titleItem READ titleItem NOTIFY stateChanged)
+    // The button row's inputs from the tracks and the series list.
+    Q_PROPERTY(bool hasNextEpisode READ hasNextEpisode NOTIFY stateChanged)
+    Q_PROPERTY(int audioTrackCount READ audioTrackCount NOTIFY stateChanged)
+    Q_PROPERTY(int selectedAudioIndex READ selectedAudioIndex NOTIFY stateChanged)
+    Q_PROPERTY(int selectedSubtitleIndex READ selectedSubtitleIndex NOTIFY stateChanged)
+    // The next episode the prompt offers: its name and number (-1 unknown).
+    Q_PROPERTY(QString nextEpisodeName READ nextEpisodeName NOTIFY stateChanged)
+    Q_PROPERTY(int nextEpisodeNumber READ nextEpisodeNumber NOTIFY stateChanged)
+    // The page's controllers the controls bind to (none without a playback).
+    Q_PROPERTY(QObject* volumeController READ volumeController NOTIFY engineChanged)
+    Q_PROPERTY(QObject* skipController READ skipController NOTIFY engineChanged)
+    Q_PROPERTY(QObject* nextEpisodeController READ nextEpisodeController NOTIFY engineChanged)
+    Q_PROPERTY(QObject* stillWatchingController READ stillWatchingController NOTIFY engineChanged)
+    // The prompts' countdowns (their value runs from 0 to 1).
+    Q_PROPERTY(QObject* nextEpisodeCountdown READ nextEpisodeCountdown NOTIFY engineChanged)
+    Q_PROPERTY(QObject* stillWatchingCountdown READ stillWatchingCountdown NOTIFY engineChanged)
+    Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY stateChanged)
 public:
     explicit PlayerPageController(QObject* parent = nullptr);
     ~PlayerPageController() override;
@@ -93,6 +121,25 @@ public:
     double subtitleBottomPadding() const { return _view.subtitleBottomPadding; }
     QString episodeLabel() const { return _view.episodeLabel; }
     bool videoOutputReady() const { return _videoOutputReady; }
+    bool controlsVisible() const { return _view.controlsVisible; }
+    bool seeking() const { return _view.seeking; }
+    bool hovering() const { return _view.hovering; }
+    double hoverPosition() const { return _view.hoverPosition; }
+    double playbackSpeed() const { return _view.playbackSpeed; }
+    QVariantMap titleItem() const { return _view.titleItem; }
+    bool hasNextEpisode() const { return _view.hasNextEpisode; }
+    int audioTrackCount() const { return _view.audioTrackCount; }
+    int selectedAudioIndex() const { return _view.selectedAudioIndex; }
+    int selectedSubtitleIndex() const { return _view.selectedSubtitleIndex; }
+    QString nextEpisodeName() const { return _view.nextEpisodeName; }
+    int nextEpisodeNumber() const { return _view.nextEpisodeNumber; }
+    QObject* volumeController() const;
+    QObject* skipController() const;
+    QObject* nextEpisodeController() const;
+    QObject* stillWatchingController() const;
+    bool fullscreen() const { return _view.fullscreen; }
+    QObject* nextEpisodeCountdown() const;
+    QObject* stillWatchingCountdown() const;
 
     void classBegin() override {}
     void componentComplete() override;
@@ -105,6 +152,26 @@ public:
     Q_INVOKABLE void retry();
     // The centre play button and the page's play/pause.
     Q_INVOKABLE void togglePlayPause();
+    // Pauses a playing engine (the tour's paused controls).
+    Q_INVOKABLE void pause();
+    // The seek bar: a drag starts (the seek marked), the position dropped
+    // on (ms), and the pointer over the bar (ms; below 0 when it left).
+    Q_INVOKABLE void beginSeek();
+    Q_INVOKABLE void seekTo(double positionMs);
+    Q_INVOKABLE void hoverAt(double positionMs);
+    // The controls shown (their hide timer restarted); a tap on the video;
+    // a pointer movement over the video area.
+    Q_INVOKABLE void showControls();
+    Q_INVOKABLE void tapScreen();
+    Q_INVOKABLE void pointerMoved(double x, double y, double width, double height);
+    // The prompts' buttons.
+    Q_INVOKABLE void playNextEpisode();
+    Q_INVOKABLE void cancelNextEpisode();
+    Q_INVOKABLE void showNextEpisodePrompt();
+    Q_INVOKABLE void continueWatching();
+    Q_INVOKABLE void stopWatching();
+    Q_INVOKABLE void showStillWatchingPrompt();
+    Q_INVOKABLE void toggleFullscreen();
     // Leaves the playback (its stop report, the engine released); `released` follows.
     Q_INVOKABLE void release();
     // The centre play button's diameter and icon size on a screen `width` wide.
@@ -116,6 +183,12 @@ public:
     // Off: pages open without waiting for their video output (tests without
     // an OpenGL window). On by default.
     static void setVideoOutputWaitForTesting(bool wait);
+    // The engine pages make (the libmpv engine when empty), and the window
+    // they live in: a player window whose resize goes to `resize` (tests).
+    static void setEngineFactoryForTesting(std::function<std::unique_ptr<PlayerEngine>()> make);
+    static void setPlayerWindowForTesting(std::optional<bool> playerWindow,
+                                          std::function<void(double, double)> resize = {});
+    PlayerPageExit* exit() const;
     PlayerPageControllers* controllers() const { return _controllers; }
     // What a page's map opens: the waiting in-app request it names, else
     // the launch record it is (a local file's item id is its path).
@@ -150,6 +223,19 @@ private:
         QString subtitleBackground;
         double subtitleBottomPadding = 0;
         QString episodeLabel;
+        bool controlsVisible = false;
+        bool seeking = false;
+        bool hovering = false;
+        double hoverPosition = -1;
+        double playbackSpeed = 1.0;
+        QVariantMap titleItem;
+        bool hasNextEpisode = false;
+        int audioTrackCount = 0;
+        int selectedAudioIndex = -1;
+        int selectedSubtitleIndex = -1;
+        QString nextEpisodeName;
+        int nextEpisodeNumber = -1;
+        bool fullscreen = false;
         bool operator==(const View&) const;
     };
 
@@ -162,6 +248,10 @@ private:
     void listenToStates();
     void refresh();
     void watchSubtitleText();
+    void watchVideoSize();
+    // The leaving sequence has left: the page closes.
+    void finishLeaving();
+    bool inPlayerWindow() const;
 
     QVariantMap _record;
     bool _complete = false;
@@ -170,6 +260,11 @@ private:
     bool _remoteOnly = false;
     bool _videoOutputReady = false;
     QPointer<PlayerPageControllers> _controllers;
+    QPointer<PlayerPageExit> _exit;
+    // Sizes a player window to the first video of the page (not again on
+    // an episode switch).
+    PlayerWindowSizer _sizer;
+    QMetaObject::Connection _videoSizeSubscription;
     QList<QMetaObject::Connection> _stateSubscriptions;
     QMetaObject::Connection _subtitleSubscription;
     QString _subtitleText;

@@ -2,66 +2,68 @@ import QtQuick
 import Zirv.Player
 import Zirv.Ui
 
-// The player's controls laid over a page, with their own stand-in state
-// until the player page wires them to its controllers: the top bar, the
-// progress bar and buttons, the volume indicator and the three prompts.
-// The tour puts it into the states it shows through the show* functions.
+// The player's controls laid over the page, fed by the page's controller:
+// the top bar, the progress bar and buttons, the volume indicator and the
+// three prompts. Positions come from the engine (seconds, shown in ms);
+// everything else from the controller and the controllers it owns. The
+// tour's show* functions put the real state where the screen needs it.
 Item {
     id: root
 
-    // The page's engine (positions in seconds); none: the state's own times.
+    // The page's controller (PlayerPageController).
+    property var controller: null
+    // The page's engine (positions in seconds); none: no times yet.
     property var engine: null
+    // The panels' presenter (the button row's panels and popups).
+    property var presenter: null
+    property var panels: null
     property bool playerWindow: false
-    // The title while the page has no item to give.
-    property string title
     readonly property bool mobile: ResponsiveUtils.isMobile(width)
     readonly property alias bottomControls: bottom
     readonly property alias topBar: top
 
-    QtObject {
-        id: state
-        property bool controlsVisible: false
-        property bool playing: true
-        property real speed: 1.0
-        property bool hovering: false
-        property real hoverPosition: -1
-        property bool seeking: false
-        property real volume: 1.0
-        property bool muted: false
-        property bool volumeAdjusting: false
-        property bool nextEpisodeVisible: false
-        property real nextEpisodeCountdown: 0
-        property bool stillWatchingVisible: false
-        property real stillWatchingCountdown: 0
-        property bool introOffered: false
-        property bool creditsOffered: false
-    }
+    readonly property var _volume: controller ? controller.volumeController : null
+    readonly property var _skip: controller ? controller.skipController : null
+    readonly property var _next: controller ? controller.nextEpisodeController : null
+    readonly property var _watching: controller ? controller.stillWatchingController : null
+    readonly property var _nextCountdown: controller ? controller.nextEpisodeCountdown : null
+    readonly property var _watchingCountdown: controller ? controller.stillWatchingCountdown : null
 
     readonly property real _position: engine ? engine.position * 1000 : 0
     readonly property real _duration: engine ? engine.duration * 1000 : 0
     readonly property real _buffered: engine ? engine.bufferedPosition * 1000 : 0
 
+    // The tour holds what the controllers only show for a moment: the
+    // volume indicator (it fades after a change) and the skip button (the
+    // fixture clip has no intro marker).
+    property bool _holdVolumeIndicator: false
+    property bool _offerIntro: false
+
     function showPausedControls() {
-        state.playing = false
-        state.controlsVisible = true
+        if (!controller)
+            return false
+        controller.pause()
+        controller.showControls()
         return true
     }
     function showSeekHover() {
-        showPausedControls()
-        state.hovering = true
-        state.hoverPosition = root._duration * 0.6
+        if (!showPausedControls())
+            return false
+        controller.hoverAt(root._duration * 0.6)
         return true
     }
     function showVolume() {
-        showPausedControls()
-        state.volume = 1.5
-        state.volumeAdjusting = true
+        if (!showPausedControls() || !root._volume)
+            return false
+        root._volume.setVolume(1.5)
+        root._holdVolumeIndicator = true
         return true
     }
     // The phone's more-options menu; wider layouts have no menu and show
     // the whole row instead.
     function openMoreMenu() {
-        showPausedControls()
+        if (!showPausedControls())
+            return false
         if (!bottom.mobile) {
             menuMark.visible = true
             return true
@@ -94,17 +96,19 @@ Item {
         height: 1
     }
     function showNextEpisode() {
-        state.nextEpisodeVisible = true
-        state.nextEpisodeCountdown = 0.4
+        if (!controller)
+            return false
+        controller.showNextEpisodePrompt()
         return true
     }
     function showStillWatching() {
-        state.stillWatchingVisible = true
-        state.stillWatchingCountdown = 0.25
+        if (!controller)
+            return false
+        controller.showStillWatchingPrompt()
         return true
     }
     function showSkipIntro() {
-        state.introOffered = true
+        root._offerIntro = true
         return true
     }
     function _find(item, name) {
@@ -119,12 +123,26 @@ Item {
         return null
     }
 
+    // The pointer over the video: the controls show near the edges and on
+    // a tap. Handlers, not a mouse area: the buttons below still get the press.
+    HoverHandler {
+        id: pointer
+        onPointChanged: {
+            if (root.controller && hovered)
+                root.controller.pointerMoved(point.position.x, point.position.y, root.width,
+                                             root.height)
+        }
+    }
+    TapHandler {
+        onTapped: if (root.controller) root.controller.tapScreen()
+    }
+
     Item {
         id: controlsLayer
         objectName: "playerControlsLayer"
         anchors.fill: parent
         visible: opacity > 0
-        opacity: state.controlsVisible ? 1 : 0
+        opacity: root.controller && root.controller.controlsVisible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
         Rectangle {
@@ -153,12 +171,24 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.topMargin: ResponsiveUtils.tvSafePadding
-            item: ({ Name: root.title })
-            volume: state.volume
-            muted: state.muted
+            item: root.controller ? root.controller.titleItem : ({})
+            volume: root._volume ? root._volume.volume : 1
+            muted: root._volume ? root._volume.muted : false
             playerWindow: root.playerWindow
-            onVolumeRequested: (v) => state.volume = v
-            onMuteToggled: state.muted = !state.muted
+            onBackRequested: if (root.controller) root.controller.release()
+            onVolumeRequested: (v) => { if (root._volume) root._volume.setVolume(v) }
+            onMuteToggled: if (root._volume) root._volume.toggleMute()
+            onScreenshotRequested: if (root.panels) root.panels.takeScreenshot()
+            onInfoRequested: if (root.presenter) root.presenter.showInfoPanel()
+        }
+
+        // The season and episode label above the progress bar.
+        PlayerEpisodeInfoOverlay {
+            objectName: "playerEpisodeInfo"
+            anchors.left: bottom.left
+            anchors.bottom: bottom.top
+            anchors.bottomMargin: 4
+            label: root.controller ? root.controller.episodeLabel : ""
         }
 
         PlayerBottomControls {
@@ -173,29 +203,41 @@ Item {
             position: root._position
             duration: root._duration
             bufferedPosition: root._buffered
-            seeking: state.seeking
-            hovering: state.hovering
-            hoverPosition: state.hoverPosition
+            seeking: root.controller ? root.controller.seeking : false
+            hovering: root.controller ? root.controller.hovering : false
+            hoverPosition: root.controller ? root.controller.hoverPosition : -1
             localPlayback: true
-            controls.playing: state.playing
-            controls.speed: state.speed
-            controls.hasNextEpisode: true
-            controls.audioTrackCount: 2
-            controls.selectedSubtitleIndex: -1
-            controls.selectedAudioIndex: 1
-            controls.initialized: root.engine !== null
-            controls.onPlayPauseRequested: state.playing = !state.playing
-            onHovered: (p) => { state.hovering = true; state.hoverPosition = p }
-            onHoverEnded: state.hovering = false
+            controls.playing: root.controller ? root.controller.playing : false
+            controls.speed: root.controller ? root.controller.playbackSpeed : 1
+            controls.hasNextEpisode: root.controller ? root.controller.hasNextEpisode : false
+            controls.audioTrackCount: root.controller ? root.controller.audioTrackCount : 0
+            controls.selectedSubtitleIndex: root.controller ? root.controller.selectedSubtitleIndex : -1
+            controls.selectedAudioIndex: root.controller ? root.controller.selectedAudioIndex : -1
+            controls.initialized: root.engine !== null && root.controller !== null
+                                  && root.controller.initialized
+            controls.fullscreen: root.controller ? root.controller.fullscreen : false
+            controls.onFullscreenToggled: if (root.controller) root.controller.toggleFullscreen()
+            controls.onPlayPauseRequested: if (root.controller) root.controller.togglePlayPause()
+            controls.onNextEpisodeRequested: if (root.controller) root.controller.playNextEpisode()
+            controls.onSubtitleRequested: (anchor) => { if (root.presenter) root.presenter.showSubtitlePanel(anchor) }
+            controls.onAudioRequested: (anchor) => { if (root.presenter) root.presenter.showAudioTrackPanel(anchor) }
+            controls.onPlaylistRequested: if (root.presenter) root.presenter.showPlaylistPanel()
+            controls.onSpeedRequested: (anchor) => { if (root.presenter) root.presenter.showPlaybackSpeedPanel(anchor) }
+            controls.onSettingsRequested: (anchor) => { if (root.presenter) root.presenter.showSettingsPanel(anchor) }
+            onSeekStarted: if (root.controller) root.controller.beginSeek()
+            onPositionPreviewed: (p) => { if (root.controller) root.controller.hoverAt(p) }
+            onSeekRequested: (p) => { if (root.controller) root.controller.seekTo(p) }
+            onHovered: (p) => { if (root.controller) root.controller.hoverAt(p) }
+            onHoverEnded: if (root.controller) root.controller.hoverAt(-1)
         }
     }
 
     PlayerVolumeIndicator {
         objectName: "playerVolumeIndicator"
         anchors.centerIn: parent
-        visible: state.volumeAdjusting
-        volume: state.volume
-        muted: state.muted
+        visible: root._holdVolumeIndicator || (root._volume !== null && root._volume.adjusting)
+        volume: root._volume ? root._volume.volume : 1
+        muted: root._volume ? root._volume.muted : false
     }
 
     PlayerSkipOverlay {
@@ -205,33 +247,39 @@ Item {
         anchors.rightMargin: root.mobile ? 16 : 24
         anchors.bottomMargin: root.mobile ? 120 : 140
         mobile: root.mobile
-        introOffered: state.introOffered
-        creditsOffered: state.creditsOffered
-        onSkipIntroRequested: state.introOffered = false
+        introOffered: root._offerIntro || (root._skip !== null && root._skip.introVisible)
+        creditsOffered: root._skip !== null && root._skip.creditsVisible
+        onSkipIntroRequested: {
+            root._offerIntro = false
+            if (root._skip)
+                root._skip.skipIntro()
+        }
+        onSkipCreditsRequested: if (root._skip) root._skip.skipCredits()
     }
 
     NextEpisodePrompt {
         objectName: "nextEpisodePrompt"
-        visible: state.nextEpisodeVisible
+        visible: root._next !== null && root._next.promptVisible
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.leftMargin: root.mobile ? 12 : 24
         anchors.bottomMargin: root.mobile ? 80 : 100
         mobile: root.mobile
-        countdown: state.nextEpisodeCountdown
-        episodeName: "The Second Episode"
-        episodeNumber: 2
-        onCancelRequested: state.nextEpisodeVisible = false
-        onSkipRequested: state.nextEpisodeVisible = false
+        countdown: root._nextCountdown ? root._nextCountdown.value : 0
+        episodeName: root.controller ? root.controller.nextEpisodeName : ""
+        episodeNumber: root.controller && root.controller.nextEpisodeNumber >= 0
+                       ? root.controller.nextEpisodeNumber : null
+        onCancelRequested: if (root.controller) root.controller.cancelNextEpisode()
+        onSkipRequested: if (root.controller) root.controller.playNextEpisode()
     }
 
     StillWatchingPrompt {
         objectName: "stillWatchingPrompt"
-        visible: state.stillWatchingVisible
+        visible: root._watching !== null && root._watching.promptVisible
         anchors.centerIn: parent
         mobile: root.mobile
-        countdown: state.stillWatchingCountdown
-        onContinueRequested: state.stillWatchingVisible = false
-        onStopRequested: state.stillWatchingVisible = false
+        countdown: root._watchingCountdown ? root._watchingCountdown.value : 0
+        onContinueRequested: if (root.controller) root.controller.continueWatching()
+        onStopRequested: if (root.controller) root.controller.stopWatching()
     }
 }

@@ -5,8 +5,8 @@ import Zirv.Player
 // The player's panels over the page: popups above the pressed button, the
 // side panel from the right, the TV drawer, the subtitle search and the
 // screenshot popup, all driven by the panel presenter. The playback
-// controls open them at their own buttons (openPanelAt); the tour and the
-// tests open them at the layer's hidden anchors (openPanel).
+// controls open them at their own buttons; the keys, the tour and the tests
+// open them by kind at the layer's hidden anchors (openPanel).
 FocusScope {
     id: panels
     objectName: "playerPanels"
@@ -55,16 +55,6 @@ FocusScope {
         })
     }
 
-    // A control button's panel, its popup above that button.
-    function openPanelAt(kind, anchor) {
-        if (!panels.presenter)
-            return
-        if (kind === "speed") presenter.showPlaybackSpeedPanel(anchor || speedButton)
-        else if (kind === "audio") presenter.showAudioTrackPanel(anchor || audioButton)
-        else if (kind === "subtitle") presenter.showSubtitlePanel(anchor || subtitleButton)
-        else if (kind === "settings") presenter.showSettingsPanel(anchor || settingsButton)
-        else openPanel(kind)
-    }
     // The tour's and tests' way in.
     function openPanel(kind) {
         if (!panels.presenter)
@@ -118,7 +108,9 @@ FocusScope {
             event.accepted = true
     }
 
-    // The anchors of the panels opened without a control button (hidden).
+    // Where openPanel's popups point (the keys and the tour open panels
+    // by kind); never shown: the playback controls' buttons open the panels
+    // from their own places.
     Flow {
         id: buttons
         objectName: "playerPanelButtons"

@@ -13,10 +13,10 @@
 #include "core/providers/settings_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
+#include "features/player/page/player_page_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_page_controllers.h"
-#include "features/player/page/player_page_controller.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
@@ -228,9 +228,13 @@ void PlayerPanelHost::rebuild() {
         if (presenter)
             presenter->showInfoPanel();
     };
-    k.onGoBack = [presenter, c] {
+    QPointer<PlayerPageController> page(_session);
+    k.onGoBack = [presenter, page] {
+        // Back closes an open drawer first, then leaves the page.
         if (presenter && presenter->drawerActive())
             presenter->closeDrawer();
+        else if (page)
+            page->release();
     };
     k.isDisposed = [c] { return !c || c->isDisposed(); };
     k.isControlsVisible = [c] {

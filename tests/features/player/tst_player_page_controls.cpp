@@ -1,0 +1,286 @@
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core/providers/player_state_providers.h"
+#include "core/utils/app_localizations.h"
+#include "core/websocket/remote_command_bus.h"
+#include "fake_player_engine.h"
+#include "features/player/page/player_page_controller.h"
+#include "features/player/player_next_episode_controller.h"
+#include "features/player/player_page_controllers.h"
+#include "features/player/player_remote_command_controller.h"
+#include "features/player/player_still_watching_controller.h"
+#include "features/player/player_volume_controller.h"
+#include "playback_fixture.h"
+#include "support/log_capture.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+
+namespace {
+
+// What the engines of a test did, kept past their release (the page
+// deletes a released engine).
+struct EngineLog {
+    int releases = 0;
+    QStringList commands;
+    bool hangRelease = false;
+};
+
+// A fake engine that notes its release and commands in a log of the test,
+// and whose release may never end.
+class LoggedEngine : public FakePlayerEngine {
+public:
+    explicit LoggedEngine(std::shared_ptr<EngineLog> log) : _log(std::move(log)) {}
+    using PlayerEngine::reportVideoSize;
+    // The last value written to `name`.
+    QString lastWritten(const QString& name) const {
+        for (auto call = calls.crbegin(); call != calls.crend(); ++call) {
+            if (call->kind == u"write" && call->name == name)
+                return call->value;
+        }
+        return QString();
+    }
+
+    QCoro::Task<EngineStatus> command(QStringList arguments) override {
+        _log->commands << arguments.join(QLatin1Char(' '));
+        auto answering = FakePlayerEngine::command(std::move(arguments));
+        co_return co_await std::move(answering);
+    }
+    QCoro::Task<> release() override {
+        ++_log->releases;
+        if (_log->hangRelease) {
+            QFuture<void> never = _never.future();
+            _never.start();
+            co_await never;
+        }
+        auto releasing = FakePlayerEngine::release();
+        co_await std::move(releasing);
+    }
+
+private:
+    std::shared_ptr<EngineLog> _log;
+    QPromise<void> _never;
+};
+
+}  // namespace
+
+// The player page's controls fed by the page's controller and controllers
+// (on a fake engine), and the page's leaving through its exit sequence.
+class TestPlayerPageControls : public QObject {
+    Q_OBJECT
+
+    QQmlEngine _qml;
+    QTranslator _english;
+
+    struct Page {
+        PlaybackFixture f;
+        std::shared_ptr<EngineLog> log = std::make_shared<EngineLog>();
+        LoggedEngine* engine = nullptr;
+        std::unique_ptr<QQuickItem> item;
+        PlayerPageController* controller = nullptr;
+
+        Page() {
+            f.item.streams = FakePlaybackItem::clipStreams();
+            f.item.install();
+        }
+        ~Page() {
+            item.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QObject* find(const char* name) const {
+            return item->findChild<QObject*>(QLatin1String(name));
+        }
+        QObject* buttons() const {
+            return find("playerBottomControls")->property("controls").value<QObject*>();
+        }
+    };
+
+    std::unique_ptr<Page> open(const QVariantMap& record = {{"itemId", "item-1"}}) {
+        auto page = std::make_unique<Page>();
+        PlayerPageController::setScopeForTesting(page->f.scope.get());
+        Page* raw = page.get();
+        PlayerPageController::setEngineFactoryForTesting([raw] {
+            auto made = std::make_unique<LoggedEngine>(raw->log);
+            raw->engine = made.get();
+            return std::unique_ptr<PlayerEngine>(std::move(made));
+        });
+        QQmlComponent component(&_qml);
+        component.setData("import Zirv.Player\nPlayerPage { width: 1280; height: 720 }", QUrl());
+        page->item.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!page->item) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        page->item->setProperty("record", record);
+        page->controller = page->item->findChild<PlayerPageController*>();
+        if (!QTest::qWaitFor([raw] { return raw->engine && !raw->engine->names("open").isEmpty(); },
+                             10000))
+            return nullptr;
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
+        QCoreApplication::installTranslator(&_english);
+        _qml.addImportPath(QStringLiteral("qrc:/"));
+        PlayerPageController::setVideoOutputWaitForTesting(false);
+    }
+    void cleanup() {
+        PlayerPageController::setScopeForTesting(nullptr);
+        PlayerPageController::setEngineFactoryForTesting({});
+        PlayerPageController::setPlayerWindowForTesting(std::nullopt);
+    }
+
+    void theButtonsFollowThePlaybackAndDriveIt() {
+        const auto page = open();
+        QVERIFY(page);
+        QObject* buttons = page->buttons();
+        page->engine->reportPlaying(true);
+        QTRY_VERIFY(buttons->property("playing").toBool());
+        QTRY_COMPARE(buttons->property("audioTrackCount").toInt(),
+                     int(page->f.playbackInfo().mediaSources.value(0).audioStreams.size()));
+        QVERIFY(QMetaObject::invokeMethod(buttons, "playPauseRequested"));
+        QCOMPARE(page->engine->lastWritten("pause"), QStringLiteral("yes"));
+        page->engine->reportPlaying(false);
+        QTRY_VERIFY(!buttons->property("playing").toBool());
+    }
+
+    void theSeekBarSeeksTheEngineAndMarksTheSeek() {
+        const auto page = open();
+        QVERIFY(page);
+        QObject* bottom = page->find("playerBottomControls");
+        QVERIFY(QMetaObject::invokeMethod(bottom, "hovered", Q_ARG(double, 4000.0)));
+        QTRY_VERIFY(bottom->property("hovering").toBool());
+        QCOMPARE(bottom->property("hoverPosition").toDouble(), 4000.0);
+        QVERIFY(QMetaObject::invokeMethod(bottom, "hoverEnded"));
+        QTRY_VERIFY(!bottom->property("hovering").toBool());
+        QVERIFY(QMetaObject::invokeMethod(bottom, "seekRequested", Q_ARG(double, 5000.0)));
+        QTRY_VERIFY(page->log->commands.contains(QStringLiteral("seek 5.000 absolute")));
+        QTRY_VERIFY(bottom->property("seeking").toBool());
+        // The position arrives: the seek mark goes at the next poll.
+        page->engine->reportPosition(5.1);
+        page->f.base.clock.advance(60);
+        QTRY_VERIFY(!bottom->property("seeking").toBool());
+    }
+
+    void theVolumeGoesThroughItsController() {
+        const auto page = open();
+        QVERIFY(page);
+        QObject* top = page->find("playerTopBar");
+        QObject* indicator = page->find("playerVolumeIndicator");
+        QVERIFY(QMetaObject::invokeMethod(top, "volumeRequested", Q_ARG(double, 1.5)));
+        auto* volume = page->controller->controllers()->volumeController();
+        QCOMPARE(volume->volume(), 1.5);
+        QTRY_COMPARE(top->property("volume").toDouble(), 1.5);
+        QCOMPARE(indicator->property("text").toString(), QStringLiteral("150%"));
+        QCOMPARE(indicator->property("volume").toDouble(), 1.5);
+        QVERIFY(QMetaObject::invokeMethod(top, "muteToggled"));
+        QVERIFY(volume->isMuted());
+        QTRY_VERIFY(top->property("muted").toBool());
+    }
+
+    void theControlsShowAndHideWithTheirController() {
+        const auto page = open();
+        QVERIFY(page);
+        QObject* layer = page->find("playerControlsLayer");
+        QTRY_COMPARE(layer->property("opacity").toDouble(), 1.0);
+        page->f.scope->read(playerControlsProvider).setShowControls(false);
+        QTRY_COMPARE(layer->property("opacity").toDouble(), 0.0);
+        QVERIFY(QMetaObject::invokeMethod(page->find("playerControlsSlot"), "showPausedControls"));
+        QVERIFY(page->f.scope->read(playerControlsProvider).showControls());
+        QTRY_COMPARE(layer->property("opacity").toDouble(), 1.0);
+    }
+
+    void thePromptsComeFromTheirControllers() {
+        const auto page = open();
+        QVERIFY(page);
+        QObject* next = page->find("nextEpisodePrompt");
+        QObject* watching = page->find("stillWatchingPrompt");
+        QVERIFY(!next->property("visible").toBool());
+        page->controller->showNextEpisodePrompt();
+        QTRY_VERIFY(page->controller->controllers()->nextEpisodeController()->promptVisible());
+        QVERIFY(next->property("episodeNumber").isNull());
+        QVERIFY(QMetaObject::invokeMethod(next, "cancelRequested"));
+        QVERIFY(!page->controller->controllers()->nextEpisodeController()->promptVisible());
+
+        QVERIFY(!watching->property("visible").toBool());
+        page->controller->showStillWatchingPrompt();
+        QVERIFY(page->controller->controllers()->stillWatchingController()->promptVisible());
+        QVERIFY(QMetaObject::invokeMethod(watching, "stopRequested"));
+        QVERIFY(!page->controller->controllers()->stillWatchingController()->promptVisible());
+        QCOMPARE(page->engine->lastWritten("pause"), QStringLiteral("yes"));
+    }
+
+    void aRemoteStopAndEscapeLeaveOnce() {
+        const auto page = open();
+        QVERIFY(page);
+        QSignalSpy closes(page->item.get(), SIGNAL(closeRequested()));
+        websocket::RemotePlaystateCommand stop;
+        stop.command = QStringLiteral("Stop");
+        page->controller->controllers()->remoteCommandController()->handlePlaystateCommand(stop);
+        QTest::qWait(10);
+        auto* panels = page->item->findChild<QObject*>(QStringLiteral("playerPanels"));
+        QObject* host = panels ? panels->property("panelHost").value<QObject*>() : nullptr;
+        QVERIFY(host);
+        bool handled = false;
+        QVERIFY(QMetaObject::invokeMethod(host, "keyPressed", Q_RETURN_ARG(bool, handled),
+                                          Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0),
+                                          Q_ARG(bool, false)));
+        QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 10000);
+        QTest::qWait(100);
+        QCOMPARE(closes.size(), 1);
+        QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+        QCOMPARE(page->log->releases, 1);
+    }
+
+    void aHangingReleaseClosesThePlayerWindowAfterItsBound() {
+        PlayerPageController::setPlayerWindowForTesting(true, [](double, double) {});
+        const auto page = open();
+        QVERIFY(page);
+        page->log->hangRelease = true;
+        LogCapture capture;
+        QSignalSpy closes(page->item.get(), SIGNAL(closeRequested()));
+        page->controller->release();
+        QTRY_COMPARE(page->log->releases, 1);
+        QTest::qWait(20);
+        QCOMPARE(closes.size(), 0);
+        page->f.base.clock.advance(5000);
+        QTRY_COMPARE(closes.size(), 1);
+        QCOMPARE(capture.lines()
+                     .filter(QStringLiteral("disposePlayerAsync dispose 超时，强制继续"))
+                     .size(),
+                 1);
+        QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    void aPlayerWindowIsSizedOncePerPage_data() {
+        QTest::addColumn<bool>("playerWindow");
+        QTest::addColumn<QList<QSizeF>>("sizes");
+        QTest::newRow("player window: the first video only") << true << QList<QSizeF>{{1728, 720}};
+        QTest::newRow("main window: none") << false << QList<QSizeF>{};
+    }
+    void aPlayerWindowIsSizedOncePerPage() {
+        QFETCH(bool, playerWindow);
+        QFETCH(QList<QSizeF>, sizes);
+        QList<QSizeF> asked;
+        PlayerPageController::setPlayerWindowForTesting(
+            playerWindow, [&asked](double w, double h) { asked << QSizeF(w, h); });
+        const auto page = open();
+        QVERIFY(page);
+        page->engine->reportVideoSize(1920, 800);
+        page->engine->reportVideoSize(1280, 720);
+        QCOMPARE(asked, sizes);
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestPlayerPageControls)
+#include "tst_player_page_controls.moc"
