@@ -88,6 +88,8 @@ std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& 
             FakeReply reply = rangeReply(*bytes, contentType, request);
             if (cut && reply.status < 300)
                 reply.withBodyCutAt(std::max<qint64>(0, bytes->size() / 4 - first));
+            else if (control->stallAtQuarter && reply.status < 300 && first < bytes->size() / 4)
+                reply.withBodyHeldAt(bytes->size() / 4 - first);
             return reply;
         });
     return control;

@@ -66,9 +66,13 @@ Rectangle {
     }
 
     PlayerBackdropOverlay {
+        id: backdrop
         objectName: "playerLoadingBackdrop"
         anchors.fill: parent
         visible: controller.layer === "loading" || controller.layer === "error"
+        source: visible ? controller.backdropUrl : ""
+        decodeWidth: controller.backdropDecodeWidth(Screen.width, Screen.devicePixelRatio)
+        look: controller.backdropLayer(imageStatus)
     }
 
     PlayerLoadingOverlay {
@@ -77,6 +81,7 @@ Rectangle {
         visible: controller.layer === "loading"
         showBufferingText: controller.showBufferingUI
         bufferingText: controller.bufferingText
+        sizeScale: controller.overlayScale(page.tv)
     }
 
     PlayerErrorOverlay {
@@ -87,6 +92,7 @@ Rectangle {
         titleKey: controller.errorTitleKey
         errorText: controller.errorText
         showsRetry: controller.errorShowsRetry
+        sizeScale: controller.overlayScale(page.tv)
         onBack: controller.release()
         onRetry: controller.retry()
     }
@@ -102,6 +108,7 @@ Rectangle {
             anchors.fill: parent
             visible: controller.showBufferingUI
             bufferingText: controller.bufferingText
+            sizeScale: controller.overlayScale(page.tv)
         }
 
         PlayerCenterPlayOverlay {
@@ -121,6 +128,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.margins: 24
             label: controller.episodeLabel
+            sizeScale: controller.overlayScale(page.tv)
         }
 
         // Slot: the controls, top bar and seek bar.

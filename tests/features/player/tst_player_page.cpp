@@ -146,6 +146,44 @@ private Q_SLOTS:
         QVERIFY(find(overlay.get(), "playerLoadingText")->property("visible").toBool());
     }
 
+    // The backdrop draws what the page chose: the picture under its scrim,
+    // a black box, or nothing.
+    void backdropLooks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("black");
+        QTest::newRow("image") << "image" << true << false;
+        QTest::newRow("black") << "black" << false << true;
+        QTest::newRow("none") << "none" << false << false;
+    }
+    void backdropLooks() {
+        QFETCH(QString, look);
+        QFETCH(bool, picture);
+        QFETCH(bool, black);
+        const auto backdrop = make("PlayerBackdropOverlay { width: 400; height: 300 }");
+        QVERIFY(backdrop);
+        backdrop->setProperty("look", look);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropImage")->property("visible").toBool(),
+                 picture);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropScrim")->property("visible").toBool(),
+                 picture);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropBlack")->property("visible").toBool(),
+                 black);
+    }
+
+    // In TV mode the boxes grow by a quarter.
+    void loadingBoxGrowsOnTv() {
+        const auto desktop = make("PlayerLoadingOverlay { width: 400; height: 300 }");
+        const auto tv = make("PlayerLoadingOverlay { width: 400; height: 300; sizeScale: 1.25 }");
+        QVERIFY(desktop && tv);
+        auto boxWidth = [](QQuickItem* overlay) {
+            QObject* box = find(overlay, "playerLoadingBox");
+            return box ? box->property("width").toDouble() : 0.0;
+        };
+        QCOMPARE(boxWidth(desktop.get()), 84.0);
+        QCOMPARE(boxWidth(tv.get()), 105.0);
+    }
+
     void aServerItemShowsItsErrorAndRetries() {
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);

@@ -7,7 +7,9 @@
 #include "core/api/emby_api.h"
 #include "core/api/localize_error.h"
 #include "core/logging/app_logger.h"
+#include "core/providers/backdrop_notifier.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/player_context.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
@@ -47,7 +49,7 @@ bool PlayerPageController::View::operator==(const View& other) const {
            subtitleVisible == other.subtitleVisible && subtitleFontSize == other.subtitleFontSize &&
            subtitleColor == other.subtitleColor && subtitleBackground == other.subtitleBackground &&
            subtitleBottomPadding == other.subtitleBottomPadding &&
-           episodeLabel == other.episodeLabel;
+           episodeLabel == other.episodeLabel && backdropUrl == other.backdropUrl;
 }
 
 PlayerPageController::PlayerPageController(QObject* parent) : QObject(parent) {}
@@ -178,6 +180,12 @@ void PlayerPageController::refresh() {
         if (item)
             next.episodeLabel =
                 player_page_rules::episodeLabel(item->parentIndexNumber, item->indexNumber);
+        if (const std::optional<player_page_rules::BackdropImage> image =
+                player_page_rules::backdropImage(s->read(enableBackdropsProvider).isEnabled(),
+                                                 item)) {
+            next.backdropUrl = _controllers->context().api().getOptimizedImageUrl(
+                image->itemId, image->tag, QStringLiteral("Backdrop"));
+        }
     } else if (_remoteOnly) {
         next.layer = player_page_rules::PageLayer::remoteOnly;
     }
@@ -342,6 +350,24 @@ void PlayerPageController::retry() {
 void PlayerPageController::togglePlayPause() {
     if (_controllers)
         _controllers->togglePlayPause();
+}
+
+QString PlayerPageController::backdropLayer(int imageStatus) const {
+    // Image.status: Null, Ready, Loading, Error.
+    const player_page_rules::ImageLoad load = imageStatus == 1 ? player_page_rules::ImageLoad::ready
+                                              : imageStatus == 3
+                                                  ? player_page_rules::ImageLoad::failed
+                                                  : player_page_rules::ImageLoad::loading;
+    return player_page_rules::backdropLayerName(
+        player_page_rules::backdropLayer(!_view.backdropUrl.isEmpty(), load));
+}
+
+int PlayerPageController::backdropDecodeWidth(double screenWidth, double devicePixelRatio) const {
+    return player_page_rules::backdropDecodeWidth(screenWidth, devicePixelRatio);
+}
+
+double PlayerPageController::overlayScale(bool tv) const {
+    return player_page_rules::overlayScale(tv);
 }
 
 double PlayerPageController::centerPlayDiameter(double width, bool mobile, bool tv) const {

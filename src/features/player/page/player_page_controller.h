@@ -63,6 +63,8 @@ class PlayerPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double subtitleBottomPadding READ subtitleBottomPadding NOTIFY stateChanged)
     // "S1:E3", or empty (a movie).
     Q_PROPERTY(QString episodeLabel READ episodeLabel NOTIFY stateChanged)
+    // The loading backdrop's picture; empty when there is none to show.
+    Q_PROPERTY(QString backdropUrl READ backdropUrl NOTIFY stateChanged)
     // The media is open (or is opening): the page waits no longer for its video output.
     Q_PROPERTY(bool videoOutputReady READ videoOutputReady NOTIFY videoOutputReadyChanged)
 public:
@@ -92,6 +94,7 @@ public:
     QString subtitleBackground() const { return _view.subtitleBackground; }
     double subtitleBottomPadding() const { return _view.subtitleBottomPadding; }
     QString episodeLabel() const { return _view.episodeLabel; }
+    QString backdropUrl() const { return _view.backdropUrl; }
     bool videoOutputReady() const { return _videoOutputReady; }
 
     void classBegin() override {}
@@ -110,6 +113,13 @@ public:
     // The centre play button's diameter and icon size on a screen `width` wide.
     Q_INVOKABLE double centerPlayDiameter(double width, bool mobile, bool tv) const;
     Q_INVOKABLE double centerPlayIconSize(double width, bool mobile, bool tv) const;
+    // What the loading backdrop draws ("none", "image" or "black") while its
+    // picture is at `imageStatus` (Image.status).
+    Q_INVOKABLE QString backdropLayer(int imageStatus) const;
+    // The backdrop's decode width: the screen's width in device pixels.
+    Q_INVOKABLE int backdropDecodeWidth(double screenWidth, double devicePixelRatio) const;
+    // The overlays' size factor.
+    Q_INVOKABLE double overlayScale(bool tv) const;
 
     // The scope a page uses when the app has none (tests); null: AppScope's.
     static void setScopeForTesting(ProviderScope* scope);
@@ -150,6 +160,7 @@ private:
         QString subtitleBackground;
         double subtitleBottomPadding = 0;
         QString episodeLabel;
+        QString backdropUrl;
         bool operator==(const View&) const;
     };
 
