@@ -285,7 +285,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     app.start(paths.app, args);
     if (!screen.input.isEmpty() && app.waitForStarted(kStartMs)) {
         // A player window's access token, as the main window hands it over.
+        // Written now: the app reads it before it opens its channel, and
+        // nothing runs the tour's event loop until then.
         app.write(expandTourText(screen.input, variables).toUtf8());
+        app.waitForBytesWritten(kStartMs);
         app.closeWriteChannel();
     }
 
