@@ -103,6 +103,10 @@ Rectangle {
         objectName: "playerInterface"
         anchors.fill: parent
         visible: controller.layer === "player"
+        // The subtitle view follows every change of the interface's layout.
+        onWidthChanged: controller.layoutPassed()
+        onHeightChanged: controller.layoutPassed()
+        onVisibleChanged: if (visible) controller.layoutPassed()
 
         PlayerBufferingOverlay {
             anchors.fill: parent

@@ -227,6 +227,25 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
     }
 
+    // A stream the server refuses ends the open in the error overlay, with
+    // Retry, instead of a picture that never comes.
+    void aRefusedStreamShowsTheError() {
+        PlaybackFixture f(true);
+        f.server.on("GET", QStringLiteral("/emby/Videos/{itemId}/stream"))
+            .reply(FakeReply::json(403, {{"Message", "Forbidden"}}));
+        f.item.install();
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        LogCapture log;
+        const auto page = makePage({{"itemId", "item-1"}});
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 20000);
+        PlayerPageController* controller = controllerOf(page.get());
+        QVERIFY(controller);
+        QCOMPARE(controller->errorType(), QStringLiteral("source"));
+        QVERIFY(visible(page.get(), "playerErrorRetry"));
+        QVERIFY(!log.lines().filter("打开媒体流失败: item-1").isEmpty());
+    }
+
     void anInAppRequestIsTakenFromWhereItWaits() {
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);

@@ -9,15 +9,17 @@
 #include "core/logging/app_logger.h"
 #include "core/providers/backdrop_notifier.h"
 #include "core/providers/core_providers.h"
-#include "core/providers/player_context.h"
 #include "core/providers/locale_notifier.h"
+#include "core/providers/player_context.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/subtitle_settings_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_launcher.h"
+#include "features/player/subtitle/subtitle_service.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/toast_queue.h"
 
@@ -350,6 +352,14 @@ void PlayerPageController::retry() {
 void PlayerPageController::togglePlayPause() {
     if (_controllers)
         _controllers->togglePlayPause();
+}
+
+void PlayerPageController::layoutPassed() {
+    ProviderScope* s = scope();
+    if (_released || !s || !_controllers)
+        return;
+    if (SubtitleService* subtitles = _controllers->subtitleService())
+        subtitles->updateViewConfiguration(s->read(subtitleSettingsProvider).state());
 }
 
 QString PlayerPageController::backdropLayer(int imageStatus) const {

@@ -108,6 +108,9 @@ public:
     Q_INVOKABLE void retry();
     // The centre play button and the page's play/pause.
     Q_INVOKABLE void togglePlayPause();
+    // After a layout pass of the player's interface: the subtitle view takes
+    // the current subtitle settings again (nothing once the page is released).
+    Q_INVOKABLE void layoutPassed();
     // Leaves the playback (its stop report, the engine released); `released` follows.
     Q_INVOKABLE void release();
     // The centre play button's diameter and icon size on a screen `width` wide.
