@@ -622,7 +622,8 @@ void FakeEmbyServer::writeReply(QTcpSocket* socket, const FakeReply& reply) {
         out += "Connection: close\r\n\r\n";
         out += reply.body.left(std::max<qsizetype>(0, *reply.bodyCutAt));
         socket->write(out);
-        socket->disconnectFromHost();
+        if (!reply.holdAfterCut)
+            socket->disconnectFromHost();
         return;
     }
     out += _keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";

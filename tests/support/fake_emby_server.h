@@ -86,6 +86,9 @@ struct FakeReply {
     // first bytes up to here, then close the connection (a stream whose
     // rest never comes).
     std::optional<qsizetype> bodyCutAt;
+    // With bodyCutAt: keep the connection open after those bytes instead of
+    // closing it (a stream that stalls: the client waits for the rest).
+    bool holdAfterCut = false;
 
     static FakeReply json(int status, const nlohmann::ordered_json& body);
     // A JSON body given as raw text, sent as it stands.
@@ -104,6 +107,11 @@ struct FakeReply {
 
     FakeReply& withDelay(int ms) {
         delayMs = ms;
+        return *this;
+    }
+    FakeReply& withBodyHeldAt(qsizetype bytes) {
+        bodyCutAt = bytes;
+        holdAfterCut = true;
         return *this;
     }
     FakeReply& withBodyCutAt(qsizetype bytes) {

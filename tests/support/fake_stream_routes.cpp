@@ -69,6 +69,11 @@ FakeReply rangeReply(const QByteArray& bytes, const QByteArray& contentType,
                                          QByteArray::number(size));
 }
 
+// With stallAtQuarter, how far past the quarter a request (the player's
+// reconnect) still gets nothing; one from further on (an index at the end of
+// the file) is answered.
+constexpr qint64 kStallReach = 256 * 1024;
+
 std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& pathPattern,
                                          const QString& filePath, const QByteArray& contentType) {
     QFile file(filePath);
@@ -88,6 +93,9 @@ std::shared_ptr<StreamControl> serveFile(FakeEmbyServer& server, const QString& 
             FakeReply reply = rangeReply(*bytes, contentType, request);
             if (cut && reply.status < 300)
                 reply.withBodyCutAt(std::max<qint64>(0, bytes->size() / 4 - first));
+            else if (control->stallAtQuarter && reply.status < 300 &&
+                     first < bytes->size() / 4 + kStallReach)
+                reply.withBodyHeldAt(std::max<qint64>(0, bytes->size() / 4 - first));
             return reply;
         });
     return control;

@@ -26,6 +26,11 @@ struct StreamControl {
     // request from its first byte begins one) and the requests after them
     // are cut; later opens get the whole file. Negative: all of them.
     int cutOpens = -1;
+    // A reply that starts before a quarter of the file's bytes sends them up
+    // to there and then holds the connection open without sending more (the
+    // player runs dry and buffers); so does one that starts just after it (a
+    // reconnect); one from well beyond it (an index at the end) is whole.
+    bool stallAtQuarter = false;
     // The first byte each request asked for (0 without a range), in order.
     QList<qint64> starts;
     // The file's size.

@@ -152,6 +152,40 @@ json userDataOf(const TourItem& it, const TourLibrary& lib) {
     return u;
 }
 
+// The streams of the tour's clip, in the file's order: the picture, English
+// and Japanese audio, English and Japanese SubRip subtitles (the default).
+json clipStreams() {
+    auto stream = [](int index, const char* type, const char* codec, const char* language,
+                     const char* title, bool isDefault) {
+        json st = json::object();
+        st["Codec"] = codec;
+        st["Type"] = type;
+        st["Index"] = index;
+        st["IsDefault"] = isDefault;
+        st["IsForced"] = false;
+        st["IsExternal"] = false;
+        if (language[0] != '\0') {
+            st["Language"] = language;
+            st["DisplayLanguage"] = title;
+        }
+        st["DisplayTitle"] = title;
+        return st;
+    };
+    json video = stream(0, "Video", "mpeg4", "", "320p MPEG-4", true);
+    video["Width"] = 320;
+    video["Height"] = 240;
+    json english = stream(3, "Subtitle", "subrip", "eng", "English", false);
+    json japanese = stream(4, "Subtitle", "subrip", "jpn", "Japanese", true);
+    for (json* sub : {&english, &japanese}) {
+        (*sub)["IsTextSubtitleStream"] = true;
+        (*sub)["SupportsExternalStream"] = true;
+        (*sub)["SubtitleLocationType"] = "InternalStream";
+    }
+    return json::array({video, stream(1, "Audio", "aac", "eng", "English AAC stereo", true),
+                        stream(2, "Audio", "aac", "jpn", "Japanese AAC stereo", false), english,
+                        japanese});
+}
+
 // A version as the server lists it: the fixture source with the version's
 // name, picture size, bit rate and subtitle streams.
 json versionOf(const TourItem& it, const TourVersion& v, int n, const QString& path) {
@@ -363,12 +397,11 @@ json dtoOf(const TourItem& it, const TourLibrary& lib, bool detail) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
         json chapters = json::array();
         for (int i = 0; i < it.chapterCount; ++i)
-            chapters.push_back(
-                {{"StartPositionTicks", end * i / it.chapterCount},
-                 {"Name", "Part " + std::to_string(i + 1)},
-                 {"MarkerType", "Chapter"},
-                 {"ChapterIndex", i},
-                 {"ImageTag", s(tagOf(it.id, QStringLiteral("Chapter%1").arg(i)))}});
+            chapters.push_back({{"StartPositionTicks", end * i / it.chapterCount},
+                                {"Name", "Part " + std::to_string(i + 1)},
+                                {"MarkerType", "Chapter"},
+                                {"ChapterIndex", i},
+                                {"ImageTag", s(tagOf(it.id, QStringLiteral("Chapter%1").arg(i)))}});
         d["Chapters"] = chapters;
     } else if (detail && video) {
         const qint64 end = it.runtimeMinutes * kTicksPerMinute;
@@ -1346,18 +1379,33 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
     on("POST", "/DisplayPreferences/{id}").reply(FakeReply::empty(204));
 
     // Playback.
-    on("POST", "/Items/{itemId}/PlaybackInfo").handle([lib, notFound](const RecordedRequest& r) {
-        const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));
-        if (!it || !it->isVideo())
-            return notFound();
-        json source = fake_items::mediaSource(QStringLiteral("ms-") + it->id,
-                                              QStringLiteral("/media/%1.mkv").arg(it->name));
-        source["Name"] = s(it->name);
-        source["ItemId"] = s(it->id);
-        source["RunTimeTicks"] = it->runtimeMinutes * kTicksPerMinute;
-        return FakeReply::json(200, {{"MediaSources", json::array({source})},
-                                     {"PlaySessionId", s(tagOf(it->id, QStringLiteral("play")))}});
-    });
+    on("POST", "/Items/{itemId}/PlaybackInfo")
+        .handle([lib, notFound, trouble](const RecordedRequest& r) {
+            const TourItem* it = lib->item(r.params.value(QStringLiteral("itemId")));
+            if (!it || !it->isVideo())
+                return notFound();
+            json source = fake_items::mediaSource(QStringLiteral("ms-") + it->id,
+                                                  QStringLiteral("/media/%1.mkv").arg(it->name));
+            source["Name"] = s(it->name);
+            source["ItemId"] = s(it->id);
+            source["RunTimeTicks"] = it->runtimeMinutes * kTicksPerMinute;
+            if (trouble.clipStreams) {
+                source["MediaStreams"] = clipStreams();
+                source["DefaultAudioStreamIndex"] = 1;
+                source["DefaultSubtitleStreamIndex"] = 4;
+                source["Size"] = 0;
+                source["Bitrate"] = 400'000;
+            }
+            return FakeReply::json(200,
+                                   {{"MediaSources", json::array({source})},
+                                    {"PlaySessionId", s(tagOf(it->id, QStringLiteral("play")))}})
+                .withDelay(trouble.playbackInfoDelayMs);
+        });
+    if (trouble.streamStatus > 0) {
+        on("GET", "/Videos/{itemId}/stream")
+            .reply(FakeReply::json(trouble.streamStatus,
+                                   {{"Message", "The stream of this item is not available."}}));
+    }
     for (const char* path :
          {"/Sessions/Capabilities", "/Sessions/Capabilities/Full", "/Sessions/Playing",
           "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})

@@ -108,11 +108,19 @@ struct TourItem {
 
 // How the server misbehaves for a screen that shows it: the users' library
 // views answered late, or the home rows answered with a 503 of the server's
-// maintenance message (late, so the views come first).
+// maintenance message (late, so the views come first); for the player: the
+// playback information answered late, the item stream refused.
 struct TourTrouble {
     int viewsDelayMs = 0;
     int rowsStatus = 0;
     int rowsDelayMs = 1500;
+    int playbackInfoDelayMs = 0;
+    // The item stream's reply status instead of its bytes (0: the bytes).
+    int streamStatus = 0;
+    // The item stream is the tour's clip (video, English and Japanese audio,
+    // English and Japanese SubRip subtitles): the playback information lists
+    // those streams, the Japanese subtitles as the default.
+    bool clipStreams = false;
 };
 
 class TourLibrary {

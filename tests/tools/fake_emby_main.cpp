@@ -3,7 +3,8 @@
 // session WebSocket on 127.0.0.1, until it is killed.
 //
 //     zirv-fake-emby [--address-file FILE] [--data FILE] [--verbose]
-//                    [--views-delay MS] [--rows-status CODE]
+//                    [--views-delay MS] [--rows-status CODE] [--stream FILE]
+//                    [--playback-info-delay MS] [--stream-status CODE] [--stream-stall]
 //
 // Prints its address ("http://127.0.0.1:<port>") as the first line of standard
 // output, and writes it to FILE when asked (through a temporary file and a
@@ -19,6 +20,7 @@
 
 #include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"
+#include "support/fake_stream_routes.h"
 #include "support/tour_server.h"
 
 int main(int argc, char* argv[]) {
@@ -49,7 +51,23 @@ int main(int argc, char* argv[]) {
         QStringLiteral("rows-status"),
         QStringLiteral("Answer the home rows with <code> (503: the maintenance reply)."),
         QStringLiteral("code"));
-    parser.addOptions({addressFile, dataFile, verbose, viewsDelay, rowsStatus});
+    const QCommandLineOption stream(
+        QStringLiteral("stream"),
+        QStringLiteral("Serve the video <file> (the tour's clip) as every item's stream."),
+        QStringLiteral("file"));
+    const QCommandLineOption playbackInfoDelay(
+        QStringLiteral("playback-info-delay"),
+        QStringLiteral("Answer the playback information after <ms> milliseconds."),
+        QStringLiteral("ms"));
+    const QCommandLineOption streamStatus(QStringLiteral("stream-status"),
+                                          QStringLiteral("Refuse every item's stream with <code>."),
+                                          QStringLiteral("code"));
+    const QCommandLineOption streamStall(
+        QStringLiteral("stream-stall"),
+        QStringLiteral("Stop sending the stream after a quarter of its bytes (the player "
+                       "buffers)."));
+    parser.addOptions({addressFile, dataFile, verbose, viewsDelay, rowsStatus, stream,
+                       playbackInfoDelay, streamStatus, streamStall});
     parser.process(app);
 
     std::shared_ptr<tour::TourLibrary> library;
@@ -74,7 +92,19 @@ int main(int argc, char* argv[]) {
     tour::TourLibrary::Trouble trouble;
     trouble.viewsDelayMs = parser.value(viewsDelay).toInt();
     trouble.rowsStatus = parser.value(rowsStatus).toInt();
+    trouble.playbackInfoDelayMs = parser.value(playbackInfoDelay).toInt();
+    trouble.streamStatus = parser.value(streamStatus).toInt();
+    trouble.clipStreams = parser.isSet(stream);
     tour::TourLibrary::install(library, server, trouble);
+    if (parser.isSet(stream) && trouble.streamStatus <= 0) {
+        if (!QFile::exists(parser.value(stream))) {
+            std::fprintf(stderr, "zirv-fake-emby: cannot read %s\n",
+                         qPrintable(parser.value(stream)));
+            return 2;
+        }
+        fake_stream::serveStaticStream(server, parser.value(stream))->stallAtQuarter =
+            parser.isSet(streamStall);
+    }
     FakeEmbySocket socket;
     socket.attachTo(server);
     // A long-running server keeps no log of what it answered.

@@ -202,11 +202,27 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // "${clip}": a video file made by ffmpeg, once for the whole tour; the
+    // fake server may serve it as its items' stream.
+    QMap<QString, QString> clipVariables;
+    if ((screen.args + screen.serverArgs)
+            .join(QLatin1Char(' '))
+            .contains(QLatin1String("${clip}"))) {
+        const QString clip = paths.work + QStringLiteral("/fixture-clip.mkv");
+        QString error;
+        if (!QFileInfo::exists(clip) && !media_clip::make(clip, {}, &error))
+            return QStringLiteral("the fixture clip could not be made: ") + error;
+        clipVariables.insert(QStringLiteral("clip"), clip);
+    }
+    QStringList serverArgs;
+    for (const QString& a : screen.serverArgs)
+        serverArgs << expandTourText(a, clipVariables);
+
     QProcess server;
     server.setProgram(paths.server);
     server.setArguments(
         QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
-        screen.serverArgs);
+        serverArgs);
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
     endWithTheTour(server);
     server.start();
@@ -223,16 +239,7 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         return QStringLiteral("the fake server gave no address (see %1/fake-emby.log)").arg(root);
     }
     QMap<QString, QString> variables{{QStringLiteral("server"), address}};
-    // "${clip}": a video file made by ffmpeg, once for the whole tour.
-    if (screen.args.join(QLatin1Char(' ')).contains(QLatin1String("${clip}"))) {
-        const QString clip = paths.work + QStringLiteral("/fixture-clip.mkv");
-        QString error;
-        if (!QFileInfo::exists(clip) && !media_clip::make(clip, {}, &error)) {
-            stop(server);
-            return QStringLiteral("the fixture clip could not be made: ") + error;
-        }
-        variables.insert(QStringLiteral("clip"), clip);
-    }
+    variables.insert(clipVariables);
 
     // The profile's settings, where the app's data folder keeps them.
     const QJsonObject settings =
@@ -272,9 +279,18 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     app.setWorkingDirectory(root);
     app.setProcessChannelMode(QProcess::MergedChannels);
     app.setStandardOutputFile(root + QStringLiteral("/zirv.log"));
-    app.setStandardInputFile(QProcess::nullDevice());
+    if (screen.input.isEmpty())
+        app.setStandardInputFile(QProcess::nullDevice());
     endWithTheTour(app);
     app.start(paths.app, args);
+    if (!screen.input.isEmpty() && app.waitForStarted(kStartMs)) {
+        // A player window's access token, as the main window hands it over.
+        // Written now: the app reads it before it opens its channel, and
+        // nothing runs the tour's event loop until then.
+        app.write(expandTourText(screen.input, variables).toUtf8());
+        app.waitForBytesWritten(kStartMs);
+        app.closeWriteChannel();
+    }
 
     const QString picture = paths.out + QLatin1Char('/') + id + QStringLiteral(".png");
     QFile::remove(picture);

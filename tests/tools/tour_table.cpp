@@ -93,6 +93,11 @@ bool readScreen(const QJsonValue& v, const TourTable& table, TourScreen& out, QS
         out.serverArgs << a.toString();
     }
 
+    const QJsonValue input = o.value(QLatin1String("input"));
+    if (!input.isUndefined() && !input.isString())
+        return fail(error, where + QStringLiteral("\"input\" is not a text"));
+    out.input = input.toString();
+
     const QJsonValue settings = o.value(QLatin1String("settings"));
     if (!settings.isUndefined() && !settings.isObject())
         return fail(error, where + QStringLiteral("\"settings\" is not an object"));

@@ -19,6 +19,7 @@
 //                 "args": ["--player", {"itemId": "1001", ...}],
 //                 "settings": {"app_locale": "en"},
 //                 "serverArgs": ["--views-delay", "60000"],     (the fake server's options)
+//                 "input": "tour-token-alice\n",         (the app's standard input)
 //                 "steps": [{"cmd": "wait", "objectName": "loginPage"}]}]}
 //
 // An argument given as a JSON object is passed as its compact JSON text (a
@@ -39,6 +40,9 @@ struct TourScreen {
     QStringList args;
     // Arguments of the fake server for this screen ("--views-delay", "2000").
     QStringList serverArgs;
+    // What the app reads on its standard input (a player window's access
+    // token and a line end); nothing when empty.
+    QString input;
     QJsonObject settings;
     QList<QJsonObject> steps;
 };

@@ -32,13 +32,13 @@ class TestTourTable : public QObject {
 private Q_SLOTS:
     void aScreenIsReadWithItsLayoutsArgumentsAndSteps() {
         QString error;
-        const auto table =
-            loadTourTable(withScreens("[{'name':'start-player','args':['--player',{'itemId':'1001',"
-                                      "'serverUrl':null}],'settings':{'a':2,'app_locale':'en'},"
-                                      "'steps':[{'cmd':'wait','objectName':'playerPage'}]},"
-                                      "{'name':'start-login','layouts':['tv'],"
-                                      "'steps':[{'cmd':'click','objectName':'${server}'}]}]"),
-                          &error);
+        const auto table = loadTourTable(
+            withScreens("[{'name':'start-player','args':['--player',{'itemId':'1001',"
+                        "'serverUrl':null}],'settings':{'a':2,'app_locale':'en'},"
+                        "'input':'token\\n','steps':[{'cmd':'wait','objectName':'playerPage'}]},"
+                        "{'name':'start-login','layouts':['tv'],"
+                        "'steps':[{'cmd':'click','objectName':'${server}'}]}]"),
+            &error);
         QVERIFY2(table, qPrintable(error));
         QCOMPARE(table->layouts.size(), 2);
         QCOMPARE(table->layouts[1].size, QSize(1920, 1080));
@@ -50,6 +50,8 @@ private Q_SLOTS:
         QCOMPARE(
             player.args,
             QStringList({"--player", QString::fromUtf8(j("{'itemId':'1001','serverUrl':null}"))}));
+        QCOMPARE(player.input, QStringLiteral("token\n"));
+        QCOMPARE(table->screens[1].input, QString());
         QCOMPARE(player.steps.size(), 1);
         QCOMPARE(player.steps[0].value("objectName").toString(), QStringLiteral("playerPage"));
         // The screen's settings over the layout's.
@@ -96,6 +98,9 @@ private Q_SLOTS:
         QTest::newRow("settings as a list")
             << withScreens("[{'name':'a','settings':[],'steps':[{'cmd':'wait'}]}]")
             << "screen \"a\": \"settings\" is not an object";
+        QTest::newRow("input that is no text")
+            << withScreens("[{'name':'a','input':1,'steps':[{'cmd':'wait'}]}]")
+            << "screen \"a\": \"input\" is not a text";
         QTest::newRow("no steps") << withScreens("[{'name':'a','steps':[]}]")
                                   << "screen \"a\": \"steps\" is not a list of commands";
         QTest::newRow("an unknown step") << withScreens("[{'name':'a','steps':[{'cmd':'swipe'}]}]")

@@ -66,9 +66,13 @@ Rectangle {
     }
 
     PlayerBackdropOverlay {
+        id: backdrop
         objectName: "playerLoadingBackdrop"
         anchors.fill: parent
         visible: controller.layer === "loading" || controller.layer === "error"
+        source: visible ? controller.backdropUrl : ""
+        decodeWidth: controller.backdropDecodeWidth(Screen.width, Screen.devicePixelRatio)
+        look: controller.backdropLayer(imageStatus)
     }
 
     PlayerLoadingOverlay {
@@ -77,6 +81,7 @@ Rectangle {
         visible: controller.layer === "loading"
         showBufferingText: controller.showBufferingUI
         bufferingText: controller.bufferingText
+        sizeScale: controller.overlayScale(page.tv)
     }
 
     PlayerErrorOverlay {
@@ -87,6 +92,7 @@ Rectangle {
         titleKey: controller.errorTitleKey
         errorText: controller.errorText
         showsRetry: controller.errorShowsRetry
+        sizeScale: controller.overlayScale(page.tv)
         onBack: controller.release()
         onRetry: controller.retry()
     }
@@ -97,6 +103,10 @@ Rectangle {
         objectName: "playerInterface"
         anchors.fill: parent
         visible: controller.layer === "player"
+        // The subtitle view follows every change of the interface's layout.
+        onWidthChanged: controller.layoutPassed()
+        onHeightChanged: controller.layoutPassed()
+        onVisibleChanged: if (visible) controller.layoutPassed()
 
         // Shown while the picture plays (what the tour and tests wait for).
         Item {
@@ -110,6 +120,7 @@ Rectangle {
             anchors.fill: parent
             visible: controller.showBufferingUI
             bufferingText: controller.bufferingText
+            sizeScale: controller.overlayScale(page.tv)
         }
 
         PlayerCenterPlayOverlay {

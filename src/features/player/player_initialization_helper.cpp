@@ -477,6 +477,27 @@ void PlayerInitializationHelper::failed(const QString& what, const std::exceptio
                   fromClient ? PlayerErrorType::network : PlayerErrorType::source);
 }
 
+void PlayerInitializationHelper::watchForOpenFailure() {
+    if (!_engine)
+        return;
+    auto watching = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
+    const auto stop = [watching] {
+        QObject::disconnect(watching->first);
+        QObject::disconnect(watching->second);
+    };
+    watching->first = connect(_engine.data(), &PlayerEngine::fileLoaded, this, stop);
+    watching->second = connect(_engine.data(), &PlayerEngine::fileEnded, this,
+                               [this, stop](const EngineEndFile& end) {
+                                   if (end.reason != EngineEndReason::error)
+                                       return;
+                                   stop();
+                                   if (gone())
+                                       return;
+                                   failed(QStringLiteral("打开媒体流失败: "),
+                                          std::runtime_error(end.errorText.toStdString()), false);
+                               });
+}
+
 QCoro::Task<> PlayerInitializationHelper::open() {
     const LifetimeGuard guard = guardOf(_lifetime);
     if (!_options.scope || !_engine)
@@ -585,6 +606,7 @@ QCoro::Task<> PlayerInitializationHelper::open() {
         if (_launch.startPositionTicks && *_launch.startPositionTicks >= 1)
             startAt = Duration(*_launch.startPositionTicks / 10);
 
+        watchForOpenFailure();
         if (isServerItem()) {
             auto opening = _openEmbyStream(source.id, startAt);
             co_await std::move(opening);

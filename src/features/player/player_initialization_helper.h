@@ -204,6 +204,9 @@ private:
     void _waitForFirstFrame();
     void _unlockPlayerUi();
     void failed(const QString& what, const std::exception& error, bool fromClient);
+    // Until the engine has loaded what it was given, an end with an error
+    // (a refused stream) is the open's failure: the page's error state.
+    void watchForOpenFailure();
     void scheduleStartReport();
     void scheduleAutoMatch();
 

@@ -146,6 +146,44 @@ private Q_SLOTS:
         QVERIFY(find(overlay.get(), "playerLoadingText")->property("visible").toBool());
     }
 
+    // The backdrop draws what the page chose: the picture under its scrim,
+    // a black box, or nothing.
+    void backdropLooks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("black");
+        QTest::newRow("image") << "image" << true << false;
+        QTest::newRow("black") << "black" << false << true;
+        QTest::newRow("none") << "none" << false << false;
+    }
+    void backdropLooks() {
+        QFETCH(QString, look);
+        QFETCH(bool, picture);
+        QFETCH(bool, black);
+        const auto backdrop = make("PlayerBackdropOverlay { width: 400; height: 300 }");
+        QVERIFY(backdrop);
+        backdrop->setProperty("look", look);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropImage")->property("visible").toBool(),
+                 picture);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropScrim")->property("visible").toBool(),
+                 picture);
+        QCOMPARE(find(backdrop.get(), "playerLoadingBackdropBlack")->property("visible").toBool(),
+                 black);
+    }
+
+    // In TV mode the boxes grow by a quarter.
+    void loadingBoxGrowsOnTv() {
+        const auto desktop = make("PlayerLoadingOverlay { width: 400; height: 300 }");
+        const auto tv = make("PlayerLoadingOverlay { width: 400; height: 300; sizeScale: 1.25 }");
+        QVERIFY(desktop && tv);
+        auto boxWidth = [](QQuickItem* overlay) {
+            QObject* box = find(overlay, "playerLoadingBox");
+            return box ? box->property("width").toDouble() : 0.0;
+        };
+        QCOMPARE(boxWidth(desktop.get()), 84.0);
+        QCOMPARE(boxWidth(tv.get()), 105.0);
+    }
+
     void aServerItemShowsItsErrorAndRetries() {
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);
@@ -187,6 +225,25 @@ private Q_SLOTS:
         QVERIFY(click(page.get(), "playerErrorBack"));
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    // A stream the server refuses ends the open in the error overlay, with
+    // Retry, instead of a picture that never comes.
+    void aRefusedStreamShowsTheError() {
+        PlaybackFixture f(true);
+        f.server.on("GET", QStringLiteral("/emby/Videos/{itemId}/stream"))
+            .reply(FakeReply::json(403, {{"Message", "Forbidden"}}));
+        f.item.install();
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        LogCapture log;
+        const auto page = makePage({{"itemId", "item-1"}});
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 20000);
+        PlayerPageController* controller = controllerOf(page.get());
+        QVERIFY(controller);
+        QCOMPARE(controller->errorType(), QStringLiteral("source"));
+        QVERIFY(visible(page.get(), "playerErrorRetry"));
+        QVERIFY(!log.lines().filter("打开媒体流失败: item-1").isEmpty());
     }
 
     void anInAppRequestIsTakenFromWhereItWaits() {

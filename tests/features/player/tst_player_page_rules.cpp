@@ -133,6 +133,84 @@ private Q_SLOTS:
         QCOMPARE(skipSeconds(setting, 10), back);
     }
 
+    void backdropImage_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("ownTag");
+        QTest::addColumn<QString>("seriesTag");
+        QTest::addColumn<QString>("seriesId");
+        QTest::addColumn<QString>("imageItem");
+        QTest::addColumn<QString>("imageTag");
+        QTest::newRow("its own backdrop") << true << "own"
+                                          << "series"
+                                          << "s1"
+                                          << "e1"
+                                          << "own";
+        QTest::newRow("the series' backdrop") << true << ""
+                                              << "series"
+                                              << "s1"
+                                              << "s1"
+                                              << "series";
+        QTest::newRow("a series tag without series id") << true << ""
+                                                        << "series"
+                                                        << ""
+                                                        << ""
+                                                        << "";
+        QTest::newRow("no backdrop") << true << ""
+                                     << ""
+                                     << "s1"
+                                     << ""
+                                     << "";
+        QTest::newRow("backdrops off") << false << "own"
+                                       << "series"
+                                       << "s1"
+                                       << ""
+                                       << "";
+    }
+    void backdropImage() {
+        QFETCH(bool, enabled);
+        QFETCH(QString, ownTag);
+        QFETCH(QString, seriesTag);
+        QFETCH(QString, seriesId);
+        QFETCH(QString, imageItem);
+        QFETCH(QString, imageTag);
+        auto given = [](const QString& text) {
+            return text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text);
+        };
+        const domain::MediaItem item{.id = QStringLiteral("e1"),
+                                     .backdropImageTag = given(ownTag),
+                                     .seriesId = given(seriesId),
+                                     .seriesBackdropImageTag = given(seriesTag)};
+        const std::optional<BackdropImage> image = player_page_rules::backdropImage(enabled, item);
+        QCOMPARE(image.has_value(), !imageItem.isEmpty());
+        if (image) {
+            QCOMPARE(image->itemId, imageItem);
+            QCOMPARE(image->tag, imageTag);
+        }
+        QVERIFY(!player_page_rules::backdropImage(enabled, std::nullopt));
+    }
+
+    void backdropLayer_data() {
+        QTest::addColumn<bool>("hasImage");
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("loading: black") << true << int(ImageLoad::loading) << "black";
+        QTest::newRow("shown: the picture") << true << int(ImageLoad::ready) << "image";
+        QTest::newRow("failed: black") << true << int(ImageLoad::failed) << "black";
+        QTest::newRow("no picture") << false << int(ImageLoad::ready) << "none";
+    }
+    void backdropLayer() {
+        QFETCH(bool, hasImage);
+        QFETCH(int, load);
+        QFETCH(QString, layer);
+        QCOMPARE(backdropLayerName(player_page_rules::backdropLayer(hasImage, ImageLoad(load))),
+                 layer);
+    }
+
+    void overlaysGrowOnTv() {
+        QCOMPARE(overlayScale(true), 1.25);
+        QCOMPARE(overlayScale(false), 1.0);
+    }
+
     void backdropDecodesAtDevicePixels() { QCOMPARE(backdropDecodeWidth(1280, 1.5), 1920); }
 
     // Rebuilds asked within 100 ms of the last one are dropped.

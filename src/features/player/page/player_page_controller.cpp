@@ -8,10 +8,13 @@
 #include "core/api/localize_error.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/backdrop_notifier.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/locale_notifier.h"
+#include "core/providers/player_context.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/subtitle_settings_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
@@ -25,6 +28,7 @@
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_volume_controller.h"
+#include "features/player/subtitle/subtitle_service.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/toast_queue.h"
 
@@ -79,7 +83,8 @@ bool PlayerPageController::View::operator==(const View& other) const {
            selectedAudioIndex == other.selectedAudioIndex &&
            selectedSubtitleIndex == other.selectedSubtitleIndex &&
            nextEpisodeName == other.nextEpisodeName &&
-           nextEpisodeNumber == other.nextEpisodeNumber && fullscreen == other.fullscreen;
+           nextEpisodeNumber == other.nextEpisodeNumber && fullscreen == other.fullscreen &&
+           backdropUrl == other.backdropUrl;
 }
 
 PlayerPageController::PlayerPageController(QObject* parent) : QObject(parent) {}
@@ -266,6 +271,12 @@ void PlayerPageController::refresh() {
                 next.nextEpisodeName = following.name;
                 next.nextEpisodeNumber = int(following.indexNumber);
             }
+        }
+        if (const std::optional<player_page_rules::BackdropImage> image =
+                player_page_rules::backdropImage(s->read(enableBackdropsProvider).isEnabled(),
+                                                 item)) {
+            next.backdropUrl = _controllers->context().api().getOptimizedImageUrl(
+                image->itemId, image->tag, QStringLiteral("Backdrop"));
         }
     } else if (_remoteOnly) {
         next.layer = player_page_rules::PageLayer::remoteOnly;
@@ -563,6 +574,32 @@ void PlayerPageController::showStillWatchingPrompt() {
     if (PlayerStillWatchingController* watching =
             _controllers ? _controllers->stillWatchingController() : nullptr)
         watching->showPromptNow();
+}
+
+void PlayerPageController::layoutPassed() {
+    ProviderScope* s = scope();
+    if (_released || !s || !_controllers)
+        return;
+    if (SubtitleService* subtitles = _controllers->subtitleService())
+        subtitles->updateViewConfiguration(s->read(subtitleSettingsProvider).state());
+}
+
+QString PlayerPageController::backdropLayer(int imageStatus) const {
+    // Image.status: Null, Ready, Loading, Error.
+    const player_page_rules::ImageLoad load = imageStatus == 1 ? player_page_rules::ImageLoad::ready
+                                              : imageStatus == 3
+                                                  ? player_page_rules::ImageLoad::failed
+                                                  : player_page_rules::ImageLoad::loading;
+    return player_page_rules::backdropLayerName(
+        player_page_rules::backdropLayer(!_view.backdropUrl.isEmpty(), load));
+}
+
+int PlayerPageController::backdropDecodeWidth(double screenWidth, double devicePixelRatio) const {
+    return player_page_rules::backdropDecodeWidth(screenWidth, devicePixelRatio);
+}
+
+double PlayerPageController::overlayScale(bool tv) const {
+    return player_page_rules::overlayScale(tv);
 }
 
 double PlayerPageController::centerPlayDiameter(double width, bool mobile, bool tv) const {

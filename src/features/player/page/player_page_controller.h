@@ -65,6 +65,8 @@ class PlayerPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double subtitleBottomPadding READ subtitleBottomPadding NOTIFY stateChanged)
     // "S1:E3", or empty (a movie).
     Q_PROPERTY(QString episodeLabel READ episodeLabel NOTIFY stateChanged)
+    // The loading backdrop's picture; empty when there is none to show.
+    Q_PROPERTY(QString backdropUrl READ backdropUrl NOTIFY stateChanged)
     // The media is open (or is opening): the page waits no longer for its video output.
     Q_PROPERTY(bool videoOutputReady READ videoOutputReady NOTIFY videoOutputReadyChanged)
     // The controls' state: shown or hidden (the visibility controller's), a
@@ -120,6 +122,7 @@ public:
     QString subtitleBackground() const { return _view.subtitleBackground; }
     double subtitleBottomPadding() const { return _view.subtitleBottomPadding; }
     QString episodeLabel() const { return _view.episodeLabel; }
+    QString backdropUrl() const { return _view.backdropUrl; }
     bool videoOutputReady() const { return _videoOutputReady; }
     bool controlsVisible() const { return _view.controlsVisible; }
     bool seeking() const { return _view.seeking; }
@@ -172,11 +175,21 @@ public:
     Q_INVOKABLE void stopWatching();
     Q_INVOKABLE void showStillWatchingPrompt();
     Q_INVOKABLE void toggleFullscreen();
+    // After a layout pass of the player's interface: the subtitle view takes
+    // the current subtitle settings again (nothing once the page is released).
+    Q_INVOKABLE void layoutPassed();
     // Leaves the playback (its stop report, the engine released); `released` follows.
     Q_INVOKABLE void release();
     // The centre play button's diameter and icon size on a screen `width` wide.
     Q_INVOKABLE double centerPlayDiameter(double width, bool mobile, bool tv) const;
     Q_INVOKABLE double centerPlayIconSize(double width, bool mobile, bool tv) const;
+    // What the loading backdrop draws ("none", "image" or "black") while its
+    // picture is at `imageStatus` (Image.status).
+    Q_INVOKABLE QString backdropLayer(int imageStatus) const;
+    // The backdrop's decode width: the screen's width in device pixels.
+    Q_INVOKABLE int backdropDecodeWidth(double screenWidth, double devicePixelRatio) const;
+    // The overlays' size factor.
+    Q_INVOKABLE double overlayScale(bool tv) const;
 
     // The scope a page uses when the app has none (tests); null: AppScope's.
     static void setScopeForTesting(ProviderScope* scope);
@@ -236,6 +249,7 @@ private:
         QString nextEpisodeName;
         int nextEpisodeNumber = -1;
         bool fullscreen = false;
+        QString backdropUrl;
         bool operator==(const View&) const;
     };
 

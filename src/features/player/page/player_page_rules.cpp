@@ -94,6 +94,40 @@ int backdropDecodeWidth(double screenWidth, double devicePixelRatio) {
     return qRound(screenWidth * devicePixelRatio);
 }
 
+std::optional<BackdropImage> backdropImage(bool backdropsEnabled,
+                                           const std::optional<domain::MediaItem>& item) {
+    if (!backdropsEnabled || !item)
+        return std::nullopt;
+    if (item->backdropImageTag && !item->backdropImageTag->isEmpty())
+        return BackdropImage{item->id, *item->backdropImageTag};
+    if (item->seriesBackdropImageTag && !item->seriesBackdropImageTag->isEmpty() &&
+        item->seriesId && !item->seriesId->isEmpty())
+        return BackdropImage{*item->seriesId, *item->seriesBackdropImageTag};
+    return std::nullopt;
+}
+
+BackdropLayer backdropLayer(bool hasImage, ImageLoad load) {
+    if (!hasImage)
+        return BackdropLayer::none;
+    return load == ImageLoad::ready ? BackdropLayer::image : BackdropLayer::black;
+}
+
+QString backdropLayerName(BackdropLayer layer) {
+    switch (layer) {
+        case BackdropLayer::none:
+            return QStringLiteral("none");
+        case BackdropLayer::image:
+            return QStringLiteral("image");
+        case BackdropLayer::black:
+            return QStringLiteral("black");
+    }
+    return QStringLiteral("none");
+}
+
+double overlayScale(bool tv) {
+    return tv ? 1.25 : 1.0;
+}
+
 bool RebuildThrottle::admit(qint64 nowMs) {
     if (_lastMs && nowMs - *_lastMs < kIntervalMs)
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/domain/media_item.h"
 #include "core/domain/player_display_mode.h"
 #include "core/providers/player_page_state_notifiers.h"
 
@@ -56,6 +57,35 @@ int skipSeconds(const QString& setting, int fallback);
 
 // The loading backdrop's decode width: the screen's width in device pixels.
 int backdropDecodeWidth(double screenWidth, double devicePixelRatio);
+
+// The loading backdrop's picture: the item's own backdrop, else its series'
+// backdrop under the series id.
+struct BackdropImage {
+    QString itemId;
+    QString tag;
+    bool operator==(const BackdropImage&) const = default;
+};
+// None while backdrops are off or the item has no backdrop to show.
+std::optional<BackdropImage> backdropImage(bool backdropsEnabled,
+                                           const std::optional<domain::MediaItem>& item);
+
+// What the loading backdrop draws.
+enum class BackdropLayer {
+    // No picture to show: the page's own black.
+    none,
+    // The picture covering the page under black at 40 %.
+    image,
+    // A plain black box while the picture loads and when it failed.
+    black,
+};
+// How far the backdrop's picture has come.
+enum class ImageLoad { loading, ready, failed };
+BackdropLayer backdropLayer(bool hasImage, ImageLoad load);
+// "none", "image" or "black".
+QString backdropLayerName(BackdropLayer layer);
+
+// The overlays' sizes: 1.25 times larger in TV mode.
+double overlayScale(bool tv);
 
 // Page rebuilds caused by controller notifications: at most one per 100 ms.
 class RebuildThrottle {

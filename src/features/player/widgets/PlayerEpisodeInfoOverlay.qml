@@ -5,6 +5,8 @@ import Zirv.Player
 // "S1:E3" above the progress bar; nothing for an item without both numbers.
 Text {
     property string label: ""
+    // 1.25 in TV mode.
+    property real sizeScale: 1
 
     visible: label !== ""
     width: visible ? implicitWidth : 0
@@ -12,7 +14,7 @@ Text {
     text: label
     color: PlayerOverlayLook.content
     font.family: Theme.font.family
-    font.pixelSize: PlayerOverlayLook.episodeLabelSize
+    font.pixelSize: PlayerOverlayLook.episodeLabelSize * sizeScale
     elide: Text.ElideRight
     maximumLineCount: 1
 }

@@ -13,6 +13,9 @@ Item {
     property string titleKey: "playerLoadingFailed"
     property string errorText: ""
     property bool showsRetry: false
+    // 1.25 in TV mode.
+    property real sizeScale: 1
+    readonly property real _iconSize: PlayerOverlayLook.errorIconSize * sizeScale
     signal back()
     signal retry()
 
@@ -24,19 +27,19 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(root.width - 48, 560)
+        width: Math.min(root.width - 48, 560 * root.sizeScale)
 
         Item {
             objectName: "playerErrorIcon"
             property string name: root.icon
             anchors.horizontalCenter: parent.horizontalCenter
-            width: PlayerOverlayLook.errorIconSize
-            height: PlayerOverlayLook.errorIconSize
+            width: root._iconSize
+            height: root._iconSize
             Shape {
                 width: 24
                 height: 24
                 antialiasing: true
-                transform: Scale { xScale: PlayerOverlayLook.errorIconSize / 24; yScale: PlayerOverlayLook.errorIconSize / 24 }
+                transform: Scale { xScale: root._iconSize / 24; yScale: root._iconSize / 24 }
                 ShapePath {
                     strokeWidth: -1
                     fillColor: PlayerOverlayLook.errorIcon
@@ -44,7 +47,7 @@ Item {
                 }
             }
         }
-        Item { width: 1; height: PlayerOverlayLook.errorTextGap }
+        Item { width: 1; height: PlayerOverlayLook.errorTextGap * root.sizeScale }
         Text {
             objectName: "playerErrorText"
             width: parent.width
@@ -52,13 +55,13 @@ Item {
             wrapMode: Text.WordWrap
             color: PlayerOverlayLook.content
             font.family: Theme.font.family
-            font.pixelSize: 14
+            font.pixelSize: 14 * root.sizeScale
             text: qsTrId(root.titleKey) + ": " + root.errorText
         }
-        Item { width: 1; height: PlayerOverlayLook.errorButtonsGap }
+        Item { width: 1; height: PlayerOverlayLook.errorButtonsGap * root.sizeScale }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: PlayerOverlayLook.buttonGap
+            spacing: PlayerOverlayLook.buttonGap * root.sizeScale
 
             Button {
                 objectName: "playerErrorBack"

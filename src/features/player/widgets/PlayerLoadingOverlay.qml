@@ -9,24 +9,26 @@ Item {
 
     property bool showBufferingText: false
     property string bufferingText: ""
+    // 1.25 in TV mode.
+    property real sizeScale: 1
 
     Rectangle {
         objectName: "playerLoadingBox"
         anchors.centerIn: parent
-        width: content.width + 2 * PlayerOverlayLook.boxPadding
-        height: content.height + 2 * PlayerOverlayLook.boxPadding
-        radius: PlayerOverlayLook.boxRadius
+        width: content.width + 2 * PlayerOverlayLook.boxPadding * root.sizeScale
+        height: content.height + 2 * PlayerOverlayLook.boxPadding * root.sizeScale
+        radius: PlayerOverlayLook.boxRadius * root.sizeScale
         color: PlayerOverlayLook.box
 
         Column {
             id: content
             anchors.centerIn: parent
-            spacing: PlayerOverlayLook.boxTextGap
+            spacing: PlayerOverlayLook.boxTextGap * root.sizeScale
 
             CircularSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
-                size: PlayerOverlayLook.spinnerSize
-                stroke: PlayerOverlayLook.spinnerStroke
+                size: PlayerOverlayLook.spinnerSize * root.sizeScale
+                stroke: PlayerOverlayLook.spinnerStroke * root.sizeScale
                 color: Theme.accentColor
             }
             Text {
@@ -35,7 +37,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 color: PlayerOverlayLook.boxText
                 font.family: Theme.font.family
-                font.pixelSize: 12
+                font.pixelSize: 12 * root.sizeScale
                 text: root.bufferingText
             }
         }
