@@ -120,6 +120,46 @@ private Q_SLOTS:
         QVERIFY(shown(item(QStringLiteral("episodesPageSearch"))));
     }
 
+    // A list that scrolls past the header's delta + 80 px collapses it once
+    // scrolled down, and expands it again back at the top.
+    void scrollingCollapsesTheHeader_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop") << QSize(1280, 800);
+        QTest::newRow("phone") << QSize(400, 800);
+    }
+    void scrollingCollapsesTheHeader() {
+        QFETCH(QSize, size);
+        // Season 2 with twelve episodes.
+        nlohmann::ordered_json reply = fake_detail::episodesOf(fake_detail::kSeries);
+        nlohmann::ordered_json items = nlohmann::ordered_json::array();
+        for (int n = 1; n <= 12; ++n) {
+            nlohmann::ordered_json e = reply["Items"][3];
+            e["Id"] = fake_detail::kSeries.toStdString() + "-s2x" + std::to_string(n);
+            e["IndexNumber"] = n;
+            e["Name"] = "Episode " + std::to_string(n);
+            items.push_back(e);
+        }
+        reply["Items"] = items;
+        reply["TotalRecordCount"] = items.size();
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, reply);
+        load(size);
+        QQuickItem* list = item(QStringLiteral("episodesPageList"));
+        QVERIFY(list);
+        QVariant done;
+        QVERIFY(QMetaObject::invokeMethod(_view->rootObject(), "scrollToEnd",
+                                          Q_RETURN_ARG(QVariant, done)));
+        QVERIFY(done.toBool());
+        QTRY_VERIFY2(_view->rootObject()->property("headerCollapsed").toBool(),
+                     qPrintable(QStringLiteral("contentY %1 contentHeight %2 height %3")
+                                    .arg(list->property("contentY").toDouble())
+                                    .arg(list->property("contentHeight").toDouble())
+                                    .arg(list->height())));
+        QTRY_VERIFY(shown(item(QStringLiteral("seasonHeaderCollapsed"))));
+        list->setProperty("contentY", -24.0);
+        QTRY_VERIFY(!_view->rootObject()->property("headerCollapsed").toBool());
+    }
+
     // A right click on the poster of a user who is not an administrator: no menu.
     void posterMenuNeedsAnAdministrator() {
         load(QSize(1280, 800));
