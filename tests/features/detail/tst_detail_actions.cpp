@@ -29,27 +29,11 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
+#include "support/toast_recorder.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// Every toast shown, in order.
-class ToastRecorder {
-public:
-    ToastRecorder() {
-        _connection = QObject::connect(&ToastQueue::instance(), &ToastQueue::currentChanged,
-                                       &ToastQueue::instance(), [this] {
-                                           if (ToastQueue::instance().showing())
-                                               shown << ToastQueue::instance().message();
-                                       });
-    }
-    ~ToastRecorder() { QObject::disconnect(_connection); }
-    QStringList shown;
-
-private:
-    QMetaObject::Connection _connection;
-};
 
 std::optional<domain::Episode> episodeOf(const QList<domain::Episode>& list, const QString& id) {
     for (const domain::Episode& e : list) {

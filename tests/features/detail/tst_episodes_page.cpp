@@ -14,27 +14,11 @@
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
+#include "support/toast_recorder.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// Every toast shown, in order.
-class ShownToasts {
-public:
-    ShownToasts() {
-        _connection = QObject::connect(&ToastQueue::instance(), &ToastQueue::currentChanged,
-                                       &ToastQueue::instance(), [this] {
-                                           if (ToastQueue::instance().showing())
-                                               shown << ToastQueue::instance().message();
-                                       });
-    }
-    ~ShownToasts() { QObject::disconnect(_connection); }
-    QStringList shown;
-
-private:
-    QMetaObject::Connection _connection;
-};
 
 domain::Season season(std::optional<int64_t> year, std::optional<int64_t> count) {
     domain::Season s;
@@ -225,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, toast);
         markRoutes(200);
-        ShownToasts toasts;
+        ToastRecorder toasts;
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
@@ -258,7 +242,7 @@ private Q_SLOTS:
         QFETCH(bool, favorite);
         QFETCH(QString, toast);
         markRoutes(503);
-        ShownToasts toasts;
+        ToastRecorder toasts;
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
@@ -273,7 +257,7 @@ private Q_SLOTS:
     // Closing the page while the mark is on its way: no toast.
     void closedMeanwhileShowsNoToast() {
         markRoutes(200, 800);
-        ShownToasts toasts;
+        ToastRecorder toasts;
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");

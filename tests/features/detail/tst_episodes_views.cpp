@@ -12,32 +12,11 @@
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
+#include "support/quick_items.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
-
-namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool shown(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible())
-            return false;
-    }
-    return item != nullptr;
-}
-
-}  // namespace
 
 // The episodes page's views: the season header's two forms, its chips and
 // the poster that offers nothing to a user who is not an administrator.
@@ -49,8 +28,10 @@ class TestEpisodesViews : public QObject {
     std::unique_ptr<AppScope> _app;
     std::unique_ptr<QQuickView> _view;
 
-    QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
-    QQuickItem* anywhere(const QString& name) const { return findItem(_view->contentItem(), name); }
+    QQuickItem* item(const QString& name) const { return findQuickItem(_view->rootObject(), name); }
+    QQuickItem* anywhere(const QString& name) const {
+        return findQuickItem(_view->contentItem(), name);
+    }
     void load(QSize size) {
         _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
                                          serverIdContextProvider.overrideWith(_world->context),
@@ -68,7 +49,7 @@ class TestEpisodesViews : public QObject {
                  qPrintable(QDebug::toString(_view->errors())));
         _view->show();
         QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
-        QTRY_VERIFY(shown(item(QStringLiteral("episodesPageEpisode_0"))));
+        QTRY_VERIFY(quickItemShown(item(QStringLiteral("episodesPageEpisode_0"))));
     }
 
 private Q_SLOTS:
@@ -99,25 +80,25 @@ private Q_SLOTS:
         load(size);
         QTRY_COMPARE(item(QStringLiteral("seasonHeaderName"))->property("text").toString(),
                      QStringLiteral("Season 2"));
-        QVERIFY(shown(item(QStringLiteral("seasonHeaderSeries"))));
-        QVERIFY(!shown(item(QStringLiteral("seasonHeaderOverview"))));
-        QVERIFY(!shown(item(QStringLiteral("seasonHeaderOverviewMobile"))));
+        QVERIFY(quickItemShown(item(QStringLiteral("seasonHeaderSeries"))));
+        QVERIFY(!quickItemShown(item(QStringLiteral("seasonHeaderOverview"))));
+        QVERIFY(!quickItemShown(item(QStringLiteral("seasonHeaderOverviewMobile"))));
         QQuickItem* chips = item(QStringLiteral("seasonHeaderChips"));
-        QVERIFY(shown(chips));
-        QVERIFY(shown(item(QStringLiteral("episodesPageSearch"))));
+        QVERIFY(quickItemShown(chips));
+        QVERIFY(quickItemShown(item(QStringLiteral("episodesPageSearch"))));
 
         _view->rootObject()->setProperty("headerCollapsed", true);
         QQuickItem* collapsed = item(QStringLiteral("seasonHeaderCollapsed"));
-        QTRY_VERIFY(shown(collapsed));
-        QVERIFY(!shown(item(QStringLiteral("seasonHeaderFull"))));
-        QQuickItem* poster = findItem(collapsed, QStringLiteral("seasonPosterMenu"));
+        QTRY_VERIFY(quickItemShown(collapsed));
+        QVERIFY(!quickItemShown(item(QStringLiteral("seasonHeaderFull"))));
+        QQuickItem* poster = findQuickItem(collapsed, QStringLiteral("seasonPosterMenu"));
         QVERIFY(poster);
         QCOMPARE(poster->width(), smallPoster);
-        QCOMPARE(findItem(collapsed, QStringLiteral("seasonHeaderCollapsedName"))
+        QCOMPARE(findQuickItem(collapsed, QStringLiteral("seasonHeaderCollapsedName"))
                      ->property("text")
                      .toString(),
                  QStringLiteral("Season 2"));
-        QVERIFY(shown(item(QStringLiteral("episodesPageSearch"))));
+        QVERIFY(quickItemShown(item(QStringLiteral("episodesPageSearch"))));
     }
 
     // A list that scrolls past the header's delta + 80 px collapses it once
@@ -155,7 +136,7 @@ private Q_SLOTS:
                                     .arg(list->property("contentY").toDouble())
                                     .arg(list->property("contentHeight").toDouble())
                                     .arg(list->height())));
-        QTRY_VERIFY(shown(item(QStringLiteral("seasonHeaderCollapsed"))));
+        QTRY_VERIFY(quickItemShown(item(QStringLiteral("seasonHeaderCollapsed"))));
         list->setProperty("contentY", -24.0);
         QTRY_VERIFY(!_view->rootObject()->property("headerCollapsed").toBool());
     }
@@ -164,8 +145,8 @@ private Q_SLOTS:
     void posterMenuNeedsAnAdministrator() {
         load(QSize(1280, 800));
         QQuickItem* full = item(QStringLiteral("seasonHeaderFull"));
-        QQuickItem* poster = findItem(full, QStringLiteral("seasonPosterMenu"));
-        QVERIFY(shown(poster));
+        QQuickItem* poster = findQuickItem(full, QStringLiteral("seasonPosterMenu"));
+        QVERIFY(quickItemShown(poster));
         const QPoint centre =
             poster->mapToScene(QPointF(poster->width() / 2, poster->height() / 2)).toPoint();
         QTest::mouseClick(_view.get(), Qt::RightButton, Qt::NoModifier, centre);

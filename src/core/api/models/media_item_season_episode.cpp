@@ -57,8 +57,6 @@ nlohmann::ordered_json Season::toJson() const {
     putPrimaryTag(j, primaryImageTag);
     putIf(j, "ProductionYear", productionYear);
     putIf(j, "PremiereDate", premiereDate);
-    putIf(j, "SeriesName", seriesName);
-    putIf(j, "ChildCount", childCount);
     return j;
 }
 
