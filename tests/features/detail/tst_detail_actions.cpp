@@ -55,11 +55,8 @@ class TestDetailActions : public QObject {
     std::unique_ptr<ProviderScope> _scope;
 
     ProviderScope& scope() {
-        if (!_scope) {
-            _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
-                                             serverIdContextProvider.overrideWith(_world->context),
-                                             embyApiProvider.overrideWith(_world->api)});
-        }
+        if (!_scope)
+            _scope = detail_test::scopeOver(*_world);
         return *_scope;
     }
     std::unique_ptr<DetailPageViewModel> open(const QString& id, double width = 1280) {
@@ -67,12 +64,7 @@ class TestDetailActions : public QObject {
     }
     static bool loaded(const DetailPageViewModel& page) { return detail_test::loaded(page); }
     int requests(const QString& method, const QString& path) const {
-        int n = 0;
-        for (const RecordedRequest& r : _world->server.requests()) {
-            if (r.method == method && r.path() == path)
-                ++n;
-        }
-        return n;
+        return detail_test::requestCount(_world->server, method, path);
     }
     // An episode's page with its series' episode list held and loaded.
     struct EpisodePage {

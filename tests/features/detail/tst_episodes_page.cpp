@@ -11,6 +11,7 @@
 #include "features/detail/episodes_page_view_model.h"
 #include "shared/widgets/toast_queue.h"
 
+#include "features/detail/detail_page_opening.h"
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
@@ -40,11 +41,8 @@ class TestEpisodesPage : public QObject {
     std::unique_ptr<ProviderScope> _scope;
 
     ProviderScope& scope() {
-        if (!_scope) {
-            _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
-                                             serverIdContextProvider.overrideWith(_world->context),
-                                             embyApiProvider.overrideWith(_world->api)});
-        }
+        if (!_scope)
+            _scope = detail_test::scopeOver(*_world);
         return *_scope;
     }
     std::unique_ptr<EpisodesPageViewModel> open(int seasonNumber) {
@@ -57,12 +55,7 @@ class TestEpisodesPage : public QObject {
         return !page.seasonId().isEmpty() && page.seasonData()->episodeCount() > 0;
     }
     int requests(const QString& method, const QString& path) const {
-        int n = 0;
-        for (const RecordedRequest& r : _world->server.requests()) {
-            if (r.method == method && r.path() == path)
-                ++n;
-        }
-        return n;
+        return detail_test::requestCount(_world->server, method, path);
     }
     static std::optional<domain::Episode> shown(const EpisodesPageViewModel& page,
                                                 const QString& id) {
