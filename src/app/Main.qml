@@ -134,6 +134,11 @@ ApplicationWindow {
         id: personPage
         PersonRoute {}
     }
+    // A series' episodes page, pushed over the stack.
+    Component {
+        id: episodesPage
+        EpisodesRoute {}
+    }
     // The whole continue-watching history, opened from the home row's title.
     Component {
         id: resumeHistoryPage
@@ -210,6 +215,10 @@ ApplicationWindow {
         }
         function onPersonPageRequested(personId) {
             navigator.pushRoute(personPage, {personId: personId}, PageTransitions.SharedAxis)
+        }
+        function onEpisodesPageRequested(seriesId, seasonNumber) {
+            navigator.pushRoute(episodesPage, {seriesId: seriesId, initialSeasonNumber: seasonNumber},
+                                PageTransitions.SharedAxis)
         }
         function onLibraryPageRequested(args) {
             navigator.pushRoute(libraryPage, {library: args.library, title: args.title,

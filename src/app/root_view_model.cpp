@@ -353,6 +353,12 @@ void RootViewModel::openPerson(const QString& personId) {
     Q_EMIT personPageRequested(personId);
 }
 
+void RootViewModel::openEpisodes(const QString& seriesId, int seasonNumber) {
+    if (seriesId.isEmpty())
+        return;
+    Q_EMIT episodesPageRequested(seriesId, seasonNumber);
+}
+
 void RootViewModel::openLibrary(const QVariantMap& args) {
     Q_EMIT libraryPageRequested(args);
 }

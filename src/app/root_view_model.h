@@ -108,6 +108,9 @@ public:
     Q_INVOKABLE void openDetail(const QString& itemId, const QVariant& item = QVariant());
     // The page of a person (QML pushes it on personPageRequested).
     Q_INVOKABLE void openPerson(const QString& personId);
+    // The episodes page of a series, opening on the season with that index
+    // number (-1: the first); QML pushes it on episodesPageRequested.
+    Q_INVOKABLE void openEpisodes(const QString& seriesId, int seasonNumber = -1);
     // The library page (the library, its title, preset genres and studios,
     // a resolver of the library to use, whether it filters), on
     // libraryPageRequested; search on searchPageRequested.
@@ -133,6 +136,7 @@ Q_SIGNALS:
     void openPlayerPageRequested(const QVariantMap& args);
     void detailPageRequested(const QString& itemId, const QVariant& item);
     void personPageRequested(const QString& personId);
+    void episodesPageRequested(const QString& seriesId, int seasonNumber);
     void libraryPageRequested(const QVariantMap& args);
     void searchPageRequested();
     void playerPageFinished();

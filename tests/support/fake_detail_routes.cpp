@@ -141,6 +141,7 @@ json seasonsOf(const QString& seriesId) {
                               {"Played", n == 1}};
         season["SeriesName"] = "Harbour Lights";
         season["SeriesId"] = s(seriesId);
+        season["ChildCount"] = 3;
         season["ImageTags"] = {{"Primary", "season-prim-" + std::to_string(n)}};
         season["BackdropImageTags"] = json::array();
         season["LocationType"] = "FileSystem";

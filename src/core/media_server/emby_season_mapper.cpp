@@ -10,5 +10,7 @@ domain::Season EmbySeasonMapper::toDomain(const api::Season& s) {
     d.productionYear = s.productionYear;
     d.premiereDate = s.premiereDate;
     d.indexNumber = s.indexNumber.value_or(0);
+    d.seriesName = s.seriesName;
+    d.childCount = s.childCount;
     return d;
 }

@@ -32,6 +32,7 @@
 #include "core/utils/zirv_config.h"
 #include "features/detail/detail_play_controller.h"
 #include "features/detail/detail_sections.h"
+#include "features/detail/episode_mark.h"
 #include "features/detail/library_resolver.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"
@@ -116,59 +117,6 @@ QCoro::Task<> patchThen(QPointer<DetailPageViewModel> page, QPointer<ProviderSco
     if (!page || !within)
         co_return;
     after(*page);
-}
-
-struct EpisodeMarkRequest {
-    QString episodeId;
-    bool favorite = false;
-    bool target = false;
-    QString listKey;
-    QString localeName;
-};
-
-QCoro::Task<> sendEpisodeMark(QPointer<DetailPageViewModel> page, QPointer<ProviderScope> within,
-                              std::shared_ptr<EmbyApi> api, EpisodeMarkRequest request,
-                              std::stop_token cancel) {
-    const AppLocalizations texts(request.localeName);
-    const QString done =
-        request.favorite
-            ? (request.target ? texts.actionAddFavorite() : texts.actionRemoveFavorite())
-            : (request.target ? texts.detailMarkPlayed() : texts.detailMarkUnplayed());
-    try {
-        if (request.favorite) {
-            QCoro::Task<> sending = api->toggleFavorite(request.episodeId, request.target, cancel);
-            co_await std::move(sending);
-        } else {
-            QCoro::Task<> sending = api->markPlayed(request.episodeId, request.target, cancel);
-            co_await std::move(sending);
-        }
-    } catch (const std::exception&) {
-        if (page && !cancel.stop_requested())
-            ToastQueue::instance().showError(texts.commonLoadFailed() + QStringLiteral(": ") +
-                                             done);
-        co_return;
-    }
-    if (!within || cancel.stop_requested())
-        co_return;
-    UserDataChange change;
-    if (request.favorite)
-        change.favorite = request.target;
-    else
-        change.played = request.target;
-    // The card shows the new mark from the cache before the server is asked again.
-    QCoro::Task<> patching = applyUserDataChange(*within, request.episodeId, change);
-    co_await std::move(patching);
-    if (!within)
-        co_return;
-    within->read(episodesProvider).invalidate(request.listKey);
-    if (request.favorite) {
-        for (const FavoriteItemsFamily* family :
-             {&favoriteMoviesProvider, &favoriteSeriesProvider, &favoriteEpisodesProvider,
-              &favoriteBoxSetsProvider, &favoriteMusicProvider, &favoritePersonsProvider})
-            within->invalidate(*family);
-    }
-    if (page)
-        ToastQueue::instance().showSuccess(done);
 }
 
 }  // namespace

@@ -29,27 +29,11 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
+#include "support/toast_recorder.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-// Every toast shown, in order.
-class ToastRecorder {
-public:
-    ToastRecorder() {
-        _connection = QObject::connect(&ToastQueue::instance(), &ToastQueue::currentChanged,
-                                       &ToastQueue::instance(), [this] {
-                                           if (ToastQueue::instance().showing())
-                                               shown << ToastQueue::instance().message();
-                                       });
-    }
-    ~ToastRecorder() { QObject::disconnect(_connection); }
-    QStringList shown;
-
-private:
-    QMetaObject::Connection _connection;
-};
 
 std::optional<domain::Episode> episodeOf(const QList<domain::Episode>& list, const QString& id) {
     for (const domain::Episode& e : list) {
@@ -71,11 +55,8 @@ class TestDetailActions : public QObject {
     std::unique_ptr<ProviderScope> _scope;
 
     ProviderScope& scope() {
-        if (!_scope) {
-            _scope = _world->base.makeScope({databaseProvider.overrideWith(_world->database),
-                                             serverIdContextProvider.overrideWith(_world->context),
-                                             embyApiProvider.overrideWith(_world->api)});
-        }
+        if (!_scope)
+            _scope = detail_test::scopeOver(*_world);
         return *_scope;
     }
     std::unique_ptr<DetailPageViewModel> open(const QString& id, double width = 1280) {
@@ -83,12 +64,7 @@ class TestDetailActions : public QObject {
     }
     static bool loaded(const DetailPageViewModel& page) { return detail_test::loaded(page); }
     int requests(const QString& method, const QString& path) const {
-        int n = 0;
-        for (const RecordedRequest& r : _world->server.requests()) {
-            if (r.method == method && r.path() == path)
-                ++n;
-        }
-        return n;
+        return detail_test::requestCount(_world->server, method, path);
     }
     // An episode's page with its series' episode list held and loaded.
     struct EpisodePage {

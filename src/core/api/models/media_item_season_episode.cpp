@@ -42,6 +42,8 @@ Season Season::fromJson(json::Object o) {
     s.overview = JsonRead::s(o, "Overview");
     s.productionYear = JsonRead::i(o, "ProductionYear");
     s.premiereDate = premiere(o);
+    s.seriesName = JsonRead::s(o, "SeriesName");
+    s.childCount = JsonRead::i(o, "ChildCount");
     return s;
 }
 

@@ -22,6 +22,8 @@ struct Season {
     std::optional<QString> overview;
     std::optional<int64_t> productionYear;
     std::optional<ZirvDateTime> premiereDate;  // lenient: only a date text counts
+    std::optional<QString> seriesName;
+    std::optional<int64_t> childCount;  // number of episodes
 
     static Season fromJson(json::Object o);
     // "IndexNumber" always, null when absent.
