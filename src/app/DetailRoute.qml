@@ -11,6 +11,7 @@ DetailPage {
 
     onDetailRequested: (id, item) => RootViewModel.openDetail(id, item)
     onPersonRequested: (id) => RootViewModel.openPerson(id)
+    onEpisodesRequested: (id, season) => RootViewModel.openEpisodes(id, season)
     onFilteredLibraryRequested: (library, title, genres, studios, resolver) =>
         RootViewModel.openLibrary({library: library, title: title, genres: genres,
                                    studios: studios, resolver: resolver, filtering: true})

@@ -76,6 +76,8 @@ SmoothScrollView {
             initialSeasonNumber: root.page ? root.page.seasonNumber : -1
             currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
             onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
+            onEpisodesPageRequested: (seriesId, seasonNumber) =>
+                root.page.openEpisodes(seriesId, seasonNumber)
         }
         DetailSimilarSection {
             width: content.width

@@ -24,6 +24,7 @@ FocusScope {
 
     signal detailRequested(string itemId, var item)
     signal personRequested(string personId)
+    signal episodesRequested(string seriesId, int seasonNumber)
     signal filteredLibraryRequested(var library, string title, var genres, var studios,
                                     var resolver)
     signal libraryRequested(var library)
@@ -98,6 +99,7 @@ FocusScope {
         devicePixelRatio: Screen.devicePixelRatio
         onDetailRequested: (id, item) => page.detailRequested(id, item)
         onPersonRequested: (id) => page.personRequested(id)
+        onEpisodesRequested: (id, season) => page.episodesRequested(id, season)
         onFilteredLibraryRequested: (library, title, genres, studios, resolver) =>
             page.filteredLibraryRequested(library, title, genres, studios, resolver)
         onCloseRequested: page.closeRequested()

@@ -774,6 +774,11 @@ void DetailPageViewModel::openPerson(const QString& personId) {
         Q_EMIT personRequested(personId);
 }
 
+void DetailPageViewModel::openEpisodes(const QString& seriesId, int seasonNumber) {
+    if (!seriesId.isEmpty())
+        Q_EMIT episodesRequested(seriesId, seasonNumber);
+}
+
 void DetailPageViewModel::personFavoriteChanged() {
     if (_scope)
         _scope->read(favoritePersonsProvider).invalidate(std::monostate{});

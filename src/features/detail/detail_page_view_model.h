@@ -227,6 +227,8 @@ public:
     // --- the layouts' actions ---
     // A portrait of the cast row: the person's page.
     Q_INVOKABLE void openPerson(const QString& personId);
+    // The seasons row's title: the series' episodes page on that season.
+    Q_INVOKABLE void openEpisodes(const QString& seriesId, int seasonNumber);
     // The person menu changed a favourite: the favourite people again.
     Q_INVOKABLE void personFavoriteChanged();
     Q_INVOKABLE void play();
@@ -272,6 +274,7 @@ public:
 
 Q_SIGNALS:
     void personRequested(const QString& personId);
+    void episodesRequested(const QString& seriesId, int seasonNumber);
     void changed();
     // A tap on a genre or studio: the library page preset to them in filtering
     // mode; with a resolver (a LibraryResolver) the page asks it for the library.
