@@ -44,7 +44,8 @@ struct NavigatorFixture {
         QSignalSpy changed(navigator.get(), &PlayerEpisodeNavigator::changed);
         navigator->loadEpisodes(series.seriesId);
         f.base.clock.advance(0);
-        return changed.wait(10000);
+        // A list read back at once is announced before the wait begins.
+        return !changed.isEmpty() || changed.wait(10000);
     }
     int playbackInfoRequests(const QString& id) const {
         return int(
