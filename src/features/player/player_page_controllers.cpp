@@ -555,15 +555,7 @@ void PlayerPageControllers::onTracksChanged(const QVariantList& tracks) {
 void PlayerPageControllers::setPaused(bool paused) {
     if (!_engine)
         return;
-    fireAndForget(
-        [](QPointer<PlayerEngine> engine, bool pause) -> QCoro::Task<> {
-            if (!engine)
-                co_return;
-            auto writing = engine->writeProperty(
-                QStringLiteral("pause"), pause ? QStringLiteral("yes") : QStringLiteral("no"));
-            co_await std::move(writing);
-        }(_engine.get(), paused),
-        logger(), QStringLiteral("暂停切换失败"), LogLevel::Warning);
+    PlayerEngine::setPausedLater(_engine.get(), paused, logger(), QStringLiteral("暂停切换失败"));
 }
 
 void PlayerPageControllers::seek(Duration position) {

@@ -171,15 +171,7 @@ void PlayerRemoteCommandController::handleServerStatus(const websocket::ServerSt
 void PlayerRemoteCommandController::setPaused(bool paused) {
     if (!_engine)
         return;
-    fireAndForget(
-        [](QPointer<PlayerEngine> engine, bool pause) -> QCoro::Task<> {
-            if (!engine)
-                co_return;
-            auto writing = engine->writeProperty(
-                QStringLiteral("pause"), pause ? QStringLiteral("yes") : QStringLiteral("no"));
-            co_await std::move(writing);
-        }(_engine, paused),
-        log(), QStringLiteral("远程暂停切换失败"), LogLevel::Warning);
+    PlayerEngine::setPausedLater(_engine, paused, log(), QStringLiteral("远程暂停切换失败"));
 }
 
 void PlayerRemoteCommandController::seekTo(Duration position) {

@@ -1,5 +1,21 @@
 #include "features/player/engine/player_engine.h"
 
+#include "core/logging/app_logger.h"
+#include "core/utils/fire_and_forget.h"
+
+void PlayerEngine::setPausedLater(QPointer<PlayerEngine> engine, bool paused, Logger& log,
+                                  QString what) {
+    fireAndForget(
+        [](QPointer<PlayerEngine> engine, bool pause) -> QCoro::Task<> {
+            if (!engine)
+                co_return;
+            auto writing = engine->writeProperty(
+                QStringLiteral("pause"), pause ? QStringLiteral("yes") : QStringLiteral("no"));
+            co_await std::move(writing);
+        }(std::move(engine), paused),
+        log, std::move(what), LogLevel::Warning);
+}
+
 void PlayerEngine::reportPlaying(bool playing) {
     if (std::exchange(_playing, playing) != playing)
         Q_EMIT playingChanged(playing);

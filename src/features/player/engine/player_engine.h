@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include <QCoro/QCoroTask>
+
+class Logger;
 
 // The end of one asynchronous engine call: success, or the engine's error
 // code (below 0) with its text.
@@ -93,6 +96,10 @@ public:
 
     // Sets one property by its text value.
     virtual QCoro::Task<EngineStatus> writeProperty(QString name, QString value) = 0;
+    // Pauses or resumes ("pause") without waiting; an engine gone meanwhile
+    // is left alone, and a failure is a warning `what` on `log`.
+    static void setPausedLater(QPointer<PlayerEngine> engine, bool paused, Logger& log,
+                               QString what);
     // Runs one command with text arguments.
     virtual QCoro::Task<EngineStatus> command(QStringList arguments) = 0;
     // Runs one command and gives what it answers (a map, a list, a value);
