@@ -31,6 +31,8 @@ Item {
     readonly property real _padX: tvMode ? 4 : 0
     readonly property real _padY: tvMode ? 1 : 0
 
+    // A row that cannot run now is drawn faded.
+    opacity: enabled ? 1 : 0.4
     implicitWidth: row.implicitWidth + 32 + 2 * _padX
     implicitHeight: row.implicitHeight + 24 + 2 * _padY
 

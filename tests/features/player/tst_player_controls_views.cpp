@@ -140,6 +140,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(shown(QStringLiteral("playerMenu_playlist")));
         QQuickItem* row = find(QStringLiteral("playerMenu_playlist"));
+        // The rows have room on the surface.
+        QTRY_VERIFY(row->width() > 100 && row->height() > 0);
         QVERIFY(QMetaObject::invokeMethod(row, "run"));
         // Not in the same turn: the menu closes first.
         QCOMPARE(root()->property("playlists").toInt(), 0);

@@ -8,17 +8,21 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/providers/app_state_providers.h"
 #include "core/providers/player_state_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/websocket/remote_command_bus.h"
 #include "fake_player_engine.h"
+#include "features/player/fullscreen_manager.h"
 #include "features/player/page/player_page_controller.h"
+#include "features/player/player_episode_navigator.h"
 #include "features/player/player_next_episode_controller.h"
 #include "features/player/player_page_controllers.h"
 #include "features/player/player_remote_command_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "playback_fixture.h"
+#include "support/fake_playback_routes.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"
 
@@ -86,6 +90,8 @@ class TestPlayerPageControls : public QObject {
         LoggedEngine* engine = nullptr;
         std::unique_ptr<QQuickItem> item;
         PlayerPageController* controller = nullptr;
+        // A three-episode series ("ep-1" ... "ep-3"), when the test plays one.
+        std::unique_ptr<FakePlaybackSeries> series;
 
         Page() {
             f.item.streams = FakePlaybackItem::clipStreams();
@@ -103,8 +109,13 @@ class TestPlayerPageControls : public QObject {
         }
     };
 
-    std::unique_ptr<Page> open(const QVariantMap& record = {{"itemId", "item-1"}}) {
+    std::unique_ptr<Page> open(const QVariantMap& record = {{"itemId", "item-1"}},
+                               bool withSeries = false) {
         auto page = std::make_unique<Page>();
+        if (withSeries) {
+            page->series = std::make_unique<FakePlaybackSeries>(page->f.server);
+            page->series->install();
+        }
         PlayerPageController::setScopeForTesting(page->f.scope.get());
         Page* raw = page.get();
         PlayerPageController::setEngineFactoryForTesting([raw] {
@@ -138,6 +149,16 @@ private Q_SLOTS:
         PlayerPageController::setScopeForTesting(nullptr);
         PlayerPageController::setEngineFactoryForTesting({});
         PlayerPageController::setPlayerWindowForTesting(std::nullopt);
+        FullscreenManager::setWindowSwitchForTesting({});
+    }
+
+    // The item ids of the reports sent to `path`.
+    static QStringList reportedItems(const Page& page, const char* path) {
+        QStringList ids;
+        for (const RecordedRequest& request : page.f.server.requestsTo(QLatin1String(path)))
+            ids << QString::fromStdString(
+                nlohmann::json::parse(request.body.toStdString()).value("ItemId", std::string()));
+        return ids;
     }
 
     void theButtonsFollowThePlaybackAndDriveIt() {
@@ -260,6 +281,101 @@ private Q_SLOTS:
                      .size(),
                  1);
         QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    void aPageRemovedWithoutLeavingSendsOneLateStop() {
+        auto page = open();
+        QVERIFY(page);
+        page->engine->reportPlaying(true);
+        QTRY_VERIFY(page->f.server.requestsTo("/emby/Sessions/Playing").size() == 1);
+        // The route goes away under the page, with no exit asked for.
+        page->item.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(reportedItems(*page, "/emby/Sessions/Playing/Stopped"),
+                     QStringList{QStringLiteral("item-1")});
+        QTRY_COMPARE(page->log->releases, 1);
+        QTest::qWait(100);
+        QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    void anEpisodeSwitchReportsTheOldEpisodeOnceAndKeepsFullscreen() {
+        QList<bool> switched;
+        FullscreenManager::setWindowSwitchForTesting([&switched](bool on) -> QCoro::Task<> {
+            switched << on;
+            co_return;
+        });
+        auto page = open({{"itemId", "ep-2"},
+                          {"seriesId", "series-1"},
+                          {"seasonNumber", 1},
+                          {"episodeNumber", 2}},
+                         true);
+        QVERIFY(page);
+        page->f.scope->read(fullscreenStateProvider).setFullscreen(true);
+        switched.clear();
+        page->engine->reportPlaying(true);
+        QTRY_COMPARE(reportedItems(*page, "/emby/Sessions/Playing"),
+                     QStringList{QStringLiteral("ep-2")});
+        PlayerEpisodeNavigator* navigator = page->controller->controllers()->episodeNavigator();
+        QVERIFY(navigator);
+        // The list loads on a zero-delay timer of the page's clock.
+        QTRY_VERIFY([&] {
+            page->f.base.clock.advance(0);
+            return navigator->currentIndex() == 1 && navigator->episodeCount() == 3;
+        }());
+        LoggedEngine* first = page->engine;
+        page->controller->playNextEpisode();
+        QTRY_VERIFY(page->engine != first && !page->engine->names("open").isEmpty());
+        page->engine->reportPlaying(true);
+        QTRY_COMPARE(reportedItems(*page, "/emby/Sessions/Playing"),
+                     (QStringList{QStringLiteral("ep-2"), QStringLiteral("ep-3")}));
+        QCOMPARE(reportedItems(*page, "/emby/Sessions/Playing/Stopped"),
+                 QStringList{QStringLiteral("ep-2")});
+        // Progress reporting of the old episode has ended with its stop.
+        const qsizetype progressBefore =
+            reportedItems(*page, "/emby/Sessions/Playing/Progress").count(QStringLiteral("ep-2"));
+        for (int i = 0; i < 6; ++i) {
+            page->f.base.clock.advance(5000);
+            QTest::qWait(10);
+        }
+        QCOMPARE(
+            reportedItems(*page, "/emby/Sessions/Playing/Progress").count(QStringLiteral("ep-2")),
+            progressBefore);
+        QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+        QCOMPARE(page->log->releases, 1);
+        // A switch stays in fullscreen (the next episode may ask for it again)
+        // and waits for no window to settle.
+        QVERIFY(!switched.contains(false));
+        QVERIFY(!page->f.base.clock.sleeps().contains(350));
+        QVERIFY(page->f.scope->read(fullscreenStateProvider).isFullscreen());
+    }
+
+    void leavingInTheAppEndsFullscreenThenPops_data() {
+        QTest::addColumn<bool>("fullscreen");
+        QTest::newRow("fullscreen: off, then popped 350 ms later") << true;
+        QTest::newRow("windowed: popped at once") << false;
+    }
+    void leavingInTheAppEndsFullscreenThenPops() {
+        QFETCH(bool, fullscreen);
+        QList<bool> switched;
+        FullscreenManager::setWindowSwitchForTesting([&switched](bool on) -> QCoro::Task<> {
+            switched << on;
+            co_return;
+        });
+        PlayerPageController::setPlayerWindowForTesting(false);
+        const auto page = open();
+        QVERIFY(page);
+        page->f.scope->read(fullscreenStateProvider).setFullscreen(fullscreen);
+        switched.clear();
+        QSignalSpy closes(page->item.get(), SIGNAL(closeRequested()));
+        page->controller->release();
+        QTRY_COMPARE(closes.size(), 1);
+        QVERIFY(!switched.contains(true));
+        if (fullscreen)
+            QVERIFY(!switched.isEmpty());
+        // The window settles out of fullscreen before the page goes (the
+        // fixture's clock lets its sleeps pass at once, recording them).
+        QCOMPARE(page->f.base.clock.sleeps().contains(350), fullscreen);
+        QCOMPARE(page->log->releases, 1);
     }
 
     void aPlayerWindowIsSizedOncePerPage_data() {

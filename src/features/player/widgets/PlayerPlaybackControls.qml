@@ -100,7 +100,10 @@ Item {
                 ZirvPopupMenuItem {
                     required property var modelData
                     objectName: "playerMenu_" + modelData.id
-                    width: menu.width
+                    // Its own width until the surface has one: a column skips
+                    // a row of no width, and the surface is as wide as the
+                    // widest row.
+                    width: menu.width > 0 ? menu.width : implicitWidth
                     enabled: modelData.enabled
                     label: modelData.text !== "" ? qsTrId(modelData.labelKey) + " " + modelData.text
                                                  : qsTrId(modelData.labelKey)
