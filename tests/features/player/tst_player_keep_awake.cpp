@@ -3,20 +3,9 @@
 
 #include "features/player/engine/player_keep_awake.h"
 #include "features/player/fake_player_engine.h"
+#include "features/player/recording_keep_awake.h"
 #include "platform/screen_keep_awake.h"
 #include "support/test_main.h"
-
-namespace {
-
-// What reached the platform, in order.
-class RecordingKeepAwake : public platform::ScreenKeepAwake {
-public:
-    QStringList calls;
-    void requestAwake() override { calls << QStringLiteral("request"); }
-    void releaseAwake() override { calls << QStringLiteral("release"); }
-};
-
-}  // namespace
 
 // The screen stays awake exactly while the followed engine plays.
 class TestPlayerKeepAwake : public QObject {

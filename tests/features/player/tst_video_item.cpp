@@ -9,6 +9,7 @@
 
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_video_item.h"
+#include "features/player/recording_keep_awake.h"
 #include "platform/screen_keep_awake.h"
 #include "support/media_clip.h"
 #include "support/opengl_test_main.h"
@@ -18,13 +19,6 @@
 namespace {
 
 constexpr QSize kClipSize(320, 240);
-
-class RecordingKeepAwake : public platform::ScreenKeepAwake {
-public:
-    QStringList calls;
-    void requestAwake() override { calls << QStringLiteral("request"); }
-    void releaseAwake() override { calls << QStringLiteral("release"); }
-};
 
 // The centre of each quarter of the picture, in reading order.
 QList<QRgb> quarterCentres(const QImage& image) {
