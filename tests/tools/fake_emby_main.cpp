@@ -1,18 +1,27 @@
 // zirv-fake-emby: the tests' fake Emby server as a process of its own, serving
 // the tour's data set (support/fixtures/tour/library.json) over HTTP and the
-// session WebSocket on 127.0.0.1, until it is killed.
+// session WebSocket on 127.0.0.1 (or another loopback address), until it is
+// killed.
 //
 //     zirv-fake-emby [--address-file FILE] [--data FILE] [--verbose]
 //                    [--views-delay MS] [--rows-status CODE] [--stream FILE]
 //                    [--playback-info-delay MS] [--stream-status CODE] [--stream-stall]
+//                    [--stream-cut] [--host ADDRESS]
 //
 // Prints its address ("http://127.0.0.1:<port>") as the first line of standard
 // output, and writes it to FILE when asked (through a temporary file and a
 // rename, so a reader never sees half of it).
+//
+// The player takes 127.0.0.1 for this machine and plays its streams as local
+// files; a server on another loopback address (--host 127.0.0.2) is played as
+// a server on the network would be. A network stream that ends before its
+// length (--stream-cut) is a starved buffer, which the player shows as
+// buffering while it opens the stream again.
 
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
@@ -66,9 +75,29 @@ int main(int argc, char* argv[]) {
         QStringLiteral("stream-stall"),
         QStringLiteral("Stop sending the stream after a quarter of its bytes (the player "
                        "buffers)."));
+    const QCommandLineOption streamCut(
+        QStringLiteral("stream-cut"),
+        QStringLiteral("Break off every reply of the stream at a quarter of its bytes and close "
+                       "the connection (a network player takes it for a starved buffer)."));
+    const QCommandLineOption host(
+        QStringLiteral("host"),
+        QStringLiteral("Listen on the loopback <address> (127.0.0.0/8) instead of 127.0.0.1."),
+        QStringLiteral("address"));
     parser.addOptions({addressFile, dataFile, verbose, viewsDelay, rowsStatus, stream,
-                       playbackInfoDelay, streamStatus, streamStall});
+                       playbackInfoDelay, streamStatus, streamStall, streamCut, host});
     parser.process(app);
+
+    QString listenHost = QStringLiteral("127.0.0.1");
+    if (parser.isSet(host)) {
+        // Only this machine's own addresses: the fake server is never reachable from outside.
+        const QHostAddress address(parser.value(host));
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback()) {
+            std::fprintf(stderr, "zirv-fake-emby: %s is no loopback address\n",
+                         qPrintable(parser.value(host)));
+            return 2;
+        }
+        listenHost = address.toString();
+    }
 
     std::shared_ptr<tour::TourLibrary> library;
     try {
@@ -88,7 +117,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    FakeEmbyServer server;
+    FakeEmbyServer server(listenHost);
     tour::TourLibrary::Trouble trouble;
     trouble.viewsDelayMs = parser.value(viewsDelay).toInt();
     trouble.rowsStatus = parser.value(rowsStatus).toInt();
@@ -102,8 +131,10 @@ int main(int argc, char* argv[]) {
                          qPrintable(parser.value(stream)));
             return 2;
         }
-        fake_stream::serveStaticStream(server, parser.value(stream))->stallAtQuarter =
-            parser.isSet(streamStall);
+        const std::shared_ptr<fake_stream::StreamControl> served =
+            fake_stream::serveStaticStream(server, parser.value(stream));
+        served->stallAtQuarter = parser.isSet(streamStall);
+        served->cutAtQuarter = parser.isSet(streamCut);
     }
     FakeEmbySocket socket;
     socket.attachTo(server);

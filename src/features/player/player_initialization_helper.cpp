@@ -452,13 +452,37 @@ void PlayerInitializationHelper::initialize() {
     logInfo(QStringLiteral("开始初始化播放: itemId=") + _launch.itemId +
             QStringLiteral(", seriesId=") + textOr(_launch.seriesId));
     _start = buildStartFutures(true);
+    watchRequestedItem();
+}
+
+void PlayerInitializationHelper::watchRequestedItem() {
+    if (_requestedItem || !_start)
+        return;
+    fireAndForget(
+        [](QPointer<PlayerInitializationHelper> self,
+           QFuture<domain::MediaItem> request) -> QCoro::Task<> {
+            std::optional<domain::MediaItem> item;
+            try {
+                item = co_await request;
+            } catch (const std::exception&) {
+                // The open awaits the same request and reports its failure.
+                co_return;
+            }
+            if (!self || self->gone() || self->_requestedItem)
+                co_return;
+            self->_requestedItem = std::move(item);
+            Q_EMIT self->requestedItemChanged();
+        }(this, _start->item),
+        logger(), QStringLiteral("获取媒体信息失败"), LogLevel::Warning);
 }
 
 QCoro::Task<> PlayerInitializationHelper::openMediaWithPlaybackInfo() {
     // A retry asks again: what the first open used (a prefetch, a failed
     // request) is not handed out a second time.
-    if (!_start || _startConsumed)
+    if (!_start || _startConsumed) {
         _start = buildStartFutures(!_startConsumed);
+        watchRequestedItem();
+    }
     _startConsumed = true;
     auto opening = open();
     co_await std::move(opening);

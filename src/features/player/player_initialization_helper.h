@@ -144,6 +144,12 @@ public:
     QCoro::Task<> setMpvStartPosition(std::optional<Duration> start);
     void scheduleInitializedWatchdog();
 
+    // The item as its start request answered, once it has: before the
+    // playback information that the open waits for first, so the loading
+    // page can show the item's backdrop meanwhile. None until then, and when
+    // the request failed (the open reports that).
+    const std::optional<domain::MediaItem>& requestedItem() const { return _requestedItem; }
+
     // The address opened last is a local one (false before the first open).
     bool isLocalMediaPlayback() const;
     const std::optional<QString>& lastOpenedUrl() const { return _lastUrl; }
@@ -187,6 +193,9 @@ public:
                                      const std::optional<QString>& accessToken,
                                      const std::vector<std::pair<QString, QString>>& headers);
 
+Q_SIGNALS:
+    void requestedItemChanged();
+
 private:
     struct StartFutures {
         QFuture<domain::PlaybackInfo> info;
@@ -194,6 +203,8 @@ private:
     };
 
     StartFutures buildStartFutures(bool usePrefetch);
+    // Keeps the start request's item once it comes (unless one is kept already).
+    void watchRequestedItem();
     QCoro::Task<> open();
     QCoro::Task<> _openEmbyStream(QString mediaSourceId, std::optional<Duration> start);
     QCoro::Task<> _openStreamUrl(std::optional<Duration> start, QString url,
@@ -226,6 +237,7 @@ private:
     Options _options;
     Launch _launch;
     std::optional<StartFutures> _start;
+    std::optional<domain::MediaItem> _requestedItem;
     bool _initialized = false;
     bool _startConsumed = false;
     std::optional<QString> _lastUrl;

@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/providers/display_settings_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "features/player/launch_record.h"
@@ -225,6 +226,34 @@ private Q_SLOTS:
         QVERIFY(click(page.get(), "playerErrorBack"));
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    // A bare launch record: the loading page shows the item's backdrop as
+    // soon as the item's own request has answered, while the playback
+    // information is still on its way (and nothing with backdrops off).
+    void theLoadingBackdropComesWithTheItemBeforeThePlaybackInformation() {
+        PlaybackFixture f(true);
+        f.item.playbackInfoDelayMs = 600000;
+        f.item.install();
+        DisplaySettingsNotifier& display = f.scope->read(displaySettingsProvider);
+        resultOf(display.setEnableBackdrops(true));
+        PlayerPageController::setScopeForTesting(f.scope.get());
+        const auto page = makePage({{"itemId", "item-1"}});
+        QVERIFY(page);
+        PlayerPageController* controller = controllerOf(page.get());
+        QVERIFY(controller);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->backdropUrl().isEmpty(), 20000);
+        QVERIFY2(controller->backdropUrl().contains("/Items/item-1/Images/Backdrop"),
+                 qPrintable(controller->backdropUrl()));
+        QVERIFY2(controller->backdropUrl().contains("bd1"), qPrintable(controller->backdropUrl()));
+        QCOMPARE(controller->layer(), QStringLiteral("loading"));
+        QVERIFY(visible(page.get(), "playerLoadingBackdrop"));
+        QCOMPARE(f.server.requestsTo("/emby/Items/item-1/PlaybackInfo").size(), 1);
+        // The session's item still comes with the playback information.
+        QVERIFY(!f.scope->read(playerSessionProvider).state().cachedMediaItem);
+
+        resultOf(display.setEnableBackdrops(false));
+        QTRY_VERIFY(controller->backdropUrl().isEmpty());
     }
 
     // A stream the server refuses ends the open in the error overlay, with

@@ -9,6 +9,8 @@
 
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_video_item.h"
+#include "features/player/recording_keep_awake.h"
+#include "platform/screen_keep_awake.h"
 #include "support/media_clip.h"
 #include "support/opengl_test_main.h"
 #include "support/pending_task.h"
@@ -94,6 +96,40 @@ private Q_SLOTS:
         resultOf(engine.release(), 20000);
         QVERIFY(!video->isAttached());
         QCOMPARE(detached.size(), 1);
+    }
+
+    // The item keeps the screen awake through the platform while its engine
+    // plays, and lets it sleep on a pause and when the item goes.
+    void theScreenStaysAwakeWhileThePictureRuns() {
+        RecordingKeepAwake platform;
+        platform::setScreenKeepAwakeForTesting(&platform);
+        QQuickWindow window;
+        window.resize(kClipSize);
+        auto* video = new PlayerVideoItem(window.contentItem());
+        video->setSize(kClipSize);
+        MpvController::Options options;
+        options.extraOptions = {{"ao", "null"}, {"loop-file", "inf"}};
+        MpvController engine(options);
+        video->setEngine(&engine);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(video->isAttached(), 10000);
+        QSignalSpy restarted(&engine, &PlayerEngine::playbackRestarted);
+        QVERIFY(resultOf(engine.open(_clip, {})).ok());
+        QVERIFY(restarted.wait(20000));
+        QVERIFY(platform.calls.isEmpty());  // the engine opens paused
+
+        QVERIFY(resultOf(engine.writeProperty("pause", "no")).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(platform.calls, QStringList{"request"}, 10000);
+        QVERIFY(resultOf(engine.writeProperty("pause", "yes")).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(platform.calls, (QStringList{"request", "release"}), 10000);
+        QVERIFY(resultOf(engine.writeProperty("pause", "no")).ok());
+        QTRY_COMPARE_WITH_TIMEOUT(platform.calls, (QStringList{"request", "release", "request"}),
+                                  10000);
+        delete video;
+        QCOMPARE(platform.calls, (QStringList{"request", "release", "request", "release"}));
+        platform::setScreenKeepAwakeForTesting(nullptr);
+        resultOf(engine.release(), 20000);
     }
 
     // Another engine takes the item over.

@@ -78,6 +78,7 @@ void PlayerVideoItem::setEngine(MpvController* engine) {
         return;
     dropCore();
     _engine = engine;
+    _keepAwake.setEngine(engine);
     if (_engine) {
         _core = _engine->sharedHandle();
         _releaseConnection =

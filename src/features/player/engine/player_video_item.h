@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "features/player/engine/mpv_controller.h"
+#include "features/player/engine/player_keep_awake.h"
 
 // Asks a video item for a new frame from any thread, for as long as the item
 // lives.
@@ -26,7 +27,8 @@ private:
 // OpenGL render context on the scene graph's render thread (the window must
 // use OpenGL, which start-up sets before the first window).
 //
-// It only draws. Once its render context is made it has the engine send the
+// It only draws, and keeps the screen awake while its engine plays
+// (PlayerKeepAwake). Once its render context is made it has the engine send the
 // picture to it (MpvController::attachVideoOutput); it reads no setting and
 // stores nothing. A released engine, or a new one, is let go of on the next
 // frame.
@@ -72,6 +74,7 @@ private:
     MpvHandlePtr _core;
     std::shared_ptr<VideoUpdateRelay> _relay;
     QMetaObject::Connection _releaseConnection;
+    PlayerKeepAwake _keepAwake;
     bool _attached = false;
     QString _fit = QStringLiteral("contain");
 };

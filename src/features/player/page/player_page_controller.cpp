@@ -22,6 +22,7 @@
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
+#include "features/player/player_initialization_helper.h"
 #include "features/player/player_launcher.h"
 #include "features/player/player_lifecycle_manager.h"
 #include "features/player/player_next_episode_controller.h"
@@ -201,6 +202,9 @@ void PlayerPageController::listenToStates() {
         << connect(&s->read(playerUiStateProvider), &PlayerUiStateNotifier::stateChanged, this,
                    &PlayerPageController::refresh)
         << connect(&s->read(fullscreenStateProvider), &FullscreenNotifier::stateChanged, this,
+                   &PlayerPageController::refresh)
+        // The loading backdrop follows the backdrops setting.
+        << connect(&s->read(enableBackdropsProvider), &EnableBackdropsNotifier::stateChanged, this,
                    &PlayerPageController::refresh);
 }
 
@@ -272,9 +276,14 @@ void PlayerPageController::refresh() {
                 next.nextEpisodeNumber = int(following.indexNumber);
             }
         }
+        // The loading page shows the item's backdrop as soon as the item's
+        // own request has answered, before the playback information.
+        const PlayerInitializationHelper* helper = _controllers->initializationHelper();
+        const std::optional<domain::MediaItem>& backdropItem =
+            item || !helper ? item : helper->requestedItem();
         if (const std::optional<player_page_rules::BackdropImage> image =
                 player_page_rules::backdropImage(s->read(enableBackdropsProvider).isEnabled(),
-                                                 item)) {
+                                                 backdropItem)) {
             next.backdropUrl = _controllers->context().api().getOptimizedImageUrl(
                 image->itemId, image->tag, QStringLiteral("Backdrop"));
         }
@@ -395,6 +404,9 @@ void PlayerPageController::begin(PlayerPageRequest request) {
     _controllers = controllers;
     connect(controllers, &PlayerPageControllers::rebuildRequested, this,
             &PlayerPageController::refresh);
+    if (PlayerInitializationHelper* helper = controllers->initializationHelper())
+        connect(helper, &PlayerInitializationHelper::requestedItemChanged, this,
+                &PlayerPageController::refresh);
     if (_exit)
         _exit->deleteLater();
     PlayerPageExit::Callbacks leaving;
