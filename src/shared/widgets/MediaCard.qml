@@ -174,7 +174,7 @@ TvScaleFocus {
             Item {
                 Loader {
                     anchors.fill: parent
-                    sourceComponent: root.imageUrl === "" ? placeholder : picture
+                    sourceComponent: root.imageUrl === "" ? placeholderBox : picture
                 }
                 Component {
                     id: picture
@@ -182,7 +182,7 @@ TvScaleFocus {
                         imageUrl: root.imageUrl
                         fit: root.fit
                         memCacheWidth: layout.decodeWidth
-                        placeholder: placeholder
+                        placeholder: placeholderBox
                         errorWidget: errorBox
                     }
                 }
@@ -318,7 +318,7 @@ TvScaleFocus {
         }
 
         Component {
-            id: placeholder
+            id: placeholderBox
             Rectangle {
                 objectName: "mediaCardPlaceholder"
                 color: DarkContentScope.contentSurface
