@@ -9,12 +9,9 @@ Text {
     property real sizeScale: 1
 
     visible: label !== ""
-    width: visible ? implicitWidth : 0
-    height: visible ? implicitHeight : 0
     text: label
     color: PlayerOverlayLook.content
     font.family: Theme.font.family
     font.pixelSize: PlayerOverlayLook.episodeLabelSize * sizeScale
-    elide: Text.ElideRight
     maximumLineCount: 1
 }
