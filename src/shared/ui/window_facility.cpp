@@ -64,8 +64,23 @@ void WindowFacility::setFullScreen(bool on) {
     if (!_window) {
         return;
     }
+    const Qt::WindowStates states = _window->windowStates();
     if (on) {
+        if (states & Qt::WindowFullScreen) {
+            return;
+        }
+        _maximizedBeforeFullScreen = states & Qt::WindowMaximized;
         _window->showFullScreen();
+        return;
+    }
+    // Leaving a state the window is not in changes nothing (a maximized
+    // window stays maximized); otherwise the window goes back to the state
+    // it had before.
+    if (!(states & Qt::WindowFullScreen)) {
+        return;
+    }
+    if (_maximizedBeforeFullScreen) {
+        _window->showMaximized();
     } else {
         _window->showNormal();
     }

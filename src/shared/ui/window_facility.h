@@ -58,4 +58,5 @@ Q_SIGNALS:
 private:
     WindowFacility() = default;
     QPointer<QQuickWindow> _window;
+    bool _maximizedBeforeFullScreen = false;
 };
