@@ -166,7 +166,7 @@ private:
 // on memory for nearly every key.
 class MembersAhead {
 public:
-    static constexpr size_t kAhead = 384;  // bytes
+    static constexpr size_t kAhead = 2048;  // bytes
 
     class iterator {
     public:
