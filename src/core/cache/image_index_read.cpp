@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/foundation/json_scan.h"
+#include "core/utils/json_text_set.h"
 
 static_assert(kImageIndexPadding == simdjson::SIMDJSON_PADDING);
 
@@ -248,6 +249,19 @@ std::optional<bool> readIndex(od::parser& parser, const char* json, size_t lengt
         ImageCacheEntry e;
         // An index written before keys were cleaned must not keep a token.
         const std::optional<bool> asciiVerdict = asciiKeyMayCarryCredential(key);
+        // A plain key and file name share one heap block.
+        std::optional<std::pair<QString, QString>> texts;
+        if (asciiVerdict && !*asciiVerdict)
+            texts = json::asciiPair(key, path);
+        if (texts) {
+            e.key = std::move(texts->first);
+            e.relativePath = std::move(texts->second);
+            e.length = members.length;
+            e.touchedMs = members.touched;
+            e.validTillMs = members.validTill.value_or(0);
+            index.insert(e.key, std::move(e));
+            continue;
+        }
         const QString storedKey = asciiVerdict
                                       ? QString::fromLatin1(key.data(), qsizetype(key.size()))
                                       : QString::fromUtf8(key.data(), qsizetype(key.size()));

@@ -160,13 +160,46 @@ private:
     uint64_t _seed = 0;
 };
 
+// An object's members in order, as a range for loops over long replies. Each
+// step asks for the key texts a little ahead in the parser's string buffer,
+// which holds the keys and texts in document order: a reader otherwise waits
+// on memory for nearly every key.
+class MembersAhead {
+public:
+    static constexpr size_t kAhead = 2048;  // bytes
+
+    class iterator {
+    public:
+        explicit iterator(Object::iterator it) noexcept : _it(it) {}
+        [[gnu::always_inline]] simdjson::dom::key_value_pair operator*() const noexcept {
+            __builtin_prefetch(_it.key_c_str() + kAhead);
+            return *_it;
+        }
+        iterator& operator++() noexcept {
+            ++_it;
+            return *this;
+        }
+        bool operator!=(const iterator& other) const noexcept { return _it != other._it; }
+
+    private:
+        Object::iterator _it;
+    };
+
+    explicit MembersAhead(Object o) noexcept : _o(o) {}
+    iterator begin() const noexcept { return iterator(_o.begin()); }
+    iterator end() const noexcept { return iterator(_o.end()); }
+
+private:
+    Object _o;
+};
+
 // The members of one object that a KeyTable names, taken in one pass over the
 // object; as for a lookup by key, the first member of a name counts.
 template <typename Table>
 class Members {
 public:
     Members(Object o, const Table& table) noexcept {
-        for (auto field : o) {
+        for (auto field : MembersAhead(o)) {
             const int slot = table.slotOf(field.key);
             if (slot >= 0 && !seen(size_t(slot))) {
                 _seen[size_t(slot) / 64] |= uint64_t(1) << (size_t(slot) % 64);

@@ -2,9 +2,14 @@
 
 #include "core/utils/json_parse.h"
 #include "core/utils/json_text_pool.h"
+#include "core/utils/json_text_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -73,12 +78,10 @@ std::optional<QString> JsonRead::text(std::optional<json::Element> e, std::strin
         return std::nullopt;
     if (!e->is_string())
         wrongType(key, "string", *e);
-    std::string_view v = e->get_string();
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    return json::uniqueText(std::string_view(e->get_string()));
 }
 
-std::optional<QString> JsonRead::pooledText(std::optional<json::Element> e,
-                                            std::string_view key) {
+std::optional<QString> JsonRead::pooledText(std::optional<json::Element> e, std::string_view key) {
     if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_string())
@@ -151,8 +154,7 @@ std::optional<json::Number> JsonRead::n(json::Object o, std::string_view key) {
     return number(present(o, key), key);
 }
 
-std::optional<json::Number> JsonRead::number(std::optional<json::Element> e,
-                                             std::string_view key) {
+std::optional<json::Number> JsonRead::number(std::optional<json::Element> e, std::string_view key) {
     if (!e || e->is_null())
         return std::nullopt;
     // is_double() holds for every number, so the stored kind decides.
@@ -170,8 +172,7 @@ std::optional<json::Object> JsonRead::m(json::Object o, std::string_view key) {
     return object(present(o, key), key);
 }
 
-std::optional<json::Object> JsonRead::object(std::optional<json::Element> e,
-                                             std::string_view key) {
+std::optional<json::Object> JsonRead::object(std::optional<json::Element> e, std::string_view key) {
     if (!e || e->is_null())
         return std::nullopt;
     if (!e->is_object())
@@ -298,9 +299,135 @@ QString fromUtf8(std::string_view v) {
 
 }  // namespace
 
+bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (_mm_movemask_epi8(bytes) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uchar c = uchar(p[i]);
+        if (c >= 0x80)
+            return false;
+        out[i] = char16_t(c);
+    }
+    return true;
+}
+
+void TextArena::newBlock(qsizetype atLeast) {
+    const qsizetype capacity = std::max(_nextBlock, atLeast);
+    _nextBlock = std::min(_nextBlock * 2, kLargestBlock);
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(capacity);
+    Q_CHECK_PTR(header);
+    _block = QString::DataPointer(header, data, 0);
+    _used = 0;
+}
+
+char16_t* TextArena::room(qsizetype n) {
+    if (n == 0 || n > kMaxText)
+        return nullptr;
+    if (!_block.d_ptr() || _block.constAllocatedCapacity() - _used < n + 1)
+        newBlock(n + 1);
+    return _block.data() + _used;
+}
+
+QString TextArena::taken(char16_t* at, qsizetype length) {
+    at[length] = u'\0';
+    _used += length + 1;
+    _block.d_ptr()->ref();
+    return QString(QString::DataPointer(_block.d_ptr(), at, length));
+}
+
+QString TextArena::text(std::string_view utf8) {
+    const qsizetype n = qsizetype(utf8.size());
+    // A UTF-8 text has at least as many bytes as UTF-16 units.
+    char16_t* out = room(n);
+    if (!out)
+        return fromUtf8(utf8);
+    if (widenAscii(utf8.data(), n, out))
+        return taken(out, n);
+    const QString decoded = fromUtf8(utf8);
+    std::memcpy(out, decoded.utf16(), size_t(decoded.size()) * sizeof(char16_t));
+    return taken(out, decoded.size());
+}
+
+namespace {
+
+// Room for a text of a known length, written in place: from the active
+// TextPool's blocks when there is one, else a QString of its own.
+class TextRoom {
+public:
+    explicit TextRoom(qsizetype size);
+    char16_t* data() noexcept { return _data; }
+    QString take();
+
+private:
+    QString _own;
+    char16_t* _data = nullptr;
+    qsizetype _size = 0;
+    bool _pooled = false;
+};
+
+TextRoom::TextRoom(qsizetype size) : _size(size) {
+    if (TextPool* pool = detail::activePool) {
+        _data = pool->arena().room(size);
+        _pooled = _data != nullptr;
+    }
+    if (!_pooled) {
+        _own = QString(size, Qt::Uninitialized);
+        _data = reinterpret_cast<char16_t*>(_own.data());
+    }
+}
+
+QString TextRoom::take() {
+    if (_pooled)
+        return detail::activePool->arena().taken(_data, _size);
+    return std::move(_own);
+}
+
+// A copy of UTF-16 text: from the active pool's blocks, or one of its own.
+QString uniqueCopy(QStringView text) {
+    TextRoom room(text.size());
+    std::copy_n(text.utf16(), text.size(), room.data());
+    return room.take();
+}
+
+}  // namespace
+
+std::optional<std::pair<QString, QString>> asciiPair(std::string_view first,
+                                                     std::string_view second) {
+    const qsizetype a = qsizetype(first.size());
+    const qsizetype b = qsizetype(second.size());
+    if (a == 0 || b == 0)
+        return std::nullopt;
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(a + 1 + b + 1);
+    Q_CHECK_PTR(header);
+    // The block's one reference so far goes to the first text.
+    QString::DataPointer one(header, data, a);
+    if (!widenAscii(first.data(), a, data) || !widenAscii(second.data(), b, data + a + 1))
+        return std::nullopt;
+    data[a] = u'\0';
+    data[a + 1 + b] = u'\0';
+    header->ref();
+    return std::pair(QString(std::move(one)),
+                     QString(QString::DataPointer(header, data + a + 1, b)));
+}
+
+QString pooledBlock(QStringView text) {
+    if (TextPool* pool = detail::activePool)
+        return pool->block(text);
+    return text.toString();
+}
+
 QString TextPool::added(std::string_view utf8) {
     if (utf8.size() > kMaxBytes || _used >= kMaxEntries)
-        return fromUtf8(utf8);
+        return _arena.text(utf8);
     if (_entries.empty())
         _entries.resize(64);
     const uint64_t h = hash(utf8.data(), utf8.size());
@@ -313,11 +440,47 @@ QString TextPool::added(std::string_view utf8) {
     e.hash = h;
     e.size = uint8_t(utf8.size());
     std::memcpy(e.bytes, utf8.data(), utf8.size());
-    e.text = fromUtf8(utf8);
+    e.text = _arena.text(utf8);
     QString out = e.text;
     if (++_used * 2 > _entries.size())
         grow();
     return out;
+}
+
+QString TextPool::block(QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0 || size_t(n) > kMaxBlockUnits)
+        return uniqueCopy(text);
+    // Four units at a time.
+    const char16_t* p = text.utf16();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    if (_blocks.empty())
+        _blocks.resize(kBlockSlots);
+    const size_t mask = kBlockSlots - 1;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+        Block& b = _blocks[at];
+        if (b.text.isNull()) {
+            QString copy = uniqueCopy(text);
+            if (_blocksUsed * 2 < kBlockSlots) {
+                b.text = copy;
+                b.hash = h;
+                ++_blocksUsed;
+            }
+            return copy;
+        }
+        if (b.hash == h && QStringView(b.text) == text)
+            return b.text;
+    }
 }
 
 void TextPool::grow() {

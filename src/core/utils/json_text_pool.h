@@ -8,6 +8,32 @@
 
 namespace json {
 
+// The texts of a long reply that are not shared (ids, names, paths, image
+// tags) are written one after another into a few large blocks while a pool is
+// active, each text a QString of its own over its part of a block, instead of
+// one heap block per text. A block is freed when the last text over it goes;
+// a text changed later is copied out first, as any shared QString is. Each
+// text is followed by a 0, as Qt's own texts are.
+class TextArena {
+public:
+    QString text(std::string_view utf8);
+    // Room for n characters and the 0 after them, to be written and then
+    // taken; null when the text is too long for a block.
+    char16_t* room(qsizetype n);
+    QString taken(char16_t* at, qsizetype length);
+
+private:
+    static constexpr qsizetype kFirstBlock = 1024;
+    static constexpr qsizetype kLargestBlock = 16384;
+    // Longer texts are allocated on their own.
+    static constexpr qsizetype kMaxText = 1024;
+
+    void newBlock(qsizetype atLeast);
+    QString::DataPointer _block;  // holds a reference while this arena writes into it
+    qsizetype _used = 0;
+    qsizetype _nextBlock = kFirstBlock;
+};
+
 // A long item list repeats the same short texts in every record: stream codecs
 // and languages, person types, genres, containers. While a pool is active on
 // a thread, such a text is converted once and shared by every record that
@@ -29,6 +55,12 @@ public:
                 return e.text;
         }
     }
+    // A text that is not shared, from the pool's blocks.
+    QString unique(std::string_view utf8) { return _arena.text(utf8); }
+    TextArena& arena() noexcept { return _arena; }
+    // A block of several texts (see TextSet): shared with an equal block of an
+    // earlier record, else copied into the pool's blocks.
+    QString block(QStringView text);
 
 private:
     static constexpr size_t kMaxBytes = 32;
@@ -94,6 +126,16 @@ private:
     void grow();
     std::vector<Entry> _entries;
     size_t _used = 0;
+    TextArena _arena;
+    // The blocks kept for sharing, by hash; open addressing, at most half full.
+    static constexpr size_t kMaxBlockUnits = 512;
+    static constexpr size_t kBlockSlots = 2048;
+    struct Block {
+        QString text;
+        uint64_t hash = 0;
+    };
+    std::vector<Block> _blocks;
+    size_t _blocksUsed = 0;
 };
 
 // Activates a pool on this thread for its lifetime; nested scopes share the
@@ -118,6 +160,14 @@ extern thread_local TextPool* activePool;
 inline QString pooledText(std::string_view utf8) {
     if (TextPool* pool = detail::activePool)
         return pool->text(utf8);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// A text that is not shared: from the active pool's blocks, or a fresh copy
+// when there is none.
+inline QString uniqueText(std::string_view utf8) {
+    if (TextPool* pool = detail::activePool)
+        return pool->unique(utf8);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

@@ -197,7 +197,7 @@ private Q_SLOTS:
         api::MediaStream s;
         s.index = 5;
         s.type = QStringLiteral("Audio");
-        s.language = QStringLiteral("jpn");
+        s.setText(api::StreamText::Language, QStringLiteral("jpn"));
         s.isHearingImpaired = true;
         const domain::MediaStream d = EmbyItemMapper::mediaStreamToDomain(s);
         QCOMPARE(d.codec, QString());
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(!d.isExternal);
         QVERIFY(!d.isForced);
         QCOMPARE(d.isHearingImpaired, std::optional<bool>(true));
-        QCOMPARE(d.language, s.language);
+        QCOMPARE(d.language, s.language());
         QCOMPARE(d.index, 5);
     }
 

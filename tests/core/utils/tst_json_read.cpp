@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/utils/json_key_table.h"
+#include "core/utils/json_text_set.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
@@ -267,7 +268,8 @@ private Q_SLOTS:
     // passed over, and lower camel twins have slots of their own.
     void membersInOnePass_data() {
         QTest::addColumn<QByteArray>("doc");
-        QTest::addColumn<QString>("read");  // "Name" (PascalCase), "name" (the twin) or "camel Name"
+        QTest::addColumn<QString>(
+            "read");  // "Name" (PascalCase), "name" (the twin) or "camel Name"
         QTest::addColumn<QString>("expected");
         const QList<std::tuple<const char*, const char*, const char*>> rows{
             {"{\"Id\":\"a\",\"Id\":\"b\"}", "Id", "String a"},
@@ -302,7 +304,8 @@ private Q_SLOTS:
             std::optional<json::Element> e;
             const QString name = read.startsWith(u"camel ") ? read.mid(6) : read;
             for (size_t f = 0; f < keys.kFields; ++f) {
-                const QString key = QString::fromLatin1(keys.key(f).data(), qsizetype(keys.key(f).size()));
+                const QString key =
+                    QString::fromLatin1(keys.key(f).data(), qsizetype(keys.key(f).size()));
                 if (read.startsWith(u"camel ") && key == name)
                     e = x.camel(f);
                 else if (key == name)
@@ -362,6 +365,98 @@ private Q_SLOTS:
         QVERIFY(json::pooledText("hevc").constData() != first.constData());
     }
 
+    // The texts of a long reply share a few blocks: each reads as written,
+    // ends in a 0, outlives the pool and changes alone.
+    void unsharedTextsLiveOnTheirOwn() {
+        QList<QString> texts;
+        const QString longText(3000, u'y');
+        {
+            const json::TextPoolScope scope;
+            for (int i = 0; i < 5000; ++i)
+                texts << json::uniqueText("movie-" + std::to_string(i));
+            texts << json::uniqueText("Grüße 日本") << json::uniqueText("")
+                  << json::uniqueText(std::string(3000, 'y'));
+        }
+        for (int i = 0; i < 5000; ++i) {
+            QCOMPARE(texts[i], QStringLiteral("movie-%1").arg(i));
+            QCOMPARE(texts[i].utf16()[texts[i].size()], u'\0');
+        }
+        QCOMPARE(texts[5000], QStringLiteral("Grüße 日本"));
+        QVERIFY(texts[5001].isEmpty());
+        QCOMPARE(texts[5002], longText);
+        texts[10].append(QStringLiteral("-and-more"));
+        texts[11][0] = u'M';
+        QCOMPARE(texts[10], QStringLiteral("movie-10-and-more"));
+        QCOMPARE(texts[11], QStringLiteral("Movie-11"));
+        QCOMPARE(texts[12], QStringLiteral("movie-12"));
+        QCOMPARE(texts[9], QStringLiteral("movie-9"));
+        // Freed on another thread, as a screen's list is.
+        QtConcurrent::run([t = std::move(texts)]() mutable { t.clear(); }).waitForFinished();
+    }
+
+    void textSetKeepsEachText_data() {
+        QTest::addColumn<bool>("pooled");
+        QTest::newRow("in a pool's scope") << true;
+        QTest::newRow("without a pool") << false;
+    }
+    // The texts of a set, put in any order (a field put twice keeps the last),
+    // read back as put; changing one keeps the others; equal sets compare equal.
+    void textSetKeepsEachText() {
+        QFETCH(bool, pooled);
+        std::optional<json::TextPoolScope> scope;
+        if (pooled)
+            scope.emplace();
+        using Set = json::TextSet<5>;
+        const QString huge(40000, u'h');  // longer than one length unit holds
+        Set::Builder b;
+        b.putUtf8(3, "Grüße");
+        b.putUtf8(0, "hevc");
+        b.put(1, huge);
+        b.putUtf8(4, "");
+        b.putUtf8(0, "h264");
+        const Set set = b.finish();
+        QCOMPARE(set.get(0), std::optional<QString>(QStringLiteral("h264")));
+        QCOMPARE(set.get(1), std::optional<QString>(huge));
+        QCOMPARE(set.get(2), std::nullopt);
+        QCOMPARE(set.get(3), std::optional<QString>(QStringLiteral("Grüße")));
+        QCOMPARE(set.get(4), std::optional<QString>(QString()));
+        QVERIFY(set.get(4).has_value());
+        QCOMPARE(set.get(0)->utf16()[4], u'\0');
+
+        Set::Builder other;
+        other.putUtf8(4, "");
+        other.putUtf8(3, "Grüße");
+        other.put(1, huge);
+        other.putUtf8(0, "h264");
+        QVERIFY(other.finish() == set);
+
+        Set changed = set;
+        changed.set(2, QStringLiteral("eng"));
+        changed.set(0, std::nullopt);
+        QCOMPARE(changed.get(2), std::optional<QString>(QStringLiteral("eng")));
+        QCOMPARE(changed.get(0), std::nullopt);
+        QCOMPARE(changed.get(3), set.get(3));
+        QCOMPARE(set.get(0), std::optional<QString>(QStringLiteral("h264")));
+        QVERIFY(!(changed == set));
+        QVERIFY(Set() == Set::Builder().finish());
+    }
+
+    // Two plain texts in one block; nothing for an empty or non-ASCII one.
+    void asciiPairsShareOneBlock() {
+        auto pair = json::asciiPair("https://h/a.jpg?tag=1", "1.jpg");
+        QVERIFY(pair);
+        QCOMPARE(pair->first, QStringLiteral("https://h/a.jpg?tag=1"));
+        QCOMPARE(pair->second, QStringLiteral("1.jpg"));
+        QCOMPARE(pair->first.utf16()[pair->first.size()], u'\0');
+        QString first = pair->first;
+        pair.reset();
+        first.append(QStringLiteral("&x"));
+        QCOMPARE(first, QStringLiteral("https://h/a.jpg?tag=1&x"));
+        QVERIFY(!json::asciiPair("ä", "1.jpg"));
+        QVERIFY(!json::asciiPair("k", "é"));
+        QVERIFY(!json::asciiPair("", "1.jpg"));
+    }
+
     // Parsers are lent from a cache and go back after each body: large and
     // small bodies, broken ones and bodies parsed at the same time on several
     // threads all read right.
@@ -378,15 +473,17 @@ private Q_SLOTS:
         auto lastId = [](const QByteArray& body) {
             return JsonRead::parse(body, [](json::Element root) {
                 const json::Array items = JsonRead::lOrEmpty(json::Object(root), "Items");
-                return items.size() ? JsonRead::sOrEmpty(json::Object(items.at(items.size() - 1)), "Id")
-                                    : QString();
+                return items.size()
+                           ? JsonRead::sOrEmpty(json::Object(items.at(items.size() - 1)), "Id")
+                           : QString();
             });
         };
         const QByteArray large = list(300000);
         QVERIFY(large.size() > 8 * 1024 * 1024);
         const QByteArray small = list(3);
         for (const QByteArray* body : {&large, &small, &large, &small, &small}) {
-            QCOMPARE(lastId(*body), body == &large ? QStringLiteral("299999") : QStringLiteral("2"));
+            QCOMPARE(lastId(*body),
+                     body == &large ? QStringLiteral("299999") : QStringLiteral("2"));
             try {
                 lastId(body->left(body->size() - 2));
                 QFAIL("a broken body parsed");

@@ -135,7 +135,7 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
-        for (auto member : o) {
+        for (auto member : json::MembersAhead(o)) {
             const int slot = kItemKeys.slotOf(member.key);
             if (slot < 0)
                 continue;

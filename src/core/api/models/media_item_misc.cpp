@@ -62,7 +62,7 @@ void ExternalUrl::read(json::Object o, ExternalUrl& into) {
     // Two members, read in the order of the reads by key.
     std::optional<json::Element> nameValue;
     std::optional<json::Element> urlValue;
-    for (auto field : o) {
+    for (auto field : json::MembersAhead(o)) {
         if (!nameValue && field.key == "Name")
             nameValue = field.value;
         else if (!urlValue && field.key == "Url")

@@ -10,7 +10,7 @@ namespace api::model_json {
 namespace {
 
 QString fromView(std::string_view v) {
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    return json::uniqueText(v);
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ std::optional<ZirvDateTime> dateFromUtf8(std::string_view t) {
                                                micro);
         }
     }
-    return ZirvDateTime::parseIso(fromView(t));
+    return ZirvDateTime::parseIso(QString::fromUtf8(t.data(), qsizetype(t.size())));
 }
 
 std::optional<ZirvDateTime> lenientDate(json::Object o, std::string_view key) {

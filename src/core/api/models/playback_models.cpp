@@ -50,7 +50,7 @@ namespace {
 
 // Reads of a stream member: PascalCase first, then lower camel; `Pooled`
 // shares the short texts that repeat in every stream of a list.
-std::optional<QString> text(const StreamMembers& x, size_t field) {
+std::optional<QString> plainText(const StreamMembers& x, size_t field) {
     return asText(x.camel(field), kStreamKeys.key(field));
 }
 std::optional<QString> pooled(const StreamMembers& x, size_t field) {
@@ -83,6 +83,14 @@ QString normalisedType(const StreamMembers& x) {
     return capitalised(type);
 }
 
+// The stream's texts as the ordered reading finds them.
+struct TextBlock : json::TextSet<kStreamTexts>::Builder {
+    void put(size_t field, const std::optional<QString>& text) {
+        if (text)
+            Builder::put(field, QStringView(*text));
+    }
+};
+
 // "BitRate", then "Bitrate", then "bitrate": the first that holds a value decides.
 std::optional<int64_t> streamBitrate(const StreamMembers& x) {
     if (auto e = x[st("BitRate")])
@@ -104,14 +112,15 @@ void MediaStream::read(json::Object o, MediaStream& s) {
     // Something odd in the stream: the ordered reading raises what it always raised.
     s = MediaStream();
     const StreamMembers x(o, kStreamKeys);
+    TextBlock texts;
     s.index = integer(x, st("Index")).value_or(0);
     s.type = normalisedType(x);
-    s.codec = pooled(x, st("Codec"));
-    s.language = pooled(x, st("Language"));
-    s.displayLanguage = pooled(x, st("DisplayLanguage"));
-    s.displayTitle = pooled(x, st("DisplayTitle"));
-    s.title = pooled(x, st("Title"));
-    s.path = text(x, st("Path"));
+    texts.put(size_t(StreamText::Codec), pooled(x, st("Codec")));
+    texts.put(size_t(StreamText::Language), pooled(x, st("Language")));
+    texts.put(size_t(StreamText::DisplayLanguage), pooled(x, st("DisplayLanguage")));
+    texts.put(size_t(StreamText::DisplayTitle), pooled(x, st("DisplayTitle")));
+    texts.put(size_t(StreamText::Title), pooled(x, st("Title")));
+    texts.put(size_t(StreamText::Path), plainText(x, st("Path")));
     s.isDefault = flag(x, st("IsDefault"));
     s.isInterlaced = flag(x, st("IsInterlaced"));
     s.width = integer(x, st("Width"));
@@ -122,41 +131,42 @@ void MediaStream::read(json::Object o, MediaStream& s) {
     s.isTextSubtitleStream = flag(x, st("IsTextSubtitleStream"));
     s.supportsExternalStream = flag(x, st("SupportsExternalStream"));
     s.isExternalUrl = flag(x, st("IsExternalUrl"));
-    s.mimeType = pooled(x, st("MimeType"));
-    s.subtitleLocationType = pooled(x, st("SubtitleLocationType"));
-    s.deliveryUrl = text(x, st("DeliveryUrl"));
-    s.deliveryMethod = pooled(x, st("DeliveryMethod"));
+    texts.put(size_t(StreamText::MimeType), pooled(x, st("MimeType")));
+    texts.put(size_t(StreamText::SubtitleLocationType), pooled(x, st("SubtitleLocationType")));
+    texts.put(size_t(StreamText::DeliveryUrl), plainText(x, st("DeliveryUrl")));
+    texts.put(size_t(StreamText::DeliveryMethod), pooled(x, st("DeliveryMethod")));
     s.bitrate = streamBitrate(x);
     s.sampleRate = integer(x, st("SampleRate"));
     s.isForced = flag(x, st("IsForced"));
     s.averageFrameRate = number(x, st("AverageFrameRate"));
     s.realFrameRate = number(x, st("RealFrameRate"));
-    s.codecTag = pooled(x, st("CodecTag"));
-    s.channelLayout = pooled(x, st("ChannelLayout"));
+    texts.put(size_t(StreamText::CodecTag), pooled(x, st("CodecTag")));
+    texts.put(size_t(StreamText::ChannelLayout), pooled(x, st("ChannelLayout")));
     s.bitDepth = integer(x, st("BitDepth"));
-    s.profile = pooled(x, st("Profile"));
+    texts.put(size_t(StreamText::Profile), pooled(x, st("Profile")));
     s.level = number(x, st("Level"));
-    s.pixelFormat = pooled(x, st("PixelFormat"));
-    s.aspectRatio = pooled(x, st("AspectRatio"));
-    s.colorSpace = pooled(x, st("ColorSpace"));
-    s.colorTransfer = pooled(x, st("ColorTransfer"));
-    s.colorPrimaries = pooled(x, st("ColorPrimaries"));
-    s.videoRange = pooled(x, st("VideoRange"));
-    s.extendedVideoType = pooled(x, st("ExtendedVideoType"));
-    s.extendedVideoSubType = pooled(x, st("ExtendedVideoSubType"));
+    texts.put(size_t(StreamText::PixelFormat), pooled(x, st("PixelFormat")));
+    texts.put(size_t(StreamText::AspectRatio), pooled(x, st("AspectRatio")));
+    texts.put(size_t(StreamText::ColorSpace), pooled(x, st("ColorSpace")));
+    texts.put(size_t(StreamText::ColorTransfer), pooled(x, st("ColorTransfer")));
+    texts.put(size_t(StreamText::ColorPrimaries), pooled(x, st("ColorPrimaries")));
+    texts.put(size_t(StreamText::VideoRange), pooled(x, st("VideoRange")));
+    texts.put(size_t(StreamText::ExtendedVideoType), pooled(x, st("ExtendedVideoType")));
+    texts.put(size_t(StreamText::ExtendedVideoSubType), pooled(x, st("ExtendedVideoSubType")));
     s.refFrames = integer(x, st("RefFrames"));
+    s.texts = texts.finish();
 }
 
 nlohmann::ordered_json MediaStream::toJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["Index"] = index;
     j["Type"] = str(type);
-    putIf(j, "Codec", codec);
-    putIf(j, "Language", language);
-    putIf(j, "DisplayLanguage", displayLanguage);
-    putIf(j, "DisplayTitle", displayTitle);
-    putIf(j, "Title", title);
-    putIf(j, "Path", path);
+    putIf(j, "Codec", codec());
+    putIf(j, "Language", language());
+    putIf(j, "DisplayLanguage", displayLanguage());
+    putIf(j, "DisplayTitle", displayTitle());
+    putIf(j, "Title", title());
+    putIf(j, "Path", path());
     putIf(j, "IsDefault", isDefault);
     putIf(j, "IsInterlaced", isInterlaced);
     putIf(j, "Width", width);
@@ -167,28 +177,28 @@ nlohmann::ordered_json MediaStream::toJson() const {
     putIf(j, "IsTextSubtitleStream", isTextSubtitleStream);
     putIf(j, "SupportsExternalStream", supportsExternalStream);
     putIf(j, "IsExternalUrl", isExternalUrl);
-    putIf(j, "MimeType", mimeType);
-    putIf(j, "SubtitleLocationType", subtitleLocationType);
-    putIf(j, "DeliveryUrl", deliveryUrl);
-    putIf(j, "DeliveryMethod", deliveryMethod);
+    putIf(j, "MimeType", mimeType());
+    putIf(j, "SubtitleLocationType", subtitleLocationType());
+    putIf(j, "DeliveryUrl", deliveryUrl());
+    putIf(j, "DeliveryMethod", deliveryMethod());
     putIf(j, "Bitrate", bitrate);
     putIf(j, "SampleRate", sampleRate);
     putIf(j, "IsForced", isForced);
     putIf(j, "AverageFrameRate", averageFrameRate);
     putIf(j, "RealFrameRate", realFrameRate);
-    putIf(j, "CodecTag", codecTag);
-    putIf(j, "ChannelLayout", channelLayout);
+    putIf(j, "CodecTag", codecTag());
+    putIf(j, "ChannelLayout", channelLayout());
     putIf(j, "BitDepth", bitDepth);
-    putIf(j, "Profile", profile);
+    putIf(j, "Profile", profile());
     putIf(j, "Level", level);
-    putIf(j, "PixelFormat", pixelFormat);
-    putIf(j, "AspectRatio", aspectRatio);
-    putIf(j, "ColorSpace", colorSpace);
-    putIf(j, "ColorTransfer", colorTransfer);
-    putIf(j, "ColorPrimaries", colorPrimaries);
-    putIf(j, "VideoRange", videoRange);
-    putIf(j, "ExtendedVideoType", extendedVideoType);
-    putIf(j, "ExtendedVideoSubType", extendedVideoSubType);
+    putIf(j, "PixelFormat", pixelFormat());
+    putIf(j, "AspectRatio", aspectRatio());
+    putIf(j, "ColorSpace", colorSpace());
+    putIf(j, "ColorTransfer", colorTransfer());
+    putIf(j, "ColorPrimaries", colorPrimaries());
+    putIf(j, "VideoRange", videoRange());
+    putIf(j, "ExtendedVideoType", extendedVideoType());
+    putIf(j, "ExtendedVideoSubType", extendedVideoSubType());
     putIf(j, "RefFrames", refFrames);
     return j;
 }

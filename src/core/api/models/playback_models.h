@@ -7,54 +7,91 @@
 
 #include "core/domain/text_map.h"
 #include "core/utils/json_read.h"
+#include "core/utils/json_text_set.h"
 
 namespace api {
 
+// The texts of a media stream, in the order they are written.
+enum class StreamText : uint8_t {
+    Codec,
+    Language,
+    DisplayLanguage,
+    DisplayTitle,
+    Title,
+    Path,
+    MimeType,
+    SubtitleLocationType,
+    DeliveryUrl,
+    DeliveryMethod,
+    CodecTag,
+    ChannelLayout,
+    Profile,
+    PixelFormat,
+    AspectRatio,
+    ColorSpace,
+    ColorTransfer,
+    ColorPrimaries,
+    VideoRange,
+    ExtendedVideoType,
+    ExtendedVideoSubType,
+};
+inline constexpr size_t kStreamTexts = size_t(StreamText::ExtendedVideoSubType) + 1;
+
 // One video, audio, subtitle or other stream of a media source as the server
 // sends it. Every key is read in PascalCase and, when that is missing or null,
-// in lower camel case, so stored objects of either form read alike.
+// in lower camel case, so stored objects of either form read alike. The
+// optional texts share one block (see json::TextSet): a source's streams are
+// the bulk of a long item list.
 struct MediaStream {
     int64_t index = 0;
     QString type;  // normalised: "Video", "Audio", "Subtitle" ...
-    std::optional<QString> codec;
-    std::optional<QString> language;
-    std::optional<QString> displayLanguage;
-    std::optional<QString> displayTitle;
-    std::optional<QString> title;
-    std::optional<QString> path;
     std::optional<bool> isDefault;
     std::optional<bool> isInterlaced;
-    std::optional<int64_t> width;
-    std::optional<int64_t> height;
-    std::optional<int64_t> channels;
     std::optional<bool> isExternal;
     std::optional<bool> isHearingImpaired;
     std::optional<bool> isTextSubtitleStream;
     std::optional<bool> supportsExternalStream;
     std::optional<bool> isExternalUrl;
-    std::optional<QString> mimeType;
-    std::optional<QString> subtitleLocationType;
-    std::optional<QString> deliveryUrl;
-    std::optional<QString> deliveryMethod;
+    std::optional<bool> isForced;
+    std::optional<int64_t> width;
+    std::optional<int64_t> height;
+    std::optional<int64_t> channels;
     std::optional<int64_t> bitrate;  // "BitRate", else "Bitrate", else "bitrate"
     std::optional<int64_t> sampleRate;
-    std::optional<bool> isForced;
     std::optional<double> averageFrameRate;
     std::optional<double> realFrameRate;
-    std::optional<QString> codecTag;
-    std::optional<QString> channelLayout;
     std::optional<int64_t> bitDepth;
-    std::optional<QString> profile;
     std::optional<double> level;
-    std::optional<QString> pixelFormat;
-    std::optional<QString> aspectRatio;
-    std::optional<QString> colorSpace;
-    std::optional<QString> colorTransfer;
-    std::optional<QString> colorPrimaries;
-    std::optional<QString> videoRange;
-    std::optional<QString> extendedVideoType;
-    std::optional<QString> extendedVideoSubType;
     std::optional<int64_t> refFrames;
+    json::TextSet<kStreamTexts> texts;
+
+    std::optional<QString> text(StreamText t) const { return texts.get(size_t(t)); }
+    void setText(StreamText t, const std::optional<QString>& value) { texts.set(size_t(t), value); }
+    std::optional<QString> codec() const { return text(StreamText::Codec); }
+    std::optional<QString> language() const { return text(StreamText::Language); }
+    std::optional<QString> displayLanguage() const { return text(StreamText::DisplayLanguage); }
+    std::optional<QString> displayTitle() const { return text(StreamText::DisplayTitle); }
+    std::optional<QString> title() const { return text(StreamText::Title); }
+    std::optional<QString> path() const { return text(StreamText::Path); }
+    std::optional<QString> mimeType() const { return text(StreamText::MimeType); }
+    std::optional<QString> subtitleLocationType() const {
+        return text(StreamText::SubtitleLocationType);
+    }
+    std::optional<QString> deliveryUrl() const { return text(StreamText::DeliveryUrl); }
+    std::optional<QString> deliveryMethod() const { return text(StreamText::DeliveryMethod); }
+    std::optional<QString> codecTag() const { return text(StreamText::CodecTag); }
+    std::optional<QString> channelLayout() const { return text(StreamText::ChannelLayout); }
+    std::optional<QString> profile() const { return text(StreamText::Profile); }
+    std::optional<QString> pixelFormat() const { return text(StreamText::PixelFormat); }
+    std::optional<QString> aspectRatio() const { return text(StreamText::AspectRatio); }
+    std::optional<QString> colorSpace() const { return text(StreamText::ColorSpace); }
+    std::optional<QString> colorTransfer() const { return text(StreamText::ColorTransfer); }
+    std::optional<QString> colorPrimaries() const { return text(StreamText::ColorPrimaries); }
+    std::optional<QString> videoRange() const { return text(StreamText::VideoRange); }
+    std::optional<QString> extendedVideoType() const { return text(StreamText::ExtendedVideoType); }
+    std::optional<QString> extendedVideoSubType() const {
+        return text(StreamText::ExtendedVideoSubType);
+    }
 
     // Throws JsonTypeError when a key holds a value of another JSON type.
     static MediaStream fromJson(json::Object o);

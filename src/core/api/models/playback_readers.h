@@ -62,25 +62,11 @@ inline constexpr auto kStreamKeys = json::keyTableWithLowerCamel({"Index",
                                                                   "ExtendedVideoSubType",
                                                                   "RefFrames"});
 
-inline constexpr auto kSourceKeys = json::keyTableWithLowerCamel({"Id",
-                                                                  "Name",
-                                                                  "Path",
-                                                                  "Container",
-                                                                  "Size",
-                                                                  "MediaStreams",
-                                                                  "DirectStreamUrl",
-                                                                  "IsRemote",
-                                                                  "IsStrmOrRemote",
-                                                                  "TranscodingUrl",
-                                                                  "TranscodingSubProtocol",
-                                                                  "Protocol",
-                                                                  "SupportsDirectPlay",
-                                                                  "SupportsDirectStream",
-                                                                  "SupportsTranscoding",
-                                                                  "ReadAtNativeFramerate",
-                                                                  "RequiredHttpHeaders",
-                                                                  "TranscodingContainer",
-                                                                  "Bitrate"});
+inline constexpr auto kSourceKeys = json::keyTableWithLowerCamel(
+    {"Id", "Name", "Path", "Container", "Size", "MediaStreams", "DirectStreamUrl", "IsRemote",
+     "IsStrmOrRemote", "TranscodingUrl", "TranscodingSubProtocol", "Protocol", "SupportsDirectPlay",
+     "SupportsDirectStream", "SupportsTranscoding", "ReadAtNativeFramerate", "RequiredHttpHeaders",
+     "TranscodingContainer", "Bitrate"});
 
 using StreamMembers = json::Members<std::remove_const_t<decltype(kStreamKeys)>>;
 using SourceMembers = json::Members<std::remove_const_t<decltype(kSourceKeys)>>;
@@ -116,8 +102,7 @@ inline bool isCapitalised(std::string_view t) {
 inline bool toText(json::Element v, QString& out) {
     if (!v.is_string())
         return false;
-    const std::string_view s = v.get_string();
-    out = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    out = json::uniqueText(std::string_view(v.get_string()));
     return true;
 }
 inline bool toPooled(json::Element v, QString& out) {
@@ -170,10 +155,10 @@ template <typename Field, typename Convert>
 bool take(json::Element v, Field& field, Convert convert) {
     using Value = std::conditional_t<
         std::is_invocable_r_v<bool, Convert, json::Element, QString&>, QString,
-        std::conditional_t<std::is_invocable_r_v<bool, Convert, json::Element, int64_t&>, int64_t,
-                           std::conditional_t<std::is_invocable_r_v<bool, Convert, json::Element,
-                                                                    bool&>,
-                                              bool, double>>>;
+        std::conditional_t<
+            std::is_invocable_r_v<bool, Convert, json::Element, int64_t&>, int64_t,
+            std::conditional_t<std::is_invocable_r_v<bool, Convert, json::Element, bool&>, bool,
+                               double>>>;
     Value value{};
     if (!convert(v, value))
         return false;
@@ -181,16 +166,85 @@ bool take(json::Element v, Field& field, Convert convert) {
     return true;
 }
 
+// Where a stream's texts go: the API stream's one text block, or the domain
+// stream's own fields (the short texts that repeat shared through the pool).
+template <typename Stream>
+struct StreamTextSink;
+
+template <>
+struct StreamTextSink<MediaStream> {
+    json::TextSet<kStreamTexts>::Builder texts;
+    bool take(json::Element v, MediaStream&, StreamText t) {
+        if (!v.is_string())
+            return false;
+        texts.putUtf8(size_t(t), std::string_view(v.get_string()));
+        return true;
+    }
+    void finish(MediaStream& s) { s.texts = texts.finish(); }
+};
+
+template <>
+struct StreamTextSink<domain::MediaStream> {
+    bool take(json::Element v, domain::MediaStream& s, StreamText t) {
+        switch (t) {
+            case StreamText::Codec:
+                return playback_readers::take(v, s.codec, toPooled);
+            case StreamText::Language:
+                return playback_readers::take(v, s.language, toPooled);
+            case StreamText::DisplayLanguage:
+                return playback_readers::take(v, s.displayLanguage, toPooled);
+            case StreamText::DisplayTitle:
+                return playback_readers::take(v, s.displayTitle, toPooled);
+            case StreamText::Title:
+                return playback_readers::take(v, s.title, toPooled);
+            case StreamText::Path:
+                return playback_readers::take(v, s.path, toText);
+            case StreamText::MimeType:
+                return playback_readers::take(v, s.mimeType, toPooled);
+            case StreamText::SubtitleLocationType:
+                return playback_readers::take(v, s.subtitleLocationType, toPooled);
+            case StreamText::DeliveryUrl:
+                return playback_readers::take(v, s.deliveryUrl, toText);
+            case StreamText::DeliveryMethod:
+                return playback_readers::take(v, s.deliveryMethod, toPooled);
+            case StreamText::CodecTag:
+                return playback_readers::take(v, s.codecTag, toPooled);
+            case StreamText::ChannelLayout:
+                return playback_readers::take(v, s.channelLayout, toPooled);
+            case StreamText::Profile:
+                return playback_readers::take(v, s.profile, toPooled);
+            case StreamText::PixelFormat:
+                return playback_readers::take(v, s.pixelFormat, toPooled);
+            case StreamText::AspectRatio:
+                return playback_readers::take(v, s.aspectRatio, toPooled);
+            case StreamText::ColorSpace:
+                return playback_readers::take(v, s.colorSpace, toPooled);
+            case StreamText::ColorTransfer:
+                return playback_readers::take(v, s.colorTransfer, toPooled);
+            case StreamText::ColorPrimaries:
+                return playback_readers::take(v, s.colorPrimaries, toPooled);
+            case StreamText::VideoRange:
+                return playback_readers::take(v, s.videoRange, toPooled);
+            case StreamText::ExtendedVideoType:
+                return playback_readers::take(v, s.extendedVideoType, toPooled);
+            case StreamText::ExtendedVideoSubType:
+                return playback_readers::take(v, s.extendedVideoSubType, toPooled);
+        }
+        return false;
+    }
+    void finish(domain::MediaStream&) {}
+};
+
 // One stream, into an api::MediaStream or straight into the domain stream that
 // EmbyItemMapper makes of it.
 template <typename Stream>
 bool readStream(json::Object o, Stream& s) {
     constexpr size_t N = kStreamKeys.kFields;
+    StreamTextSink<Stream> texts;
     uint64_t seen[2] = {0, 0};
     uint64_t pascalChosen = 0;
-    std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal,
-        bitrateLower;
-    for (auto member : o) {
+    std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal, bitrateLower;
+    for (auto member : json::MembersAhead(o)) {
         const int slot = kStreamKeys.slotOf(member.key);
         if (slot < 0)
             continue;
@@ -227,22 +281,22 @@ bool readStream(json::Object o, Stream& s) {
                 ok = take(v, s.index, toInteger);
                 break;
             case st("Codec"):
-                ok = take(v, s.codec, toPooled);
+                ok = texts.take(v, s, StreamText::Codec);
                 break;
             case st("Language"):
-                ok = take(v, s.language, toPooled);
+                ok = texts.take(v, s, StreamText::Language);
                 break;
             case st("DisplayLanguage"):
-                ok = take(v, s.displayLanguage, toPooled);
+                ok = texts.take(v, s, StreamText::DisplayLanguage);
                 break;
             case st("DisplayTitle"):
-                ok = take(v, s.displayTitle, toPooled);
+                ok = texts.take(v, s, StreamText::DisplayTitle);
                 break;
             case st("Title"):
-                ok = take(v, s.title, toPooled);
+                ok = texts.take(v, s, StreamText::Title);
                 break;
             case st("Path"):
-                ok = take(v, s.path, toText);
+                ok = texts.take(v, s, StreamText::Path);
                 break;
             case st("IsDefault"):
                 ok = take(v, s.isDefault, toFlag);
@@ -275,16 +329,16 @@ bool readStream(json::Object o, Stream& s) {
                 ok = take(v, s.isExternalUrl, toFlag);
                 break;
             case st("MimeType"):
-                ok = take(v, s.mimeType, toPooled);
+                ok = texts.take(v, s, StreamText::MimeType);
                 break;
             case st("SubtitleLocationType"):
-                ok = take(v, s.subtitleLocationType, toPooled);
+                ok = texts.take(v, s, StreamText::SubtitleLocationType);
                 break;
             case st("DeliveryUrl"):
-                ok = take(v, s.deliveryUrl, toText);
+                ok = texts.take(v, s, StreamText::DeliveryUrl);
                 break;
             case st("DeliveryMethod"):
-                ok = take(v, s.deliveryMethod, toPooled);
+                ok = texts.take(v, s, StreamText::DeliveryMethod);
                 break;
             case st("SampleRate"):
                 ok = take(v, s.sampleRate, toInteger);
@@ -299,43 +353,43 @@ bool readStream(json::Object o, Stream& s) {
                 ok = take(v, s.realFrameRate, toReal);
                 break;
             case st("CodecTag"):
-                ok = take(v, s.codecTag, toPooled);
+                ok = texts.take(v, s, StreamText::CodecTag);
                 break;
             case st("ChannelLayout"):
-                ok = take(v, s.channelLayout, toPooled);
+                ok = texts.take(v, s, StreamText::ChannelLayout);
                 break;
             case st("BitDepth"):
                 ok = take(v, s.bitDepth, toInteger);
                 break;
             case st("Profile"):
-                ok = take(v, s.profile, toPooled);
+                ok = texts.take(v, s, StreamText::Profile);
                 break;
             case st("Level"):
                 ok = take(v, s.level, toReal);
                 break;
             case st("PixelFormat"):
-                ok = take(v, s.pixelFormat, toPooled);
+                ok = texts.take(v, s, StreamText::PixelFormat);
                 break;
             case st("AspectRatio"):
-                ok = take(v, s.aspectRatio, toPooled);
+                ok = texts.take(v, s, StreamText::AspectRatio);
                 break;
             case st("ColorSpace"):
-                ok = take(v, s.colorSpace, toPooled);
+                ok = texts.take(v, s, StreamText::ColorSpace);
                 break;
             case st("ColorTransfer"):
-                ok = take(v, s.colorTransfer, toPooled);
+                ok = texts.take(v, s, StreamText::ColorTransfer);
                 break;
             case st("ColorPrimaries"):
-                ok = take(v, s.colorPrimaries, toPooled);
+                ok = texts.take(v, s, StreamText::ColorPrimaries);
                 break;
             case st("VideoRange"):
-                ok = take(v, s.videoRange, toPooled);
+                ok = texts.take(v, s, StreamText::VideoRange);
                 break;
             case st("ExtendedVideoType"):
-                ok = take(v, s.extendedVideoType, toPooled);
+                ok = texts.take(v, s, StreamText::ExtendedVideoType);
                 break;
             case st("ExtendedVideoSubType"):
-                ok = take(v, s.extendedVideoSubType, toPooled);
+                ok = texts.take(v, s, StreamText::ExtendedVideoSubType);
                 break;
             case st("RefFrames"):
                 ok = take(v, s.refFrames, toInteger);
@@ -370,6 +424,7 @@ bool readStream(json::Object o, Stream& s) {
             return false;
         s.bitrate = value;
     }
+    texts.finish(s);
     return true;
 }
 
@@ -395,7 +450,7 @@ bool readSource(json::Object o, Source& s) {
     uint64_t seen = 0;
     uint64_t pascalChosen = 0;
     std::optional<json::Element> streams;
-    for (auto member : o) {
+    for (auto member : json::MembersAhead(o)) {
         const int slot = kSourceKeys.slotOf(member.key);
         if (slot < 0)
             continue;
