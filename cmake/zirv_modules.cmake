@@ -84,8 +84,9 @@ function(zirv_empty_layer library)
 endfunction()
 
 # One test executable per source (a path below tests/); LIBS are linked beside
-# the test support and the shared core. Tests reuse the support's precompiled
-# header.
+# the test support and the shared core. Tests without LIBS reuse the support's
+# precompiled header (with QtTest); the others the core's (Qt and QCoro), unless
+# they link libmpv.
 #   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
 function(zirv_add_test source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -95,6 +96,11 @@ function(zirv_add_test source)
   if(NOT ARG_LIBS)
     # (More libraries bring definitions the precompiled header was not made with.)
     target_precompile_headers(${name} REUSE_FROM zirv_test_support)
+  elseif(NOT ARG_LIBS MATCHES "zirv_player|zirv_app$|MPV")
+    # Qt and QCoro as the core parsed them (QtTest is parsed by the test): the
+    # definitions of Qt's GUI modules do not touch those headers, libmpv's
+    # _REENTRANT does.
+    target_precompile_headers(${name} REUSE_FROM zirv_base)
   endif()
   # The test's moc output is included by its source; the file left is empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp

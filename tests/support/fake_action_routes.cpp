@@ -1,4 +1,5 @@
 #include "fake_action_routes.h"
+#include "core/foundation/ordered_json.h"
 
 namespace fake_routes {
 

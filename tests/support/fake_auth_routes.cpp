@@ -1,4 +1,5 @@
 #include "fake_auth_routes.h"
+#include "core/foundation/ordered_json.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,5 @@
 #include "fake_emby_server.h"
+#include "core/foundation/ordered_json.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

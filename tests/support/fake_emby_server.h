@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/foundation/ordered_json.h"
+#include <nlohmann/json_fwd.hpp>
 
 class QTcpServer;
 class QTcpSocket;

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QString>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <vector>
+#include "core/foundation/ordered_json.h"
 
 #include "fake_emby_server.h"
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/cache/app_database.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_config.h"
 #include "core/utils/zirv_paths.h"

@@ -1,6 +1,7 @@
 #include "core/cache/reconciliation_service.h"
 
 #include "core/cache/app_database.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
@@ -89,9 +90,8 @@ void ReconciliationService::startPeriodic() {
     _timer = _clock.createTimer();
     _timer->setSingleShot(false);
     // The timer is the context: it goes with the service, and the connection with it.
-    QObject::connect(_timer.get(), &Timer::timeout, _timer.get(), [this] {
-        fireAndForget(reconcile(), log(), QStringLiteral("增量对账失败"));
-    });
+    QObject::connect(_timer.get(), &Timer::timeout, _timer.get(),
+                     [this] { fireAndForget(reconcile(), log(), QStringLiteral("增量对账失败")); });
     _timer->start(std::chrono::seconds(kPeriodSeconds));
     log().info(QStringLiteral("增量对账服务已启动，间隔 5 分钟"));
 }

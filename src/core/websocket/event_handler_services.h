@@ -3,10 +3,11 @@
 #include <QString>
 
 #include <QCoro/QCoroTask>
-
-#include "core/websocket/websocket_message.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace websocket {
+
+using Json = nlohmann::ordered_json;
 
 // What the session event handler needs of the cache. MediaCacheService
 // implements it; the handler sits below the cache layer and sees only this.

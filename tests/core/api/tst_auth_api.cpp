@@ -3,6 +3,7 @@
 
 #include "core/api/auth_api_mixin.h"
 #include "core/api/session_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
 #include "support/fake_auth_routes.h"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/utils/json_dom.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"

@@ -6,6 +6,7 @@
 #include <QWebSocketServer>
 #include <memory>
 
+#include "core/foundation/ordered_json.h"
 #include "support/fake_emby_server.h"
 #include "support/test_main.h"
 

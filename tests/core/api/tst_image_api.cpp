@@ -2,6 +2,7 @@
 
 #include "core/api/image_api_mixin.h"
 #include "core/api/subtitle_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
 #include "support/fake_action_routes.h"

@@ -2,6 +2,7 @@
 #include <QTimeZone>
 
 #include "core/api/item_actions_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
 #include "support/fake_action_routes.h"

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/api/items_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
 #include "support/pending_task.h"

@@ -4,6 +4,7 @@
 
 #include "core/api/multi_server_image_helper.h"
 #include "core/api/multi_server_search_service.h"
+#include "core/foundation/ordered_json.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"

@@ -4,6 +4,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/playback_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_items_routes.h"
 #include "support/pending_task.h"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/api/tv_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "core/utils/json_dom.h"
 #include "support/api_fixture.h"
 #include "support/fake_action_routes.h"

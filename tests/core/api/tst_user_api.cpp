@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/api/user_api_mixin.h"
+#include "core/foundation/ordered_json.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
 #include "support/fake_auth_routes.h"

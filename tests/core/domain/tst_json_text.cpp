@@ -2,13 +2,14 @@
 #include <cmath>
 #include <limits>
 
-#include "support/test_main.h"
 #include "core/domain/episode.h"
 #include "core/domain/media_item.h"
 #include "core/domain/media_library.h"
 #include "core/domain/season.h"
+#include "core/foundation/ordered_json.h"
 #include "media_item_samples.h"
 #include "support/fake_items_routes.h"
+#include "support/test_main.h"
 
 using domain::Episode;
 using domain::MediaLibrary;
@@ -78,31 +79,34 @@ QList<std::pair<QString, domain::MediaItem>> itemCases() {
     cases.append({"every field set", samples::fullItem()});
     cases.append({"nothing set", domain::MediaItem{}});
     cases.append({"others, only texts", domain::MediaItem{.id = kAwkward, .name = kControls}});
-    cases.append({"unpaired surrogates", domain::MediaItem{.id = kLoneSurrogates,
-                                                           .overview = kLoneSurrogates,
-                                                           .genres = QStringList{kLoneSurrogates}}});
+    cases.append(
+        {"unpaired surrogates", domain::MediaItem{.id = kLoneSurrogates,
+                                                  .overview = kLoneSurrogates,
+                                                  .genres = QStringList{kLoneSurrogates}}});
     cases.append({"year only", domain::MediaItem{.year = 2001}});
     cases.append({"production year only", domain::MediaItem{.productionYear = 2003}});
     cases.append({"both years", domain::MediaItem{.year = 2001, .productionYear = 2003}});
     cases.append({"rating only", domain::MediaItem{.rating = 6.0}});
     cases.append({"community rating only", domain::MediaItem{.communityRating = 6.5}});
     cases.append({"both ratings", domain::MediaItem{.rating = 6.0, .communityRating = 6.5}});
-    cases.append({"empty lists",
-                  domain::MediaItem{.genres = QStringList{},
-                                    .studios = QStringList{},
-                                    .providerIds = domain::TextMap{},
-                                    .tags = QStringList{},
-                                    .people = QList<domain::MediaPerson>{},
-                                    .chapters = QList<domain::MediaChapter>{},
-                                    .mediaSources = QList<domain::MediaSource>{domain::MediaSource{}},
-                                    .taglines = QStringList{},
-                                    .externalUrls = QList<domain::MediaExternalUrl>{}}});
+    cases.append(
+        {"empty lists",
+         domain::MediaItem{.genres = QStringList{},
+                           .studios = QStringList{},
+                           .providerIds = domain::TextMap{},
+                           .tags = QStringList{},
+                           .people = QList<domain::MediaPerson>{},
+                           .chapters = QList<domain::MediaChapter>{},
+                           .mediaSources = QList<domain::MediaSource>{domain::MediaSource{}},
+                           .taglines = QStringList{},
+                           .externalUrls = QList<domain::MediaExternalUrl>{}}});
     cases.append({"no sources", domain::MediaItem{.mediaSources = QList<domain::MediaSource>{}}});
     cases.append({"play state only unplayed count", domain::MediaItem{.unplayedCount = 3}});
     cases.append({"play state only favourite", domain::MediaItem{.isFavorite = true}});
-    cases.append({"repeated provider names",
-                  domain::MediaItem{.providerIds = domain::TextMap{
-                                        {"Tmdb", "1"}, {"Imdb", "2"}, {"Tmdb", "3"}, {kAwkward, "4"}}}});
+    cases.append(
+        {"repeated provider names",
+         domain::MediaItem{.providerIds = domain::TextMap{
+                               {"Tmdb", "1"}, {"Imdb", "2"}, {"Tmdb", "3"}, {kAwkward, "4"}}}});
     domain::TextMap many;
     for (int i = 0; i < 20; ++i)
         many.emplace_back(QStringLiteral("k%1").arg(i % 7), QString::number(i));
@@ -111,21 +115,23 @@ QList<std::pair<QString, domain::MediaItem>> itemCases() {
     cases.append({"many repeated names", domain::MediaItem{.providerIds = many}});
     int n = 0;
     for (double d : kDoubles) {
-        cases.append({QStringLiteral("double %1").arg(n++),
-                      domain::MediaItem{.rating = d,
-                                        .criticRating = d,
-                                        .mediaSources = QList<domain::MediaSource>{
-                                            {.videoStream = domain::MediaStream{
-                                                 .averageFrameRate = d, .level = d}}},
-                                        .playedPercentage = d}});
+        cases.append(
+            {QStringLiteral("double %1").arg(n++),
+             domain::MediaItem{
+                 .rating = d,
+                 .criticRating = d,
+                 .mediaSources =
+                     QList<domain::MediaSource>{
+                         {.videoStream = domain::MediaStream{.averageFrameRate = d, .level = d}}},
+                 .playedPercentage = d}});
     }
     n = 0;
     for (int64_t us : kInstants) {
-        cases.append({QStringLiteral("instant %1").arg(n++),
-                      domain::MediaItem{.premiereDate = utc(us),
-                                        .endDate = local(us),
-                                        .lastPlayedDate = local(us),
-                                        .dateCreated = utc(-us)}});
+        cases.append(
+            {QStringLiteral("instant %1").arg(n++), domain::MediaItem{.premiereDate = utc(us),
+                                                                      .endDate = local(us),
+                                                                      .lastPlayedDate = local(us),
+                                                                      .dateCreated = utc(-us)}});
     }
     const domain::MediaChapter marks[] = {
         {.name = "c", .markerType = domain::MediaMarkerType::chapter},

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
 #include "support/fake_action_routes.h"
 #include "support/fake_auth_routes.h"

@@ -6,6 +6,7 @@
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
 #include "core/media_server/media_server_changed_items.h"
 #include "support/fake_emby_server.h"

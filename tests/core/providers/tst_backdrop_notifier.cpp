@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/media_server.h"
 #include "core/providers/backdrop_notifier.h"
 #include "core/providers/display_settings_notifier.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/home_rows_fixture.h"

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_theme_flags.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/display_settings_notifier.h"

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/external_player_stream_source.h"
 #include "core/settings/external_player_list_notifier.h"
 #include "support/fake_emby_server.h"

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"

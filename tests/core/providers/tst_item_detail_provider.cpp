@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/domain/episode.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/detail_user_data.h"
 #include "core/providers/home_rows_fixture.h"

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/future_items_row.h"

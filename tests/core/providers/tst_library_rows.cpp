@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/api_item_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/home_rows_fixture.h"

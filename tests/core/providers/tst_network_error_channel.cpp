@@ -5,6 +5,7 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/http_failure.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/media_server.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"

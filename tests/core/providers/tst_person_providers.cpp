@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/network_error_notifier.h"

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/api_item_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/home_rows_fixture.h"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QCoro/QCoroTimer>
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/playback_info_prefetch_service.h"

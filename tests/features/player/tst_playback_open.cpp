@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"

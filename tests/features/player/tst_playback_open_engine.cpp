@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"

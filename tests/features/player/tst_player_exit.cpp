@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroFuture>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/media_server_providers.h"
 #include "features/player/player_exit_sequence.h"
 #include "features/player/player_progress_controller.h"

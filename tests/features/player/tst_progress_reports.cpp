@@ -1,6 +1,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/playback_info_prefetch_service.h"
 #include "features/player/player_progress_controller.h"
 #include "playback_fixture.h"

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/external_player_stream_source.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/network_error_notifier.h"
