@@ -36,11 +36,43 @@ api::ItemParts listParts() {
         QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData"));
 }
 
+// The fixture's movies share their cast, genres and streams word for word; a
+// real library's do not, so each item gets its own people, a genre set out
+// of a few, and streams of its own bit rate and title. A reader that saved
+// work on repeated lists would otherwise look faster than it is.
+nlohmann::ordered_json varied(nlohmann::ordered_json list) {
+    static const char* const genres[] = {"Action",   "Crime",   "Drama",     "Comedy",
+                                         "Thriller", "Romance", "Animation", "Documentary"};
+    int i = 0;
+    for (auto& item : list["Items"]) {
+        const std::string n = std::to_string(i);
+        int k = 0;
+        for (auto& person : item["People"]) {
+            const std::string id = std::to_string(i * 5 + k++);
+            person["Id"] = "p" + id;
+            person["Name"] = "Person " + id;
+            if (person.contains("Role"))
+                person["Role"] = "Role " + id;
+        }
+        item["Genres"] = nlohmann::ordered_json::array({genres[i % 8], genres[(i / 8) % 8]});
+        for (auto& source : item["MediaSources"]) {
+            for (auto& stream : source["MediaStreams"]) {
+                if (stream.contains("BitRate"))
+                    stream["BitRate"] = stream["BitRate"].get<int64_t>() + i;
+                if (stream.contains("DisplayTitle"))
+                    stream["DisplayTitle"] = stream["DisplayTitle"].get<std::string>() + " " + n;
+            }
+        }
+        ++i;
+    }
+    return list;
+}
+
 const std::string& reply(int count) {
     static std::map<int, std::string> cache;
     auto it = cache.find(count);
     if (it == cache.end())
-        it = cache.emplace(count, fake_items::movieList(count).dump()).first;
+        it = cache.emplace(count, varied(fake_items::movieList(count)).dump()).first;
     return it->second;
 }
 
