@@ -241,6 +241,21 @@ private Q_SLOTS:
         QCOMPARE(page->engine->lastWritten("pause"), QStringLiteral("yes"));
     }
 
+    // Only a pointer that moves is the user's activity: the resting pointer
+    // reported again as the prompt appears under it leaves the prompt.
+    void aRestingPointerLeavesTheStillWatchingPrompt() {
+        const auto page = open();
+        QVERIFY(page);
+        auto* watching = page->controller->controllers()->stillWatchingController();
+        page->controller->pointerMoved(300, 200, 1280, 720);
+        page->controller->showStillWatchingPrompt();
+        QVERIFY(watching->promptVisible());
+        page->controller->pointerMoved(300, 200, 1280, 720);
+        QVERIFY(watching->promptVisible());
+        page->controller->pointerMoved(310, 200, 1280, 720);
+        QVERIFY(!watching->promptVisible());
+    }
+
     void aRemoteStopAndEscapeLeaveOnce() {
         const auto page = open();
         QVERIFY(page);

@@ -544,6 +544,12 @@ void PlayerPageController::tapScreen() {
 }
 
 void PlayerPageController::pointerMoved(double x, double y, double width, double height) {
+    // The scene reports the resting pointer again whenever something appears
+    // under it (a prompt, the controls): that is no activity of the user.
+    const QPointF at(x, y);
+    if (_pointer == at)
+        return;
+    _pointer = at;
     if (PlayerControlsVisibilityController* controls =
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->onMouseHover(QPointF(x, y), QSizeF(width, height));

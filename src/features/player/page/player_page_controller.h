@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantMap>
@@ -278,6 +279,8 @@ private:
     // Sizes a player window to the first video of the page (not again on
     // an episode switch).
     PlayerWindowSizer _sizer;
+    // Where the pointer was last reported over the video.
+    std::optional<QPointF> _pointer;
     QMetaObject::Connection _videoSizeSubscription;
     QList<QMetaObject::Connection> _stateSubscriptions;
     QMetaObject::Connection _subtitleSubscription;
