@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/future_items_row.h"
 #include "core/providers/home_row_notifiers.h"

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/resume_history_notifier.h"
 #include "core/utils/app_localizations.h"
 #include "features/home/home_fixture.h"
