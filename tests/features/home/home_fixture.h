@@ -7,11 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/providers/home_row_notifiers.h"
 #include "core/providers/home_rows_fixture.h"
-#include "core/providers/next_up_providers.h"
 #include "core/providers/playback_launcher.h"
-#include "core/providers/provider_scope.h"
 
 // The player as the home screens see it, recorded: every prefetch and open,
 // in order; an open fails when told to.
@@ -43,18 +40,13 @@ public:
         bool played = false;
     };
 
-    static Json views(std::initializer_list<const char*> ids);
     // The libraries `ids` as the server's views reply (status 200).
     static FakeReply viewsReply(std::initializer_list<const char*> ids);
-    // An episode of 40 minutes with `percent` of it watched.
-    static Json episode(const QString& id, int season, int number, double percent = 0,
-                        bool played = false);
     // The episodes as an items reply (status 200).
     static FakeReply episodesReply(const QList<Episode>& episodes);
     // The server's items `ids` (as serverItem gives them) of type `type`, as
     // an items reply (status 200).
     static FakeReply itemsOfTypeReply(const QStringList& ids, const QString& type);
-    static Json series(const QString& id);
     static domain::MediaItem seriesItem(const QString& id = QStringLiteral("series-1"));
 };
 

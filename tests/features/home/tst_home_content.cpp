@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/providers/core_providers.h"
+#include "core/providers/home_row_notifiers.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "features/home/home_content_view_model.h"
 #include "features/home/home_fixture.h"

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/home_row_notifiers.h"
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/next_up_providers.h"
 #include "features/home/home_fixture.h"
 #include "features/home/home_page_view_model.h"
 #include "features/home/home_refresh.h"
