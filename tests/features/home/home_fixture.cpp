@@ -28,6 +28,10 @@ HomeFixture::HomeFixture() {
     server.on("GET", QStringLiteral("/emby/Shows/NextUp")).reply(episodesReply({}));
 }
 
+QVariant HomeFixture::variantOf(const domain::MediaItem& item) {
+    return QVariant::fromValue(item);
+}
+
 bool dropHomeFixture(std::optional<HomeFixture>& fixture, int timeoutMs) {
     if (!fixture) {
         return true;

@@ -48,6 +48,9 @@ public:
     // an items reply (status 200).
     static FakeReply itemsOfTypeReply(const QStringList& ids, const QString& type);
     static domain::MediaItem seriesItem(const QString& id = QStringLiteral("series-1"));
+    // The item as a view hands it over (its meta-type's code is compiled
+    // here once, not in every test).
+    static QVariant variantOf(const domain::MediaItem& item);
 };
 
 // Drops the fixture and waits until its database's work in flight has come

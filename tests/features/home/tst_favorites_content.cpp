@@ -93,7 +93,7 @@ private Q_SLOTS:
                 {{"e1", 1, 1, 0, true}, {"e2", 1, 2, 40}, {"e3", 1, 3}}));
         FavoritesViewModel vm(_f->scope());
         QSignalSpy playTaps(&vm, &FavoritesViewModel::playTap);
-        vm.handlePlay(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm.handlePlay(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
         QCOMPARE(_f->launcher->opened.first().itemId, QStringLiteral("e2"));
         QCOMPARE(_f->launcher->opened.first().startPositionTicks.value_or(0),
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void aMovieGoesToThePage() {
         FavoritesViewModel vm(_f->scope());
         QSignalSpy playTaps(&vm, &FavoritesViewModel::playTap);
-        vm.handlePlay(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m1"))));
+        vm.handlePlay(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m1"))));
         QCOMPARE(playTaps.count(), 1);
     }
 };

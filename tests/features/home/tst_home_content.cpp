@@ -168,7 +168,7 @@ private Q_SLOTS:
         auto vm = make();
         QVERIFY(settled(*vm));
         QSignalSpy playTaps(vm.get(), &HomeContentViewModel::playTap);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
         const PlaybackOpenRequest& opened = _f->launcher->opened.first();
         QCOMPARE(opened.itemId, expected);
@@ -186,7 +186,7 @@ private Q_SLOTS:
             .reply(HomeFixture::episodesReply({}));
         auto vm = make();
         QSignalSpy toasts(vm.get(), &HomeContentViewModel::errorToast);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return toasts.count() == 1; }));
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("Unable to get episode list"));
         QVERIFY(_f->launcher->opened.isEmpty());
@@ -198,7 +198,7 @@ private Q_SLOTS:
         LogCapture log;
         auto vm = make();
         QSignalSpy toasts(vm.get(), &HomeContentViewModel::errorToast);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] {
             return !toasts.isEmpty() &&
                    !toasts.last().first().toString().startsWith(QStringLiteral("Error: "));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         auto vm = make();
         int toasts = 0;
         connect(vm.get(), &HomeContentViewModel::errorToast, this, [&] { ++toasts; });
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil(
             [&] { return _f->requestsTo(QStringLiteral("/emby/Shows/series-1/Episodes")) == 1; }));
         vm.reset();
@@ -229,7 +229,7 @@ private Q_SLOTS:
     void anItemThatIsNoSeriesGoesToThePage() {
         auto vm = make();
         QSignalSpy playTaps(vm.get(), &HomeContentViewModel::playTap);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m1"))));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m1"))));
         QCOMPARE(playTaps.count(), 1);
         QVERIFY(_f->launcher->opened.isEmpty());
     }
