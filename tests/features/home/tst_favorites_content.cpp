@@ -10,8 +10,6 @@
 #include "support/pending_task.h"
 #include "support/test_main.h"
 
-using Json = HomeFixture::Json;
-
 // The favourites tab: its rows, when it fetches them, and the play of a series.
 class TestFavoritesContent : public QObject {
     Q_OBJECT
@@ -31,16 +29,11 @@ class TestFavoritesContent : public QObject {
     // A reply of `count` items of the asked type.
     static FakeReply favorites(const RecordedRequest& r, int count) {
         const QString types = r.queryValue(QStringLiteral("IncludeItemTypes")).value_or(QString());
-        Json list = Json::array();
+        QStringList ids;
         for (int i = 0; i < count; ++i) {
-            Json item = HomeFixture::serverItem(types + QString::number(i));
-            item["Type"] = types.section(u',', 0, 0).toStdString();
-            list.push_back(item);
+            ids << types + QString::number(i);
         }
-        Json body = Json::object();
-        body["Items"] = list;
-        body["TotalRecordCount"] = count;
-        return FakeReply::json(200, body);
+        return HomeFixture::itemsOfTypeReply(ids, types.section(u',', 0, 0));
     }
 
 private Q_SLOTS:
@@ -95,14 +88,12 @@ private Q_SLOTS:
     }
 
     void aSeriesAtFortyPercentResumesThere() {
-        Json body = Json::object();
-        body["Items"] =
-            Json::array({HomeFixture::episode("e1", 1, 1, 0, true),
-                         HomeFixture::episode("e2", 1, 2, 40), HomeFixture::episode("e3", 1, 3)});
-        _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes")).reply(200, body);
+        _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(HomeFixture::episodesReply(
+                {{"e1", 1, 1, 0, true}, {"e2", 1, 2, 40}, {"e3", 1, 3}}));
         FavoritesViewModel vm(_f->scope());
         QSignalSpy playTaps(&vm, &FavoritesViewModel::playTap);
-        vm.handlePlay(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm.handlePlay(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
         QCOMPARE(_f->launcher->opened.first().itemId, QStringLiteral("e2"));
         QCOMPARE(_f->launcher->opened.first().startPositionTicks.value_or(0),
@@ -138,7 +129,7 @@ private Q_SLOTS:
     void aMovieGoesToThePage() {
         FavoritesViewModel vm(_f->scope());
         QSignalSpy playTaps(&vm, &FavoritesViewModel::playTap);
-        vm.handlePlay(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m1"))));
+        vm.handlePlay(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m1"))));
         QCOMPARE(playTaps.count(), 1);
     }
 };

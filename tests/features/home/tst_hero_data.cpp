@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/future_items_row.h"
 #include "core/providers/home_row_notifiers.h"
@@ -170,9 +171,8 @@ private Q_SLOTS:
 
     void aRefreshHighlightsOnlyTheNewLibraryFor600ms() {
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
-            .sequence({FakeReply::json(200, HomeFixture::views({"a", "b"})),
-                       FakeReply::json(200, HomeFixture::views({"a", "b"})),
-                       FakeReply::json(200, HomeFixture::views({"a", "n", "b"}))});
+            .sequence({HomeFixture::viewsReply({"a", "b"}), HomeFixture::viewsReply({"a", "b"}),
+                       HomeFixture::viewsReply({"a", "n", "b"})});
         MyMediaViewModel vm(_f->scope());
         QVERIFY(HomeFixture::waitUntil([&] { return vm.count() == 2; }));
         QSignalSpy highlights(&vm, &MyMediaViewModel::highlightedChanged);
@@ -198,7 +198,7 @@ private Q_SLOTS:
 
     void aFailedRefreshChangesNothing() {
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
-            .sequence({FakeReply::json(200, HomeFixture::views({"a", "b"})),
+            .sequence({HomeFixture::viewsReply({"a", "b"}),
                        FakeReply::text(500, QStringLiteral("broken"))});
         MyMediaViewModel vm(_f->scope());
         QVERIFY(HomeFixture::waitUntil([&] { return vm.count() == 2; }));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/providers/core_providers.h"
+#include "core/providers/home_row_notifiers.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "features/home/home_content_view_model.h"
 #include "features/home/home_fixture.h"
@@ -12,9 +13,7 @@
 #include "support/log_capture.h"
 #include "support/test_main.h"
 
-using Json = HomeFixture::Json;
-
-Q_DECLARE_METATYPE(QList<nlohmann::ordered_json>)
+Q_DECLARE_METATYPE(QList<HomeFixture::Episode>)
 
 // The home tab's choice of view, its maintenance handling, the hero failure
 // toast and the series play, over the real rows and the fake server.
@@ -36,7 +35,7 @@ private Q_SLOTS:
 
     void showsThePagePlaceholderWhileTheLibrariesLoad() {
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
-            .reply(FakeReply::json(200, HomeFixture::views({"a"})).withDelay(800));
+            .reply(HomeFixture::viewsReply({"a"}).withDelay(800));
         auto vm = make();
         QCOMPARE(vm->view(), QStringLiteral("shimmer"));
         QVERIFY(HomeFixture::waitUntil([&] { return vm->view() == u"standard"; }));
@@ -45,7 +44,7 @@ private Q_SLOTS:
     void aMaintenanceReplyShowsTheServersMessageAndReportsOnce() {
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
             .sequence({emby_replies::maintenance(QStringLiteral("Upgrading the library")),
-                       FakeReply::json(200, HomeFixture::views({"a"}))});
+                       HomeFixture::viewsReply({"a"})});
         MaintenanceModeNotifier& maintenance = _f->scope().read(maintenanceModeProvider);
         QSignalSpy reported(&maintenance, &MaintenanceModeNotifier::stateChanged);
         auto vm = make();
@@ -141,44 +140,35 @@ private Q_SLOTS:
     }
 
     void playsTheLikelyEpisodeOfASeries_data() {
-        QTest::addColumn<QList<Json>>("episodes");
+        QTest::addColumn<QList<HomeFixture::Episode>>("episodes");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<qint64>("ticks");
         const qint64 minute = 600'000'000;
         QTest::newRow("1-3 played, 4 at 50 %, 6 at 10 %: 6 from its position")
-            << QList<Json>{HomeFixture::episode("e1", 1, 1, 0, true),
-                           HomeFixture::episode("e2", 1, 2, 0, true),
-                           HomeFixture::episode("e3", 1, 3, 0, true),
-                           HomeFixture::episode("e4", 1, 4, 50),
-                           HomeFixture::episode("e5", 1, 5),
-                           HomeFixture::episode("e6", 1, 6, 10)}
+            << QList<HomeFixture::Episode>{{"e1", 1, 1, 0, true}, {"e2", 1, 2, 0, true},
+                                           {"e3", 1, 3, 0, true}, {"e4", 1, 4, 50},
+                                           {"e5", 1, 5},          {"e6", 1, 6, 10}}
             << "e6" << qint64(4 * minute);
         QTest::newRow("none started: the first unplayed")
-            << QList<Json>{HomeFixture::episode("e1", 1, 1, 0, true),
-                           HomeFixture::episode("e2", 1, 2), HomeFixture::episode("e3", 1, 3)}
+            << QList<HomeFixture::Episode>{{"e1", 1, 1, 0, true}, {"e2", 1, 2}, {"e3", 1, 3}}
             << "e2" << qint64(0);
         QTest::newRow("all played: the first, from its position")
-            << QList<Json>{HomeFixture::episode("e2", 1, 2, 0, true),
-                           HomeFixture::episode("e1", 1, 1, 0, true)}
-            << "e1" << qint64(0);
+            << QList<HomeFixture::Episode>{{"e2", 1, 2, 0, true}, {"e1", 1, 1, 0, true}} << "e1"
+            << qint64(0);
         QTest::newRow("S1E3 at 50 % and S2E1 at 20 %: S2E1")
-            << QList<Json>{HomeFixture::episode("s2e1", 2, 1, 20),
-                           HomeFixture::episode("s1e3", 1, 3, 50)}
-            << "s2e1" << qint64(8 * minute);
+            << QList<HomeFixture::Episode>{{"s2e1", 2, 1, 20}, {"s1e3", 1, 3, 50}} << "s2e1"
+            << qint64(8 * minute);
     }
     void playsTheLikelyEpisodeOfASeries() {
-        QFETCH(QList<Json>, episodes);
+        QFETCH(QList<HomeFixture::Episode>, episodes);
         QFETCH(QString, expected);
         QFETCH(qint64, ticks);
-        Json body = Json::object();
-        body["Items"] = Json::array();
-        for (const Json& e : episodes)
-            body["Items"].push_back(e);
-        _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes")).reply(200, body);
+        _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(HomeFixture::episodesReply(episodes));
         auto vm = make();
         QVERIFY(settled(*vm));
         QSignalSpy playTaps(vm.get(), &HomeContentViewModel::playTap);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
         const PlaybackOpenRequest& opened = _f->launcher->opened.first();
         QCOMPARE(opened.itemId, expected);
@@ -193,10 +183,10 @@ private Q_SLOTS:
 
     void aSeriesWithoutEpisodesSaysSo() {
         _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
-            .reply(200, HomeFixture::itemsReply({}));
+            .reply(HomeFixture::episodesReply({}));
         auto vm = make();
         QSignalSpy toasts(vm.get(), &HomeContentViewModel::errorToast);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] { return toasts.count() == 1; }));
         QCOMPARE(toasts.first().first().toString(), QStringLiteral("Unable to get episode list"));
         QVERIFY(_f->launcher->opened.isEmpty());
@@ -208,7 +198,7 @@ private Q_SLOTS:
         LogCapture log;
         auto vm = make();
         QSignalSpy toasts(vm.get(), &HomeContentViewModel::errorToast);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil([&] {
             return !toasts.isEmpty() &&
                    !toasts.last().first().toString().startsWith(QStringLiteral("Error: "));
@@ -221,13 +211,12 @@ private Q_SLOTS:
 
     void leavingDuringTheRequestOpensNothing() {
         _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
-            .reply(FakeReply::json(200, HomeFixture::itemsReply({HomeFixture::episode("e1", 1, 1)}))
-                       .withDelay(300));
+            .reply(HomeFixture::episodesReply({{"e1", 1, 1}}).withDelay(300));
         LogCapture log;
         auto vm = make();
         int toasts = 0;
         connect(vm.get(), &HomeContentViewModel::errorToast, this, [&] { ++toasts; });
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::seriesItem()));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::seriesItem()));
         QVERIFY(HomeFixture::waitUntil(
             [&] { return _f->requestsTo(QStringLiteral("/emby/Shows/series-1/Episodes")) == 1; }));
         vm.reset();
@@ -240,7 +229,7 @@ private Q_SLOTS:
     void anItemThatIsNoSeriesGoesToThePage() {
         auto vm = make();
         QSignalSpy playTaps(vm.get(), &HomeContentViewModel::playTap);
-        vm->handlePlayTap(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m1"))));
+        vm->handlePlayTap(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m1"))));
         QCOMPARE(playTaps.count(), 1);
         QVERIFY(_f->launcher->opened.isEmpty());
     }

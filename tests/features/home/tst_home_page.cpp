@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/home_row_notifiers.h"
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/next_up_providers.h"
 #include "features/home/home_fixture.h"
 #include "features/home/home_page_view_model.h"
 #include "features/home/home_refresh.h"
@@ -141,7 +143,7 @@ private Q_SLOTS:
         const int nextUp = nextUpAsked();
         domain::MediaItem item = HomeFixture::cachedItem(QStringLiteral("m1"));
         item.playbackPositionTicks = 1234;
-        vm.navigateToPlayer(QVariant::fromValue(item));
+        vm.navigateToPlayer(HomeFixture::variantOf(item));
         QVERIFY(HomeFixture::waitUntil([&] { return vm.refreshSchedule()->isPending(); }));
         QVERIFY(HomeFixture::waitUntil([&] { return resumeAsked() > resume; }));
         QVERIFY(HomeFixture::waitUntil([&] { return nextUpAsked() > nextUp; }));
@@ -153,7 +155,7 @@ private Q_SLOTS:
 
     void anItemWithoutUserDataOpensWithoutStartTicks() {
         HomePageViewModel vm(_f->scope());
-        vm.navigateToPlayer(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m2"))));
+        vm.navigateToPlayer(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m2"))));
         QVERIFY(HomeFixture::waitUntil([&] { return !_f->launcher->opened.isEmpty(); }));
         QVERIFY(!_f->launcher->opened.first().startPositionTicks);
     }
@@ -162,7 +164,7 @@ private Q_SLOTS:
         _f->launcher->failOpen = true;
         LogCapture log;
         HomePageViewModel vm(_f->scope());
-        vm.navigateToPlayer(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m3"))));
+        vm.navigateToPlayer(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m3"))));
         QVERIFY(HomeFixture::waitUntil([&] {
             return !log.linesContaining(QStringLiteral("HomePage navigate to player failed"))
                         .isEmpty();
@@ -197,7 +199,7 @@ private Q_SLOTS:
         HomePageViewModel vm(_f->scope());
         QSignalSpy details(&vm, &HomePageViewModel::detailRequested);
         QSignalSpy libraries(&vm, &HomePageViewModel::libraryRequested);
-        vm.navigateToDetail(QVariant::fromValue(HomeFixture::cachedItem(QStringLiteral("m4"))));
+        vm.navigateToDetail(HomeFixture::variantOf(HomeFixture::cachedItem(QStringLiteral("m4"))));
         domain::MediaLibrary library;
         library.id = QStringLiteral("a");
         vm.navigateToLibrary(QVariant::fromValue(library));

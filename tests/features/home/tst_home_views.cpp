@@ -8,6 +8,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/locale_notifier.h"
 #include "features/home/home_fixture.h"

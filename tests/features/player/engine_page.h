@@ -21,31 +21,13 @@ constexpr int kWaitMs = 20000;
 // asked to do.
 class RecordingEngine : public MpvController {
 public:
-    RecordingEngine() : MpvController(nullOutputs()) {}
+    RecordingEngine();
 
     QStringList asked;
 
-    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
-        asked.append(QStringLiteral("write %1=%2").arg(name, value));
-        return MpvController::writeProperty(name, value);
-    }
-    QCoro::Task<EngineStatus> command(QStringList arguments) override {
-        asked.append(QStringLiteral("command ") + arguments.join(u' '));
-        return MpvController::command(arguments);
-    }
-    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
-        asked.append(QStringLiteral("open start=%1")
-                         .arg(options.startSeconds ? QString::number(*options.startSeconds)
-                                                   : QStringLiteral("none")));
-        return MpvController::open(url, options);
-    }
-
-private:
-    static Options nullOutputs() {
-        Options options;
-        options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
-        return options;
-    }
+    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override;
+    QCoro::Task<EngineStatus> command(QStringList arguments) override;
+    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override;
 };
 
 // A player page over the real engine.
@@ -56,43 +38,15 @@ struct EnginePage {
     std::unique_ptr<PlayerPageControllers> page;
 
     explicit EnginePage(PlaybackFixture& fixture) : f(fixture) {}
-    ~EnginePage() { close(); }
+    ~EnginePage();
 
     static PlayerPageControllers::Options options(RecordingEngine** made,
-                                                  QList<PlayerPageRequest>* replaced) {
-        PlayerPageControllers::Options options;
-        options.makeEngine = [made] {
-            auto engine = std::make_unique<RecordingEngine>();
-            *made = engine.get();
-            return engine;
-        };
-        options.replaceWithEpisode = [replaced](PlayerPageRequest next) {
-            replaced->append(std::move(next));
-        };
-        return options;
-    }
-    void open(PlayerPageRequest request) {
-        page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
-                                                       options(&engine, &replaced));
-        page->start();
-    }
+                                                  QList<PlayerPageRequest>* replaced);
+    void open(PlayerPageRequest request);
     void open(const QString& itemId, std::optional<qint64> ticks = std::nullopt,
-              std::optional<QString> seriesId = std::nullopt) {
-        PlayerPageRequest request;
-        request.record.itemId = itemId;
-        request.record.startPositionTicks = ticks;
-        request.record.seriesId = seriesId;
-        open(std::move(request));
-    }
-    bool initialized() const { return f.scope->read(playerErrorProvider).state().isInitialized; }
-    void close() {
-        if (!page)
-            return;
-        if (!page->isDisposed())
-            resultOf(page->leave(), kWaitMs);
-        page.reset();
-        QTest::qWait(50);
-    }
+              std::optional<QString> seriesId = std::nullopt);
+    bool initialized() const;
+    void close();
 };
 
 }  // namespace engine_page

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 
 #include "features/player/engine/player_engine.h"
 
@@ -37,62 +37,19 @@ public:
 
     bool isNativeMpv() const override { return native; }
 
-    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override {
-        calls.append({QStringLiteral("write"), name, value, {}, {}});
-        QFuture<EngineStatus> answer = reply(failures.value(name));
-        co_return co_await answer;
-    }
-    QCoro::Task<EngineStatus> command(QStringList arguments) override {
-        calls.append({QStringLiteral("command"), arguments.value(0), {}, arguments, {}});
-        QFuture<EngineStatus> answer = reply({});
-        co_return co_await answer;
-    }
-    QCoro::Task<QVariant> commandResult(QStringList arguments) override {
-        calls.append({QStringLiteral("command"), arguments.value(0), {}, arguments, {}});
-        co_return commandResults.value(arguments.value(0));
-    }
-    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override {
-        noteOpen(url, options);
-        calls.append({QStringLiteral("open"), url, {}, {}, options});
-        QFuture<EngineStatus> answer = reply(openFailure.value_or(failures.value(url)));
-        co_return co_await answer;
-    }
-    QCoro::Task<QVariant> readProperty(QString name, bool) override {
-        calls.append({QStringLiteral("read"), name, {}, {}, {}});
-        co_return values.value(name);
-    }
-    QCoro::Task<> release() override {
-        calls.append({QStringLiteral("release"), {}, {}, {}, {}});
-        Q_EMIT aboutToRelease();
-        co_return;
-    }
+    QCoro::Task<EngineStatus> writeProperty(QString name, QString value) override;
+    QCoro::Task<EngineStatus> command(QStringList arguments) override;
+    QCoro::Task<QVariant> commandResult(QStringList arguments) override;
+    QCoro::Task<EngineStatus> open(QString url, EngineOpenOptions options) override;
+    QCoro::Task<QVariant> readProperty(QString name, bool) override;
+    QCoro::Task<> release() override;
 
     // The calls of one kind, their names in order.
-    QStringList names(const QString& kind) const {
-        QStringList out;
-        for (const Call& call : calls) {
-            if (call.kind == kind)
-                out.append(call.name);
-        }
-        return out;
-    }
-    QString written(const QString& name) const {
-        for (const Call& call : calls) {
-            if (call.kind == u"write" && call.name == name)
-                return call.value;
-        }
-        return QString();
-    }
+    QStringList names(const QString& kind) const;
+    QString written(const QString& name) const;
 
     int waitingReplies() const { return int(_waiting.size()); }
-    void answerAll() {
-        auto waiting = std::move(_waiting);
-        _waiting.clear();
-        for (auto& [promise, status] : waiting) {
-            promise->addResult(status);
-            promise->finish();
-        }
-    }
+    void answerAll();
 
     // The engine's side.
     using PlayerEngine::reportBuffering;
@@ -101,23 +58,10 @@ public:
     using PlayerEngine::reportPlaying;
     using PlayerEngine::reportPosition;
     using PlayerEngine::reportTracks;
-    void say(const QString& prefix, const QString& level, const QString& text) {
-        Q_EMIT logMessage({prefix, level, text});
-    }
+    void say(const QString& prefix, const QString& level, const QString& text);
 
 private:
-    QFuture<EngineStatus> reply(const EngineStatus& status) {
-        auto promise = std::make_shared<QPromise<EngineStatus>>();
-        promise->start();
-        QFuture<EngineStatus> future = promise->future();
-        if (deferReplies) {
-            _waiting.emplace_back(promise, status);
-        } else {
-            promise->addResult(status);
-            promise->finish();
-        }
-        return future;
-    }
+    QFuture<EngineStatus> reply(const EngineStatus& status);
 
     std::vector<std::pair<std::shared_ptr<QPromise<EngineStatus>>, EngineStatus>> _waiting;
 };

@@ -44,9 +44,9 @@
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_cache_folder.h"
+#include "features/player/page/player_page_controller.h"
 #include "features/player/player_launcher.h"
 #include "features/player/player_page_controllers.h"
-#include "features/player/page/player_page_controller.h"
 #include "features/player/player_remote_channel.h"
 #include "shared/ui/window_facility.h"
 

@@ -15,6 +15,7 @@
 #include "features/player/player_progress_controller.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 using Helper = PlayerInitializationHelper;

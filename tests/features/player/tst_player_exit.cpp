@@ -6,10 +6,12 @@
 
 #include "core/foundation/ordered_json.h"
 #include "core/providers/media_server_providers.h"
+#include "core/providers/player_state_providers.h"
 #include "features/player/player_exit_sequence.h"
 #include "features/player/player_progress_controller.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 namespace {

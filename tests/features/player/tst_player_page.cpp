@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/player_state_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "features/player/launch_record.h"
@@ -19,6 +20,7 @@
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)

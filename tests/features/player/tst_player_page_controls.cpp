@@ -1,4 +1,6 @@
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -7,6 +9,8 @@
 #include <QTranslator>
 
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QCoro/QCoroFuture>
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/player_state_providers.h"
@@ -156,8 +160,7 @@ private Q_SLOTS:
     static QStringList reportedItems(const Page& page, const char* path) {
         QStringList ids;
         for (const RecordedRequest& request : page.f.server.requestsTo(QLatin1String(path)))
-            ids << QString::fromStdString(
-                nlohmann::json::parse(request.body.toStdString()).value("ItemId", std::string()));
+            ids << QJsonDocument::fromJson(request.body).object().value(u"ItemId").toString();
         return ids;
     }
 

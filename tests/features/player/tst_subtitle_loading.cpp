@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/foundation/ordered_json.h"
+#include "core/providers/player_state_providers.h"
 #include "core/providers/subtitle_settings_notifier.h"
 #include "core/utils/zirv_paths.h"
 #include "fake_player_engine.h"
@@ -14,6 +15,7 @@
 #include "features/player/subtitle/subtitle_service.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "core/foundation/ordered_json.h"
+#include "core/providers/media_server_providers.h"
+#include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"

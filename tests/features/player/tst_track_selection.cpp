@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
 #include "core/settings/subtitle_settings_store.h"
@@ -10,6 +11,7 @@
 #include "features/player/subtitle/subtitle_service.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/test_main.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/resume_history_notifier.h"
 #include "core/utils/app_localizations.h"
 #include "features/home/home_fixture.h"
@@ -271,18 +272,14 @@ private Q_SLOTS:
         QFETCH(bool, withEpisodes);
         QFETCH(QString, played);
         QFETCH(QString, toast);
-        Json page = Json::object();
-        page["Items"] = Json::array({HomeFixture::series("series-1")});
-        page["TotalRecordCount"] = 1;
-        _f->server.on("GET", kResumeRoute).reply(200, page);
-        Json episodes = Json::object();
-        episodes["Items"] = withEpisodes
-                                ? Json::array({HomeFixture::episode("s2e1", 2, 1, 40),
-                                               HomeFixture::episode("s1e2", 1, 2, 30, true),
-                                               HomeFixture::episode("s1e1", 1, 1, 100, true)})
-                                : Json::array();
-        episodes["TotalRecordCount"] = episodes["Items"].size();
-        _f->server.on("GET", kEpisodesRoute).reply(200, episodes);
+        _f->server.on("GET", kResumeRoute)
+            .reply(HomeFixture::itemsOfTypeReply({QStringLiteral("series-1")},
+                                                 QStringLiteral("Series")));
+        _f->server.on("GET", kEpisodesRoute)
+            .reply(withEpisodes ? HomeFixture::episodesReply({{"s2e1", 2, 1, 40},
+                                                              {"s1e2", 1, 2, 30, true},
+                                                              {"s1e1", 1, 1, 100, true}})
+                                : HomeFixture::episodesReply({}));
         ResumeHistoryViewModel vm(&_f->scope(), nullptr);
         QSignalSpy toasts(&vm, &ResumeHistoryViewModel::toastError);
         vm.open();

@@ -1,0 +1,82 @@
+#include "engine_page.h"
+
+#include "core/providers/player_state_providers.h"
+
+namespace engine_page {
+
+namespace {
+
+MpvController::Options nullOutputs() {
+    MpvController::Options options;
+    options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
+    return options;
+}
+
+}  // namespace
+
+RecordingEngine::RecordingEngine() : MpvController(nullOutputs()) {}
+
+QCoro::Task<EngineStatus> RecordingEngine::writeProperty(QString name, QString value) {
+    asked.append(QStringLiteral("write %1=%2").arg(name, value));
+    return MpvController::writeProperty(name, value);
+}
+
+QCoro::Task<EngineStatus> RecordingEngine::command(QStringList arguments) {
+    asked.append(QStringLiteral("command ") + arguments.join(u' '));
+    return MpvController::command(arguments);
+}
+
+QCoro::Task<EngineStatus> RecordingEngine::open(QString url, EngineOpenOptions options) {
+    asked.append(QStringLiteral("open start=%1")
+                     .arg(options.startSeconds ? QString::number(*options.startSeconds)
+                                               : QStringLiteral("none")));
+    return MpvController::open(url, options);
+}
+
+EnginePage::~EnginePage() {
+    close();
+}
+
+PlayerPageControllers::Options EnginePage::options(RecordingEngine** made,
+                                                   QList<PlayerPageRequest>* replaced) {
+    PlayerPageControllers::Options options;
+    options.makeEngine = [made] {
+        auto engine = std::make_unique<RecordingEngine>();
+        *made = engine.get();
+        return engine;
+    };
+    options.replaceWithEpisode = [replaced](PlayerPageRequest next) {
+        replaced->append(std::move(next));
+    };
+    return options;
+}
+
+void EnginePage::open(PlayerPageRequest request) {
+    page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
+                                                   options(&engine, &replaced));
+    page->start();
+}
+
+void EnginePage::open(const QString& itemId, std::optional<qint64> ticks,
+                      std::optional<QString> seriesId) {
+    PlayerPageRequest request;
+    request.record.itemId = itemId;
+    request.record.startPositionTicks = ticks;
+    request.record.seriesId = seriesId;
+    open(std::move(request));
+}
+
+bool EnginePage::initialized() const {
+    return f.scope->read(playerErrorProvider).state().isInitialized;
+}
+
+void EnginePage::close() {
+    if (!page)
+        return;
+    if (!page->isDisposed())
+        resultOf(page->leave(), kWaitMs);
+    page.reset();
+    QTest::qWait(50);
+}
+
+}  // namespace engine_page
