@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/home_rows_fixture.h"

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QTest>
 
+#include "core/api/emby_api.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/favorite_providers.h"
