@@ -23,6 +23,8 @@ using json = nlohmann::ordered_json;
 inline constexpr qint64 kTicksPerMinute = 600'000'000;
 
 std::string s(const QString& q);
+// The name an item sorts by (without a leading article).
+QString sortNameOf(const QString& name);
 // The image tag of an item's picture of this type.
 QString tagOf(const QString& id, const QString& type);
 // An item as the server sends it (BaseItemDto), in a list or in full.
