@@ -2,10 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+class FakeEmbyServer;
+class FakeRoute;
+struct FakeReply;
 struct RecordedRequest;
 
 namespace tour {
@@ -13,6 +17,7 @@ namespace tour {
 class TourLibrary;
 struct TourItem;
 struct TourUser;
+struct TourTrouble;
 
 // What the tour server's files share: the data set's items and users in the
 // server's shapes, and the readers of a request's query.
@@ -41,6 +46,12 @@ json resumeItems(const TourLibrary& lib, const RecordedRequest& r);
 json nextUp(const TourLibrary& lib, const RecordedRequest& r);
 json childrenOf(const TourLibrary& lib, const QString& parentId, const QString& type);
 json similarTo(const TourLibrary& lib, const TourItem& item, int limit);
+// The route of `path` below "/emby".
+FakeRoute& route(FakeEmbyServer& server, const char* method, const char* path);
+FakeReply itemNotFound();
+// The playback and session routes, the last ones the tour server installs.
+void installPlaybackAndSessions(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServer& server,
+                                const TourTrouble& trouble);
 // The whole number a query key holds; `fallback` when it is missing or no number.
 int intParam(const RecordedRequest& r, const QString& key, int fallback);
 
