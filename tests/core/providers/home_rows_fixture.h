@@ -79,6 +79,8 @@ public:
                                         const QString& backdrop = QStringLiteral("b"));
     static Json itemsReply(std::initializer_list<Json> items);
     static Json listReply(std::initializer_list<Json> items);
+    // A 200 reply as itemsReply() gives it, of serverItem(id) for each id.
+    static FakeReply itemsReplyOf(const QStringList& ids);
     static QStringList idsOf(const QList<domain::MediaItem>& items);
 
     // --- the request log -------------------------------------------------------------------------

@@ -43,3 +43,14 @@ HomeRowsFixture::Json HomeRowsFixture::listReply(std::initializer_list<Json> ite
     }
     return list;
 }
+
+FakeReply HomeRowsFixture::itemsReplyOf(const QStringList& ids) {
+    Json body = Json::object();
+    Json list = Json::array();
+    for (const QString& id : ids) {
+        list.push_back(serverItem(id));
+    }
+    body["Items"] = list;
+    body["TotalRecordCount"] = list.size();
+    return FakeReply::json(200, body);
+}
