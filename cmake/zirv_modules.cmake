@@ -84,7 +84,7 @@ function(zirv_empty_layer library)
 endfunction()
 
 # One test executable per source (a path below tests/); LIBS are linked beside
-# the test support and the shared core. Tests without LIBS reuse the support's
+# the test support and the shared core. Tests without LIBS reuse the tests'
 # precompiled header (with QtTest); the others the core's (Qt and QCoro), unless
 # they link libmpv.
 #   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
@@ -95,7 +95,7 @@ function(zirv_add_test source)
   target_link_libraries(${name} PRIVATE zirv_test_support ${ARG_LIBS})
   if(NOT ARG_LIBS)
     # (More libraries bring definitions the precompiled header was not made with.)
-    target_precompile_headers(${name} REUSE_FROM zirv_test_support)
+    target_precompile_headers(${name} REUSE_FROM zirv_test_pch)
   elseif(NOT ARG_LIBS MATCHES "zirv_player|zirv_app$|MPV")
     # Qt and QCoro as the core parsed them (QtTest is parsed by the test): the
     # definitions of Qt's GUI modules do not touch those headers, libmpv's

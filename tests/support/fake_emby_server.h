@@ -269,6 +269,8 @@ private:
 namespace emby_replies {
 // /System/Info/Public
 nlohmann::ordered_json publicSystemInfo(const QString& serverId = QStringLiteral("fake-server-id"));
+// The same as a 200 reply, for a test that builds no JSON of its own.
+FakeReply publicSystemInfoReply(const QString& serverId = QStringLiteral("fake-server-id"));
 // Emby's 401 body for a rejected token.
 FakeReply unauthorized();
 // A 503 with a JSON body holding "Message".

@@ -2,7 +2,6 @@
 
 #include "core/api/image_api_mixin.h"
 #include "core/api/subtitle_api_mixin.h"
-#include "core/foundation/ordered_json.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
@@ -13,7 +12,6 @@
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
-using nlohmann::ordered_json;
 using Api = EmbyApiWith<ImageApiMixin, SubtitleApiMixin>;
 using Query = QList<std::pair<QString, std::optional<QString>>>;
 
@@ -67,7 +65,7 @@ private Q_SLOTS:
                         {"IncludeAllLanguages", QStringLiteral("true")}}));
 
         _fixture->server.on("GET", QStringLiteral("/emby/Items/{itemId}/RemoteImages"))
-            .reply(200, {{"TotalRecordCount", 0}});
+            .reply(FakeReply::rawJson(200, R"({"TotalRecordCount":0})"));
         QVERIFY(settle(api->getAvailableRemoteImages(QStringLiteral("movie-1"),
                                                      QStringLiteral("Primary"), false))
                     .value()
@@ -203,11 +201,11 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("empty object")
-            << FakeReply::json(200, ordered_json::object()) << -1 << false;
-        QTest::newRow("null") << FakeReply::json(200, {{"NewIndex", nullptr}}) << -1 << false;
+        QTest::newRow("empty object") << FakeReply::rawJson(200, "{}") << -1 << false;
+        QTest::newRow("null") << FakeReply::rawJson(200, R"({"NewIndex":null})") << -1 << false;
         QTest::newRow("no body") << FakeReply::empty(204) << -1 << false;
-        QTest::newRow("a text index") << FakeReply::json(200, {{"NewIndex", "3"}}) << 0 << true;
+        QTest::newRow("a text index")
+            << FakeReply::rawJson(200, R"({"NewIndex":"3"})") << 0 << true;
     }
     void subtitleIndexReplies() {
         QFETCH(FakeReply, reply);

@@ -4,27 +4,31 @@
 
 #include "core/api/multi_server_image_helper.h"
 #include "core/api/multi_server_search_service.h"
-#include "core/foundation/ordered_json.h"
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
-using nlohmann::ordered_json;
-
 namespace {
 
 const QString kItemsRoute = QStringLiteral("/emby/Users/{userId}/Items");
 
-ordered_json hit(const QString& id, const QString& name, const QString& primaryTag = QString()) {
-    ordered_json item = {{"Name", name.toStdString()},
-                         {"Id", id.toStdString()},
-                         {"Type", "Movie"},
-                         {"ServerId", "reported-by-the-server"}};
+// One search hit in the server's form (the texts need no escaping).
+QByteArray hit(const QString& id, const QString& name, const QString& primaryTag = QString()) {
+    QByteArray item = R"({"Name":")" + name.toUtf8() + R"(","Id":")" + id.toUtf8() +
+                      R"(","Type":"Movie","ServerId":"reported-by-the-server")";
     if (!primaryTag.isEmpty())
-        item["ImageTags"] = {{"Primary", primaryTag.toStdString()}};
-    return item;
+        item += R"(,"ImageTags":{"Primary":")" + primaryTag.toUtf8() + R"("})";
+    return item + '}';
+}
+
+// A reply listing these hits, with "TotalRecordCount" when `total` is given.
+FakeReply hits(const QList<QByteArray>& items, int total = -1) {
+    QByteArray body = R"({"Items":[)" + items.join(',') + ']';
+    if (total >= 0)
+        body += R"(,"TotalRecordCount":)" + QByteArray::number(total);
+    return FakeReply::rawJson(200, body + '}');
 }
 
 // One field of the authorisation header a request carried.
@@ -80,10 +84,9 @@ private Q_SLOTS:
     void slowAndDownServersDoNotHoldBackTheOthers() {
         FakeEmbyServer fast, slow, other;
         fast.on("GET", kItemsRoute)
-            .reply(200, {{"Items", {hit("m1", "The Matrix", "pa"), hit("m2", "Reloaded")}},
-                         {"TotalRecordCount", 7}});
+            .reply(hits({hit("m1", "The Matrix", "pa"), hit("m2", "Reloaded")}, 7));
         slow.on("GET", kItemsRoute).hang();
-        other.on("GET", kItemsRoute).reply(200, {{"Items", {hit("x", "Matrix Doc")}}});
+        other.on("GET", kItemsRoute).reply(hits({hit("x", "Matrix Doc")}));
         const QString down = downServerAddress();
 
         LogCapture log;
@@ -148,8 +151,8 @@ private Q_SLOTS:
 
     void oneUnreachableServerGivesOneWarning() {
         FakeEmbyServer first, last;
-        first.on("GET", kItemsRoute).reply(200, {{"Items", {hit("1", "One")}}});
-        last.on("GET", kItemsRoute).reply(200, {{"Items", ordered_json::array()}});
+        first.on("GET", kItemsRoute).reply(hits({hit("1", "One")}));
+        last.on("GET", kItemsRoute).reply(hits({}));
         LogCapture log;
         Search search =
             start({creds("1", "First", first.origin()), creds("2", "Gone", downServerAddress()),
@@ -195,8 +198,8 @@ private Q_SLOTS:
 
     void oneClientPerServerIdAndAddress() {
         FakeEmbyServer home, moved;
-        home.on("GET", kItemsRoute).reply(200, {{"Items", ordered_json::array()}});
-        moved.on("GET", kItemsRoute).reply(200, {{"Items", ordered_json::array()}});
+        home.on("GET", kItemsRoute).reply(hits({}));
+        moved.on("GET", kItemsRoute).reply(hits({}));
 
         QVERIFY(start({creds("srv", "Home", home.origin(), "t1", "u")}).wait());
         QVERIFY(start({creds("srv", "Home", home.origin(), "t2", "u")}).wait());
@@ -227,7 +230,7 @@ private Q_SLOTS:
 
     void anAccountWithoutUserFailsBeforeSending() {
         FakeEmbyServer server;
-        server.on("GET", kItemsRoute).reply(200, {{"Items", ordered_json::array()}});
+        server.on("GET", kItemsRoute).reply(hits({}));
         LogCapture log;
         Search search = start({creds("n", "NoUser", server.origin(), "t", std::nullopt)});
         QVERIFY(search.wait());
@@ -246,7 +249,7 @@ private Q_SLOTS:
                        emby_replies::maintenance(QStringLiteral("升级中")),
                        emby_replies::maintenance(QStringLiteral("升级中")),
                        emby_replies::maintenance(QStringLiteral("升级中")),
-                       FakeReply::json(200, {{"Items", {hit("1", "One")}}})});
+                       hits({hit("1", "One")})});
         LogCapture log;
         Search first = start({creds("m", "Busy", server.origin())});
         QVERIFY(first.wait());

@@ -1,7 +1,6 @@
 #include <QTest>
 
 #include "core/api/tv_api_mixin.h"
-#include "core/foundation/ordered_json.h"
 #include "core/utils/json_dom.h"
 #include "support/api_fixture.h"
 #include "support/fake_action_routes.h"
@@ -10,7 +9,6 @@
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
-using nlohmann::ordered_json;
 using Api = EmbyApiWith<TvApiMixin>;
 using Query = QList<std::pair<QString, std::optional<QString>>>;
 
@@ -57,9 +55,9 @@ private Q_SLOTS:
 
     void otherShapes() {
         _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
-            .reply(200, {{"Items", ordered_json::array({nullptr, {{"Name", "B"}}})}});
+            .reply(FakeReply::rawJson(200, R"({"Items":[null,{"Name":"B"}]})"));
         _fixture->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Seasons"))
-            .reply(200, {{"TotalRecordCount", 0}});
+            .reply(FakeReply::rawJson(200, R"({"TotalRecordCount":0})"));
         auto api = client();
         auto episodes = settle(api->getEpisodes(QStringLiteral("series-1")));
         QCOMPARE(episodes.value().size(), 2);

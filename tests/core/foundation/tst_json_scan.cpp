@@ -1,4 +1,4 @@
-#include <simdjson.h>
+#include <simdjson_dom.h>
 
 #include <QTest>
 #include <string>

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "support/test_main.h"
 #include "core/api/models/media_item.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
 #include "support/fake_items_routes.h"
@@ -9,6 +9,7 @@
 #include "support/json_doc.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
+#include "support/test_main.h"
 
 class TstEmbyItemsDecoder : public QObject {
     Q_OBJECT
@@ -60,29 +61,64 @@ QList<ordered> sampleItems() {
     // Every key of a source and of a stream, in lower camel case where it may be.
     ordered every = fake_items::movie(11);
     every["MediaSources"].push_back(
-        {{"Id", "e"}, {"name", "n"}, {"path", "/p"}, {"Container", "ts"}, {"size", 1},
-         {"directStreamUrl", "/d"}, {"IsRemote", true}, {"isStrmOrRemote", false},
-         {"TranscodingUrl", "/t"}, {"transcodingSubProtocol", "hls"}, {"protocol", "Http"},
-         {"SupportsDirectPlay", false}, {"supportsDirectStream", true},
-         {"SupportsTranscoding", false}, {"readAtNativeFramerate", true},
-         {"RequiredHttpHeaders", {{"Referer", "r"}, {"X", 1}}}, {"TranscodingContainer", "mp4"},
+        {{"Id", "e"},
+         {"name", "n"},
+         {"path", "/p"},
+         {"Container", "ts"},
+         {"size", 1},
+         {"directStreamUrl", "/d"},
+         {"IsRemote", true},
+         {"isStrmOrRemote", false},
+         {"TranscodingUrl", "/t"},
+         {"transcodingSubProtocol", "hls"},
+         {"protocol", "Http"},
+         {"SupportsDirectPlay", false},
+         {"supportsDirectStream", true},
+         {"SupportsTranscoding", false},
+         {"readAtNativeFramerate", true},
+         {"RequiredHttpHeaders", {{"Referer", "r"}, {"X", 1}}},
+         {"TranscodingContainer", "mp4"},
          {"bitrate", 9},
-         {"mediaStreams",
-          ordered::array({{{"index", 4}, {"type", "video"}, {"codec", "av1"}, {"language", "en"},
-                           {"displayLanguage", "English"}, {"displayTitle", "4K"},
-                           {"title", "t"}, {"path", "/s"}, {"isDefault", true},
-                           {"isInterlaced", false}, {"width", 1}, {"height", 2},
-                           {"channels", 3}, {"isExternal", true}, {"isHearingImpaired", true},
-                           {"isTextSubtitleStream", false}, {"supportsExternalStream", true},
-                           {"isExternalUrl", false}, {"mimeType", "m"},
-                           {"subtitleLocationType", "l"}, {"deliveryUrl", "/u"},
-                           {"deliveryMethod", "Hls"}, {"sampleRate", 4}, {"isForced", true},
-                           {"averageFrameRate", 1.5}, {"realFrameRate", 2}, {"codecTag", "c"},
-                           {"channelLayout", "5.1"}, {"bitDepth", 10}, {"profile", "p"},
-                           {"level", 4.1}, {"pixelFormat", "f"}, {"aspectRatio", "a"},
-                           {"colorSpace", "s"}, {"colorTransfer", "x"}, {"colorPrimaries", "y"},
-                           {"videoRange", "HDR"}, {"extendedVideoType", "e"},
-                           {"extendedVideoSubType", "u"}, {"refFrames", 2}}})}});
+         {"mediaStreams", ordered::array({{{"index", 4},
+                                           {"type", "video"},
+                                           {"codec", "av1"},
+                                           {"language", "en"},
+                                           {"displayLanguage", "English"},
+                                           {"displayTitle", "4K"},
+                                           {"title", "t"},
+                                           {"path", "/s"},
+                                           {"isDefault", true},
+                                           {"isInterlaced", false},
+                                           {"width", 1},
+                                           {"height", 2},
+                                           {"channels", 3},
+                                           {"isExternal", true},
+                                           {"isHearingImpaired", true},
+                                           {"isTextSubtitleStream", false},
+                                           {"supportsExternalStream", true},
+                                           {"isExternalUrl", false},
+                                           {"mimeType", "m"},
+                                           {"subtitleLocationType", "l"},
+                                           {"deliveryUrl", "/u"},
+                                           {"deliveryMethod", "Hls"},
+                                           {"sampleRate", 4},
+                                           {"isForced", true},
+                                           {"averageFrameRate", 1.5},
+                                           {"realFrameRate", 2},
+                                           {"codecTag", "c"},
+                                           {"channelLayout", "5.1"},
+                                           {"bitDepth", 10},
+                                           {"profile", "p"},
+                                           {"level", 4.1},
+                                           {"pixelFormat", "f"},
+                                           {"aspectRatio", "a"},
+                                           {"colorSpace", "s"},
+                                           {"colorTransfer", "x"},
+                                           {"colorPrimaries", "y"},
+                                           {"videoRange", "HDR"},
+                                           {"extendedVideoType", "e"},
+                                           {"extendedVideoSubType", "u"},
+                                           {"refFrames", 2}}})}});
     out << every;
     out << ordered::object();
     out << ordered::parse(R"({"MediaSources":[{},{"Id":"only"}],"Type":"Audio","Name":"x"})");
@@ -190,9 +226,9 @@ void TstEmbyItemsDecoder::decodingAgreesWithTheMapper() {
         list.push_back(readInOrder(withPascalKeys(item)));
     }
     list.push_back(3);
-    for (const ordered& reply : {ordered{{"Items", list}, {"TotalRecordCount", 900}},
-                                 ordered{{"Items", list}}, ordered{{"Items", {{"x", 1}}}},
-                                 ordered::object()}) {
+    for (const ordered& reply :
+         {ordered{{"Items", list}, {"TotalRecordCount", 900}}, ordered{{"Items", list}},
+          ordered{{"Items", {{"x", 1}}}}, ordered::object()}) {
         const JsonDoc doc(reply);
         const domain::ItemsResult decoded = EmbyItemsDecoder::itemsResult(doc.object());
         const domain::ItemsResult mapped =
@@ -249,8 +285,8 @@ void TstEmbyItemsDecoder::largeRepliesAreDecodedInTheBackground() {
     auto list = settle(EmbyItemsDecoder::itemsResultInBackground("[1,2]"));
     QVERIFY(list.value().items.isEmpty());
 
-    const QByteArray latest =
-        QByteArray::fromStdString(ordered::array({fake_items::movie(1), fake_items::movie(2)}).dump());
+    const QByteArray latest = QByteArray::fromStdString(
+        ordered::array({fake_items::movie(1), fake_items::movie(2)}).dump());
     auto items = settle(EmbyItemsDecoder::itemListInBackground(latest));
     QCOMPARE(items.value().size(), 2);
     QCOMPARE(items.value().at(1).id, QStringLiteral("movie-2"));

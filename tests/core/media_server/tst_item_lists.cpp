@@ -3,6 +3,7 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/models/media_item.h"
+#include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/media_server/emby_items_decoder.h"
 #include "core/media_server/emby_server.h"

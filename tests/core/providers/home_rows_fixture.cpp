@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Database.h>
 #include <string>
 
-#include "core/foundation/ordered_json.h"
+#include "core/api/emby_api.h"
 
 HomeRowsFixture::HomeRowsFixture()
     : context(std::make_shared<cache::SourceContext>(QStringLiteral("srv-a"))) {
@@ -89,28 +89,6 @@ void HomeRowsFixture::refuseApiCacheWrites() {
     }
 }
 
-HomeRowsFixture::Json HomeRowsFixture::serverItem(const QString& id, const QString& etag,
-                                                  const QString& primary, const QString& backdrop) {
-    Json item = Json::object();
-    item["Id"] = id.toStdString();
-    item["Name"] = QString(QStringLiteral("Item ") + id).toStdString();
-    item["Type"] = "Movie";
-    item["ServerId"] = "srv-a";
-    if (!etag.isEmpty()) {
-        item["Etag"] = etag.toStdString();
-    }
-    Json tags = Json::object();
-    if (!primary.isEmpty()) {
-        tags["Primary"] = primary.toStdString();
-    }
-    item["ImageTags"] = tags;
-    item["BackdropImageTags"] = Json::array();
-    if (!backdrop.isEmpty()) {
-        item["BackdropImageTags"].push_back(backdrop.toStdString());
-    }
-    return item;
-}
-
 domain::MediaItem HomeRowsFixture::cachedItem(const QString& id, const QString& etag,
                                               const QString& primary, const QString& backdrop) {
     domain::MediaItem item;
@@ -127,25 +105,6 @@ domain::MediaItem HomeRowsFixture::cachedItem(const QString& id, const QString& 
         item.backdropImageTag = backdrop;
     }
     return item;
-}
-
-HomeRowsFixture::Json HomeRowsFixture::itemsReply(std::initializer_list<Json> items) {
-    Json list = Json::array();
-    for (const Json& item : items) {
-        list.push_back(item);
-    }
-    Json body = Json::object();
-    body["Items"] = list;
-    body["TotalRecordCount"] = list.size();
-    return body;
-}
-
-HomeRowsFixture::Json HomeRowsFixture::listReply(std::initializer_list<Json> items) {
-    Json list = Json::array();
-    for (const Json& item : items) {
-        list.push_back(item);
-    }
-    return list;
 }
 
 QStringList HomeRowsFixture::idsOf(const QList<domain::MediaItem>& items) {

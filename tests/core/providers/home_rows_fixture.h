@@ -10,7 +10,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/source_context.h"
 #include "core/domain/media_item.h"
@@ -23,6 +22,8 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/scope_fixture.h"
+
+class EmbyApi;
 
 // The world of the home rows: the fake server (its item routes scripted by
 // the test), a real cache database in a temporary folder under the source
@@ -78,6 +79,8 @@ public:
                                         const QString& backdrop = QStringLiteral("b"));
     static Json itemsReply(std::initializer_list<Json> items);
     static Json listReply(std::initializer_list<Json> items);
+    // A 200 reply as itemsReply() gives it, of serverItem(id) for each id.
+    static FakeReply itemsReplyOf(const QStringList& ids);
     static QStringList idsOf(const QList<domain::MediaItem>& items);
 
     // --- the request log -------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/api/emby_api.h"
-#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/media_server_providers.h"
@@ -133,9 +132,8 @@ private Q_SLOTS:
     void withoutATokenTheCountsAreNotAskedFor() {
         FakeEmbyServer server;
         server.on("GET", "/emby/Items/Counts")
-            .reply(
-                200,
-                {{"MovieCount", 3}, {"SeriesCount", 2}, {"EpisodeCount", 40}, {"ItemCount", 46}});
+            .reply(FakeReply::rawJson(
+                200, R"({"MovieCount":3,"SeriesCount":2,"EpisodeCount":40,"ItemCount":46})"));
         ProviderScope scope(overrides());
         EmbyApi& api = scope.read(embyApiProvider);
         api.updateServerUrl(server.url());
@@ -160,7 +158,7 @@ private Q_SLOTS:
     // The counts follow the media server: a new one gives a new build.
     void aNewMediaServerGivesNewCounts() {
         FakeEmbyServer server;
-        server.on("GET", "/emby/Items/Counts").reply(500, {{"Error", "x"}});
+        server.on("GET", "/emby/Items/Counts").reply(FakeReply::rawJson(500, R"({"Error":"x"})"));
         ProviderScope scope(overrides());
         EmbyApi& api = scope.read(embyApiProvider);
         api.updateServerUrl(server.url());

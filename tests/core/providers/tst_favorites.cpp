@@ -2,7 +2,6 @@
 #include <QTest>
 #include <optional>
 
-#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"
@@ -11,16 +10,15 @@
 
 namespace {
 
-using Json = HomeRowsFixture::Json;
 using F = HomeRowsFixture;
 
 const QString kItemsRoute = QStringLiteral("/emby/Users/{userId}/Items");
 
-Json favourites(int count) {
-    Json items = Json::array();
+FakeReply favourites(int count) {
+    QStringList ids;
     for (int i = 0; i < count; ++i)
-        items.push_back(F::serverItem(QStringLiteral("f%1").arg(i)));
-    return Json{{"Items", items}, {"TotalRecordCount", count}};
+        ids << QStringLiteral("f%1").arg(i);
+    return F::itemsReplyOf(ids);
 }
 
 }  // namespace
@@ -35,7 +33,7 @@ class TestFavorites : public QObject {
 private Q_SLOTS:
     void init() {
         _f.emplace();
-        f().server.on("GET", kItemsRoute).reply(200, favourites(2));
+        f().server.on("GET", kItemsRoute).reply(favourites(2));
     }
     void cleanup() { _f.reset(); }
 
@@ -103,7 +101,7 @@ private Q_SLOTS:
     }
 
     void atMostFiftyAreListed() {
-        f().server.on("GET", kItemsRoute).reply(200, favourites(60));
+        f().server.on("GET", kItemsRoute).reply(favourites(60));
         auto lease = f().scope().lease(favoriteMoviesProvider, {});
         QVERIFY(F::waitUntil([&] { return !lease->isLoading(); }));
         QCOMPARE(lease->state().value->size(), 50);
@@ -114,7 +112,7 @@ private Q_SLOTS:
         f().server.on("GET", kItemsRoute).handle([](const RecordedRequest& r) {
             if (r.queryValue("IncludeItemTypes") == QStringLiteral("Movie"))
                 return FakeReply::empty(500);
-            return FakeReply::json(200, favourites(1));
+            return favourites(1);
         });
         QSignalSpy posted(&f().scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
         auto movies = f().scope().lease(favoriteMoviesProvider, {});

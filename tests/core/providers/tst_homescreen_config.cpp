@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/api/api_exception.h"
+#include "core/api/emby_api.h"
 #include "core/api/localize_error.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_refresh_providers.h"

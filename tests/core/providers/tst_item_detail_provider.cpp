@@ -2,6 +2,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/api/emby_api.h"
 #include "core/domain/episode.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"

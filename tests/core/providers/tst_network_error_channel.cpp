@@ -5,7 +5,6 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/http_failure.h"
-#include "core/foundation/ordered_json.h"
 #include "core/media_server/media_server.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
@@ -238,7 +237,7 @@ private Q_SLOTS:
         first.on("GET", "/emby/System/Info/Public")
             .reply(emby_replies::maintenance(QStringLiteral("系统升级")));
         FakeEmbyServer second;
-        second.on("GET", "/emby/System/Info/Public").reply(200, emby_replies::publicSystemInfo());
+        second.on("GET", "/emby/System/Info/Public").reply(emby_replies::publicSystemInfoReply());
         ProviderScope scope(overrides());
         EmbyApi& api = scope.read(embyApiProvider);
         MaintenanceModeNotifier& maintenance = scope.read(maintenanceModeProvider);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/home_rows_fixture.h"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <QCoro/QCoroTimer>
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/media_server/emby_server.h"
 #include "core/providers/home_rows_fixture.h"

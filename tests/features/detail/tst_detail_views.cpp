@@ -10,6 +10,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/api/emby_api.h"
 #include "core/cache/app_image_cache_manager.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/utils/app_localizations.h"

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <optional>
 
+#include "core/api/emby_api.h"
 #include "core/providers/home_rows_fixture.h"
 #include "features/detail/season_rules.h"
 #include "features/detail/season_section.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/api/emby_api.h"
 #include "core/domain/playback_info.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/utils/app_localizations.h"

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QTest>
 
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"

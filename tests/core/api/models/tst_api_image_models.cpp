@@ -4,6 +4,7 @@
 #include "core/api/models/recommendation_dto.h"
 #include "core/api/models/remote_search_result.h"
 #include "core/api/models/remote_subtitle_info.h"
+#include "core/foundation/ordered_json.h"
 #include "support/json_doc.h"
 #include "support/test_main.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/foundation/ordered_json.h"
 #include "support/item_fixtures.h"
 #include "support/json_doc.h"
 #include "support/test_main.h"
@@ -135,7 +136,8 @@ void TstApiMediaItem::readsAndWrites_data() {
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"RecursiveItemCount":4})");
     QTest::newRow("null tag keys fall back to ImageTags")
-        << QByteArray(R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
+        << QByteArray(
+               R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
     QTest::newRow("file facts")
@@ -177,15 +179,14 @@ void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("key");
     QTest::newRow("id before path") << QByteArray(R"({"Path":7,"Id":5})") << "Id";
-    QTest::newRow("image tags before id") << QByteArray(R"({"Id":5,"ImageTags":[1]})")
-                                          << "ImageTags";
+    QTest::newRow("image tags before id")
+        << QByteArray(R"({"Id":5,"ImageTags":[1]})") << "ImageTags";
     QTest::newRow("sources before chapters")
         << QByteArray(R"({"Chapters":[{"Name":1}],"MediaSources":[{"Id":7}]})") << "Id";
     QTest::newRow("the play state before people")
         << QByteArray(R"({"UserData":{"PlayCount":"1"},"People":[{"Role":2}]})") << "PlayCount";
     QTest::newRow("a later fault after a stream that is dropped")
-        << QByteArray(R"({"MediaSources":[{"MediaStreams":[{"Index":"x"}]}],"Etag":1})")
-        << "Etag";
+        << QByteArray(R"({"MediaSources":[{"MediaStreams":[{"Index":"x"}]}],"Etag":1})") << "Etag";
 }
 
 void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised() {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/api/models/playback_models.h"
+#include "core/foundation/ordered_json.h"
 #include "support/json_doc.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"

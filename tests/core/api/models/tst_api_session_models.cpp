@@ -3,6 +3,7 @@
 #include "core/api/models/auth_models.h"
 #include "core/api/models/media_item_public_info.h"
 #include "core/api/models/session_models.h"
+#include "core/foundation/ordered_json.h"
 #include "support/json_doc.h"
 #include "support/test_main.h"
 

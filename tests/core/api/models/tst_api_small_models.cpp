@@ -5,6 +5,7 @@
 #include "core/api/models/media_item_people.h"
 #include "core/api/models/media_item_season_episode.h"
 #include "core/domain/media_library.h"
+#include "core/foundation/ordered_json.h"
 #include "support/json_doc.h"
 #include "support/test_main.h"
 

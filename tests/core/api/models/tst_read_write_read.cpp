@@ -9,6 +9,7 @@
 #include "core/domain/media_item.h"
 #include "core/domain/media_library.h"
 #include "core/domain/playback_info.h"
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/remote_command_reader.h"
 #include "core/websocket/websocket_message.h"
 #include "support/json_doc.h"
