@@ -24,7 +24,7 @@ QJsonObject itemObject(const QString& id, const QString& type) {
 }
 
 // The list as an items reply (status 200), with its count.
-FakeReply itemsReplyOf(const QJsonArray& list) {
+FakeReply replyOfItems(const QJsonArray& list) {
     QJsonObject body;
     body[u"Items"] = list;
     body[u"TotalRecordCount"] = list.size();
@@ -61,7 +61,7 @@ FakeReply HomeFixture::viewsReply(std::initializer_list<const char*> ids) {
         v[u"Type"] = QStringLiteral("CollectionFolder");
         list.append(v);
     }
-    return itemsReplyOf(list);
+    return replyOfItems(list);
 }
 
 FakeReply HomeFixture::episodesReply(const QList<Episode>& episodes) {
@@ -69,7 +69,7 @@ FakeReply HomeFixture::episodesReply(const QList<Episode>& episodes) {
     for (const Episode& e : episodes) {
         list.append(episodeObject(e.id, e.season, e.number, e.percent, e.played));
     }
-    return itemsReplyOf(list);
+    return replyOfItems(list);
 }
 
 FakeReply HomeFixture::itemsOfTypeReply(const QStringList& ids, const QString& type) {
@@ -77,7 +77,7 @@ FakeReply HomeFixture::itemsOfTypeReply(const QStringList& ids, const QString& t
     for (const QString& id : ids) {
         list.append(itemObject(id, type));
     }
-    return itemsReplyOf(list);
+    return replyOfItems(list);
 }
 
 domain::MediaItem HomeFixture::seriesItem(const QString& id) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/api/emby_api.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/maintenance_mode_notifier.h"
