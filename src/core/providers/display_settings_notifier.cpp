@@ -335,3 +335,5 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
                      });
     return notifier;
 }
+
+#include "moc_display_settings_notifier.cpp"

@@ -513,3 +513,5 @@ void WebSocketManager::_dropChannel() {
 }
 
 }  // namespace websocket
+
+#include "moc_websocket_manager.cpp"

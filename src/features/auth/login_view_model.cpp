@@ -684,3 +684,5 @@ QCoro::Task<> LoginViewModel::receiveSyncPayload(SyncPayload payload) {
     }
     Q_EMIT syncDialogDone();
 }
+
+#include "moc_login_view_model.cpp"
