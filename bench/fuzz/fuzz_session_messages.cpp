@@ -1,6 +1,7 @@
 #include <QString>
 
 #include "core/cache/app_database_queries.h"
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/remote_command_reader.h"
 #include "core/websocket/websocket_message.h"
 #include "fuzz_driver.h"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/cache/media_cache_service.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"

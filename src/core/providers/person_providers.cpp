@@ -4,7 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
+#include "core/foundation/ordered_json.h"
 
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"

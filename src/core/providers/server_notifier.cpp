@@ -5,6 +5,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/emby_api.h"
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/core_providers.h"

@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/foundation/ordered_json.h"
+
 namespace websocket {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "core/websocket/websocket_event_handler.h"
 
+#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"

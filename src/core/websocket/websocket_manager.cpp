@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroSignal>
 
+#include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
@@ -474,7 +475,7 @@ void WebSocketManager::startMessageListener() {
     sendMessage(SessionMessageType::sessionsStart);
 }
 
-void WebSocketManager::sendMessage(SessionMessageType type, std::optional<Json> data) {
+void WebSocketManager::sendMessage(SessionMessageType type, MessageData data) {
     if (!_channel || _state != ConnectionState::connected) {
         log().warning(QStringLiteral("WebSocket 未连接，无法发送消息: ") + valueName(type));
         return;

@@ -85,7 +85,7 @@ public:
     // after kCloseTimeout); no reconnection follows.
     QCoro::Task<> close();
 
-    void sendMessage(SessionMessageType type, std::optional<Json> data = std::nullopt);
+    void sendMessage(SessionMessageType type, MessageData data = {});
     MessageStream* onMessageType(SessionMessageType type);
     ConnectionState state() const { return _state; }
     void startMessageListener();
@@ -129,7 +129,7 @@ private:
     QList<ServerAddress> _addresses;
     int _reconnectAttempts = 0;
     std::chrono::milliseconds _reconnectDelay = kInitialReconnectDelay;
-    QList<QPair<QString, Json>> _rememberedFeeds;
+    QList<QPair<QString, MessageData>> _rememberedFeeds;
     // Bumped by open and close: a pass of an older generation stops at its next
     // step instead of touching the current connection.
     quint64 _generation = 0;

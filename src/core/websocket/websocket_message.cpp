@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/foundation/json_scan.h"
+#include "core/foundation/ordered_json.h"
 
 namespace websocket {
 
@@ -77,6 +78,12 @@ std::optional<SessionMessageType> typeForWireName(const QString& name) {
         }
     }
     return std::nullopt;
+}
+
+MessageData::MessageData(Json value) : _value(std::make_shared<const Json>(std::move(value))) {}
+
+const Json* WebSocketMessage::object() const {
+    return data && data->is_object() ? &*data : nullptr;
 }
 
 QString WebSocketMessage::toText() const {

@@ -2,9 +2,13 @@
 
 #include <QMetaType>
 #include <QString>
+#include <concepts>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
-#include "core/foundation/ordered_json.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace websocket {
 
@@ -63,17 +67,44 @@ std::optional<SessionMessageType> typeForWireName(const QString& name);
 
 using Json = nlohmann::ordered_json;
 
+// A frame's optional data as decoded, read like a std::optional<Json>. The
+// value sits behind a pointer, so a file that only passes messages on needs no
+// JSON, and copies (every queued signal makes one) share the one tree.
+class MessageData {
+public:
+    MessageData() noexcept = default;
+    MessageData(std::nullopt_t) noexcept {}
+    MessageData(Json value);
+    // From a std::optional<Json> (a template, so that naming the optional does
+    // not need the full Json here).
+    template <typename Optional>
+    requires std::same_as<std::remove_cvref_t<Optional>, std::optional<Json>> MessageData(
+        Optional&& value) {
+        if (value) {
+            *this = MessageData(std::forward<Optional>(value).value());
+        }
+    }
+
+    bool has_value() const noexcept { return _value != nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
+    const Json& operator*() const noexcept { return *_value; }
+    const Json* operator->() const noexcept { return _value.get(); }
+
+private:
+    std::shared_ptr<const Json> _value;
+};
+
 // One frame of the session WebSocket: a type and optional data kept as decoded.
 struct WebSocketMessage {
     SessionMessageType type = SessionMessageType::unknown;
-    std::optional<Json> data;
+    MessageData data;
     // Receive order given by the manager (0 for messages built locally). Lets a
     // listener that hears the same frame by two routes recognise it.
     quint64 sequence = 0;
 
     WebSocketMessage() = default;
-    WebSocketMessage(SessionMessageType t, std::optional<Json> d = std::nullopt)
-        : type(t), data(std::move(d)) {}
+    WebSocketMessage(SessionMessageType t) : type(t) {}
+    WebSocketMessage(SessionMessageType t, MessageData d) : type(t), data(std::move(d)) {}
 
     Json toJson() const;
     // Throws std::invalid_argument when `wire` is not an object or its
@@ -88,7 +119,7 @@ struct WebSocketMessage {
     static SessionMessageType parseMessageType(const QString& name);
 
     // The data when it is a JSON object, else nullptr.
-    const Json* object() const { return data && data->is_object() ? &*data : nullptr; }
+    const Json* object() const;
 };
 
 }  // namespace websocket

@@ -8,6 +8,7 @@
 #include "core/providers/home_row_cache.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/homescreen_config_notifier.h"
+#include "core/providers/latest_items_providers.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/next_up_providers.h"

@@ -1,13 +1,36 @@
 #include "shared/ui/app_scope.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <stdexcept>
 
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/display_settings_notifier.h"
+#include "core/providers/favorite_providers.h"
+#include "core/providers/future_items_row.h"
+#include "core/providers/home_row_notifiers.h"
+#include "core/providers/homescreen_config_notifier.h"
+#include "core/providers/latest_items_providers.h"
+#include "core/providers/locale_notifier.h"
+#include "core/providers/maintenance_mode_notifier.h"
+#include "core/providers/network_error_notifier.h"
 #include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/resume_history_notifier.h"
+#include "core/providers/server_config_providers.h"
+#include "core/providers/server_notifier.h"
 #include "core/providers/settings_providers.h"
+#include "core/providers/shell_notifiers.h"
+#include "core/providers/subtitle_settings_notifier.h"
+#include "core/providers/theme_providers.h"
+#include "core/providers/user_avatar_refresh_notifier.h"
+#include "core/providers/user_notifier.h"
+#include "core/providers/websocket_providers.h"
+#include "core/settings/danmaku_settings.h"
+#include "core/settings/display_settings_store.h"
+#include "core/settings/playback_settings_store.h"
+#include "core/settings/subtitle_settings_store.h"
 
 namespace {
 QPointer<AppScope> g_instance;

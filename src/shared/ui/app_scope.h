@@ -1,35 +1,44 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
-#include "core/providers/display_settings_notifier.h"
-#include "core/providers/favorite_providers.h"
-#include "core/providers/future_items_row.h"
-#include "core/providers/home_row_notifiers.h"
-#include "core/providers/homescreen_config_notifier.h"
-#include "core/providers/latest_items_providers.h"
-#include "core/providers/locale_notifier.h"
-#include "core/providers/maintenance_mode_notifier.h"
-#include "core/providers/network_error_notifier.h"
-#include "core/providers/resume_history_notifier.h"
-#include "core/providers/server_config_providers.h"
-#include "core/providers/server_notifier.h"
-#include "core/providers/shell_notifiers.h"
-#include "core/providers/subtitle_settings_notifier.h"
-#include "core/providers/theme_providers.h"
-#include "core/providers/user_avatar_refresh_notifier.h"
-#include "core/providers/user_notifier.h"
-#include "core/providers/websocket_providers.h"
-#include "core/settings/danmaku_settings.h"
-#include "core/settings/display_settings_store.h"
-#include "core/settings/playback_settings_store.h"
-#include "core/settings/subtitle_settings_store.h"
-
+class ActiveServerNotifier;
+class AddServerModeNotifier;
+class ConnectionStateNotifier;
+class ConnectivityNotifier;
+class DanmakuSettings;
+class DisplaySettingsNotifier;
+class DisplaySettingsStore;
+class FullscreenNotifier;
+class FutureItemsRow;
+class HeroItemsNotifier;
+class HomescreenConfigNotifier;
+class ImageCacheLimitNotifier;
+class ItemRemovedNotifier;
+class LatestInvalidationNotifier;
+class LayoutModeNotifier;
+class LibrariesNotifier;
+class LibraryInvalidationNotifier;
+class LocaleNotifier;
+class MaintenanceModeNotifier;
+class NetworkErrorNotifier;
+class PlaybackSettingsStore;
 class ProviderScope;
 class QJSEngine;
 class QQmlEngine;
+class ResolvedDateTimeLocaleNotifier;
+class ResumeHistoryNotifier;
+class ResumeItemsNotifier;
+class ServerConfigNotifier;
+class ServerNotifier;
+class SettingsSelectedCategoryNotifier;
+class ShellCommandNotifier;
+class SubtitleSettingsNotifier;
+class SubtitleSettingsStore;
+class ThemeModeNotifier;
+class UserAvatarRefreshNotifier;
+class UserNotifier;
 
 // The QML face of the process's provider scope: one singleton, created by
 // start-up over the scope it owns, that hands the app-wide notifiers and
@@ -40,6 +49,28 @@ class AppScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("core/providers/display_settings_notifier.h")
+    Q_MOC_INCLUDE("core/providers/favorite_providers.h")
+    Q_MOC_INCLUDE("core/providers/future_items_row.h")
+    Q_MOC_INCLUDE("core/providers/home_row_notifiers.h")
+    Q_MOC_INCLUDE("core/providers/homescreen_config_notifier.h")
+    Q_MOC_INCLUDE("core/providers/latest_items_providers.h")
+    Q_MOC_INCLUDE("core/providers/locale_notifier.h")
+    Q_MOC_INCLUDE("core/providers/maintenance_mode_notifier.h")
+    Q_MOC_INCLUDE("core/providers/network_error_notifier.h")
+    Q_MOC_INCLUDE("core/providers/resume_history_notifier.h")
+    Q_MOC_INCLUDE("core/providers/server_config_providers.h")
+    Q_MOC_INCLUDE("core/providers/server_notifier.h")
+    Q_MOC_INCLUDE("core/providers/shell_notifiers.h")
+    Q_MOC_INCLUDE("core/providers/subtitle_settings_notifier.h")
+    Q_MOC_INCLUDE("core/providers/theme_providers.h")
+    Q_MOC_INCLUDE("core/providers/user_avatar_refresh_notifier.h")
+    Q_MOC_INCLUDE("core/providers/user_notifier.h")
+    Q_MOC_INCLUDE("core/providers/websocket_providers.h")
+    Q_MOC_INCLUDE("core/settings/danmaku_settings.h")
+    Q_MOC_INCLUDE("core/settings/display_settings_store.h")
+    Q_MOC_INCLUDE("core/settings/playback_settings_store.h")
+    Q_MOC_INCLUDE("core/settings/subtitle_settings_store.h")
     Q_PROPERTY(NetworkErrorNotifier* networkError READ networkError CONSTANT)
     Q_PROPERTY(ConnectivityNotifier* connectivity READ connectivity CONSTANT)
     Q_PROPERTY(MaintenanceModeNotifier* maintenance READ maintenance CONSTANT)

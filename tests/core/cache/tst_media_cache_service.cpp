@@ -8,6 +8,7 @@
 #include "core/cache/app_database.h"
 #include "core/cache/app_database_run.h"
 #include "core/cache/media_cache_service.h"
+#include "core/foundation/ordered_json.h"
 #include "core/utils/zirv_paths.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_event_handler.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/display_settings_notifier.h"

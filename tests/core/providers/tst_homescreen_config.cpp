@@ -5,6 +5,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/localize_error.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/home_rows_fixture.h"

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_connection_manager.h"

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/api/api_exception.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"

@@ -7,6 +7,7 @@
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/foundation/ordered_json.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/remote_command_reader.h"
 #include "support/test_main.h"
 

@@ -3,6 +3,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/remote_command_reader.h"
 #include "core/websocket/websocket_event_handler.h"

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/websocket_manager.h"
 #include "support/fake_emby_server.h"
 #include "support/fake_emby_socket.h"

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/websocket/websocket_message.h"
 #include "support/test_main.h"
 

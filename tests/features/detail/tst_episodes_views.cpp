@@ -6,6 +6,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/home_rows_fixture.h"

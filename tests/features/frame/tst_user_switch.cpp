@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/server_config_providers.h"
 #include "core/utils/app_localizations.h"
 #include "features/frame/frame_state.h"

@@ -4,10 +4,12 @@
 #include <QQmlEngine>
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/favorite_providers.h"
 #include "core/providers/home_rows_fixture.h"
+#include "core/providers/latest_items_providers.h"
 #include "core/providers/library_row_providers.h"
 #include "core/providers/provider_scope.h"
 #include "shared/ui/app_scope.h"

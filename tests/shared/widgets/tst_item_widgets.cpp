@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/network_error_notifier.h"
