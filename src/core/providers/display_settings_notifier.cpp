@@ -8,7 +8,6 @@
 
 #include "core/api/emby_api.h"
 #include "core/api/localize_error.h"
-#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/app_theme_flags.h"
 #include "core/providers/core_providers.h"
@@ -22,30 +21,12 @@
 
 namespace {
 
-const char* const kServerKey = "HidePlayedInLatest";
-
 template <typename T>
 void take(T& field, const std::optional<T>& change) {
     if (change) {
         field = *change;
     }
 }
-
-// The user-configuration calls of the app-wide client.
-class EmbyUserConfiguration : public UserConfigurationClient {
-public:
-    explicit EmbyUserConfiguration(std::shared_ptr<EmbyApi> api) : _api(std::move(api)) {}
-
-    QCoro::Task<nlohmann::ordered_json> getUserConfiguration() override {
-        return _api->getUserConfiguration();
-    }
-    QCoro::Task<> updateUserConfiguration(nlohmann::ordered_json configuration) override {
-        return _api->updateUserConfiguration(std::move(configuration));
-    }
-
-private:
-    std::shared_ptr<EmbyApi> _api;
-};
 
 }  // namespace
 
@@ -267,47 +248,6 @@ QCoro::Task<> DisplaySettingsNotifier::setHidePlayedInLatest(bool value) {
     Q_EMIT hidePlayedInLatestSynced();
 }
 
-QCoro::Task<> DisplaySettingsNotifier::writeHidePlayedToServer(bool value) {
-    if (!_services.client) {
-        throw std::runtime_error("User not authenticated");
-    }
-    std::shared_ptr<UserConfigurationClient> client = _services.client();
-    QCoro::Task<nlohmann::ordered_json> read = client->getUserConfiguration();
-    nlohmann::ordered_json configuration = co_await std::move(read);
-    configuration[kServerKey] = value;
-    QCoro::Task<> update = client->updateUserConfiguration(std::move(configuration));
-    co_await std::move(update);
-}
-
-QCoro::Task<> DisplaySettingsNotifier::loadHidePlayedInLatestFromServer() {
-    auto guard = guardOf(this);
-    try {
-        if (_store->hasHidePlayedInLatest()) {
-            co_return;
-        }
-        if (!_services.client) {
-            throw std::runtime_error("User not authenticated");
-        }
-        std::shared_ptr<UserConfigurationClient> client = _services.client();
-        QCoro::Task<nlohmann::ordered_json> read = client->getUserConfiguration();
-        const nlohmann::ordered_json configuration = co_await std::move(read);
-        if (!guard) {
-            co_return;
-        }
-        bool value = false;
-        const auto found = configuration.find(kServerKey);
-        if (found != configuration.end() && found->is_boolean()) {
-            value = found->get<bool>();
-        }
-        _store->setHidePlayedInLatest(value);
-        publish({.hidePlayedInLatest = value});
-    } catch (...) {
-        AppLogger::general().error(
-            QStringLiteral("Failed to load hidePlayedInLatest from server: ") +
-            ProviderLogger::describe(std::current_exception()));
-    }
-}
-
 std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderScope& scope) {
     auto store = scope.readShared(displaySettingsStoreProvider);
     QPointer<ProviderScope> within(&scope);
@@ -316,7 +256,7 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
         if (!within) {
             throw std::runtime_error("the provider scope is gone");
         }
-        return std::make_shared<EmbyUserConfiguration>(within->readShared(embyApiProvider));
+        return makeEmbyUserConfiguration(within->readShared(embyApiProvider));
     };
     services.localizations = [within] {
         if (!within) {

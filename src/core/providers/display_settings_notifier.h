@@ -15,6 +15,7 @@
 #include "core/providers/provider.h"
 
 class AppLocalizations;
+class EmbyApi;
 class DisplaySettingsStore;
 
 // The display preferences, one immutable record. The defaults below are those
@@ -171,6 +172,9 @@ private:
 };
 
 class ProviderScope;
+
+// The user-configuration calls of the app-wide client.
+std::shared_ptr<UserConfigurationClient> makeEmbyUserConfiguration(std::shared_ptr<EmbyApi> api);
 
 std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderScope& scope);
 inline const Provider<DisplaySettingsNotifier> displaySettingsProvider{

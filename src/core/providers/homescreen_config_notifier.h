@@ -16,6 +16,7 @@
 #include "core/providers/provider.h"
 
 class AppLocalizations;
+class EmbyApi;
 class ProviderScope;
 class ZirvConfig;
 namespace cache {
@@ -150,6 +151,8 @@ private:
                                       QString userId, int index, QString value);
     static QCoro::Task<> writeOrderedViews(std::shared_ptr<HomescreenServerClient> client,
                                            QStringList ids);
+    // "homesection<index>", the key of a section slot.
+    static QString sectionKey(int index);
     void publish(HomescreenConfigState config);
     bool laterEditOf(const QString& field, quint64 ticket) const;
 
@@ -163,6 +166,9 @@ private:
     std::deque<Edit> _pending;
     std::optional<HomescreenConfigState> _confirmed;
 };
+
+// The app-wide client's side of the layout.
+std::shared_ptr<HomescreenServerClient> makeEmbyHomescreenClient(std::shared_ptr<EmbyApi> api);
 
 std::shared_ptr<HomescreenConfigNotifier> createHomescreenConfigNotifier(ProviderScope& scope);
 inline const Provider<HomescreenConfigNotifier> homescreenConfigProvider{

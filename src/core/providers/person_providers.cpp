@@ -4,11 +4,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "core/foundation/ordered_json.h"
-
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
-#include "core/domain/domain_json.h"
 #include "core/logging/app_logger.h"
 #include "core/media_server/emby_item_mapper.h"
 #include "core/providers/app_state_providers.h"
@@ -19,7 +16,6 @@
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
-#include "core/utils/json_read.h"
 
 namespace {
 
@@ -86,15 +82,6 @@ QCoro::Task<domain::ItemsResult> fetchPersonItems(std::shared_ptr<EmbyApi> api, 
     QCoro::Task<api::ItemsResult> asking = api->getPersonItems(id, std::move(stop));
     api::ItemsResult reply = co_await std::move(asking);
     co_return EmbyItemMapper::itemsResultToDomain(std::move(reply));
-}
-
-QString personJsonText(const api::PersonDetail& person) {
-    return QString::fromStdString(person.toJson().dump());
-}
-
-api::PersonDetail personFromJsonText(const QString& text) {
-    const std::string utf8 = text.toStdString();
-    return api::PersonDetail::fromJson(domain::jsonio::parseObject(utf8));
 }
 
 const PersonKind<api::PersonDetail> kPerson{
@@ -194,31 +181,6 @@ std::shared_ptr<FutureSlot<T>> createMember(ProviderScope& scope, const QString&
 }
 
 }  // namespace
-
-QString personItemsJsonText(const domain::ItemsResult& result) {
-    nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const domain::MediaItem& item : result.items)
-        items.push_back(item.toJson());
-    nlohmann::ordered_json out;
-    out["Items"] = std::move(items);
-    out["TotalRecordCount"] = result.totalRecordCount;
-    return QString::fromStdString(out.dump());
-}
-
-domain::ItemsResult personItemsFromJsonText(const QString& text) {
-    const std::string utf8 = text.toStdString();
-    const json::Object root = domain::jsonio::parseObject(utf8);
-    domain::ItemsResult result;
-    if (const std::optional<json::Array> items = domain::jsonio::arrayOrNone(root, "Items")) {
-        for (json::Element element : *items) {
-            if (!element.is_object())
-                throw JsonTypeError("a filmography item is not an object");
-            result.items.append(domain::MediaItem::fromJson(json::Object(element.get_object())));
-        }
-    }
-    result.totalRecordCount = domain::jsonio::integerOrNone(root, "TotalRecordCount").value_or(0);
-    return result;
-}
 
 std::shared_ptr<PersonDetailSlot> createPersonDetail(ProviderScope& scope,
                                                      const QString& personId) {

@@ -40,6 +40,11 @@ inline const Family<QString, PersonItemsSlot> personItemsProvider{
 inline const Provider<DetailRefreshGate> personRefreshGateProvider{"personRefreshGateProvider",
                                                                    &createDetailRefreshGate};
 
+// The text stored for a person, and its reading back (throws for text that is
+// not a person's JSON object).
+QString personJsonText(const api::PersonDetail& person);
+api::PersonDetail personFromJsonText(const QString& text);
+
 // The text stored for a filmography, and its reading back. Reading throws for
 // text that is not a JSON object or an item that is not an object; a missing
 // "TotalRecordCount" reads as 0.

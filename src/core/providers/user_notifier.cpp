@@ -7,7 +7,6 @@
 #include "core/api/emby_api.h"
 #include "core/cache/auth_storage.h"
 #include "core/cache/source_context.h"
-#include "core/foundation/ordered_json.h"
 #include "core/logging/app_logger.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/app_state_providers.h"
@@ -109,25 +108,6 @@ void UserNotifier::rebuild() {
         AppLogger::storage().error(QStringLiteral("UserNotifier.build() 失败"), error);
         setState(UserState::signedOut());
     }
-}
-
-std::optional<QString> UserNotifier::_getActiveServerUrl(const QString& serverId) const {
-    try {
-        const QStringList entries =
-            _s.storage.getStringList(ServerConfigService::serversKey()).value_or(QStringList());
-        for (const QString& text : entries) {
-            const nlohmann::ordered_json entry = nlohmann::ordered_json::parse(text.toStdString());
-            if (!entry.is_object()) {
-                throw std::runtime_error("server entry is not a JSON object");
-            }
-            if (entry.value("id", std::string()) == serverId.toStdString()) {
-                return QString::fromStdString(entry.at("url").get<std::string>());
-            }
-        }
-    } catch (const std::exception& error) {
-        log().warning(QStringLiteral("服务器配置解析失败"), error);
-    }
-    return std::nullopt;
 }
 
 UserState UserNotifier::_checkSavedAuth(quint64 generation) {
