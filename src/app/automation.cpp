@@ -742,3 +742,5 @@ void Automation::runPush(const AutomationCommand& command) {
         return finish(false, {}, push.error().toString());
     finish(true, {{QStringLiteral("depth"), stack->property("depth").toInt()}});
 }
+
+#include "moc_automation.cpp"

@@ -343,3 +343,5 @@ void RootViewModel::finishPlayerWindow() {
     if (_services.finishPlayerWindow)
         _services.finishPlayerWindow();
 }
+
+#include "moc_root_view_model.cpp"

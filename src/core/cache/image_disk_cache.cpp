@@ -407,3 +407,5 @@ void ImageDiskCache::emptyCache() {
     _dirty = true;
     flush();
 }
+
+#include "moc_image_disk_cache.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<> SizeLimitedCacheManager::deleteOrphans() {
         log.error(QStringLiteral("清理孤文件失败"), e);
     }
 }
+
+#include "moc_size_limited_cache_manager.cpp"

@@ -108,3 +108,5 @@ bool ApiItemListModel::setItems(const QList<api::MediaItem>& items) {
     Q_EMIT countChanged();
     return true;
 }
+
+#include "moc_api_item_list_model.cpp"

@@ -56,3 +56,5 @@ quint32 accentColorFromName(const QString& name) {
     }
     return 0xFF52B54B;
 }
+
+#include "moc_app_theme_flags.cpp"

@@ -225,3 +225,5 @@ void EnableBackdropsNotifier::follow() {
 std::shared_ptr<EnableBackdropsNotifier> createEnableBackdrops(ProviderScope& scope) {
     return std::make_shared<EnableBackdropsNotifier>(scope);
 }
+
+#include "moc_backdrop_notifier.cpp"

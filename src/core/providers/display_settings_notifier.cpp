@@ -275,3 +275,5 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
                      });
     return notifier;
 }
+
+#include "moc_display_settings_notifier.cpp"

@@ -140,3 +140,5 @@ void ItemRemovedNotifier::emit(const QString& itemId) {
 std::shared_ptr<ItemRemovedNotifier> createItemRemovedNotifier(ProviderScope&) {
     return std::make_shared<ItemRemovedNotifier>();
 }
+
+#include "moc_favorite_providers.cpp"

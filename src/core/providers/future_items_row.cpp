@@ -40,3 +40,5 @@ std::shared_ptr<FutureItemsRow> makeFutureItemsRow(ProviderScope& scope,
     };
     return std::make_shared<FutureItemsRow>(std::move(slot), std::move(owner));
 }
+
+#include "moc_future_items_row.cpp"

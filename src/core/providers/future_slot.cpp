@@ -49,3 +49,5 @@ void AsyncSlotBase::report(const std::exception_ptr& error) const {
         _report(error);
     }
 }
+
+#include "moc_future_slot.cpp"

@@ -49,3 +49,5 @@ std::optional<RowOwner> currentRowOwner(ProviderScope& scope) {
 std::shared_ptr<HomeRowFlags> createHomeRowFlags(ProviderScope&) {
     return std::make_shared<HomeRowFlags>();
 }
+
+#include "moc_home_row_keys.cpp"

@@ -145,3 +145,5 @@ bool MediaLibraryListModel::setItems(const QList<domain::MediaLibrary>& items) {
     }
     return true;
 }
+
+#include "moc_home_row_models.cpp"

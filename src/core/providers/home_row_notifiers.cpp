@@ -600,3 +600,5 @@ std::shared_ptr<HeroItemsNotifier> createHeroItemsNotifier(ProviderScope& scope)
 std::shared_ptr<ResumeItemsNotifier> createResumeItemsNotifier(ProviderScope& scope) {
     return std::make_shared<ResumeItemsNotifier>(rowServices<domain::MediaItem>(scope));
 }
+
+#include "moc_home_row_notifiers.cpp"

@@ -328,3 +328,5 @@ std::shared_ptr<HomescreenConfigNotifier> createHomescreenConfigNotifier(Provide
         new HomescreenConfigNotifier(std::move(services)),
         [config, context](HomescreenConfigNotifier* n) { delete n; });
 }
+
+#include "moc_homescreen_config_notifier.cpp"

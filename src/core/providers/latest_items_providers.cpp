@@ -250,3 +250,5 @@ std::shared_ptr<LatestInvalidationNotifier> createLatestInvalidationNotifier(Pro
         new LatestInvalidationNotifier(scope, *clock),
         [clock](LatestInvalidationNotifier* n) { delete n; });
 }
+
+#include "moc_latest_items_providers.cpp"

@@ -12,3 +12,5 @@ void ProcessLayoutMode::setMode(const QString& mode) {
     _mode = mode;
     Q_EMIT modeChanged();
 }
+
+#include "moc_layout_mode.cpp"

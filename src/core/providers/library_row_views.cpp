@@ -95,3 +95,5 @@ const LibraryItemsFamily* libraryItemsProvider(const QString& kind) {
     }
     return nullptr;
 }
+
+#include "moc_library_row_views.cpp"

@@ -198,3 +198,5 @@ std::shared_ptr<ResolvedDateTimeLocaleNotifier> createResolvedDateTimeLocale(Pro
         return ResolvedDateTimeLocale{l ? l->interfaceLocaleCode() : QString()};
     });
 }
+
+#include "moc_locale_notifier.cpp"

@@ -7,3 +7,5 @@ void MaintenanceModeNotifier::report(const std::optional<QString>& message) {
 void MaintenanceModeNotifier::clear() {
     setState(MaintenanceModeState{});
 }
+
+#include "moc_maintenance_mode_notifier.cpp"

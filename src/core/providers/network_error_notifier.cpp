@@ -80,3 +80,5 @@ QString NetworkErrorNotifier::kindOf(const std::exception_ptr& error) {
     }
     return QStringLiteral("unknown");
 }
+
+#include "moc_network_error_notifier.cpp"

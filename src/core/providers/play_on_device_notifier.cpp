@@ -234,3 +234,5 @@ void PlayOnDeviceNotifier::updateRemotePlayState(const api::PlayerStateInfo& pla
     next.remotePlayState = playState;
     setState(std::move(next));
 }
+
+#include "moc_play_on_device_notifier.cpp"

@@ -176,3 +176,5 @@ std::shared_ptr<PlaybackInfoPrefetchService> createPlaybackInfoPrefetchService(
     };
     return std::make_shared<PlaybackInfoPrefetchService>(getter, scope.read(clockProvider));
 }
+
+#include "moc_playback_info_prefetch_service.cpp"

@@ -134,3 +134,5 @@ void PlaybackStateNotifier::publish(PlaybackState next) {
     if (now.progressSyncFailed != previous.progressSyncFailed)
         Q_EMIT progressSyncFailedChanged();
 }
+
+#include "moc_playback_state_notifier.cpp"

@@ -109,3 +109,5 @@ void PlayerErrorNotifier::setInitialized(bool initialized) {
 void PlayerErrorNotifier::reset() {
     setState(PlayerErrorState{});
 }
+
+#include "moc_player_page_state_notifiers.cpp"

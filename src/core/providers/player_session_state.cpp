@@ -50,3 +50,5 @@ QString PlayerSessionNotifier::beginServerSession(const std::optional<QString>& 
 void PlayerSessionNotifier::reset() {
     setState(PlayerSessionState{});
 }
+
+#include "moc_player_session_state.cpp"

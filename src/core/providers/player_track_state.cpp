@@ -38,3 +38,5 @@ void PlayerTrackNotifier::setSubtitleViewConfig(domain::SubtitleViewConfig confi
 void PlayerTrackNotifier::reset() {
     setState(PlayerTrackState{});
 }
+
+#include "moc_player_track_state.cpp"

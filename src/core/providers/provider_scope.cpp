@@ -178,3 +178,5 @@ void ProviderScope::cascade(const ProviderBase* source, bool includeSource) {
         released.pop_back();
     }
 }
+
+#include "moc_provider_scope.cpp"

@@ -282,3 +282,5 @@ std::shared_ptr<ResumeHistoryNotifier> createResumeHistoryNotifier(ProviderScope
     scope.watch(resumeHistoryProvider, {&embyApiProvider});
     return std::make_shared<ResumeHistoryNotifier>(std::move(services));
 }
+
+#include "moc_resume_history_notifier.cpp"

@@ -193,3 +193,5 @@ QCoro::Task<std::optional<QString>> buildServerVersion(ProviderScope& scope,
     }
     co_return std::nullopt;
 }
+
+#include "moc_server_config_providers.cpp"

@@ -164,3 +164,5 @@ QCoro::Task<QList<api::PublicUser>> buildPublicUsers(ProviderScope& scope, std::
     }
     co_return QList<api::PublicUser>{};
 }
+
+#include "moc_server_notifier.cpp"

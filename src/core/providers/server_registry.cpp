@@ -74,3 +74,5 @@ QCoro::Task<> ServerRegistryNotifier::setActiveServer(QString id) {
 void ServerRegistryNotifier::restore(ServerRegistryState previous) {
     setState(std::move(previous));
 }
+
+#include "moc_server_registry.cpp"

@@ -9,3 +9,5 @@ void ShellCommandNotifier::switchToTab() {
 void ShellCommandNotifier::clear() {
     setState(ShellCommandState{std::nullopt, state().sequence});
 }
+
+#include "moc_shell_notifiers.cpp"

@@ -187,3 +187,5 @@ void SettingsSelectedCategoryNotifier::clear() {
 std::shared_ptr<SettingsSelectedCategoryNotifier> createSettingsSelectedCategory(ProviderScope&) {
     return std::make_shared<SettingsSelectedCategoryNotifier>();
 }
+
+#include "moc_subtitle_settings_notifier.cpp"

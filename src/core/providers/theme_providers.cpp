@@ -106,3 +106,5 @@ std::shared_ptr<ThemeDataNotifier> createBlueRadianceTheme(ProviderScope& scope)
 std::shared_ptr<ThemeDataNotifier> createAppleTVTheme(ProviderScope& scope) {
     return createTheme(scope, appleTVThemeProvider, ThemeDataNotifier::Variant::frosted);
 }
+
+#include "moc_theme_providers.cpp"

@@ -7,3 +7,5 @@ std::shared_ptr<UpdateService> createUpdateService(ProviderScope&) {
 std::shared_ptr<LatestReleaseNotifier> createLatestRelease(ProviderScope&) {
     return std::make_shared<LatestReleaseNotifier>();
 }
+
+#include "moc_update_providers.cpp"

@@ -22,3 +22,5 @@ qint64 UserAvatarRefreshNotifier::store(qint64 atLeast) {
     _config.setInt(kKey, stamp);
     return stamp;
 }
+
+#include "moc_user_avatar_refresh_notifier.cpp"

@@ -590,3 +590,5 @@ std::shared_ptr<UserNotifier> createUserNotifier(ProviderScope& scope) {
     return std::shared_ptr<UserNotifier>(new UserNotifier(std::move(services)),
                                          [held](UserNotifier* notifier) { delete notifier; });
 }
+
+#include "moc_user_notifier.cpp"

@@ -76,3 +76,5 @@ std::shared_ptr<PlayOnDeviceNotifier> createPlayOnDeviceNotifier(ProviderScope& 
         new PlayOnDeviceNotifier(*manager, *bus, *sessions),
         [api, manager, bus, sessions](PlayOnDeviceNotifier* notifier) { delete notifier; });
 }
+
+#include "moc_websocket_providers.cpp"

@@ -507,3 +507,5 @@ void DanmakuSettings::announceChanges(const Values& before, const Values& after)
     check(&Values::autoRefreshInterval, &DanmakuSettings::autoRefreshIntervalChanged);
     check(&Values::manualSearchSources, &DanmakuSettings::manualSearchSourcesChanged);
 }
+
+#include "moc_danmaku_settings.cpp"

@@ -217,3 +217,5 @@ void DisplaySettingsStore::setLibraryVisibleFields(const QString& libraryId,
     unique.removeDuplicates();
     _config.setString(visibleFieldsKey(libraryId, view), settings_json::encodeStringArray(unique));
 }
+
+#include "moc_display_settings_store.cpp"

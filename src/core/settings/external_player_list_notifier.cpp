@@ -97,3 +97,5 @@ void ExternalPlayerListNotifier::publish(QList<ExternalPlayer> players) {
     // Persisted even when nothing changed, so the file always holds the list shown.
     _config.setString(kExternalPlayers, encode(_state));
 }
+
+#include "moc_external_player_list_notifier.cpp"

@@ -402,3 +402,5 @@ std::optional<QString> PlaybackSettingsStore::nearestOption(qint64 value,
     }
     return best;
 }
+
+#include "moc_playback_settings_store.cpp"

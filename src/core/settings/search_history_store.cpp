@@ -22,3 +22,5 @@ QStringList SearchHistoryStore::get() const {
 void SearchHistoryStore::save(const QStringList& terms) {
     _config.setStringList(kSearchHistory, terms);
 }
+
+#include "moc_search_history_store.cpp"

@@ -77,3 +77,5 @@ SubtitleAppearanceSettings SubtitleAppearanceSettings::copyWith(const Changes& c
     s.borderSize = c.borderSize.value_or(borderSize);
     return s;
 }
+
+#include "moc_subtitle_appearance_settings.cpp"

@@ -80,3 +80,5 @@ QString SubtitleSettingsStore::formatBorderSize(double size) {
     }
     return toFixed(size, 1) + QStringLiteral(" px");
 }
+
+#include "moc_subtitle_settings_store.cpp"

@@ -34,3 +34,5 @@ void ScriptedUpdateService::reset() {
     _calls << QStringLiteral("reset");
     setFields({});
 }
+
+#include "moc_scripted_update_service.cpp"

@@ -34,3 +34,5 @@ QCoro::Task<> IdleUpdateService::start(LatestRelease) {
 QCoro::Task<> IdleUpdateService::resume() {
     co_return;
 }
+
+#include "moc_update_service.cpp"

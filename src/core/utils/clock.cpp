@@ -74,3 +74,5 @@ RandomSource& RandomSource::system() {
     static SystemRandom random;
     return random;
 }
+
+#include "moc_clock.cpp"

@@ -51,3 +51,5 @@ ExternalPlayer ExternalPlayer::copyWith(const QString& newExecutablePath) const 
     p.executablePath = newExecutablePath;
     return p;
 }
+
+#include "moc_external_player.cpp"

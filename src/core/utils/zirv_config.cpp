@@ -473,3 +473,5 @@ void ZirvConfig::remove(const QString& key) {
     if (present)
         Q_EMIT changed(key);
 }
+
+#include "moc_zirv_config.cpp"

@@ -86,3 +86,5 @@ void RemoteCommandBus::emitServerStatus(const ServerStatusEvent& event) {
 }
 
 }  // namespace websocket
+
+#include "moc_remote_command_bus.cpp"

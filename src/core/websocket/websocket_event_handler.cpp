@@ -284,3 +284,5 @@ void WebSocketEventHandler::_handleNotificationAdded(const WebSocketMessage&) {
 }
 
 }  // namespace websocket
+
+#include "moc_websocket_event_handler.cpp"

@@ -514,3 +514,5 @@ void WebSocketManager::_dropChannel() {
 }
 
 }  // namespace websocket
+
+#include "moc_websocket_manager.cpp"

@@ -77,3 +77,5 @@ QColor AuthStyle::gradientEnd() {
 QColor AuthStyle::lightPage() {
     return Qt::white;
 }
+
+#include "moc_auth_style.cpp"

@@ -84,3 +84,5 @@ void BackupFileList::reload() {
     }
     endResetModel();
 }
+
+#include "moc_backup_file_list.cpp"

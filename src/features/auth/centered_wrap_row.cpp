@@ -79,3 +79,5 @@ void CenteredWrapRow::updatePolish() {
         Q_EMIT lineCountChanged();
     }
 }
+
+#include "moc_centered_wrap_row.cpp"

@@ -17,6 +17,7 @@
 #include "core/providers/sync_import.h"
 #include "core/providers/user_notifier.h"
 #include "core/sync/backup_service.h"
+#include "core/sync/sync_payload.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
@@ -684,3 +685,5 @@ QCoro::Task<> LoginViewModel::receiveSyncPayload(SyncPayload payload) {
     }
     Q_EMIT syncDialogDone();
 }
+
+#include "moc_login_view_model.cpp"

@@ -14,9 +14,9 @@
 
 #include "core/api/models/media_item_public_info.h"
 #include "core/domain/server_config.h"
-#include "core/sync/sync_payload.h"
 
 class ProviderScope;
+struct SyncPayload;
 
 // The public users of the connected server, in the server's order, as the
 // user cards show them.

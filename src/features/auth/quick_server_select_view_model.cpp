@@ -257,3 +257,5 @@ void QuickServerSelectViewModel::deleteServer(const QString& id) {
     fireAndForget(_scope->read(serverConfigsProvider).deleteServer(id), AppLogger::storage(),
                   QStringLiteral("删除服务器失败"));
 }
+
+#include "moc_quick_server_select_view_model.cpp"

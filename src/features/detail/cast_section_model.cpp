@@ -74,3 +74,5 @@ QVariantList CastSectionModel::people() const {
     }
     return out;
 }
+
+#include "moc_cast_section_model.cpp"

@@ -162,3 +162,5 @@ void DetailIcon::paint(QPainter* painter) {
         painter->drawPolyline(QPolygonF({QPointF(5, 17), QPointF(5, 3.5), QPointF(15, 3.5)}));
     }
 }
+
+#include "moc_detail_icon.cpp"

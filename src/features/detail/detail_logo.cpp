@@ -114,3 +114,5 @@ void DetailLogo::refresh() {
     _imageUrl = url;
     Q_EMIT changed();
 }
+
+#include "moc_detail_logo.cpp"

@@ -133,3 +133,5 @@ QVariantMap DetailMetaInfo::metrics() const {
         {QStringLiteral("genreTextSize"), m.genreTextSize},
     };
 }
+
+#include "moc_detail_meta_info.cpp"

@@ -893,3 +893,5 @@ QVariantList DetailPageViewModel::similarItems() const {
     }
     return cards;
 }
+
+#include "moc_detail_page_view_model.cpp"

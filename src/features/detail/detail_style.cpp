@@ -122,3 +122,5 @@ QVariantMap DetailStyle::selectorMetrics(bool compact) const {
 QString DetailStyle::joinTaglines(const QStringList& taglines) {
     return taglines.join(QStringLiteral(" · "));
 }
+
+#include "moc_detail_style.cpp"

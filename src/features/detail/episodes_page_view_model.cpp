@@ -229,3 +229,5 @@ void EpisodesPageViewModel::reloadSeasons() {
     if (_scope && !seriesId().isEmpty())
         _scope->read(seasonsProvider).invalidate(seriesId());
 }
+
+#include "moc_episodes_page_view_model.cpp"

@@ -31,3 +31,5 @@ bool DetailLinkActions::open(const QString& url) const {
     ToastQueue::instance().showError(AppLocalizations(localeName()).commonOpenLinkFailed(error));
     return false;
 }
+
+#include "moc_external_links.cpp"

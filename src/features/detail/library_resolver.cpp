@@ -100,3 +100,5 @@ QCoro::Task<> LibraryResolver::run(QPointer<LibraryResolver> self, domain::Media
     self->_library = library;
     Q_EMIT self->resolved(detail_library::toVariant(library));
 }
+
+#include "moc_library_resolver.cpp"

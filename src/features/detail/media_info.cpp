@@ -206,3 +206,5 @@ double MediaInfoRows::scrollStep(double viewport, double scale) const {
 double MediaInfoRows::scrollTarget(double offset, double maxOffset, double step, bool right) const {
     return media_info::scrollTarget(offset, maxOffset, step, right);
 }
+
+#include "moc_media_info.cpp"

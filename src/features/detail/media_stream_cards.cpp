@@ -202,3 +202,5 @@ QVariantList MediaStreamCards::cards() const {
     }
     return out;
 }
+
+#include "moc_media_stream_cards.cpp"

@@ -97,3 +97,5 @@ void OverviewLayout::refresh() {
     _cut = cut;
     Q_EMIT changed();
 }
+
+#include "moc_overview_layout.cpp"

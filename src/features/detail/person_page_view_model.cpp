@@ -272,3 +272,5 @@ void PersonPageViewModel::openItem(const QString& itemId) {
     const std::optional<domain::MediaItem> item = findItem(itemId);
     Q_EMIT detailRequested(itemId, item ? QVariant::fromValue(*item) : QVariant());
 }
+
+#include "moc_person_page_view_model.cpp"

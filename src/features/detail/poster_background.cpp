@@ -133,3 +133,5 @@ QCoro::Task<> PosterBackgroundState::extract(QPointer<PosterBackgroundState> sel
     self->apply(*color);
     finish();
 }
+
+#include "moc_poster_background.cpp"

@@ -130,3 +130,5 @@ void RoundedPicture::paint(QPainter* painter) {
     painter->drawImage(QRectF(0, 0, width(), height()), _image,
                        coverSource(QSizeF(_image.size()), QSizeF(width(), height())));
 }
+
+#include "moc_rounded_picture.cpp"

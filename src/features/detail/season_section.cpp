@@ -327,3 +327,5 @@ void SeasonMenuModel::activate(const QString& row) {
                                                    std::nullopt, changed),
                   AppLogger::ui(), QStringLiteral("元数据对话框失败"));
 }
+
+#include "moc_season_section.cpp"

@@ -162,3 +162,5 @@ QVariant SubtitleMenuModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> SubtitleMenuModel::roleNames() const {
     return {{ValueRole, "value"}, {TextRole, "text"}, {CheckedRole, "checked"}};
 }
+
+#include "moc_selector_models.cpp"

@@ -98,3 +98,5 @@ void WrapRow::updatePolish() {
         Q_EMIT lineCountChanged();
     }
 }
+
+#include "moc_wrap_row.cpp"

@@ -78,3 +78,5 @@ QCoro::Task<> AppHeaderViewModel::toggleFullscreenTask() {
 void AppHeaderViewModel::syncFullscreen() {
     _toggle->sync();
 }
+
+#include "moc_app_header_view_model.cpp"

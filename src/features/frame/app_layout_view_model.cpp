@@ -202,3 +202,5 @@ void AppLayoutViewModel::lifecycleChanged(const QString& state) {
         _s.refreshOnResume();
     }
 }
+
+#include "moc_app_layout_view_model.cpp"

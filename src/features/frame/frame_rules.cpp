@@ -263,3 +263,5 @@ QColor FrameRules::pausedBar() const {
         return argb(0x61000000);
     return argb(flags().isLightTheme ? 0xFF999999 : 0xFF666666);
 }
+
+#include "moc_frame_rules.cpp"

@@ -90,3 +90,5 @@ QVariant FrameState::release() const {
         return QVariant();
     return QVariant::fromValue(*_scope->read(latestReleaseProvider).state().release);
 }
+
+#include "moc_frame_state.cpp"

@@ -193,3 +193,5 @@ void PlayOnDeviceViewModel::disconnectDevice() {
         _toasts.plain(qtTrId("playOnDeviceDisconnect"));
     _scope->read(playOnDeviceProvider).disconnectDevice();
 }
+
+#include "moc_play_on_device_view_model.cpp"

@@ -114,3 +114,5 @@ void RoundPicture::paint(QPainter* painter) {
                         scaled.width(), scaled.height());
     painter->drawImage(target, _image);
 }
+
+#include "moc_round_picture.cpp"

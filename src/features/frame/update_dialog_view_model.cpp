@@ -201,3 +201,5 @@ bool UpdateDialogViewModel::rightPressed() {
     }
     return false;
 }
+
+#include "moc_update_dialog_view_model.cpp"

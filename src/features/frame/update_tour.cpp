@@ -41,3 +41,5 @@ bool UpdateTourScript::script(const QString& phase, double progress, const QStri
     }
     return false;
 }
+
+#include "moc_update_tour.cpp"

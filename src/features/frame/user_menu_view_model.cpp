@@ -387,3 +387,5 @@ QCoro::Task<> UserSwitchViewModel::performLogin(QString name, QString password, 
         setErrorText(localizeError(texts, error));
     }
 }
+
+#include "moc_user_menu_view_model.cpp"

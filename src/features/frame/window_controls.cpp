@@ -139,3 +139,5 @@ void TvClock::tick() {
         Q_EMIT textChanged();
     }
 }
+
+#include "moc_window_controls.cpp"

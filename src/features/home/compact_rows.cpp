@@ -215,3 +215,5 @@ QString HeroSectionModel::compactPictureUrl(const QString& itemId, const QString
     }
     return api->getOptimizedImageUrl(itemId, primaryTag, QStringLiteral("Primary"));
 }
+
+#include "moc_compact_rows.cpp"

@@ -168,3 +168,5 @@ QVariant FavoritesViewModel::itemAt(QObject* model, int row) const {
     }
     return QVariant::fromValue(list->items().at(row));
 }
+
+#include "moc_favorites_view_model.cpp"

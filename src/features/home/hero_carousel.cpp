@@ -415,3 +415,5 @@ void HeroAutoAdvance::swipe(double velocity) {
             break;
     }
 }
+
+#include "moc_hero_carousel.cpp"

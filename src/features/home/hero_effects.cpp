@@ -426,3 +426,5 @@ void ShadowText::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::TextAntialiasing);
     paintLines(*painter, _color, QPointF(0, 0));
 }
+
+#include "moc_hero_effects.cpp"

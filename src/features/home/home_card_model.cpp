@@ -162,3 +162,5 @@ void HomeCardModel::changed(const QString& what) {
         posterCardChanged(*_scope, change);
     }
 }
+
+#include "moc_home_card_model.cpp"

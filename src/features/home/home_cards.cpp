@@ -160,3 +160,5 @@ QVariant HomeCards::entryAt(QObject* model, int row) const {
     }
     return {};
 }
+
+#include "moc_home_cards.cpp"

@@ -297,3 +297,5 @@ QVariant HomeContentViewModel::itemAt(QObject* model, int row) const {
     }
     return QVariant::fromValue(list->items().at(row));
 }
+
+#include "moc_home_content_view_model.cpp"

@@ -154,3 +154,5 @@ QCoro::Task<> HomePageViewModel::play(QVariant value) {
         self->_refresh->schedule();
     }
 }
+
+#include "moc_home_page_view_model.cpp"

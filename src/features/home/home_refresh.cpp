@@ -43,3 +43,5 @@ void HomeRefreshSchedule::refreshHome(ProviderScope& scope) {
     scope.invalidate(latestItemsProvider);
     scope.invalidate(nextUpProvider);
 }
+
+#include "moc_home_refresh.cpp"

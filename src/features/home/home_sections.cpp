@@ -240,3 +240,5 @@ QVariant HomeSectionsModel::libraryAt(int row) const {
     }
     return QVariant::fromValue(_rows.at(row).library);
 }
+
+#include "moc_home_sections.cpp"

@@ -204,3 +204,5 @@ QVariantMap MyMediaViewModel::grid(double windowWidth, double availableWidth) {
             {QStringLiteral("cellWidth"), cell},
             {QStringLiteral("cellHeight"), g.aspectRatio > 0 ? cell / g.aspectRatio : 0}};
 }
+
+#include "moc_my_media.cpp"

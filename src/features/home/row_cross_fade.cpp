@@ -59,3 +59,5 @@ void RowCrossFade::follow() {
         Q_EMIT switched();
     }
 }
+
+#include "moc_row_cross_fade.cpp"

@@ -95,3 +95,5 @@ CurvedAnimation::CurvedAnimation(PlayerAnimationController* parent, QEasingCurve
 double CurvedAnimation::value() const {
     return _controller ? _curve.valueForProgress(_controller->value()) : 0.0;
 }
+
+#include "moc_player_animation.cpp"

@@ -177,3 +177,5 @@ void PlayerBufferInfoController::dispose() {
     stopPolling();
     _disposed = true;
 }
+
+#include "moc_player_buffer_info_controller.cpp"

@@ -119,3 +119,5 @@ void PlayerControlsVisibilityController::onScreenTap() {
 void PlayerControlsVisibilityController::dispose() {
     cancelHideTimer();
 }
+
+#include "moc_player_controls_visibility_controller.cpp"

@@ -18,3 +18,5 @@ void PlayerDrawerController::toggle(PlayerDrawerTab tab) {
 void PlayerDrawerController::close() {
     set(std::nullopt);
 }
+
+#include "moc_player_drawer_controller.cpp"

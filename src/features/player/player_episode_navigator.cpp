@@ -251,3 +251,5 @@ void PlayerEpisodeNavigator::dispose() {
             timer->stop();
     }
 }
+
+#include "moc_player_episode_navigator.cpp"

@@ -259,3 +259,5 @@ void PlayerExitSequence::endSeekSettle() {
     // It may be the timer whose signal runs now.
     _seekSettle.release()->deleteLater();
 }
+
+#include "moc_player_exit_sequence.cpp"

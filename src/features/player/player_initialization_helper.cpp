@@ -1036,3 +1036,5 @@ QCoro::Task<> PlayerInitializationHelper::_configurePlaybackAfterOpen(domain::Me
             failed(QStringLiteral("播放配置失败: itemId="), error, false);
     }
 }
+
+#include "moc_player_initialization_helper.cpp"

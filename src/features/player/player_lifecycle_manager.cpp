@@ -44,3 +44,5 @@ void PlayerLifecycleManager::dispose() {
             animation->dispose();
     }
 }
+
+#include "moc_player_lifecycle_manager.cpp"

@@ -185,3 +185,5 @@ void PlayerNextEpisodeController::dispose() {
     cancelPromptTimer();
     cancelCompletionTimer();
 }
+
+#include "moc_player_next_episode_controller.cpp"

@@ -830,3 +830,5 @@ QCoro::Task<> PlayerPageControllers::leave() {
     }
     Q_EMIT released();
 }
+
+#include "moc_player_page_controllers.cpp"

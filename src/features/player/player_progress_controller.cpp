@@ -224,3 +224,5 @@ QCoro::Task<> PlayerProgressController::reportLateStop(PlayerSessionState sessio
         logger.warning(QStringLiteral("HTTP 播放停止报告失败: ") + QString::fromUtf8(error.what()));
     }
 }
+
+#include "moc_player_progress_controller.cpp"

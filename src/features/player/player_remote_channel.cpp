@@ -254,3 +254,5 @@ void PlayerRemoteReceiver::readLines() {
         _buffer.clear();
     }
 }
+
+#include "moc_player_remote_channel.cpp"

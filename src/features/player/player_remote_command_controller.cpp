@@ -213,3 +213,5 @@ void PlayerRemoteCommandController::setRate(double rate) {
         }(_engine, this, taken),
         log(), QStringLiteral("远程设置播放速度失败"), LogLevel::Warning);
 }
+
+#include "moc_player_remote_command_controller.cpp"

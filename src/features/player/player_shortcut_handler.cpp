@@ -195,3 +195,5 @@ bool PlayerShortcutHandler::handleMediaKey(int qtKey) {
             return false;
     }
 }
+
+#include "moc_player_shortcut_handler.cpp"

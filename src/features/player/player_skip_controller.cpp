@@ -95,3 +95,5 @@ void PlayerSkipController::skipCredits() {
     _pendingSeekTarget = creditsTarget();
     Q_EMIT changed();
 }
+
+#include "moc_player_skip_controller.cpp"

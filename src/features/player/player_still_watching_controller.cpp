@@ -149,3 +149,5 @@ void PlayerStillWatchingController::dispose() {
     cancelIdleTimer();
     retire(_graceTimer);
 }
+
+#include "moc_player_still_watching_controller.cpp"

@@ -132,3 +132,5 @@ void PlayerStreamReopener::dispose() {
     _pending = false;
     _restartPending = false;
 }
+
+#include "moc_player_stream_reopener.cpp"

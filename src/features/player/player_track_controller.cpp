@@ -265,3 +265,5 @@ QCoro::Task<> PlayerTrackController::applyAspectRatio(domain::PlayerDisplayMode 
             self->logWarning(QStringLiteral("宽高比设置失败: ") + QString::fromUtf8(error.what()));
     }
 }
+
+#include "moc_player_track_controller.cpp"

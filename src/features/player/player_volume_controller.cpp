@@ -163,3 +163,5 @@ void PlayerBrightnessController::resetToSystem() {
         logWarning(QStringLiteral("重置系统亮度失败"), error);
     }
 }
+
+#include "moc_player_volume_controller.cpp"

@@ -101,3 +101,5 @@ void PlayerWindowWatcher::releaseWhenDone() {
     if (_ended && _checkTaken)
         deleteLater();
 }
+
+#include "moc_player_window_watcher.cpp"

@@ -84,3 +84,5 @@ qint64 logical_keys::fromQtKey(int qtKey) {
 QCoro::Task<QMap<ShortcutAction, ShortcutBinding>> ShortcutSettings::getAllBindings() {
     co_return ShortcutConfig::defaultBindings();
 }
+
+#include "moc_shortcut_config.cpp"

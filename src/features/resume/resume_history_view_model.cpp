@@ -392,3 +392,5 @@ QCoro::Task<> ResumeHistoryViewModel::playTask(api::MediaItem item) {
     if (self)
         self->reload();
 }
+
+#include "moc_resume_history_view_model.cpp"

@@ -168,3 +168,5 @@ AppScope* AppScope::create(QQmlEngine*, QJSEngine*) {
 ResumeHistoryNotifier* AppScope::resumeHistory() const {
     return &_scope->read(resumeHistoryProvider);
 }
+
+#include "moc_app_scope.cpp"

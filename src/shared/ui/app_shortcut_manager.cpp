@@ -51,3 +51,5 @@ bool AppShortcutManager::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
 }
+
+#include "moc_app_shortcut_manager.cpp"

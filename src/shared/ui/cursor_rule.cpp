@@ -135,3 +135,5 @@ void CursorRule::apply() {
     }
     Q_EMIT cursorShapeChanged();
 }
+
+#include "moc_cursor_rule.cpp"

@@ -148,3 +148,5 @@ QColor DarkContentScope::contentTextSecondary() const {
 QColor DarkContentScope::contentTextMuted() const {
     return AppTheme::contentTextMuted(_active);
 }
+
+#include "moc_dark_content_scope.cpp"

@@ -61,3 +61,5 @@ void FavoriteItemsRow::setKind(const QString& kind) {
     Q_EMIT kindChanged();
     Q_EMIT rowChanged();
 }
+
+#include "moc_home_row_leases.cpp"

@@ -114,3 +114,5 @@ QString L10n::fill(const QString& pattern, const QVariantList& args) const {
     }
     return AppLocalizations::fill(pattern, texts);
 }
+
+#include "moc_l10n.cpp"

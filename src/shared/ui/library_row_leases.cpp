@@ -74,3 +74,5 @@ void LibraryRecommendationsRow::setLibraryId(const QString& libraryId) {
     Q_EMIT libraryIdChanged();
     Q_EMIT rowChanged();
 }
+
+#include "moc_library_row_leases.cpp"

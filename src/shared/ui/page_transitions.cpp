@@ -19,3 +19,5 @@ PageTransitions::Spec PageTransitions::spec(Route route, double windowWidth) {
     }
     return {};
 }
+
+#include "moc_page_transitions.cpp"

@@ -107,3 +107,5 @@ bool AppScrollBehavior::clampsOverscroll(double width) {
 int AppScrollBehavior::boundsBehavior(double width) const {
     return clampsOverscroll(width) ? kStopAtBounds : kDragAndOvershootBounds;
 }
+
+#include "moc_responsive_utils.cpp"

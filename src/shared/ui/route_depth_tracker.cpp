@@ -158,3 +158,5 @@ void RouteAware::setCovered(bool covered) {
     _covered = covered;
     Q_EMIT coveredChanged();
 }
+
+#include "moc_route_depth_tracker.cpp"

@@ -198,3 +198,5 @@ void SmoothScrollController::onActivity() {
     if (_flickable->property("dragging").toBool() || _flickable->property("flicking").toBool())
         stop();
 }
+
+#include "moc_smooth_scroll_controller.cpp"

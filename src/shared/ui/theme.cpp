@@ -196,3 +196,5 @@ QColor Theme::accentColorFromName(const QString& name) const {
 int Theme::cursorFor(bool enabled) const {
     return int(AppTheme::cursorFor(enabled));
 }
+
+#include "moc_theme.cpp"

@@ -74,3 +74,5 @@ void ThemeBackground::draw(QPainter& painter, const QString& kind, const QRectF&
         painter.drawImage(target, picture);
     }
 }
+
+#include "moc_theme_background.cpp"

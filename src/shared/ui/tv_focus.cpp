@@ -263,3 +263,5 @@ bool TvFocusGroup::traverse(const QKeyEvent& event) {
     focusCandidate(found[*target]);
     return true;
 }
+
+#include "moc_tv_focus.cpp"

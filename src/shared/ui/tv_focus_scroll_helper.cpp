@@ -180,3 +180,5 @@ void TvFocusScrollHelper::scrollToVisibleLater(QQuickItem* control) {
         scrollToVisible(target);
     });
 }
+
+#include "moc_tv_focus_scroll_helper.cpp"

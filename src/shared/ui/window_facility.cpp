@@ -137,3 +137,5 @@ void WindowFacility::resizeCentredUnderPointer(QSize size) {
     _window->setPosition(area.x() + (area.width() - size.width()) / 2,
                          area.y() + (area.height() - size.height()) / 2);
 }
+
+#include "moc_window_facility.cpp"

@@ -108,3 +108,5 @@ void BackdropPlan::refresh() {
     _layers = layers;
     Q_EMIT changed();
 }
+
+#include "moc_backdrop_plan.cpp"

@@ -59,3 +59,5 @@ void BackdropScaffoldLoader::load() {
     else
         _backdrops->loadBackdrops(_itemTypes);
 }
+
+#include "moc_backdrop_scaffold_loader.cpp"

@@ -37,3 +37,5 @@ void BackdropVeil::draw(QPainter& painter, const QString& theme, const QRectF& a
     if (veil.flatOpacity > 0)
         painter.fillRect(area, withOpacity(veil.base, veil.flatOpacity));
 }
+
+#include "moc_backdrop_veil.cpp"

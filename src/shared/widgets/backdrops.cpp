@@ -118,3 +118,5 @@ BackdropLease::~BackdropLease() {
     if (_backdrops)
         _backdrops->letGo();
 }
+
+#include "moc_backdrops.cpp"

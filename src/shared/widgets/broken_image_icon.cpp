@@ -60,3 +60,5 @@ void BrokenImageIcon::paint(QPainter* painter) {
     painter->setBrush(_color);
     painter->drawEllipse(QPointF(9, 7.5), 1.5, 1.5);
 }
+
+#include "moc_broken_image_icon.cpp"

@@ -144,3 +144,5 @@ QColor ControlRules::tabsTrack(bool showBackground, bool onDark) const {
 QColor ControlRules::tabLabel(bool onDark) const {
     return control_rules::tabLabel(onDark, flags());
 }
+
+#include "moc_control_rules.cpp"

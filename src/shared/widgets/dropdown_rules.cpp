@@ -90,3 +90,5 @@ bool DropdownRulesQml::contains(const QVariantList& selection, const QVariant& o
     return std::any_of(selection.begin(), selection.end(),
                        [&](const QVariant& v) { return sameOption(v, option); });
 }
+
+#include "moc_dropdown_rules.cpp"

@@ -155,3 +155,5 @@ QString EpisodeCardFacts::imageUrl() const {
 QVariant EpisodeCardFacts::mediaItem() const {
     return QVariant::fromValue(_episode.toMediaItem());
 }
+
+#include "moc_episode_card_rules.cpp"

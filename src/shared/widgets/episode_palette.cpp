@@ -115,3 +115,5 @@ QColor EpisodePalette::fieldFill(const QString& themeName) {
     }
     return argb(0xFF0F0F0F);
 }
+
+#include "moc_episode_palette.cpp"

@@ -22,3 +22,5 @@ double HorizontalRowRules::rowHeight(double height, bool tvMode, bool tvExtraHei
         return height + std::ceil(height * 0.2);
     return height;
 }
+
+#include "moc_horizontal_row_rules.cpp"

@@ -23,3 +23,5 @@ QVariant HoverAnchor::itemMenuPosition() const {
 QPointF HoverAnchor::libraryMenuPosition(QPointF topLeft) const {
     return _hasPointer ? _pointer : topLeft;
 }
+
+#include "moc_hover_anchor.cpp"

@@ -35,3 +35,5 @@ QString ImageAddress::fileSource(const QString& path) const {
         return QString();
     return QUrl::fromLocalFile(path).toString();
 }
+
+#include "moc_image_address.cpp"

@@ -374,3 +374,5 @@ void MediaMarkToggle::toggle() {
                   mark == item_actions::Mark::favorite ? QStringLiteral("收藏操作失败")
                                                        : QStringLiteral("标记已看操作失败"));
 }
+
+#include "moc_item_menu_models.cpp"

@@ -87,3 +87,5 @@ ItemActionServices ItemActionServices::fromScope(ProviderScope& scope, ToastQueu
     };
     return s;
 }
+
+#include "moc_item_services.cpp"

@@ -70,3 +70,5 @@ void LibraryStatsLine::setLocaleName(const QString& name) {
 QString LibraryStatsLine::text() const {
     return _counts ? library_stats::statsLine(widgetTexts(_localeName), *_counts) : QString();
 }
+
+#include "moc_library_stats.cpp"

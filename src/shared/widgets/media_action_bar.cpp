@@ -98,3 +98,5 @@ QVariantList ExternalPlayerChipsModel::players() const {
     }
     return list;
 }
+
+#include "moc_media_action_bar.cpp"

@@ -157,3 +157,5 @@ const media_card::CardLayers& MediaCardLayout::layers() const {
     }
     return _layers;
 }
+
+#include "moc_media_card_rules.cpp"

@@ -67,3 +67,5 @@ QColor MediaPalette::toggleKnob() {
 QColor MediaPalette::selectedTabLabel() {
     return QColor(Qt::white);
 }
+
+#include "moc_media_palette.cpp"

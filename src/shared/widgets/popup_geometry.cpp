@@ -136,3 +136,5 @@ QRectF PopupGeometryQml::anchoredMenu(QPointF trigger, QSizeF triggerSize, QSize
     return PopupGeometry::anchoredMenu(
         trigger, sized ? std::optional<QSizeF>(triggerSize) : std::nullopt, content, window);
 }
+
+#include "moc_popup_geometry.cpp"

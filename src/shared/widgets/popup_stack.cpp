@@ -171,3 +171,5 @@ bool PopupStack::focusInitial(QQuickItem* group) {
         return focusGroup->focusFirst();
     return false;
 }
+
+#include "moc_popup_stack.cpp"

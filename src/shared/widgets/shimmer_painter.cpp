@@ -106,3 +106,5 @@ void ShimmerPainter::paint(QPainter* painter) {
         painter->drawRoundedRect(shape.rect, shape.radius, shape.radius);
     }
 }
+
+#include "moc_shimmer_painter.cpp"

@@ -18,3 +18,5 @@ void StripScrollState::check(bool shown, bool attached, double offset, double ma
     _flags = *next;
     Q_EMIT flagsChanged();
 }
+
+#include "moc_strip_scroll_state.cpp"

@@ -130,3 +130,5 @@ QString ToastQueue::actionLabel() const {
 int ToastQueue::durationMs() const {
     return _current ? int(_current->duration.count()) : 0;
 }
+
+#include "moc_toast_queue.cpp"

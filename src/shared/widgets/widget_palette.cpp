@@ -101,3 +101,5 @@ QColor WidgetPaletteQml::arrowChevron() const {
 QColor WidgetPaletteQml::onFilled() const {
     return Qt::white;
 }
+
+#include "moc_widget_palette.cpp"

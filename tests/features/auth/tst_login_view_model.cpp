@@ -8,6 +8,7 @@
 #include "core/providers/server_config_providers.h"
 #include "core/providers/shell_notifiers.h"
 #include "core/providers/user_notifier.h"
+#include "core/sync/sync_payload.h"
 #include "features/auth/login_view_model.h"
 #include "support/fake_auth_routes.h"
 #include "support/log_capture.h"

@@ -412,3 +412,5 @@ QCoro::Task<EngineStatus> MpvController::attachVideoOutput() {
     }
     co_return EngineStatus{};
 }
+
+#include "moc_mpv_controller.cpp"

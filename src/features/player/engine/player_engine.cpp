@@ -83,3 +83,5 @@ QCoro::Task<QVariant> PlayerEngine::commandResult(QStringList arguments) {
     co_await std::move(run);
     co_return QVariant();
 }
+
+#include "moc_player_engine.cpp"

@@ -151,3 +151,5 @@ void PlayerVideoItem::setAttached(bool attached) {
     _attached = attached;
     Q_EMIT attachedChanged();
 }
+
+#include "moc_player_video_item.cpp"

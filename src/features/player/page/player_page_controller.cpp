@@ -683,3 +683,5 @@ void PlayerPageController::toggleFullscreen() {
         fireAndForget(_exit->sequence().toggleFullscreen(), AppLogger::player(),
                       QStringLiteral("切换全屏失败"), LogLevel::Warning);
 }
+
+#include "moc_player_page_controller.cpp"

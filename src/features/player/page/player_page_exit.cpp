@@ -161,3 +161,5 @@ void PlayerPageExit::restartControlsHideTimer() {
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->startHideTimer();
 }
+
+#include "moc_player_page_exit.cpp"

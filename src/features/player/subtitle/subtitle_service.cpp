@@ -495,3 +495,5 @@ void SubtitleService::dispose() {
         _settingsSubscription.reset();
     }
 }
+
+#include "moc_subtitle_service.cpp"

@@ -125,3 +125,5 @@ void TooltipTriangle::paint(QPainter* p) {
     path.closeSubpath();
     p->fillPath(path, _color);
 }
+
+#include "moc_player_bar_painters.cpp"

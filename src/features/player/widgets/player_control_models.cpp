@@ -210,3 +210,5 @@ QVariantList PlaybackControlsModel::buttons() const {
 QVariantList PlaybackControlsModel::menuRows() const {
     return mapsOf(player_controls::menuRows(input()));
 }
+
+#include "moc_player_control_models.cpp"

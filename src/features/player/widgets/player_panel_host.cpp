@@ -363,3 +363,5 @@ QVariantList PlayerPanelHost::infoRowsFrom(const QVariantMap& v, const AppLocali
                                 : QStringLiteral("-")),
             row(l10n.playerInfoDroppedFrames(), text("frame-drop-count"))};
 }
+
+#include "moc_player_panel_host.cpp"

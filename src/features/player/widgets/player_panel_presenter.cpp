@@ -346,3 +346,5 @@ QVariantList PlayerPanelPresenter::playlistRows() const {
 int PlayerPanelPresenter::playlistCurrentIndex() const {
     return _options.currentIndex ? _options.currentIndex() : -1;
 }
+
+#include "moc_player_panel_presenter.cpp"

@@ -223,3 +223,5 @@ void ScreenshotController::save(const QString& namePrefix) {
     fireAndForget(saveScreenshot(prefix), logger(), QStringLiteral("保存截图失败: "),
                   LogLevel::Warning);
 }
+
+#include "moc_screenshot_controller.cpp"

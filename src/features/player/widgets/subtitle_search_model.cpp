@@ -190,3 +190,5 @@ void SubtitleSearchModel::startSearch() {
 void SubtitleSearchModel::startDownload() {
     fireAndForget(download(), logger(), QStringLiteral("字幕下载失败"), LogLevel::Warning);
 }
+
+#include "moc_subtitle_search_model.cpp"
