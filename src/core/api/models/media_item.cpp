@@ -32,13 +32,34 @@ std::optional<QStringList> texts(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
-    return textList(*list, true);
+    return sharedTextList(*list);
 }
 
 std::optional<QStringList> studioNames(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
+    // Mostly a few names that recur from item to item: one shared list.
+    constexpr size_t kMax = 16;
+    std::string_view names[kMax];
+    size_t count = 0;
+    bool plain = true;
+    for (json::Element element : *list) {
+        std::optional<json::Element> name = element;
+        if (element.is_object())
+            name = present(json::Object(element.get_object()), "Name");
+        if (!name)
+            continue;
+        if (count == kMax || !name->is_string()) {
+            plain = false;
+            break;
+        }
+        const std::string_view text = name->get_string();
+        if (!text.empty())
+            names[count++] = text;
+    }
+    if (plain)
+        return sharedTextList(names, count);
     QStringList out;
     out.reserve(qsizetype(list->size()));
     for (json::Element element : *list) {

@@ -2,6 +2,7 @@
 
 #include "core/api/models/model_json.h"
 #include "core/api/models/model_json_write.h"
+#include "core/api/models/playback_readers.h"
 #include "core/utils/json_key_table.h"
 
 namespace api {
@@ -18,12 +19,7 @@ consteval size_t k(std::string_view name) {
 }
 
 // As markerTypeFromString, without making a text of the name first.
-MarkerType readMarkerType(const std::optional<json::Element>& e) {
-    if (!e)
-        return MarkerType::chapter;
-    if (!e->is_string())
-        JsonRead::text(e, "MarkerType");  // throws the type error
-    const std::string_view name = e->get_string();
+MarkerType markerType(std::string_view name) {
     if (name == "IntroStart")
         return MarkerType::introStart;
     if (name == "IntroEnd")
@@ -31,6 +27,14 @@ MarkerType readMarkerType(const std::optional<json::Element>& e) {
     if (name == "CreditsStart")
         return MarkerType::creditsStart;
     return MarkerType::chapter;
+}
+
+MarkerType readMarkerType(const std::optional<json::Element>& e) {
+    if (!e)
+        return MarkerType::chapter;
+    if (!e->is_string())
+        JsonRead::text(e, "MarkerType");  // throws the type error
+    return markerType(std::string_view(e->get_string()));
 }
 
 }  // namespace
@@ -41,7 +45,59 @@ Chapter Chapter::fromJson(json::Object o) {
     return c;
 }
 
+namespace {
+
+// The one-pass reading of a chapter (see playback_readers.h): false for
+// anything the ordered reading below might raise an error for.
+bool readChapterFast(json::Object o, Chapter& c) {
+    using namespace playback_readers;
+    uint32_t seen = 0;
+    for (auto member : json::MembersAhead(o)) {
+        const int slot = kChapterKeys.slotOf(member.key);
+        if (slot < 0 || (seen >> slot) & 1)
+            continue;
+        seen |= uint32_t(1) << slot;
+        const json::Element v = member.value;
+        if (v.is_null())
+            continue;
+        bool ok = true;
+        switch (size_t(slot)) {
+            case k("Name"):
+                ok = take(v, c.name, toPooled);
+                break;
+            case k("StartPositionTicks"):
+                ok = take(v, c.startPositionTicks, toInteger);
+                break;
+            case k("EndPositionTicks"):
+                ok = take(v, c.endPositionTicks, toInteger);
+                break;
+            case k("ImagePath"):
+                ok = take(v, c.imagePath, toText);
+                break;
+            case k("ImageTag"):
+                ok = take(v, c.imageTag, toText);
+                break;
+            case k("MarkerType"):
+                ok = v.is_string();
+                if (ok)
+                    c.markerType = markerType(std::string_view(v.get_string()));
+                break;
+            default:
+                break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Chapter::read(json::Object o, Chapter& c) {
+    if (readChapterFast(o, c))
+        return;
+    // Something odd in the chapter: the ordered reading raises what it always raised.
+    c = Chapter();
     const json::Members x(o, kChapterKeys);
     c.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
     c.startPositionTicks =

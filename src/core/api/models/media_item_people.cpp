@@ -4,6 +4,7 @@
 
 #include "core/api/models/model_json.h"
 #include "core/api/models/model_json_write.h"
+#include "core/api/models/playback_readers.h"
 #include "core/utils/json_key_table.h"
 
 namespace api {
@@ -65,14 +66,75 @@ People People::fromJson(json::Object o) {
     return p;
 }
 
-// The cast and crew of a library recur from item to item, so their texts are pooled.
+namespace {
+
+// The one-pass reading of a credit (see playback_readers.h): false for
+// anything the ordered reading below might raise an error for. A person's
+// type recurs from credit to credit and is pooled; ids, names, roles and
+// tags mostly differ from credit to credit and are not looked up.
+bool readPeopleFast(json::Object o, People& p) {
+    using namespace playback_readers;
+    uint32_t seen = 0;
+    std::optional<json::Element> imageTags;
+    for (auto member : json::MembersAhead(o)) {
+        const int slot = kPeopleKeys.slotOf(member.key);
+        if (slot < 0 || (seen >> slot) & 1)
+            continue;
+        seen |= uint32_t(1) << slot;
+        const json::Element v = member.value;
+        if (v.is_null())
+            continue;
+        bool ok = true;
+        switch (size_t(slot)) {
+            case k("Id"):
+                ok = take(v, p.id, toText);
+                break;
+            case k("Name"):
+                ok = take(v, p.name, toText);
+                break;
+            case k("Type"):
+                ok = take(v, p.type, toPooled);
+                break;
+            case k("Role"):
+                ok = take(v, p.role, toText);
+                break;
+            case k("PrimaryImageTag"):
+                ok = take(v, p.primaryImageTag, toText);
+                break;
+            case k("ImageTags"):
+                if (!v.is_object())
+                    return false;
+                imageTags = v;
+                break;
+            default:
+                break;
+        }
+        if (!ok)
+            return false;
+    }
+    if (!p.primaryImageTag && imageTags) {
+        if (auto primary = present(json::Object(imageTags->get_object()), "Primary")) {
+            if (!primary->is_string())
+                return false;
+            p.primaryImageTag = json::uniqueText(std::string_view(primary->get_string()));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void People::read(json::Object o, People& p) {
+    if (readPeopleFast(o, p))
+        return;
+    // Something odd in the credit: the ordered reading raises what it always raised.
+    p = People();
     const json::Members x(o, kPeopleKeys);
-    p.id = JsonRead::pooledText(x[k("Id")], "Id").value_or(QString());
-    p.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
+    p.id = JsonRead::text(x[k("Id")], "Id").value_or(QString());
+    p.name = JsonRead::text(x[k("Name")], "Name").value_or(QString());
     p.type = JsonRead::pooledText(x[k("Type")], "Type").value_or(QString());
-    p.role = JsonRead::pooledText(x[k("Role")], "Role");
-    p.primaryImageTag = JsonRead::pooledText(x[k("PrimaryImageTag")], "PrimaryImageTag");
+    p.role = JsonRead::text(x[k("Role")], "Role");
+    p.primaryImageTag = JsonRead::text(x[k("PrimaryImageTag")], "PrimaryImageTag");
     if (!p.primaryImageTag)
         p.primaryImageTag = textIn(JsonRead::object(x[k("ImageTags")], "ImageTags"), "Primary");
 }

@@ -238,7 +238,7 @@ struct StreamTextSink<domain::MediaStream> {
 // One stream, into an api::MediaStream or straight into the domain stream that
 // EmbyItemMapper makes of it.
 template <typename Stream>
-bool readStream(json::Object o, Stream& s) {
+[[gnu::flatten]] bool readStream(json::Object o, Stream& s) {
     constexpr size_t N = kStreamKeys.kFields;
     StreamTextSink<Stream> texts;
     uint64_t seen[2] = {0, 0};

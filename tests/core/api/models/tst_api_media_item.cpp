@@ -135,9 +135,23 @@ void TstApiMediaItem::readsAndWrites_data() {
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"RecursiveItemCount":4})");
     QTest::newRow("null tag keys fall back to ImageTags")
-        << QByteArray(R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
+        << QByteArray(
+               R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("a credit's first member of a name counts, null counts as missing")
+        << QByteArray(
+               R"({"People":[{"Name":"A","Name":"B","Role":null,"Role":"R","Type":"Actor","ImageTags":{"Primary":"t"}}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"","Name":"A","Type":"Actor","PrimaryImageTag":"t","ImageTags":{"Primary":"t"}}]})");
+    QTest::newRow("a credit's own tag leaves its image tags unread")
+        << QByteArray(R"({"People":[{"Id":"p","PrimaryImageTag":"own","ImageTags":[1]}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"p","Name":"","Type":"","PrimaryImageTag":"own","ImageTags":{"Primary":"own"}}]})");
+    QTest::newRow("equal genre and studio lists of two items read alike")
+        << QByteArray(R"({"Genres":["Drama","Crime"],"Studios":["A",{"Name":"B"}],"Tags":["x"]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","Genres":["Drama","Crime"],"Tags":["x"],"UserData":{"PlayCount":null,"UnplayedItemCount":null},"Studios":[{"Name":"A"},{"Name":"B"}]})");
     QTest::newRow("file facts")
         << QByteArray(
                R"({"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})")
@@ -164,6 +178,12 @@ void TstApiMediaItem::failingReplies_data() {
     QTest::newRow("person name number") << QByteArray(R"({"People":[{"Name":1}]})");
     QTest::newRow("chapter start text")
         << QByteArray(R"({"Chapters":[{"StartPositionTicks":"0"}]})");
+    QTest::newRow("credit image tags not an object")
+        << QByteArray(R"({"People":[{"Name":"A","ImageTags":[1]}]})");
+    QTest::newRow("credit primary tag in image tags not a text")
+        << QByteArray(R"({"People":[{"ImageTags":{"Primary":1}}]})");
+    QTest::newRow("chapter marker type not a text")
+        << QByteArray(R"({"Chapters":[{"Name":"a","MarkerType":1}]})");
 }
 
 void TstApiMediaItem::failingReplies() {
@@ -177,15 +197,14 @@ void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("key");
     QTest::newRow("id before path") << QByteArray(R"({"Path":7,"Id":5})") << "Id";
-    QTest::newRow("image tags before id") << QByteArray(R"({"Id":5,"ImageTags":[1]})")
-                                          << "ImageTags";
+    QTest::newRow("image tags before id")
+        << QByteArray(R"({"Id":5,"ImageTags":[1]})") << "ImageTags";
     QTest::newRow("sources before chapters")
         << QByteArray(R"({"Chapters":[{"Name":1}],"MediaSources":[{"Id":7}]})") << "Id";
     QTest::newRow("the play state before people")
         << QByteArray(R"({"UserData":{"PlayCount":"1"},"People":[{"Role":2}]})") << "PlayCount";
     QTest::newRow("a later fault after a stream that is dropped")
-        << QByteArray(R"({"MediaSources":[{"MediaStreams":[{"Index":"x"}]}],"Etag":1})")
-        << "Etag";
+        << QByteArray(R"({"MediaSources":[{"MediaStreams":[{"Index":"x"}]}],"Etag":1})") << "Etag";
 }
 
 void TstApiMediaItem::theFirstFaultInReadingOrderIsRaised() {
@@ -308,6 +327,16 @@ void TstApiMediaItem::chaptersAndCounts() {
     QCOMPARE((*item.chapters)[1].endPositionTicks, std::optional<int64_t>(6));
     QCOMPARE((*item.chapters)[2].name, QString());
     QCOMPARE(read(R"({"TotalItemCount":9})").totalCount, std::optional<int64_t>(9));
+
+    // The first member of a name counts; null counts as missing.
+    const MediaItem twice = read(R"({"Chapters":[{"Name":"a","Name":"b","MarkerType":null,
+        "MarkerType":"IntroEnd","ImageTag":null,"StartPositionTicks":3,"StartPositionTicks":4}]})");
+    QCOMPARE(twice.chapters->size(), 1);
+    const api::Chapter& c = twice.chapters->at(0);
+    QCOMPARE(c.name, QStringLiteral("a"));
+    QCOMPARE(c.markerType, api::MarkerType::chapter);
+    QCOMPARE(c.imageTag, std::nullopt);
+    QCOMPARE(c.startPositionTicks, int64_t(3));
 }
 
 void TstApiMediaItem::writtenFormReadsBackAsFirstRead() {
