@@ -310,6 +310,24 @@ bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
+    // Eight at a time, the last eight overlapping the ones before: most
+    // texts of a reply are shorter than sixteen bytes.
+    if (n >= 8) {
+        auto eight = [&](qsizetype at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+            if (_mm_movemask_epi8(bytes) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+            return true;
+        };
+        for (; i + 8 <= n; i += 8) {
+            if (!eight(i))
+                return false;
+        }
+        if (i < n && !eight(n - 8))
+            return false;
+        return true;
+    }
 #endif
     for (; i < n; ++i) {
         const uchar c = uchar(p[i]);

@@ -136,6 +136,33 @@ consteval size_t k(std::string_view name) {
     return kItemKeys.field(name);
 }
 
+// The tags an item takes from "ImageTags", found in one pass over it.
+constexpr auto kImageTagKeys = json::keyTable(
+    {"Primary", "Thumb", "Backdrop", "Logo", "LogoLight", "LogoLightColor", "Banner", "Disc"});
+
+struct ImageTagMembers {
+    std::optional<json::Element> values[kImageTagKeys.kFields];
+
+    explicit ImageTagMembers(const std::optional<json::Object>& o) {
+        if (!o)
+            return;
+        for (auto member : *o) {
+            const int slot = kImageTagKeys.slotOf(member.key);
+            if (slot >= 0 && !values[slot])
+                values[slot] = member.value;
+        }
+    }
+    // As textIn(imageTags, key): nothing for a missing or null tag, a type
+    // error for one that is no text.
+    std::optional<QString> operator[](size_t field) const {
+        return JsonRead::text(values[field], kImageTagKeys.key(field));
+    }
+};
+
+consteval size_t tag(std::string_view name) {
+    return kImageTagKeys.field(name);
+}
+
 }  // namespace
 
 std::optional<QStringList> studioNames(json::Object o) {
@@ -351,13 +378,13 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                 return false;
         }
         // The members that depend on others, as the ordered reading settles them.
-        const std::optional<json::Object> imageTags = JsonRead::object(imageTagsValue, "ImageTags");
+        const ImageTagMembers imageTags(JsonRead::object(imageTagsValue, "ImageTags"));
         if (!m.primaryImageTag)
-            m.primaryImageTag = textIn(imageTags, "Primary");
+            m.primaryImageTag = imageTags[tag("Primary")];
         if (!m.thumbImageTag)
-            m.thumbImageTag = textIn(imageTags, "Thumb");
+            m.thumbImageTag = imageTags[tag("Thumb")];
         if (!m.backdropImageTag)
-            m.backdropImageTag = textIn(imageTags, "Backdrop");
+            m.backdropImageTag = imageTags[tag("Backdrop")];
         if (!m.backdropImageTag)
             m.backdropImageTag = firstText(backdrops, "BackdropImageTags");
         m.seriesBackdropImageTag = firstText(parentBackdrops, "ParentBackdropImageTags");
@@ -367,13 +394,13 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
         m.totalCount = asInteger(recursiveCount, "RecursiveItemCount");
         if (!m.totalCount)
             m.totalCount = asInteger(totalItemCount, "TotalItemCount");
-        m.logoImageTag = textIn(imageTags, "Logo");
-        m.logoLightImageTag = textIn(imageTags, "LogoLight");
-        m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
-        m.bannerImageTag = textIn(imageTags, "Banner");
+        m.logoImageTag = imageTags[tag("Logo")];
+        m.logoLightImageTag = imageTags[tag("LogoLight")];
+        m.logoLightColorImageTag = imageTags[tag("LogoLightColor")];
+        m.bannerImageTag = imageTags[tag("Banner")];
         if (!m.bannerImageTag)
             m.bannerImageTag = asText(banner, "BannerImageTag");
-        m.discImageTag = textIn(imageTags, "Disc");
+        m.discImageTag = imageTags[tag("Disc")];
         if (!m.discImageTag)
             m.discImageTag = asText(disc, "DiscImageTag");
     } catch (const JsonTypeError&) {

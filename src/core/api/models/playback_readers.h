@@ -112,11 +112,10 @@ inline bool toPooled(json::Element v, QString& out) {
     return true;
 }
 inline bool toInteger(json::Element v, int64_t& out) {
-    if (auto i = JsonRead::lenientInteger(v)) {
-        out = *i;
-        return true;
-    }
-    return false;
+    // As JsonRead::lenientInteger, inline: an integer element within the
+    // signed range (a UINT64 element holds only values beyond it).
+    return v.type() == simdjson::dom::element_type::INT64 &&
+           v.get_int64().get(out) == simdjson::SUCCESS;
 }
 inline bool toFlag(json::Element v, bool& out) {
     if (!v.is_bool())
