@@ -429,10 +429,8 @@ QString BlockRoom::finish() {
 QString TextPool::added(std::string_view utf8) {
     if (utf8.size() > kMaxBytes || _entries.size() >= kMaxEntries)
         return _arena.text(utf8);
-    if (_slots.empty()) {
+    if (_slots.empty())
         _slots.resize(128);
-        _entries.reserve(kMaxEntries);
-    }
     const uint64_t h = hash(utf8.data(), utf8.size());
     const size_t mask = _slots.size() - 1;
     size_t i = h & mask;
@@ -467,10 +465,8 @@ QString TextPool::block(char16_t* at, qsizetype n) {
     for (; i < n; ++i)
         h = (h ^ at[i]) * 0x94D049BB133111EBull;
     h ^= h >> 29;
-    if (_blockSlots.empty()) {
+    if (_blockSlots.empty())
         _blockSlots.resize(kBlockSlots);
-        _blocks.reserve(kBlockSlots / 2);
-    }
     const QStringView text(at, n);
     const uint32_t tag = tagOf(h);
     const size_t mask = kBlockSlots - 1;
@@ -521,10 +517,8 @@ QStringList TextPool::list(const std::string_view* texts, size_t count) {
     h ^= h >> 29;
     h *= 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 32;
-    if (_listSlots.empty()) {
+    if (_listSlots.empty())
         _listSlots.resize(kListSlots);
-        _lists.reserve(kListSlots / 2);
-    }
     const std::string_view wanted(key, used);
     const uint32_t tag = tagOf(h);
     const size_t mask = kListSlots - 1;

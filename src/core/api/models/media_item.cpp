@@ -179,108 +179,79 @@ namespace {
 template <typename Sources>
 bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts) {
     using Source = typename Sources::value_type::value_type;
-    uint64_t seen = 0;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
-        for (auto member : json::MembersAhead(o)) {
-            const int slot = kItemKeys.slotOf(member.key);
-            if (slot < 0)
-                continue;
-            const uint64_t bit = uint64_t(1) << slot;
-            if (seen & bit)
-                continue;
-            seen |= bit;
-            const json::Element v = member.value;
-            if (v.is_null())
-                continue;
-            bool ok = true;
-            switch (size_t(slot)) {
+        const bool read = json::eachFirstMember(o, kItemKeys, [&](size_t slot, json::Element v) {
+            switch (slot) {
                 case k("Id"):
-                    ok = take(v, m.id, toText);
-                    break;
+                    return take(v, m.id, toText);
                 case k("Name"):
-                    ok = take(v, m.name, toText);
-                    break;
+                    return take(v, m.name, toText);
                 case k("Type"):
-                    ok = take(v, m.type, toPooled);
-                    break;
+                    return take(v, m.type, toPooled);
                 case k("Overview"):
-                    ok = take(v, m.overview, toText);
-                    break;
+                    return take(v, m.overview, toText);
                 case k("RunTimeTicks"):
-                    ok = take(v, m.runTimeTicks, toInteger);
-                    break;
+                    return take(v, m.runTimeTicks, toInteger);
                 case k("ProductionYear"):
-                    ok = take(v, m.productionYear, toInteger);
-                    break;
+                    return take(v, m.productionYear, toInteger);
                 case k("PrimaryImageTag"):
-                    ok = take(v, m.primaryImageTag, toText);
-                    break;
+                    return take(v, m.primaryImageTag, toText);
                 case k("ThumbImageTag"):
-                    ok = take(v, m.thumbImageTag, toText);
-                    break;
+                    return take(v, m.thumbImageTag, toText);
                 case k("BackdropImageTag"):
-                    ok = take(v, m.backdropImageTag, toText);
-                    break;
+                    return take(v, m.backdropImageTag, toText);
                 case k("BackdropImageTags"):
                     backdrops = v;
-                    break;
+                    return true;
                 case k("ImageTags"):
                     imageTagsValue = v;
-                    break;
+                    return true;
                 case k("SeriesId"):
-                    ok = take(v, m.seriesId, toPooled);
-                    break;
+                    return take(v, m.seriesId, toPooled);
                 case k("SeriesName"):
-                    ok = take(v, m.seriesName, toPooled);
-                    break;
+                    return take(v, m.seriesName, toPooled);
                 case k("ParentBackdropImageTags"):
                     parentBackdrops = v;
-                    break;
+                    return true;
                 case k("SeriesBackdropImageTags"):
                     seriesBackdrops = v;
-                    break;
+                    return true;
                 case k("IndexNumber"):
-                    ok = take(v, m.indexNumber, toInteger);
-                    break;
+                    return take(v, m.indexNumber, toInteger);
                 case k("ParentIndexNumber"):
-                    ok = take(v, m.parentIndexNumber, toInteger);
-                    break;
+                    return take(v, m.parentIndexNumber, toInteger);
                 case k("ParentId"):
-                    ok = take(v, m.parentId, toPooled);
-                    break;
+                    return take(v, m.parentId, toPooled);
                 case k("Genres"):
                     m.genres = texts(v);
-                    break;
+                    return true;
                 case k("CommunityRating"):
                     m.communityRating = lenientReal(v);
-                    break;
+                    return true;
                 case k("PlaybackPositionTicks"):
                     position = v;
-                    break;
+                    return true;
                 case k("UserData"):
                     userData = v;
-                    break;
+                    return true;
                 case k("People"):
                     if (parts.people)
                         m.people = objectList<People>(v);
-                    break;
+                    return true;
                 case k("OfficialRating"):
-                    ok = take(v, m.officialRating, toPooled);
-                    break;
+                    return take(v, m.officialRating, toPooled);
                 case k("Status"):
-                    ok = take(v, m.status, toPooled);
-                    break;
+                    return take(v, m.status, toPooled);
                 case k("RecursiveItemCount"):
                     recursiveCount = v;
-                    break;
+                    return true;
                 case k("TotalItemCount"):
                     totalItemCount = v;
-                    break;
+                    return true;
                 case k("UnplayedItemCount"):
-                    ok = take(v, m.unplayedItemCount, toInteger);
-                    break;
+                    return take(v, m.unplayedItemCount, toInteger);
                 case k("MediaSources"):
                     if (parts.mediaSources && v.is_array()) {
                         const json::Array list(v.get_array());
@@ -293,90 +264,77 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                         }
                         sources = std::move(out);
                     }
-                    break;
+                    return true;
                 case k("Studios"):
                     m.studios = studioNames(v);
-                    break;
+                    return true;
                 case k("ExternalUrls"):
                     m.externalUrls = objectList<ExternalUrl>(v);
-                    break;
+                    return true;
                 case k("Chapters"):
                     if (parts.chapters)
                         m.chapters = objectList<Chapter>(v);
-                    break;
+                    return true;
                 case k("CollectionName"):
-                    ok = take(v, m.collectionName, toPooled);
-                    break;
+                    return take(v, m.collectionName, toPooled);
                 case k("Path"):
-                    ok = take(v, m.path, toText);
-                    break;
+                    return take(v, m.path, toText);
                 case k("ParentLogoImageTag"):
-                    ok = take(v, m.parentLogoImageTag, toPooled);
-                    break;
+                    return take(v, m.parentLogoImageTag, toPooled);
                 case k("ParentLogoItemId"):
-                    ok = take(v, m.parentLogoItemId, toPooled);
-                    break;
+                    return take(v, m.parentLogoItemId, toPooled);
                 case k("BannerImageTag"):
                     banner = v;
-                    break;
+                    return true;
                 case k("DiscImageTag"):
                     disc = v;
-                    break;
+                    return true;
                 case k("CriticRating"):
                     m.criticRating = lenientReal(v);
-                    break;
+                    return true;
                 case k("Tags"):
                     m.tags = texts(v);
-                    break;
+                    return true;
                 case k("Taglines"):
                     m.taglines = texts(v);
-                    break;
+                    return true;
                 case k("DateCreated"):
                     m.dateCreated = lenientDate(v);
-                    break;
+                    return true;
                 case k("PremiereDate"):
                     m.premiereDate = lenientDate(v);
-                    break;
+                    return true;
                 case k("ProviderIds"):
                     if (v.is_object())
                         m.providerIds = textMap(json::Object(v.get_object()));
-                    break;
+                    return true;
                 case k("Etag"):
-                    ok = take(v, m.etag, toText);
-                    break;
+                    return take(v, m.etag, toText);
                 case k("FileName"):
-                    ok = take(v, m.fileName, toText);
-                    break;
+                    return take(v, m.fileName, toText);
                 case k("Container"):
-                    ok = take(v, m.container, toPooled);
-                    break;
+                    return take(v, m.container, toPooled);
                 case k("Width"):
-                    ok = take(v, m.width, toInteger);
-                    break;
+                    return take(v, m.width, toInteger);
                 case k("Height"):
-                    ok = take(v, m.height, toInteger);
-                    break;
+                    return take(v, m.height, toInteger);
                 case k("Bitrate"):
-                    ok = take(v, m.bitrate, toInteger);
-                    break;
+                    return take(v, m.bitrate, toInteger);
                 case k("Size"):
-                    ok = take(v, m.size, toInteger);
-                    break;
+                    return take(v, m.size, toInteger);
                 case k("VideoCodec"):
-                    ok = take(v, m.videoCodec, toPooled);
-                    break;
+                    return take(v, m.videoCodec, toPooled);
                 case k("AudioCodec"):
-                    ok = take(v, m.audioCodec, toPooled);
-                    break;
+                    return take(v, m.audioCodec, toPooled);
                 case k("AverageFrameRate"):
                     m.averageFrameRate = lenientReal(v);
-                    break;
+                    return true;
                 default:
-                    break;
+                    return true;
             }
-            if (!ok)
-                return false;
-        }
+        });
+        if (!read)
+            return false;
         // The members that depend on others, as the ordered reading settles them.
         const ImageTagMembers imageTags(JsonRead::object(imageTagsValue, "ImageTags"));
         if (!m.primaryImageTag)

@@ -51,44 +51,27 @@ namespace {
 // anything the ordered reading below might raise an error for.
 bool readChapterFast(json::Object o, Chapter& c) {
     using namespace playback_readers;
-    uint32_t seen = 0;
-    for (auto member : json::MembersAhead(o)) {
-        const int slot = kChapterKeys.slotOf(member.key);
-        if (slot < 0 || (seen >> slot) & 1)
-            continue;
-        seen |= uint32_t(1) << slot;
-        const json::Element v = member.value;
-        if (v.is_null())
-            continue;
-        bool ok = true;
-        switch (size_t(slot)) {
+    return json::eachFirstMember(o, kChapterKeys, [&c](size_t slot, json::Element v) {
+        switch (slot) {
             case k("Name"):
-                ok = take(v, c.name, toPooled);
-                break;
+                return take(v, c.name, toPooled);
             case k("StartPositionTicks"):
-                ok = take(v, c.startPositionTicks, toInteger);
-                break;
+                return take(v, c.startPositionTicks, toInteger);
             case k("EndPositionTicks"):
-                ok = take(v, c.endPositionTicks, toInteger);
-                break;
+                return take(v, c.endPositionTicks, toInteger);
             case k("ImagePath"):
-                ok = take(v, c.imagePath, toText);
-                break;
+                return take(v, c.imagePath, toText);
             case k("ImageTag"):
-                ok = take(v, c.imageTag, toText);
-                break;
+                return take(v, c.imageTag, toText);
             case k("MarkerType"):
-                ok = v.is_string();
-                if (ok)
-                    c.markerType = markerType(std::string_view(v.get_string()));
-                break;
+                if (!v.is_string())
+                    return false;
+                c.markerType = markerType(std::string_view(v.get_string()));
+                return true;
             default:
-                break;
+                return true;
         }
-        if (!ok)
-            return false;
-    }
-    return true;
+    });
 }
 
 }  // namespace

@@ -74,44 +74,28 @@ namespace {
 // tags mostly differ from credit to credit and are not looked up.
 bool readPeopleFast(json::Object o, People& p) {
     using namespace playback_readers;
-    uint32_t seen = 0;
     std::optional<json::Element> imageTags;
-    for (auto member : json::MembersAhead(o)) {
-        const int slot = kPeopleKeys.slotOf(member.key);
-        if (slot < 0 || (seen >> slot) & 1)
-            continue;
-        seen |= uint32_t(1) << slot;
-        const json::Element v = member.value;
-        if (v.is_null())
-            continue;
-        bool ok = true;
-        switch (size_t(slot)) {
+    const bool read = json::eachFirstMember(o, kPeopleKeys, [&](size_t slot, json::Element v) {
+        switch (slot) {
             case k("Id"):
-                ok = take(v, p.id, toText);
-                break;
+                return take(v, p.id, toText);
             case k("Name"):
-                ok = take(v, p.name, toText);
-                break;
+                return take(v, p.name, toText);
             case k("Type"):
-                ok = take(v, p.type, toPooled);
-                break;
+                return take(v, p.type, toPooled);
             case k("Role"):
-                ok = take(v, p.role, toText);
-                break;
+                return take(v, p.role, toText);
             case k("PrimaryImageTag"):
-                ok = take(v, p.primaryImageTag, toText);
-                break;
+                return take(v, p.primaryImageTag, toText);
             case k("ImageTags"):
-                if (!v.is_object())
-                    return false;
                 imageTags = v;
-                break;
+                return v.is_object();
             default:
-                break;
+                return true;
         }
-        if (!ok)
-            return false;
-    }
+    });
+    if (!read)
+        return false;
     if (!p.primaryImageTag && imageTags) {
         if (auto primary = present(json::Object(imageTags->get_object()), "Primary")) {
             if (!primary->is_string())
