@@ -235,6 +235,28 @@ private:
     std::array<uint64_t, (Table::kSlots + 63) / 64> _seen{};
 };
 
+// The one-pass readers' loop: take(slot, value) for the first member of each
+// name a KeyTable holds (the later ones go unread, as for a lookup by key),
+// unless it is null; false as soon as take gives false.
+template <typename Table, typename Take>
+[[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table, Take&& take) {
+    static_assert(Table::kSlots <= 64);
+    uint64_t seen = 0;
+    for (auto member : MembersAhead(o)) {
+        const int slot = table.slotOf(member.key);
+        if (slot < 0)
+            continue;
+        const uint64_t bit = uint64_t(1) << slot;
+        if (seen & bit)
+            continue;
+        seen |= bit;
+        const Element v = member.value;
+        if (!v.is_null() && !take(size_t(slot), v))
+            return false;
+    }
+    return true;
+}
+
 template <size_t N>
 consteval KeyTable<N> keyTable(const char* const (&keys)[N]) {
     return KeyTable<N>(keys);

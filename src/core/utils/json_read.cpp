@@ -310,6 +310,24 @@ bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
     }
+    // Eight at a time, the last eight overlapping the ones before: most
+    // texts of a reply are shorter than sixteen bytes.
+    if (n >= 8) {
+        auto eight = [&](qsizetype at) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+            if (_mm_movemask_epi8(bytes) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(bytes, zero));
+            return true;
+        };
+        for (; i + 8 <= n; i += 8) {
+            if (!eight(i))
+                return false;
+        }
+        if (i < n && !eight(n - 8))
+            return false;
+        return true;
+    }
 #endif
     for (; i < n; ++i) {
         const uchar c = uchar(p[i]);
@@ -320,11 +338,25 @@ bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
     return true;
 }
 
+TextArena::~TextArena() {
+    leaveBlock();
+}
+
+void TextArena::leaveBlock() noexcept {
+    if (_block.d_ptr() && _reserved > 0)
+        _block.d_ptr()->ref_.fetchAndSubRelaxed(_reserved);
+    _reserved = 0;
+}
+
 void TextArena::newBlock(qsizetype atLeast) {
+    leaveBlock();
     const qsizetype capacity = std::max(_nextBlock, atLeast);
     _nextBlock = std::min(_nextBlock * 2, kLargestBlock);
     auto [header, data] = QTypedArrayData<char16_t>::allocate(capacity);
     Q_CHECK_PTR(header);
+    _reserved = int(header->allocatedCapacity() / 2 + 1);
+    // The block is this thread's alone until a text of it is handed out.
+    header->ref_.storeRelaxed(1 + _reserved);
     _block = QString::DataPointer(header, data, 0);
     _used = 0;
 }
@@ -340,7 +372,8 @@ char16_t* TextArena::room(qsizetype n) {
 QString TextArena::taken(char16_t* at, qsizetype length) {
     at[length] = u'\0';
     _used += length + 1;
-    _block.d_ptr()->ref();
+    Q_ASSERT(_reserved > 0);
+    --_reserved;
     return QString(QString::DataPointer(_block.d_ptr(), at, length));
 }
 
@@ -356,49 +389,6 @@ QString TextArena::text(std::string_view utf8) {
     std::memcpy(out, decoded.utf16(), size_t(decoded.size()) * sizeof(char16_t));
     return taken(out, decoded.size());
 }
-
-namespace {
-
-// Room for a text of a known length, written in place: from the active
-// TextPool's blocks when there is one, else a QString of its own.
-class TextRoom {
-public:
-    explicit TextRoom(qsizetype size);
-    char16_t* data() noexcept { return _data; }
-    QString take();
-
-private:
-    QString _own;
-    char16_t* _data = nullptr;
-    qsizetype _size = 0;
-    bool _pooled = false;
-};
-
-TextRoom::TextRoom(qsizetype size) : _size(size) {
-    if (TextPool* pool = detail::activePool) {
-        _data = pool->arena().room(size);
-        _pooled = _data != nullptr;
-    }
-    if (!_pooled) {
-        _own = QString(size, Qt::Uninitialized);
-        _data = reinterpret_cast<char16_t*>(_own.data());
-    }
-}
-
-QString TextRoom::take() {
-    if (_pooled)
-        return detail::activePool->arena().taken(_data, _size);
-    return std::move(_own);
-}
-
-// A copy of UTF-16 text: from the active pool's blocks, or one of its own.
-QString uniqueCopy(QStringView text) {
-    TextRoom room(text.size());
-    std::copy_n(text.utf16(), text.size(), room.data());
-    return room.take();
-}
-
-}  // namespace
 
 std::optional<std::pair<QString, QString>> asciiPair(std::string_view first,
                                                      std::string_view second) {
@@ -419,82 +409,149 @@ std::optional<std::pair<QString, QString>> asciiPair(std::string_view first,
                      QString(QString::DataPointer(header, data + a + 1, b)));
 }
 
-QString pooledBlock(QStringView text) {
-    if (TextPool* pool = detail::activePool)
-        return pool->block(text);
-    return text.toString();
+BlockRoom::BlockRoom(qsizetype n) : _size(n) {
+    if (TextPool* pool = detail::activePool) {
+        _data = pool->blockRoom(n);
+        _pooled = _data != nullptr;
+    }
+    if (!_pooled) {
+        _own = QString(n, Qt::Uninitialized);
+        _data = reinterpret_cast<char16_t*>(_own.data());
+    }
+}
+
+QString BlockRoom::finish() {
+    if (_pooled)
+        return detail::activePool->block(_data, _size);
+    return std::move(_own);
 }
 
 QString TextPool::added(std::string_view utf8) {
-    if (utf8.size() > kMaxBytes || _used >= kMaxEntries)
+    if (utf8.size() > kMaxBytes || _entries.size() >= kMaxEntries)
         return _arena.text(utf8);
-    if (_entries.empty())
-        _entries.resize(64);
+    if (_slots.empty())
+        _slots.resize(128);
     const uint64_t h = hash(utf8.data(), utf8.size());
-    const size_t mask = _entries.size() - 1;
+    const size_t mask = _slots.size() - 1;
     size_t i = h & mask;
-    while (_entries[i].used)
+    while (_slots[i])
         i = (i + 1) & mask;
-    Entry& e = _entries[i];
-    e.used = true;
-    e.hash = h;
+    Entry& e = _entries.emplace_back();
     e.size = uint8_t(utf8.size());
     std::memcpy(e.bytes, utf8.data(), utf8.size());
     e.text = _arena.text(utf8);
-    QString out = e.text;
-    if (++_used * 2 > _entries.size())
+    _slots[i] = uint64_t(tagOf(h)) << 32 | uint64_t(_entries.size());
+    if (_entries.size() * 2 > _slots.size())
         grow();
-    return out;
+    return e.text;
 }
 
-QString TextPool::block(QStringView text) {
-    const qsizetype n = text.size();
-    if (n == 0 || size_t(n) > kMaxBlockUnits)
-        return uniqueCopy(text);
+char16_t* TextPool::blockRoom(qsizetype n) {
+    return _arena.room(n);
+}
+
+QString TextPool::block(char16_t* at, qsizetype n) {
+    if (size_t(n) > kMaxBlockUnits)
+        return _arena.taken(at, n);
     // Four units at a time.
-    const char16_t* p = text.utf16();
     uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
     qsizetype i = 0;
     for (; i + 4 <= n; i += 4) {
         uint64_t w;
-        std::memcpy(&w, p + i, 8);
+        std::memcpy(&w, at + i, 8);
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 31;
     }
     for (; i < n; ++i)
-        h = (h ^ p[i]) * 0x94D049BB133111EBull;
+        h = (h ^ at[i]) * 0x94D049BB133111EBull;
     h ^= h >> 29;
-    if (_blocks.empty())
-        _blocks.resize(kBlockSlots);
+    if (_blockSlots.empty())
+        _blockSlots.resize(kBlockSlots);
+    const QStringView text(at, n);
+    const uint32_t tag = tagOf(h);
     const size_t mask = kBlockSlots - 1;
-    for (size_t at = h & mask;; at = (at + 1) & mask) {
-        Block& b = _blocks[at];
-        if (b.text.isNull()) {
-            QString copy = uniqueCopy(text);
-            if (_blocksUsed * 2 < kBlockSlots) {
-                b.text = copy;
-                b.hash = h;
-                ++_blocksUsed;
+    for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
+        const uint64_t kept = _blockSlots[slot];
+        if (!kept) {
+            QString taken = _arena.taken(at, n);
+            if (_blocks.size() * 2 < kBlockSlots) {
+                _blocks.push_back(taken);
+                _blockSlots[slot] = uint64_t(tag) << 32 | uint64_t(_blocks.size());
             }
-            return copy;
+            return taken;
         }
-        if (b.hash == h && QStringView(b.text) == text)
-            return b.text;
+        if (uint32_t(kept >> 32) == tag) {
+            const QString& b = _blocks[size_t(uint32_t(kept)) - 1];
+            if (QStringView(b) == text)
+                return b;  // the room written is left to the next text
+        }
+    }
+}
+
+QStringList TextPool::list(const std::string_view* texts, size_t count) {
+    auto each = [&] {
+        QStringList out;
+        out.reserve(qsizetype(count));
+        for (size_t i = 0; i < count; ++i)
+            out.append(text(texts[i]));
+        return out;
+    };
+    if (count == 0)
+        return QStringList();
+    char key[kMaxListBytes];
+    size_t used = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view t = texts[i];
+        if (t.size() > 255 || used + 1 + t.size() > sizeof key)
+            return each();
+        key[used++] = char(uint8_t(t.size()));
+        std::memcpy(key + used, t.data(), t.size());
+        used += t.size();
+    }
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ used;
+    size_t i = 0;
+    for (; i + 8 <= used; i += 8)
+        h = ((h ^ load8(key + i)) * 0xBF58476D1CE4E5B9ull) ^ (h >> 31);
+    for (; i < used; ++i)
+        h = (h ^ uint8_t(key[i])) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 32;
+    if (_listSlots.empty())
+        _listSlots.resize(kListSlots);
+    const std::string_view wanted(key, used);
+    const uint32_t tag = tagOf(h);
+    const size_t mask = kListSlots - 1;
+    for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
+        const uint64_t kept = _listSlots[slot];
+        if (!kept) {
+            QStringList out = each();
+            if (_lists.size() * 2 < kListSlots) {
+                _lists.push_back(List{out, std::string(wanted)});
+                _listSlots[slot] = uint64_t(tag) << 32 | uint64_t(_lists.size());
+            }
+            return out;
+        }
+        if (uint32_t(kept >> 32) == tag) {
+            const List& l = _lists[size_t(uint32_t(kept)) - 1];
+            if (l.key == wanted)
+                return l.texts;
+        }
     }
 }
 
 void TextPool::grow() {
-    std::vector<Entry> old(_entries.size() * 2);
-    old.swap(_entries);
-    const size_t mask = _entries.size() - 1;
-    for (Entry& e : old) {
-        if (!e.used)
-            continue;
-        size_t i = e.hash & mask;
-        while (_entries[i].used)
+    std::vector<uint64_t> slots(_slots.size() * 2);
+    const size_t mask = slots.size() - 1;
+    for (size_t n = 0; n < _entries.size(); ++n) {
+        const Entry& e = _entries[n];
+        const uint64_t h = hash(e.bytes, e.size);
+        size_t i = h & mask;
+        while (slots[i])
             i = (i + 1) & mask;
-        _entries[i] = std::move(e);
+        slots[i] = uint64_t(tagOf(h)) << 32 | uint64_t(n + 1);
     }
+    _slots.swap(slots);
 }
 
 TextPoolScope::TextPoolScope() : _outermost(detail::activePool == nullptr) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,11 @@ namespace json {
 // text is followed by a 0, as Qt's own texts are.
 class TextArena {
 public:
+    TextArena() = default;
+    ~TextArena();
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+
     QString text(std::string_view utf8);
     // Room for n characters and the 0 after them, to be written and then
     // taken; null when the text is too long for a block.
@@ -29,8 +36,15 @@ private:
     static constexpr qsizetype kMaxText = 1024;
 
     void newBlock(qsizetype atLeast);
-    QString::DataPointer _block;  // holds a reference while this arena writes into it
+    // Gives back the references taken ahead for texts the block did not get.
+    void leaveBlock() noexcept;
+    // The block holds, besides this arena's own reference, one taken ahead
+    // for every text it could still get (each text takes at least two
+    // units), so that handing out a text costs no atomic operation; the
+    // references not handed out go back in one step when the block is left.
+    QString::DataPointer _block;
     qsizetype _used = 0;
+    int _reserved = 0;  // references taken ahead and not handed out yet
     qsizetype _nextBlock = kFirstBlock;
 };
 
@@ -42,36 +56,49 @@ private:
 class TextPool {
 public:
     QString text(std::string_view utf8) {
-        if (utf8.size() > kMaxBytes || _entries.empty())
+        if (utf8.size() > kMaxBytes || _slots.empty())
             return added(utf8);
         const uint64_t h = hash(utf8.data(), utf8.size());
-        const size_t mask = _entries.size() - 1;
+        const size_t mask = _slots.size() - 1;
+        const uint32_t tag = tagOf(h);
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            const Entry& e = _entries[i];
-            if (!e.used)
+            const uint64_t slot = _slots[i];
+            if (!slot)
                 return added(utf8);
-            if (e.hash == h && e.size == utf8.size() &&
-                sameBytes(e.bytes, utf8.data(), utf8.size()))
+            if (uint32_t(slot >> 32) != tag)
+                continue;
+            const Entry& e = _entries[size_t(uint32_t(slot)) - 1];
+            if (e.size == utf8.size() && sameBytes(e.bytes, utf8.data(), utf8.size()))
                 return e.text;
         }
     }
     // A text that is not shared, from the pool's blocks.
     QString unique(std::string_view utf8) { return _arena.text(utf8); }
     TextArena& arena() noexcept { return _arena; }
-    // A block of several texts (see TextSet): shared with an equal block of an
-    // earlier record, else copied into the pool's blocks.
-    QString block(QStringView text);
+    // A short list of short texts (an item's genres, studios, tags), each
+    // text through the pool: shared with an equal list of an earlier record,
+    // which saves a list block for each record that holds it.
+    QStringList list(const std::string_view* texts, size_t count);
+    // Room for a block of several texts (see TextSet) of n units in the
+    // pool's blocks, null when it is too long for them.
+    char16_t* blockRoom(qsizetype n);
+    // The block written into that room: shared with an equal block of an
+    // earlier record (the room is then left unused), else taken.
+    QString block(char16_t* at, qsizetype n);
 
 private:
     static constexpr size_t kMaxBytes = 32;
     static constexpr size_t kMaxEntries = 4096;
     struct Entry {
         QString text;
-        uint64_t hash = 0;
         uint8_t size = 0;
-        bool used = false;
         char bytes[kMaxBytes];
     };
+    // The upper half of a hash, never 0, kept in a slot next to the entry's
+    // number so that a probe reads the small slot table and touches an entry
+    // only when the tags agree: a reply's unique texts (ids, names) miss the
+    // pool at the cost of a probe in a table that stays in the cache.
+    static uint32_t tagOf(uint64_t h) noexcept { return uint32_t(h >> 32) | 1; }
 
     static uint64_t load8(const char* p) noexcept {
         uint64_t w;
@@ -100,7 +127,13 @@ private:
             a = uint8_t(p[0]) | uint64_t(uint8_t(p[n / 2])) << 8 |
                 uint64_t(uint8_t(p[n - 1])) << 16;
         }
-        const uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * (b ^ 0xC4CEB9FE1A85EC53ull ^ n);
+        // Each word spread over the whole hash, then mixed, so that the low
+        // bits (the slot) and the high bits (the tag) both depend on every
+        // byte read: ids that differ only in their last digits must not
+        // crowd into a few slots.
+        uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + n) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
     }
     // `kept` is an entry's copy (32 bytes); `p` has exactly n bytes, n at most 32.
@@ -124,18 +157,26 @@ private:
     // A text not kept yet: kept now unless too long or the pool is full.
     QString added(std::string_view utf8);
     void grow();
+    // Each slot is 0 or the tag (upper half) and the entry's number plus one.
+    std::vector<uint64_t> _slots;
     std::vector<Entry> _entries;
-    size_t _used = 0;
     TextArena _arena;
-    // The blocks kept for sharing, by hash; open addressing, at most half full.
+    // The blocks kept for sharing; their slots (tag and number plus one, as
+    // for the texts) by hash, open addressing, at most half full.
     static constexpr size_t kMaxBlockUnits = 512;
     static constexpr size_t kBlockSlots = 2048;
-    struct Block {
-        QString text;
-        uint64_t hash = 0;
+    std::vector<uint64_t> _blockSlots;
+    std::vector<QString> _blocks;
+    // The lists kept for sharing, by their texts each after its length in a
+    // byte; slots as for the texts.
+    static constexpr size_t kMaxListBytes = 256;
+    static constexpr size_t kListSlots = 1024;
+    struct List {
+        QStringList texts;
+        std::string key;
     };
-    std::vector<Block> _blocks;
-    size_t _blocksUsed = 0;
+    std::vector<uint64_t> _listSlots;
+    std::vector<List> _lists;
 };
 
 // Activates a pool on this thread for its lifetime; nested scopes share the

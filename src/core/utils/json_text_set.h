@@ -16,18 +16,30 @@ namespace json {
 // byte that is not ASCII.
 bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept;
 
-// Room for a text of a known length, written in place: from the active
-// TextPool's blocks when there is one, else a QString of its own.
 // Two plain ASCII texts in one heap block, each a QString over its part and
 // ended by a 0, for records read by the thousand that hold two texts; nothing
 // when either is empty or not plain ASCII.
 std::optional<std::pair<QString, QString>> asciiPair(std::string_view first,
                                                      std::string_view second);
 
-// A block of several texts (see TextSet): shared through the thread's active
-// TextPool with an equal block read before, else copied, into the pool's
-// blocks when there is a pool.
-QString pooledBlock(QStringView text);
+// Room for a block of several texts (see TextSet) of n units and the 0 after
+// them, written in place: in the active TextPool's blocks when there is one,
+// and then shared with an equal block read before; else a QString of its own.
+class BlockRoom {
+public:
+    explicit BlockRoom(qsizetype n);
+    BlockRoom(const BlockRoom&) = delete;
+    BlockRoom& operator=(const BlockRoom&) = delete;
+    char16_t* data() noexcept { return _data; }
+    // The block as written (the room is of no use afterwards).
+    QString finish();
+
+private:
+    QString _own;
+    char16_t* _data = nullptr;
+    qsizetype _size = 0;
+    bool _pooled = false;
+};
 
 // The texts of one record that has many optional texts (a media stream), kept
 // in one block instead of an optional QString each. The block holds the
@@ -83,19 +95,21 @@ public:
     // keeps the last text.
     class Builder {
     public:
-        Builder() noexcept { _spans.fill(Span{}); }
+        Builder() noexcept {}
         void put(size_t field, QStringView text) {
             const qsizetype at = _buffer.size();
             _buffer.resize(at + text.size());
             std::copy_n(text.utf16(), text.size(), _buffer.data() + at);
-            _spans[field] = Span{uint32_t(at), int32_t(text.size())};
+            _spans[field] = Span{uint32_t(at), uint32_t(text.size())};
+            _present |= uint32_t(1) << field;
         }
         void putUtf8(size_t field, std::string_view utf8) {
             const qsizetype at = _buffer.size();
             const qsizetype n = qsizetype(utf8.size());
             _buffer.resize(at + n);
             if (widenAscii(utf8.data(), n, _buffer.data() + at)) {
-                _spans[field] = Span{uint32_t(at), int32_t(n)};
+                _spans[field] = Span{uint32_t(at), uint32_t(n)};
+                _present |= uint32_t(1) << field;
                 return;
             }
             _buffer.resize(at);
@@ -103,21 +117,19 @@ public:
         }
         TextSet finish() const {
             TextSet set;
-            qsizetype total = 0;
-            for (size_t f = 0; f < N; ++f) {
-                if (_spans[f].size >= 0) {
-                    set._present |= uint32_t(1) << f;
-                    total += headerSize(_spans[f].size) + _spans[f].size + 1;
-                }
-            }
-            if (!set._present)
+            set._present = _present;
+            if (!_present)
                 return set;
-            QVarLengthArray<char16_t, 512> block(total);
+            qsizetype total = 0;
+            for (uint32_t left = _present; left; left &= left - 1) {
+                const qsizetype size = _spans[size_t(std::countr_zero(left))].size;
+                total += headerSize(size) + size + 1;
+            }
+            // The last 0 is the block's own.
+            BlockRoom block(total - 1);
             char16_t* out = block.data();
-            for (size_t f = 0; f < N; ++f) {
-                const Span span = _spans[f];
-                if (span.size < 0)
-                    continue;
+            for (uint32_t left = _present; left; left &= left - 1) {
+                const Span span = _spans[size_t(std::countr_zero(left))];
                 if (span.size < 0x8000) {
                     *out++ = char16_t(span.size);
                 } else {
@@ -127,18 +139,19 @@ public:
                 out = std::copy_n(_buffer.constData() + span.at, span.size, out);
                 *out++ = u'\0';
             }
-            // The last 0 is the block's own.
-            set._block = pooledBlock(QStringView(block.constData(), total - 1));
+            set._block = block.finish();
             return set;
         }
 
     private:
         struct Span {
-            uint32_t at = 0;
-            int32_t size = -1;  // -1 for a missing text
+            uint32_t at;
+            uint32_t size;
         };
         QVarLengthArray<char16_t, 512> _buffer;
+        // Only the spans of the fields marked present are ever read.
         std::array<Span, N> _spans;
+        uint32_t _present = 0;
     };
 
 private:

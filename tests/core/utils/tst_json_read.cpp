@@ -394,6 +394,45 @@ private Q_SLOTS:
         QtConcurrent::run([t = std::move(texts)]() mutable { t.clear(); }).waitForFinished();
     }
 
+    // Within a pool's scope equal short lists are one list; each reads as
+    // its texts, outlives the pool and changes alone.
+    void textPoolSharesRepeatedLists() {
+        const std::string_view dramaCrime[] = {"Drama", "Crime"};
+        const std::string_view crimeDrama[] = {"Crime", "Drama"};
+        const std::string_view joined[] = {"DramaCrime"};
+        const std::string longText(200, 'z');
+        const std::string_view tooLong[] = {longText, longText};
+        QStringList first;
+        QStringList again;
+        QStringList other;
+        QStringList one;
+        QStringList big;
+        {
+            const json::TextPoolScope scope;
+            first = json::detail::activePool->list(dramaCrime, 2);
+            again = json::detail::activePool->list(dramaCrime, 2);
+            other = json::detail::activePool->list(crimeDrama, 2);
+            one = json::detail::activePool->list(joined, 1);
+            big = json::detail::activePool->list(tooLong, 2);
+            QVERIFY(json::detail::activePool->list(dramaCrime, 0).isEmpty());
+            // More lists than the pool keeps: each still reads right.
+            for (int i = 0; i < 3000; ++i) {
+                const std::string n = std::to_string(i);
+                const std::string_view texts[] = {n, "x"};
+                QCOMPARE(json::detail::activePool->list(texts, 2),
+                         QStringList({QString::number(i), QStringLiteral("x")}));
+            }
+        }
+        QCOMPARE(first, QStringList({QStringLiteral("Drama"), QStringLiteral("Crime")}));
+        QVERIFY(again.constData() == first.constData());
+        QCOMPARE(other, QStringList({QStringLiteral("Crime"), QStringLiteral("Drama")}));
+        QCOMPARE(one, QStringList({QStringLiteral("DramaCrime")}));
+        QCOMPARE(big, QStringList({QString(200, u'z'), QString(200, u'z')}));
+        again.append(QStringLiteral("War"));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(again.size(), 3);
+    }
+
     void textSetKeepsEachText_data() {
         QTest::addColumn<bool>("pooled");
         QTest::newRow("in a pool's scope") << true;

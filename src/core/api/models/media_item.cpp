@@ -32,13 +32,34 @@ std::optional<QStringList> texts(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
-    return textList(*list, true);
+    return sharedTextList(*list);
 }
 
 std::optional<QStringList> studioNames(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
+    // Mostly a few names that recur from item to item: one shared list.
+    constexpr size_t kMax = 16;
+    std::string_view names[kMax];
+    size_t count = 0;
+    bool plain = true;
+    for (json::Element element : *list) {
+        std::optional<json::Element> name = element;
+        if (element.is_object())
+            name = present(json::Object(element.get_object()), "Name");
+        if (!name)
+            continue;
+        if (count == kMax || !name->is_string()) {
+            plain = false;
+            break;
+        }
+        const std::string_view text = name->get_string();
+        if (!text.empty())
+            names[count++] = text;
+    }
+    if (plain)
+        return sharedTextList(names, count);
     QStringList out;
     out.reserve(qsizetype(list->size()));
     for (json::Element element : *list) {
@@ -115,6 +136,33 @@ consteval size_t k(std::string_view name) {
     return kItemKeys.field(name);
 }
 
+// The tags an item takes from "ImageTags", found in one pass over it.
+constexpr auto kImageTagKeys = json::keyTable(
+    {"Primary", "Thumb", "Backdrop", "Logo", "LogoLight", "LogoLightColor", "Banner", "Disc"});
+
+struct ImageTagMembers {
+    std::optional<json::Element> values[kImageTagKeys.kFields];
+
+    explicit ImageTagMembers(const std::optional<json::Object>& o) {
+        if (!o)
+            return;
+        for (auto member : *o) {
+            const int slot = kImageTagKeys.slotOf(member.key);
+            if (slot >= 0 && !values[slot])
+                values[slot] = member.value;
+        }
+    }
+    // As textIn(imageTags, key): nothing for a missing or null tag, a type
+    // error for one that is no text.
+    std::optional<QString> operator[](size_t field) const {
+        return JsonRead::text(values[field], kImageTagKeys.key(field));
+    }
+};
+
+consteval size_t tag(std::string_view name) {
+    return kImageTagKeys.field(name);
+}
+
 }  // namespace
 
 std::optional<QStringList> studioNames(json::Object o) {
@@ -131,108 +179,79 @@ namespace {
 template <typename Sources>
 bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts) {
     using Source = typename Sources::value_type::value_type;
-    uint64_t seen = 0;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
-        for (auto member : json::MembersAhead(o)) {
-            const int slot = kItemKeys.slotOf(member.key);
-            if (slot < 0)
-                continue;
-            const uint64_t bit = uint64_t(1) << slot;
-            if (seen & bit)
-                continue;
-            seen |= bit;
-            const json::Element v = member.value;
-            if (v.is_null())
-                continue;
-            bool ok = true;
-            switch (size_t(slot)) {
+        const bool read = json::eachFirstMember(o, kItemKeys, [&](size_t slot, json::Element v) {
+            switch (slot) {
                 case k("Id"):
-                    ok = take(v, m.id, toText);
-                    break;
+                    return take(v, m.id, toText);
                 case k("Name"):
-                    ok = take(v, m.name, toText);
-                    break;
+                    return take(v, m.name, toText);
                 case k("Type"):
-                    ok = take(v, m.type, toPooled);
-                    break;
+                    return take(v, m.type, toPooled);
                 case k("Overview"):
-                    ok = take(v, m.overview, toText);
-                    break;
+                    return take(v, m.overview, toText);
                 case k("RunTimeTicks"):
-                    ok = take(v, m.runTimeTicks, toInteger);
-                    break;
+                    return take(v, m.runTimeTicks, toInteger);
                 case k("ProductionYear"):
-                    ok = take(v, m.productionYear, toInteger);
-                    break;
+                    return take(v, m.productionYear, toInteger);
                 case k("PrimaryImageTag"):
-                    ok = take(v, m.primaryImageTag, toText);
-                    break;
+                    return take(v, m.primaryImageTag, toText);
                 case k("ThumbImageTag"):
-                    ok = take(v, m.thumbImageTag, toText);
-                    break;
+                    return take(v, m.thumbImageTag, toText);
                 case k("BackdropImageTag"):
-                    ok = take(v, m.backdropImageTag, toText);
-                    break;
+                    return take(v, m.backdropImageTag, toText);
                 case k("BackdropImageTags"):
                     backdrops = v;
-                    break;
+                    return true;
                 case k("ImageTags"):
                     imageTagsValue = v;
-                    break;
+                    return true;
                 case k("SeriesId"):
-                    ok = take(v, m.seriesId, toPooled);
-                    break;
+                    return take(v, m.seriesId, toPooled);
                 case k("SeriesName"):
-                    ok = take(v, m.seriesName, toPooled);
-                    break;
+                    return take(v, m.seriesName, toPooled);
                 case k("ParentBackdropImageTags"):
                     parentBackdrops = v;
-                    break;
+                    return true;
                 case k("SeriesBackdropImageTags"):
                     seriesBackdrops = v;
-                    break;
+                    return true;
                 case k("IndexNumber"):
-                    ok = take(v, m.indexNumber, toInteger);
-                    break;
+                    return take(v, m.indexNumber, toInteger);
                 case k("ParentIndexNumber"):
-                    ok = take(v, m.parentIndexNumber, toInteger);
-                    break;
+                    return take(v, m.parentIndexNumber, toInteger);
                 case k("ParentId"):
-                    ok = take(v, m.parentId, toPooled);
-                    break;
+                    return take(v, m.parentId, toPooled);
                 case k("Genres"):
                     m.genres = texts(v);
-                    break;
+                    return true;
                 case k("CommunityRating"):
                     m.communityRating = lenientReal(v);
-                    break;
+                    return true;
                 case k("PlaybackPositionTicks"):
                     position = v;
-                    break;
+                    return true;
                 case k("UserData"):
                     userData = v;
-                    break;
+                    return true;
                 case k("People"):
                     if (parts.people)
                         m.people = objectList<People>(v);
-                    break;
+                    return true;
                 case k("OfficialRating"):
-                    ok = take(v, m.officialRating, toPooled);
-                    break;
+                    return take(v, m.officialRating, toPooled);
                 case k("Status"):
-                    ok = take(v, m.status, toPooled);
-                    break;
+                    return take(v, m.status, toPooled);
                 case k("RecursiveItemCount"):
                     recursiveCount = v;
-                    break;
+                    return true;
                 case k("TotalItemCount"):
                     totalItemCount = v;
-                    break;
+                    return true;
                 case k("UnplayedItemCount"):
-                    ok = take(v, m.unplayedItemCount, toInteger);
-                    break;
+                    return take(v, m.unplayedItemCount, toInteger);
                 case k("MediaSources"):
                     if (parts.mediaSources && v.is_array()) {
                         const json::Array list(v.get_array());
@@ -245,98 +264,85 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                         }
                         sources = std::move(out);
                     }
-                    break;
+                    return true;
                 case k("Studios"):
                     m.studios = studioNames(v);
-                    break;
+                    return true;
                 case k("ExternalUrls"):
                     m.externalUrls = objectList<ExternalUrl>(v);
-                    break;
+                    return true;
                 case k("Chapters"):
                     if (parts.chapters)
                         m.chapters = objectList<Chapter>(v);
-                    break;
+                    return true;
                 case k("CollectionName"):
-                    ok = take(v, m.collectionName, toPooled);
-                    break;
+                    return take(v, m.collectionName, toPooled);
                 case k("Path"):
-                    ok = take(v, m.path, toText);
-                    break;
+                    return take(v, m.path, toText);
                 case k("ParentLogoImageTag"):
-                    ok = take(v, m.parentLogoImageTag, toPooled);
-                    break;
+                    return take(v, m.parentLogoImageTag, toPooled);
                 case k("ParentLogoItemId"):
-                    ok = take(v, m.parentLogoItemId, toPooled);
-                    break;
+                    return take(v, m.parentLogoItemId, toPooled);
                 case k("BannerImageTag"):
                     banner = v;
-                    break;
+                    return true;
                 case k("DiscImageTag"):
                     disc = v;
-                    break;
+                    return true;
                 case k("CriticRating"):
                     m.criticRating = lenientReal(v);
-                    break;
+                    return true;
                 case k("Tags"):
                     m.tags = texts(v);
-                    break;
+                    return true;
                 case k("Taglines"):
                     m.taglines = texts(v);
-                    break;
+                    return true;
                 case k("DateCreated"):
                     m.dateCreated = lenientDate(v);
-                    break;
+                    return true;
                 case k("PremiereDate"):
                     m.premiereDate = lenientDate(v);
-                    break;
+                    return true;
                 case k("ProviderIds"):
                     if (v.is_object())
                         m.providerIds = textMap(json::Object(v.get_object()));
-                    break;
+                    return true;
                 case k("Etag"):
-                    ok = take(v, m.etag, toText);
-                    break;
+                    return take(v, m.etag, toText);
                 case k("FileName"):
-                    ok = take(v, m.fileName, toText);
-                    break;
+                    return take(v, m.fileName, toText);
                 case k("Container"):
-                    ok = take(v, m.container, toPooled);
-                    break;
+                    return take(v, m.container, toPooled);
                 case k("Width"):
-                    ok = take(v, m.width, toInteger);
-                    break;
+                    return take(v, m.width, toInteger);
                 case k("Height"):
-                    ok = take(v, m.height, toInteger);
-                    break;
+                    return take(v, m.height, toInteger);
                 case k("Bitrate"):
-                    ok = take(v, m.bitrate, toInteger);
-                    break;
+                    return take(v, m.bitrate, toInteger);
                 case k("Size"):
-                    ok = take(v, m.size, toInteger);
-                    break;
+                    return take(v, m.size, toInteger);
                 case k("VideoCodec"):
-                    ok = take(v, m.videoCodec, toPooled);
-                    break;
+                    return take(v, m.videoCodec, toPooled);
                 case k("AudioCodec"):
-                    ok = take(v, m.audioCodec, toPooled);
-                    break;
+                    return take(v, m.audioCodec, toPooled);
                 case k("AverageFrameRate"):
                     m.averageFrameRate = lenientReal(v);
-                    break;
+                    return true;
                 default:
-                    break;
+                    return true;
             }
-            if (!ok)
-                return false;
-        }
+        });
+        if (!read)
+            return false;
         // The members that depend on others, as the ordered reading settles them.
-        const std::optional<json::Object> imageTags = JsonRead::object(imageTagsValue, "ImageTags");
+        const ImageTagMembers imageTags(JsonRead::object(imageTagsValue, "ImageTags"));
         if (!m.primaryImageTag)
-            m.primaryImageTag = textIn(imageTags, "Primary");
+            m.primaryImageTag = imageTags[tag("Primary")];
         if (!m.thumbImageTag)
-            m.thumbImageTag = textIn(imageTags, "Thumb");
+            m.thumbImageTag = imageTags[tag("Thumb")];
         if (!m.backdropImageTag)
-            m.backdropImageTag = textIn(imageTags, "Backdrop");
+            m.backdropImageTag = imageTags[tag("Backdrop")];
         if (!m.backdropImageTag)
             m.backdropImageTag = firstText(backdrops, "BackdropImageTags");
         m.seriesBackdropImageTag = firstText(parentBackdrops, "ParentBackdropImageTags");
@@ -346,13 +352,13 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
         m.totalCount = asInteger(recursiveCount, "RecursiveItemCount");
         if (!m.totalCount)
             m.totalCount = asInteger(totalItemCount, "TotalItemCount");
-        m.logoImageTag = textIn(imageTags, "Logo");
-        m.logoLightImageTag = textIn(imageTags, "LogoLight");
-        m.logoLightColorImageTag = textIn(imageTags, "LogoLightColor");
-        m.bannerImageTag = textIn(imageTags, "Banner");
+        m.logoImageTag = imageTags[tag("Logo")];
+        m.logoLightImageTag = imageTags[tag("LogoLight")];
+        m.logoLightColorImageTag = imageTags[tag("LogoLightColor")];
+        m.bannerImageTag = imageTags[tag("Banner")];
         if (!m.bannerImageTag)
             m.bannerImageTag = asText(banner, "BannerImageTag");
-        m.discImageTag = textIn(imageTags, "Disc");
+        m.discImageTag = imageTags[tag("Disc")];
         if (!m.discImageTag)
             m.discImageTag = asText(disc, "DiscImageTag");
     } catch (const JsonTypeError&) {

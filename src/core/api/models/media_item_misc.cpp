@@ -2,6 +2,7 @@
 
 #include "core/api/models/model_json.h"
 #include "core/api/models/model_json_write.h"
+#include "core/api/models/playback_readers.h"
 #include "core/utils/json_key_table.h"
 
 namespace api {
@@ -18,12 +19,7 @@ consteval size_t k(std::string_view name) {
 }
 
 // As markerTypeFromString, without making a text of the name first.
-MarkerType readMarkerType(const std::optional<json::Element>& e) {
-    if (!e)
-        return MarkerType::chapter;
-    if (!e->is_string())
-        JsonRead::text(e, "MarkerType");  // throws the type error
-    const std::string_view name = e->get_string();
+MarkerType markerType(std::string_view name) {
     if (name == "IntroStart")
         return MarkerType::introStart;
     if (name == "IntroEnd")
@@ -31,6 +27,14 @@ MarkerType readMarkerType(const std::optional<json::Element>& e) {
     if (name == "CreditsStart")
         return MarkerType::creditsStart;
     return MarkerType::chapter;
+}
+
+MarkerType readMarkerType(const std::optional<json::Element>& e) {
+    if (!e)
+        return MarkerType::chapter;
+    if (!e->is_string())
+        JsonRead::text(e, "MarkerType");  // throws the type error
+    return markerType(std::string_view(e->get_string()));
 }
 
 }  // namespace
@@ -41,7 +45,42 @@ Chapter Chapter::fromJson(json::Object o) {
     return c;
 }
 
+namespace {
+
+// The one-pass reading of a chapter (see playback_readers.h): false for
+// anything the ordered reading below might raise an error for.
+bool readChapterFast(json::Object o, Chapter& c) {
+    using namespace playback_readers;
+    return json::eachFirstMember(o, kChapterKeys, [&c](size_t slot, json::Element v) {
+        switch (slot) {
+            case k("Name"):
+                return take(v, c.name, toPooled);
+            case k("StartPositionTicks"):
+                return take(v, c.startPositionTicks, toInteger);
+            case k("EndPositionTicks"):
+                return take(v, c.endPositionTicks, toInteger);
+            case k("ImagePath"):
+                return take(v, c.imagePath, toText);
+            case k("ImageTag"):
+                return take(v, c.imageTag, toText);
+            case k("MarkerType"):
+                if (!v.is_string())
+                    return false;
+                c.markerType = markerType(std::string_view(v.get_string()));
+                return true;
+            default:
+                return true;
+        }
+    });
+}
+
+}  // namespace
+
 void Chapter::read(json::Object o, Chapter& c) {
+    if (readChapterFast(o, c))
+        return;
+    // Something odd in the chapter: the ordered reading raises what it always raised.
+    c = Chapter();
     const json::Members x(o, kChapterKeys);
     c.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
     c.startPositionTicks =

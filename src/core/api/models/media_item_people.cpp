@@ -4,6 +4,7 @@
 
 #include "core/api/models/model_json.h"
 #include "core/api/models/model_json_write.h"
+#include "core/api/models/playback_readers.h"
 #include "core/utils/json_key_table.h"
 
 namespace api {
@@ -65,14 +66,59 @@ People People::fromJson(json::Object o) {
     return p;
 }
 
-// The cast and crew of a library recur from item to item, so their texts are pooled.
+namespace {
+
+// The one-pass reading of a credit (see playback_readers.h): false for
+// anything the ordered reading below might raise an error for. A person's
+// type recurs from credit to credit and is pooled; ids, names, roles and
+// tags mostly differ from credit to credit and are not looked up.
+bool readPeopleFast(json::Object o, People& p) {
+    using namespace playback_readers;
+    std::optional<json::Element> imageTags;
+    const bool read = json::eachFirstMember(o, kPeopleKeys, [&](size_t slot, json::Element v) {
+        switch (slot) {
+            case k("Id"):
+                return take(v, p.id, toText);
+            case k("Name"):
+                return take(v, p.name, toText);
+            case k("Type"):
+                return take(v, p.type, toPooled);
+            case k("Role"):
+                return take(v, p.role, toText);
+            case k("PrimaryImageTag"):
+                return take(v, p.primaryImageTag, toText);
+            case k("ImageTags"):
+                imageTags = v;
+                return v.is_object();
+            default:
+                return true;
+        }
+    });
+    if (!read)
+        return false;
+    if (!p.primaryImageTag && imageTags) {
+        if (auto primary = present(json::Object(imageTags->get_object()), "Primary")) {
+            if (!primary->is_string())
+                return false;
+            p.primaryImageTag = json::uniqueText(std::string_view(primary->get_string()));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void People::read(json::Object o, People& p) {
+    if (readPeopleFast(o, p))
+        return;
+    // Something odd in the credit: the ordered reading raises what it always raised.
+    p = People();
     const json::Members x(o, kPeopleKeys);
-    p.id = JsonRead::pooledText(x[k("Id")], "Id").value_or(QString());
-    p.name = JsonRead::pooledText(x[k("Name")], "Name").value_or(QString());
+    p.id = JsonRead::text(x[k("Id")], "Id").value_or(QString());
+    p.name = JsonRead::text(x[k("Name")], "Name").value_or(QString());
     p.type = JsonRead::pooledText(x[k("Type")], "Type").value_or(QString());
-    p.role = JsonRead::pooledText(x[k("Role")], "Role");
-    p.primaryImageTag = JsonRead::pooledText(x[k("PrimaryImageTag")], "PrimaryImageTag");
+    p.role = JsonRead::text(x[k("Role")], "Role");
+    p.primaryImageTag = JsonRead::text(x[k("PrimaryImageTag")], "PrimaryImageTag");
     if (!p.primaryImageTag)
         p.primaryImageTag = textIn(JsonRead::object(x[k("ImageTags")], "ImageTags"), "Primary");
 }

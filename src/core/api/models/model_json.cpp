@@ -124,6 +124,28 @@ QStringList textList(json::Array a, bool pooled) {
     return out;
 }
 
+QStringList sharedTextList(json::Array a) {
+    constexpr size_t kMax = 16;
+    std::string_view texts[kMax];
+    size_t count = 0;
+    for (json::Element e : a) {
+        if (count == kMax || !e.is_string())
+            return textList(a, true);
+        texts[count++] = std::string_view(e.get_string());
+    }
+    return sharedTextList(texts, count);
+}
+
+QStringList sharedTextList(const std::string_view* texts, size_t count) {
+    if (json::TextPool* pool = json::detail::activePool)
+        return pool->list(texts, count);
+    QStringList out;
+    out.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i)
+        out.append(json::pooledText(texts[i]));
+    return out;
+}
+
 domain::TextMap textMap(json::Object o) {
     domain::TextMap out;
     out.reserve(o.size());

@@ -55,6 +55,12 @@ std::optional<QString> textIn(const std::optional<json::Object>& o, std::string_
 
 // Every element's text form, nothing dropped; `pooled` takes them from the active pool.
 QStringList textList(json::Array a, bool pooled = false);
+// textList(a, true) for the short lists that repeat from record to record
+// (genres, tags): a list of a few texts is shared through the active pool
+// with an equal list read before.
+QStringList sharedTextList(json::Array a);
+// The same for texts already found.
+QStringList sharedTextList(const std::string_view* texts, size_t count);
 // Member name to the text form of its value, in the object's order.
 domain::TextMap textMap(json::Object o);
 

@@ -112,11 +112,10 @@ inline bool toPooled(json::Element v, QString& out) {
     return true;
 }
 inline bool toInteger(json::Element v, int64_t& out) {
-    if (auto i = JsonRead::lenientInteger(v)) {
-        out = *i;
-        return true;
-    }
-    return false;
+    // As JsonRead::lenientInteger, inline: an integer element within the
+    // signed range (a UINT64 element holds only values beyond it).
+    return v.type() == simdjson::dom::element_type::INT64 &&
+           v.get_int64().get(out) == simdjson::SUCCESS;
 }
 inline bool toFlag(json::Element v, bool& out) {
     if (!v.is_bool())
@@ -238,7 +237,7 @@ struct StreamTextSink<domain::MediaStream> {
 // One stream, into an api::MediaStream or straight into the domain stream that
 // EmbyItemMapper makes of it.
 template <typename Stream>
-bool readStream(json::Object o, Stream& s) {
+[[gnu::flatten]] bool readStream(json::Object o, Stream& s) {
     constexpr size_t N = kStreamKeys.kFields;
     StreamTextSink<Stream> texts;
     uint64_t seen[2] = {0, 0};
@@ -447,26 +446,15 @@ template <typename Source>
 bool readSource(json::Object o, Source& s) {
     constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
     constexpr size_t N = kSourceKeys.kFields;
-    uint64_t seen = 0;
     uint64_t pascalChosen = 0;
     std::optional<json::Element> streams;
-    for (auto member : json::MembersAhead(o)) {
-        const int slot = kSourceKeys.slotOf(member.key);
-        if (slot < 0)
-            continue;
-        const uint64_t bit = uint64_t(1) << slot;
-        if (seen & bit)
-            continue;
-        seen |= bit;
-        const bool lower = size_t(slot) >= N;
-        const size_t f = lower ? size_t(slot) - N : size_t(slot);
-        const json::Element v = member.value;
-        if (v.is_null())
-            continue;
+    const bool read = json::eachFirstMember(o, kSourceKeys, [&](size_t slot, json::Element v) {
+        const bool lower = slot >= N;
+        const size_t f = lower ? slot - N : slot;
         if (lower && ((pascalChosen >> f) & 1))
-            continue;
+            return true;
         if (f == so("RequiredHttpHeaders") && lower)
-            continue;  // PascalCase only
+            return true;  // PascalCase only
         if (!lower)
             pascalChosen |= uint64_t(1) << f;
         bool ok = true;
@@ -540,9 +528,10 @@ bool readSource(json::Object o, Source& s) {
             default:
                 break;
         }
-        if (!ok)
-            return false;
-    }
+        return ok;
+    });
+    if (!read)
+        return false;
     if constexpr (toDomain) {
         // The mapper carries the name even when the server sent none.
         if (!s.name)

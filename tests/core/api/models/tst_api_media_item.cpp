@@ -140,6 +140,19 @@ void TstApiMediaItem::readsAndWrites_data() {
                R"({"ImageTags":{"Primary":"x","Banner":"b","Logo":"l"},"PrimaryImageTag":null,"BannerImageTag":7})")
         << QByteArray(
                R"({"Id":"","Name":"","Type":"","PrimaryImageTag":"x","ImageTags":{"Primary":"x","Logo":"l","Banner":"b"},"UserData":{"PlayCount":null,"UnplayedItemCount":null}})");
+    QTest::newRow("a credit's first member of a name counts, null counts as missing")
+        << QByteArray(
+               R"({"People":[{"Name":"A","Name":"B","Role":null,"Role":"R","Type":"Actor","ImageTags":{"Primary":"t"}}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"","Name":"A","Type":"Actor","PrimaryImageTag":"t","ImageTags":{"Primary":"t"}}]})");
+    QTest::newRow("a credit's own tag leaves its image tags unread")
+        << QByteArray(R"({"People":[{"Id":"p","PrimaryImageTag":"own","ImageTags":[1]}]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","UserData":{"PlayCount":null,"UnplayedItemCount":null},"People":[{"Id":"p","Name":"","Type":"","PrimaryImageTag":"own","ImageTags":{"Primary":"own"}}]})");
+    QTest::newRow("equal genre and studio lists of two items read alike")
+        << QByteArray(R"({"Genres":["Drama","Crime"],"Studios":["A",{"Name":"B"}],"Tags":["x"]})")
+        << QByteArray(
+               R"({"Id":"","Name":"","Type":"","Genres":["Drama","Crime"],"Tags":["x"],"UserData":{"PlayCount":null,"UnplayedItemCount":null},"Studios":[{"Name":"A"},{"Name":"B"}]})");
     QTest::newRow("file facts")
         << QByteArray(
                R"({"FileName":"a.mkv","Container":"mkv","Width":1920,"Height":800,"Bitrate":5,"Size":9,"VideoCodec":"hevc","AudioCodec":"aac","AverageFrameRate":23.976})")
@@ -166,6 +179,12 @@ void TstApiMediaItem::failingReplies_data() {
     QTest::newRow("person name number") << QByteArray(R"({"People":[{"Name":1}]})");
     QTest::newRow("chapter start text")
         << QByteArray(R"({"Chapters":[{"StartPositionTicks":"0"}]})");
+    QTest::newRow("credit image tags not an object")
+        << QByteArray(R"({"People":[{"Name":"A","ImageTags":[1]}]})");
+    QTest::newRow("credit primary tag in image tags not a text")
+        << QByteArray(R"({"People":[{"ImageTags":{"Primary":1}}]})");
+    QTest::newRow("chapter marker type not a text")
+        << QByteArray(R"({"Chapters":[{"Name":"a","MarkerType":1}]})");
 }
 
 void TstApiMediaItem::failingReplies() {
@@ -309,6 +328,16 @@ void TstApiMediaItem::chaptersAndCounts() {
     QCOMPARE((*item.chapters)[1].endPositionTicks, std::optional<int64_t>(6));
     QCOMPARE((*item.chapters)[2].name, QString());
     QCOMPARE(read(R"({"TotalItemCount":9})").totalCount, std::optional<int64_t>(9));
+
+    // The first member of a name counts; null counts as missing.
+    const MediaItem twice = read(R"({"Chapters":[{"Name":"a","Name":"b","MarkerType":null,
+        "MarkerType":"IntroEnd","ImageTag":null,"StartPositionTicks":3,"StartPositionTicks":4}]})");
+    QCOMPARE(twice.chapters->size(), 1);
+    const api::Chapter& c = twice.chapters->at(0);
+    QCOMPARE(c.name, QStringLiteral("a"));
+    QCOMPARE(c.markerType, api::MarkerType::chapter);
+    QCOMPARE(c.imageTag, std::nullopt);
+    QCOMPARE(c.startPositionTicks, int64_t(3));
 }
 
 void TstApiMediaItem::writtenFormReadsBackAsFirstRead() {
