@@ -30,6 +30,8 @@ QByteArray contentTypeOf(const QString& file) {
 FakePlaybackItem::FakePlaybackItem(FakeEmbyServer& server, QString item, QString source)
     : itemId(std::move(item)), sourceId(std::move(source)), _server(server) {}
 
+FakePlaybackItem::~FakePlaybackItem() = default;
+
 QString FakePlaybackItem::fixtureFile(const QString& name) {
     if (QDir::isAbsolutePath(name))
         return name;

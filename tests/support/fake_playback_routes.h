@@ -5,7 +5,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
-#include "core/foundation/ordered_json.h"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "fake_emby_server.h"
 
@@ -32,6 +33,7 @@ public:
     };
 
     FakePlaybackItem(FakeEmbyServer& server, QString itemId, QString sourceId);
+    ~FakePlaybackItem();
 
     QString itemId;
     QString sourceId;

@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/websocket_providers.h"

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/foundation/ordered_json.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_event_handler.h"
