@@ -1,6 +1,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api/emby_api.h"
+#include "core/cache/auth_storage.h"
+#include "core/cache/source_context.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_config_service.h"
 #include "support/log_capture.h"

@@ -1,7 +1,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/api/emby_api.h"
+#include "core/cache/auth_storage.h"
+#include "core/cache/source_context.h"
 #include "core/foundation/ordered_json.h"
+#include "core/providers/app_refresh_providers.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/media_server_providers.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_connection_manager.h"

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_edit.h"

@@ -2,13 +2,18 @@
 #include <QTest>
 
 #include "core/api/api_exception.h"
+#include "core/api/emby_api.h"
+#include "core/cache/auth_storage.h"
+#include "core/cache/source_context.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/core_providers.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/user_notifier.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/websocket_manager.h"
+#include "support/fake_auth_routes.h"
 #include "support/fake_emby_socket.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
 #include "core/sync/backup_service.h"
 #include "core/sync/sync_payload.h"

@@ -1,8 +1,11 @@
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/server_config_providers.h"

@@ -9,7 +9,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/layout_mode.h"
+#include "core/providers/provider_scope.h"
 #include "core/providers/update_providers.h"
+#include "core/update/scripted_update_service.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/route_depth_tracker.h"
 #include "support/sign_in_fixture.h"

@@ -9,6 +9,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/websocket_providers.h"

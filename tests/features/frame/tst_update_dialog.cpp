@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/update_providers.h"
+#include "core/update/scripted_update_service.h"
 #include "core/utils/app_localizations.h"
 #include "features/frame/release_notes.h"
 #include "features/frame/update_dialog_view_model.h"
