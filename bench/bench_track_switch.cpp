@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 
+#include "core/providers/player_session_state.h"
+#include "core/providers/player_track_state.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/zirv_paths.h"
