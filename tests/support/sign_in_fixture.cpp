@@ -167,3 +167,7 @@ quint16 SignInFixture::closedPort() {
 QString SignInFixture::closedAddress() {
     return QStringLiteral("http://127.0.0.1:") + QString::number(closedPort());
 }
+
+void pointApiAt(ProviderScope& scope, const QString& url) {
+    scope.read(embyApiProvider).updateServerUrl(url);
+}
