@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <nlohmann/json.hpp>
 
 #include "core/api/models/auth_models.h"
 #include "core/api/models/media_item.h"
@@ -9,6 +10,7 @@
 #include "core/api/models/session_models.h"
 #include "core/domain/server_config.h"
 #include "core/media_server/emby_items_decoder.h"
+#include "core/utils/json_parse.h"
 #include "core/utils/json_read.h"
 #include "fuzz_driver.h"
 
