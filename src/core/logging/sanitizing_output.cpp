@@ -198,15 +198,65 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
     return out;
 }
 
-// The cheap tests that let a step skip its pattern scan. They look at the input
-// in lower case, computed once: no step inserts a word that a later step looks for.
+// The cheap tests that let a step skip its pattern scan, all taken in one pass over
+// the input. Every step's pattern needs the character its test looks for, and no step
+// inserts one that a later step's test looks for unless that test has passed already,
+// so the input's answers stand for the text each step sees.
 struct Hints {
-    explicit Hints(const QString& text) : lower(text.toLower()) {
+    explicit Hints(const QString& text) : lower(lowered(text)) {
+        for (const QChar ch : text) {
+            switch (ch.unicode()) {
+                case u'@':
+                    at = true;
+                    break;
+                case u'%':
+                    percent = true;
+                    break;
+                case u'"':
+                    quote = true;
+                    break;
+                case u'\'':
+                    apostrophe = true;
+                    break;
+                case u'=':
+                    equals = true;
+                    break;
+                case u':':
+                    colon = true;
+                    break;
+                case u'\\':
+                    backslash = true;
+                    break;
+                default:
+                    break;
+            }
+        }
         // Every secret name of the steps 3 to 5 holds one of these (header and JSON names
         // alike). Every line holds a ":" in its time stamp, so this is what keeps the
         // pattern scans off an ordinary line. Percent escapes do not hide them: only the
         // text around a name is encoded.
         mayHoldSecret = holdsSecretWord(lower);
+    }
+    // The text with every letter whose lower case is ASCII in lower case (the secret
+    // names are ASCII, and the patterns match them in any case, the Kelvin sign for a
+    // "k" included). Other characters stay: a full Unicode lower-casing of the line
+    // cost more than all the scans together. Kept per thread: one allocation, not one
+    // per line.
+    static QStringView lowered(const QString& text) {
+        static thread_local QString buffer;
+        buffer.resize(text.size());
+        char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+        const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            } else {
+                const char32_t l = QChar::toLower(char32_t(c));
+                out[i] = l < 0x80 ? char16_t(l) : c;
+            }
+        }
+        return QStringView(buffer);
     }
     // One pass over the text; a word is compared only where its first letter stands
     // (QString::contains per word converts and searches the whole line each time).
@@ -226,8 +276,10 @@ struct Hints {
         return false;
     }
     bool has(QLatin1String word) const { return lower.contains(word); }
-    QString lower;
+    QStringView lower;
     bool mayHoldSecret = false;
+    bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
+         colon = false, backslash = false;
 };
 
 // 6. Comment-site cookies: the name as written, then "=******".
@@ -250,26 +302,26 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const auto keepGroup = [](const QRegularExpressionMatch& m) -> QString {
         return m.captured(1);
     };
-    const bool hasPercent = text.contains(QLatin1Char('%'));
+    const bool hasPercent = hints.percent;
 
     // 0. Every address loses its user name and password, not only the first.
-    if (text.contains(QLatin1Char('@')) || hints.has(QLatin1String("%40"))) {
+    if (hints.at || (hasPercent && hints.has(QLatin1String("%40")))) {
         text = replaceEach(text, p.userInfo, keepGroup);
         if (hasPercent)
             text = replaceEach(text, p.encodedUserInfo, keepGroup);
     }
 
     // 1. Only the first URL's address becomes [server]; port and user information go too.
-    if (text.contains(QLatin1String("://"))) {
+    if (hints.colon && text.contains(QLatin1String("://"))) {
         const auto m = p.url.match(text);
         if (m.hasMatch())
             text.replace(m.capturedStart(), m.capturedLength(),
                          m.captured(1) + QStringLiteral("[server]"));
     }
 
-    const bool hasQuote = text.contains(QLatin1Char('"'));
+    const bool hasQuote = hints.quote;
     // 2. Quoted host names, always written back in single quotes.
-    if (hasQuote || text.contains(QLatin1Char('\''))) {
+    if (hasQuote || hints.apostrophe) {
         text = replaceEach(text, p.quotedHost, [](const QRegularExpressionMatch&) -> QString {
             return QStringLiteral("'[server]'");
         });
@@ -281,7 +333,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
         return text;
     }
 
-    const bool hasEquals = text.contains(QLatin1Char('='));
+    const bool hasEquals = hints.equals;
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals)
         text = replaceEach(text, p.query, maskAfterGroup(kMask));
@@ -292,7 +344,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
     //    stands for the colon too, as in a header pair printed ("X-Emby-Token", "…").
     if (hasQuote) {
         text = replaceEach(text, p.jsonMember, maskAfterGroup(QStringLiteral(" \"******\"")));
-        if (text.contains(QLatin1String("\\\"")))
+        if (hints.backslash && text.contains(QLatin1String("\\\"")))
             text = replaceEach(text, p.escapedJsonMember,
                                maskAfterGroup(QStringLiteral(" \\\"******\\\"")));
     }
@@ -301,7 +353,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
             replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
 
     // 5. Headers keep their name as written; the whole value goes.
-    if (text.contains(QLatin1Char(':')))
+    if (hints.colon)
         text = replaceEach(text, p.header, maskAfterGroup(QStringLiteral(": ******")));
     if (hasPercent)
         text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
