@@ -1,7 +1,10 @@
 #include "core/logging/colored_console_output.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "core/logging/app_logger.h"
 #include "core/logging/app_logger_internal.h"
@@ -63,23 +66,55 @@ QString ColoredConsoleOutput::colorizeByLevelTag(const QString& line) {
     return QString::fromLatin1(colorForName(m.capturedView(1))) + line + QLatin1String(reset());
 }
 
-bool ColoredConsoleOutput::printLine(const QByteArray& utf8) {
-    FILE* s = stream();
-    QByteArray data = utf8;
-    data.append('\n');
-    const size_t written = std::fwrite(data.constData(), 1, size_t(data.size()), s);
-    const bool ok = written == size_t(data.size()) && std::fflush(s) == 0;
+namespace {
+// Writes the bytes and the line break and hands them to the system at once.
+bool writeLine(FILE* s, const char* data, size_t size) {
+    const bool ok = std::fwrite(data, 1, size, s) == size && std::fflush(s) == 0;
     if (!ok)
         std::clearerr(s);
     return ok;
 }
 
+// The colour, the line in UTF-8, the reset sequence and the line break, built in a
+// buffer kept per thread: every line costs no allocation once the buffer has grown.
+QByteArray& colouredLine(LogLevel level, QStringView line) {
+    static thread_local QByteArray buffer;
+    static const QByteArray colours[] = {
+        ColoredConsoleOutput::colorFor(LogLevel::Trace),
+        ColoredConsoleOutput::colorFor(LogLevel::Debug),
+        ColoredConsoleOutput::colorFor(LogLevel::Info),
+        ColoredConsoleOutput::colorFor(LogLevel::Warning),
+        ColoredConsoleOutput::colorFor(LogLevel::Error),
+        ColoredConsoleOutput::colorFor(LogLevel::Fatal),
+    };
+    const auto index = size_t(level);
+    const QByteArray& colour =
+        index < std::size(colours) ? colours[index] : colours[size_t(LogLevel::Info)];
+    const QLatin1String reset(ColoredConsoleOutput::reset());
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    buffer.resize(colour.size() + encoder.requiredSpace(line.size()) + reset.size() + 1);
+    char* out = buffer.data();
+    out = std::copy(colour.begin(), colour.end(), out);
+    out = encoder.appendToBuffer(out, line);
+    out = std::copy(reset.begin(), reset.end(), out);
+    *out++ = '\n';
+    buffer.truncate(out - buffer.constData());
+    return buffer;
+}
+}  // namespace
+
+bool ColoredConsoleOutput::printLine(const QByteArray& utf8) {
+    QByteArray data = utf8;
+    data.append('\n');
+    return writeLine(stream(), data.constData(), size_t(data.size()));
+}
+
 void ColoredConsoleOutput::output(const OutputEvent& event) {
     if (!logging_internal::consoleEnabled())
         return;
-    const QByteArray color = colorFor(event.level);
     for (const QString& line : event.lines) {
-        if (!printLine(color + line.toUtf8() + reset())) {
+        const QByteArray& data = colouredLine(event.level, line);
+        if (!writeLine(stream(), data.constData(), size_t(data.size()))) {
             AppLogger::fallbackToFileOnly();
             // The switch is off now: the remaining lines are not printed either.
             if (!logging_internal::consoleEnabled())
