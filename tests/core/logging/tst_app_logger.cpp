@@ -12,7 +12,9 @@
 
 namespace {
 
+// The file once the logger has handed over the info lines it holds back.
 QString readAll(const QString& path) {
+    AppLogger::flush();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
