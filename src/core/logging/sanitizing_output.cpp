@@ -1,6 +1,7 @@
 #include "core/logging/sanitizing_output.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -175,8 +176,9 @@ struct Patterns {
 };
 
 const Patterns& patterns() {
-    static const Patterns p;
-    return p;
+    // Never destroyed: lines logged while static objects are torn down at exit are masked too.
+    static const Patterns* p = new Patterns;
+    return *p;
 }
 
 // Replaces every match of `re` by what `replace` makes of it.
@@ -203,83 +205,101 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
 // inserts one that a later step's test looks for unless that test has passed already,
 // so the input's answers stand for the text each step sees.
 struct Hints {
-    explicit Hints(const QString& text) : lower(lowered(text)) {
-        for (const QChar ch : text) {
-            switch (ch.unicode()) {
-                case u'@':
-                    at = true;
-                    break;
-                case u'%':
-                    percent = true;
-                    break;
-                case u'"':
-                    quote = true;
-                    break;
-                case u'\'':
-                    apostrophe = true;
-                    break;
-                case u'=':
-                    equals = true;
-                    break;
-                case u':':
-                    colon = true;
-                    break;
-                case u'\\':
-                    backslash = true;
-                    break;
-                default:
-                    break;
-            }
-        }
-        // Every secret name of the steps 3 to 5 holds one of these (header and JSON names
-        // alike). Every line holds a ":" in its time stamp, so this is what keeps the
-        // pattern scans off an ordinary line. Percent escapes do not hide them: only the
-        // text around a name is encoded.
-        mayHoldSecret = holdsSecretWord(lower);
-    }
-    // The text with every letter whose lower case is ASCII in lower case (the secret
-    // names are ASCII, and the patterns match them in any case, the Kelvin sign for a
-    // "k" included). Other characters stay: a full Unicode lower-casing of the line
-    // cost more than all the scans together. Kept per thread: one allocation, not one
-    // per line.
-    static QStringView lowered(const QString& text) {
-        static thread_local QString buffer;
-        buffer.resize(text.size());
-        char16_t* out = reinterpret_cast<char16_t*>(buffer.data());
+    explicit Hints(const QString& text) {
+        // The text with every letter whose lower case is ASCII in lower case (the secret
+        // names are ASCII, and the patterns match them in any case, the Kelvin sign for a
+        // "k" included). Other characters stay: a full Unicode lower-casing of the line
+        // cost more than all the scans together.
+        lowered.resize(text.size());
+        char16_t* out = lowered.data();
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
         for (qsizetype i = 0, n = text.size(); i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
                 out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+                switch (c) {
+                    case u'@':
+                        at = true;
+                        break;
+                    case u'%':
+                        percent = true;
+                        break;
+                    case u'"':
+                        quote = true;
+                        break;
+                    case u'\'':
+                        apostrophe = true;
+                        break;
+                    case u'=':
+                        equals = true;
+                        break;
+                    case u':': {
+                        colon = true;
+                        // A header's name ends in one of these letters right before its
+                        // colon (blanks aside); a time stamp's or an address's colon
+                        // does not, so the header scan skips most lines.
+                        qsizetype k = i;
+                        while (k > 0 && (out[k - 1] == u' ' || out[k - 1] == u'\t'))
+                            --k;
+                        if (k > 0) {
+                            const char16_t last = out[k - 1];
+                            headerColon = headerColon || last == u'n' || last == u'y' ||
+                                          last == u'd' || last == u'w' || last == u't';
+                        }
+                        break;
+                    }
+                    case u'\\':
+                        backslash = true;
+                        break;
+                    default:
+                        break;
+                }
             } else {
                 const char32_t l = QChar::toLower(char32_t(c));
                 out[i] = l < 0x80 ? char16_t(l) : c;
             }
         }
-        return QStringView(buffer);
+        lower = QStringView(lowered.constData(), lowered.size());
+        findWords();
     }
-    // One pass over the text; a word is compared only where its first letter stands
-    // (QString::contains per word converts and searches the whole line each time).
-    static bool holdsSecretWord(QStringView text) {
-        static const char* const words[] = {"token", "auth", "api_key", "apikey", "pw",
-                                            "pass",  "secret", "bearer"};
+    Hints(const Hints&) = delete;
+    Hints& operator=(const Hints&) = delete;
+    // One pass over the lower-cased text; a word is compared only where its first
+    // letter stands (QString::contains per word searches the whole line each time).
+    void findWords() {
+        // Every secret name of the steps 3 to 5 holds one of the first eight (header and
+        // JSON names alike). Every line holds a ":" in its time stamp, so this is what
+        // keeps the pattern scans off an ordinary line. Percent escapes do not hide them:
+        // only the text around a name is encoded.
+        static const char* const words[] = {"token", "auth", "api_key", "apikey",  "pw",
+                                            "pass",  "secret", "bearer", "_m_h5_tk"};
+        const QStringView text = lower;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
-            if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b')
+            if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b' && c != u'_')
                 continue;
             const QStringView rest = text.sliced(i);
             for (const char* word : words) {
-                if (char16_t(word[0]) == c && rest.startsWith(QLatin1String(word)))
-                    return true;
+                if (char16_t(word[0]) != c || !rest.startsWith(QLatin1String(word)))
+                    continue;
+                if (c == u'_') {
+                    cookie = true;
+                } else {
+                    mayHoldSecret = true;
+                    bearer = bearer || c == u'b';
+                }
             }
         }
-        return false;
     }
     bool has(QLatin1String word) const { return lower.contains(word); }
+    // On the stack for a line of usual length: no allocation.
+    QVarLengthArray<char16_t, 512> lowered;
     QStringView lower;
     bool mayHoldSecret = false;
     bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
-         colon = false, backslash = false;
+         colon = false, headerColon = false, backslash = false;
+    bool bearer = false;  // "bearer" stands in the text
+    bool cookie = false;  // "_m_h5_tk" stands in the text
 };
 
 // 6. Comment-site cookies: the name as written, then "=******".
@@ -328,7 +348,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
     }
 
     if (!hints.mayHoldSecret) {
-        if (hints.has(QLatin1String("_m_h5_tk")))
+        if (hints.cookie)
             return maskCookies(text);
         return text;
     }
@@ -353,7 +373,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
             replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
 
     // 5. Headers keep their name as written; the whole value goes.
-    if (hints.colon)
+    if (hints.headerColon)
         text = replaceEach(text, p.header, maskAfterGroup(QStringLiteral(": ******")));
     if (hasPercent)
         text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
@@ -382,12 +402,12 @@ QString SanitizingOutput::sanitize(const QString& input) {
     }
 
     // 5a. Bearer tokens, after the fields: the word after "Bearer" may be one.
-    if (hints.has(QLatin1String("bearer"))) {
+    if (hints.bearer) {
         // "Bearer" and the separator stay as written (" ", "%20", "+").
         text = replaceEach(text, p.bearer, maskAfterGroup(kMask));
     }
 
-    if (hints.has(QLatin1String("_m_h5_tk")))
+    if (hints.cookie)
         return maskCookies(text);
     return text;
 }
