@@ -2,9 +2,10 @@
 
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <iterator>
 
 #include "core/logging/app_logger.h"
 #include "core/logging/app_logger_internal.h"
@@ -75,11 +76,12 @@ bool writeLine(FILE* s, const char* data, size_t size) {
     return ok;
 }
 
-// The colour, the line in UTF-8, the reset sequence and the line break, built in a
-// buffer kept per thread: every line costs no allocation once the buffer has grown.
-QByteArray& colouredLine(LogLevel level, QStringView line) {
-    static thread_local QByteArray buffer;
-    static const QByteArray colours[] = {
+// The colour, the line in UTF-8, the reset sequence and the line break, built on the
+// stack for a line of usual length: no allocation per line.
+using LineBuffer = QVarLengthArray<char, 1024>;
+void colouredLine(LineBuffer& buffer, LogLevel level, QStringView line) {
+    // Never destroyed: lines logged while static objects are torn down at exit print too.
+    static const auto* colours = new std::array<QByteArray, 6>{
         ColoredConsoleOutput::colorFor(LogLevel::Trace),
         ColoredConsoleOutput::colorFor(LogLevel::Debug),
         ColoredConsoleOutput::colorFor(LogLevel::Info),
@@ -88,8 +90,7 @@ QByteArray& colouredLine(LogLevel level, QStringView line) {
         ColoredConsoleOutput::colorFor(LogLevel::Fatal),
     };
     const auto index = size_t(level);
-    const QByteArray& colour =
-        index < std::size(colours) ? colours[index] : colours[size_t(LogLevel::Info)];
+    const QByteArray& colour = (*colours)[index < colours->size() ? index : size_t(LogLevel::Info)];
     const QLatin1String reset(ColoredConsoleOutput::reset());
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     buffer.resize(colour.size() + encoder.requiredSpace(line.size()) + reset.size() + 1);
@@ -98,8 +99,7 @@ QByteArray& colouredLine(LogLevel level, QStringView line) {
     out = encoder.appendToBuffer(out, line);
     out = std::copy(reset.begin(), reset.end(), out);
     *out++ = '\n';
-    buffer.truncate(out - buffer.constData());
-    return buffer;
+    buffer.resize(out - buffer.constData());
 }
 }  // namespace
 
@@ -113,7 +113,8 @@ void ColoredConsoleOutput::output(const OutputEvent& event) {
     if (!logging_internal::consoleEnabled())
         return;
     for (const QString& line : event.lines) {
-        const QByteArray& data = colouredLine(event.level, line);
+        LineBuffer data;
+        colouredLine(data, event.level, line);
         if (!writeLine(stream(), data.constData(), size_t(data.size()))) {
             AppLogger::fallbackToFileOnly();
             // The switch is off now: the remaining lines are not printed either.
