@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/logging/app_logger.h"
@@ -12,13 +14,30 @@
 
 namespace {
 
-// The file once the logger has handed over the info lines it holds back.
-QString readAll(const QString& path) {
-    AppLogger::flush();
+// The file as it is now, with what the logger may still hold back.
+QString readWithoutFlush(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
+}
+
+// The file once the logger has handed over the info lines it holds back.
+QString readAll(const QString& path) {
+    AppLogger::flush();
+    return readWithoutFlush(path);
+}
+
+// What the lines of the log files in the folder say, without their time stamp.
+QStringList loggedIn(const QString& folder) {
+    QStringList said;
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({"zirv.*.log"}, QDir::Files, QDir::Name)) {
+        for (const QString& line : readWithoutFlush(dir.filePath(name)).split(u'\n'))
+            if (!line.isEmpty())
+                said.append(line.mid(24));
+    }
+    return said;
 }
 
 const QDateTime kMorning(QDate(2025, 3, 4), QTime(9, 5, 7, 42));
@@ -297,6 +316,65 @@ private Q_SLOTS:
         QVERIFY2(std::abs(logged.msecsTo(QDateTime(system.date(), system.time()))) < 5000,
                  qPrintable(text));
         QCOMPARE(file.right(14), system.date().toString(u"yyyy-MM-dd") + QStringLiteral(".log"));
+    }
+
+    // Warnings and errors are in the file the moment they are logged, and so are the
+    // info lines held back before them.
+    void warningsAndErrorsReachTheFileAtOnce_data() {
+        QTest::addColumn<LogLevel>("level");
+        QTest::newRow("warning") << LogLevel::Warning;
+        QTest::newRow("error") << LogLevel::Error;
+        QTest::newRow("fatal") << LogLevel::Fatal;
+    }
+    void warningsAndErrorsReachTheFileAtOnce() {
+        QFETCH(LogLevel, level);
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("before");
+        AppLogger::general().log(level, "now", QStringLiteral("why"));
+        const QString text = readWithoutFlush(todaysFile());
+        QVERIFY2(text.endsWith("2025-03-04 09:05:07.042 [info ] [General] before\n"
+                               "2025-03-04 09:05:07.042 [" +
+                               logLevelName(level).leftJustified(5) + "] [General] now | why\n"),
+                 qPrintable(text));
+    }
+
+    // An info line held back reaches the file on its own shortly after.
+    void heldInfoLinesReachTheFileUnasked() {
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("soon");
+        QTRY_VERIFY_WITH_TIMEOUT(readWithoutFlush(todaysFile()).endsWith("[General] soon\n"),
+                                 10000);
+    }
+
+    // A process that ends normally without flushing loses none of its lines: not those
+    // held back, nor those logged while its static objects are torn down.
+    void nothingIsLostAtExit_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("said");
+        const QStringList held{"[info ] [General] held 1", "[info ] [General] held 2",
+                               "[info ] [General] held 3"};
+        QTest::newRow("returning from main")
+            << "return" << held + QStringList{"[info ] [General] torn down last"};
+        QTest::newRow("calling exit")
+            << "exit" << held + QStringList{"[info ] [General] torn down last"};
+        QTest::newRow("logging from static objects")
+            << "teardown"
+            << held + QStringList{"[info ] [General] torn down first",
+                                  "[info ] [General] torn down last"};
+    }
+    void nothingIsLostAtExit() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, said);
+        QTemporaryDir folder;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(LOG_EXIT_CHILD), {folder.path(), how});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(loggedIn(folder.path()), said);
     }
 
     void qtMessagesGoThroughTheLogger() {
