@@ -271,8 +271,8 @@ struct Hints {
         // JSON names alike). Every line holds a ":" in its time stamp, so this is what
         // keeps the pattern scans off an ordinary line. Percent escapes do not hide them:
         // only the text around a name is encoded.
-        static const char* const words[] = {"token", "auth", "api_key", "apikey",  "pw",
-                                            "pass",  "secret", "bearer", "_m_h5_tk"};
+        static const char* const words[] = {"token", "auth",   "api_key", "apikey",  "pw",
+                                            "pass",  "secret", "bearer",  "_m_h5_tk"};
         const QStringView text = lower;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();

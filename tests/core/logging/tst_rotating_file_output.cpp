@@ -187,15 +187,24 @@ private Q_SLOTS:
     void heldLinesReachTheFile_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("a warning") << "warning" << "info 1\ninfo 2\nnow\n";
-        QTest::newRow("an error") << "error" << "info 1\ninfo 2\nnow\n";
-        QTest::newRow("a fatal line") << "fatal" << "info 1\ninfo 2\nnow\n";
-        QTest::newRow("a raw line") << "raw" << "info 1\ninfo 2\nnow\n";
-        QTest::newRow("writing the held lines") << "writePending" << "info 1\ninfo 2\n";
-        QTest::newRow("a flush") << "flush" << "info 1\ninfo 2\n";
-        QTest::newRow("switching off") << "disable" << "info 1\ninfo 2\n";
-        QTest::newRow("switching buffering off") << "unbuffered" << "info 1\ninfo 2\n";
-        QTest::newRow("the end of the output") << "destroy" << "info 1\ninfo 2\n";
+        QTest::newRow("a warning") << "warning"
+                                   << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("an error") << "error"
+                                  << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("a fatal line") << "fatal"
+                                      << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("a raw line") << "raw"
+                                    << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("writing the held lines") << "writePending"
+                                                << "info 1\ninfo 2\n";
+        QTest::newRow("a flush") << "flush"
+                                 << "info 1\ninfo 2\n";
+        QTest::newRow("switching off") << "disable"
+                                       << "info 1\ninfo 2\n";
+        QTest::newRow("switching buffering off") << "unbuffered"
+                                                 << "info 1\ninfo 2\n";
+        QTest::newRow("the end of the output") << "destroy"
+                                               << "info 1\ninfo 2\n";
     }
     void heldLinesReachTheFile() {
         QFETCH(QString, how);
