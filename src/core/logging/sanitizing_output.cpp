@@ -273,14 +273,22 @@ struct Hints {
         // only the text around a name is encoded.
         static const char* const words[] = {"token", "auth",   "api_key", "apikey",  "pw",
                                             "pass",  "secret", "bearer",  "_m_h5_tk"};
-        const QStringView text = lower;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
+        const char16_t* text = lowered.constData();
+        const qsizetype size = lowered.size();
+        // Compared in place: a call per candidate costs more than the comparison.
+        const auto startsWith = [&](qsizetype at, const char* word) {
+            for (qsizetype k = 0; word[k]; ++k) {
+                if (at + k >= size || text[at + k] != char16_t(word[k]))
+                    return false;
+            }
+            return true;
+        };
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = text[i];
             if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b' && c != u'_')
                 continue;
-            const QStringView rest = text.sliced(i);
             for (const char* word : words) {
-                if (char16_t(word[0]) != c || !rest.startsWith(QLatin1String(word)))
+                if (char16_t(word[0]) != c || !startsWith(i, word))
                     continue;
                 if (c == u'_') {
                     cookie = true;
