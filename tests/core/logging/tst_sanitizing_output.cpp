@@ -102,6 +102,10 @@ private Q_SLOTS:
                                              << "X-Emby-Token: ******";
         QTest::newRow("to the end of the line only") << "Authorization: abc\nnext line"
                                                      << "Authorization: ******\nnext line";
+        QTest::newRow("blanks before the colon of an upper-case header")
+            << "09:05:07 PASSWORD \t: hunter2" << "09:05:07 PASSWORD: ******";
+        QTest::newRow("a Kelvin sign for the k of a name")
+            << QStringLiteral("p?to\u212Aen=abc&b=2") << QStringLiteral("p?to\u212Aen=******&b=2");
         QTest::newRow("token field without its header")
             << "header MediaBrowser Client=\"Zirv\", Token=\"abc-123\", Version=\"1\""
             << "header MediaBrowser Client=\"Zirv\", Token=\"******\", Version=\"1\"";
