@@ -1,7 +1,6 @@
 #include "core/logging/colored_console_output.h"
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -92,11 +91,10 @@ void colouredLine(LineBuffer& buffer, LogLevel level, QStringView line) {
     const auto index = size_t(level);
     const QByteArray& colour = (*colours)[index < colours->size() ? index : size_t(LogLevel::Info)];
     const QLatin1String reset(ColoredConsoleOutput::reset());
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    buffer.resize(colour.size() + encoder.requiredSpace(line.size()) + reset.size() + 1);
+    buffer.resize(colour.size() + logging_internal::utf8Space(line.size()) + reset.size() + 1);
     char* out = buffer.data();
     out = std::copy(colour.begin(), colour.end(), out);
-    out = encoder.appendToBuffer(out, line);
+    out = logging_internal::appendUtf8(out, line);
     out = std::copy(reset.begin(), reset.end(), out);
     *out++ = '\n';
     buffer.resize(out - buffer.constData());

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
 #include "core/foundation/state_error.h"
+#include "core/logging/app_logger_internal.h"
 
 namespace {
 
@@ -119,12 +119,11 @@ void RotatingFileOutput::append(QByteArray& out, const QStringList& lines) const
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 1;
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(size));
+    out.resize(start + logging_internal::utf8Space(size));
     char* end = out.data() + start;
     for (const QString& line : lines) {
-        end = encoder.appendToBuffer(end, line);
+        end = logging_internal::appendUtf8(end, line);
         *end++ = '\n';
     }
     out.truncate(end - out.constData());

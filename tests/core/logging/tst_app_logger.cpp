@@ -138,6 +138,16 @@ private Q_SLOTS:
         QCOMPARE(todaysFile(), ZirvPaths::instance().logs() + "/zirv.2025-03-04.log");
     }
 
+    // The console gets the line's bytes as QString::toUtf8() gives them.
+    void theConsolePrintsUtf8() {
+        const char16_t odd[] = {u'中', 0xD83D, 0xDE00, u' ', 0xD800, u'x'};
+        const QString message(reinterpret_cast<const QChar*>(odd), 6);
+        LogCapture console;
+        AppLogger::general().info(message);
+        QCOMPARE(console.raw(), "\x1b[38;5;40m2025-03-04 09:05:07.042 [info ] [General] " +
+                                    message.toUtf8() + "\x1b[0m\n");
+    }
+
     void everyLineIsSanitised() {
         AppLogger::init();
         LogCapture console;

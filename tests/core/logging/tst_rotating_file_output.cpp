@@ -285,6 +285,37 @@ private Q_SLOTS:
         QVERIFY(!out->hasPending());
     }
 
+    // Buffered or not, a line's bytes are those of QString::toUtf8(), a surrogate
+    // without its other half included.
+    void linesAreWrittenInUtf8_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("buffered");
+        const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00, u'中', 0xD800};
+        const QList<std::pair<const char*, QString>> lines{
+            {"ascii", "plain"},
+            {"cjk and accents", QStringLiteral("首页 café")},
+            {"emoji", QStringLiteral("ok \U0001F600")},
+            {"lone surrogates", QString(reinterpret_cast<const QChar*>(lone), 8)}};
+        for (const auto& [name, line] : lines) {
+            QTest::addRow("%s, unbuffered", name) << line << false;
+            QTest::addRow("%s, buffered", name) << line << true;
+        }
+    }
+    void linesAreWrittenInUtf8() {
+        QFETCH(QString, line);
+        QFETCH(bool, buffered);
+        auto out = make();
+        out->setBuffered(buffered);
+        out->init();
+        out->output(lines({line, line}));
+        out->writeRawLine(line);
+        out->flush();
+        QFile f(_logs + "/zirv.2025-03-04.log");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = line.toUtf8() + '\n';
+        QCOMPARE(f.readAll(), expected + expected + expected);
+    }
+
     void theDefaultFolderNeedsTheDataFolder() {
         ZirvPaths::resetForTesting();
         RotatingFileOutput out;
