@@ -61,7 +61,12 @@ struct State {
     qint64 nextMidnightMs = 0;
 
     // The file holds info lines back for at most this long (warnings and errors go at once).
-    static constexpr std::chrono::milliseconds kFlushDelay{200};
+    static constexpr std::chrono::milliseconds kFlushDelay{100};
+    // A line this long after the one before it is no part of a burst: it goes at once,
+    // as a line used to, so that an isolated line reaches readers of the file (and
+    // survives a crash) without a wait.
+    static constexpr std::chrono::milliseconds kQuietGap{20};
+    std::chrono::steady_clock::time_point lastLine;
     // Waits for the file's first held line and writes what is held kFlushDelay later.
     std::condition_variable_any flushWake;
     bool flushArmed = false;
@@ -71,7 +76,16 @@ struct State {
 
     // Called with the mutex held after a line went to the file.
     void lineWritten() {
-        if (flushArmed || !file || !file->hasPending())
+        const auto now = std::chrono::steady_clock::now();
+        const bool quiet = now - lastLine >= kQuietGap;
+        lastLine = now;
+        if (!file || !file->hasPending())
+            return;
+        if (quiet) {
+            file->writePending();
+            return;
+        }
+        if (flushArmed)
             return;
         flushArmed = true;
         if (!flusherStarted) {

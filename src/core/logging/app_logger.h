@@ -52,9 +52,9 @@ private:
 };
 
 // Process-wide loggers and the switches of their console and daily-file outputs.
-// The daily file gets warnings, errors and raw lines the moment they are logged,
-// with every info line before them; info lines alone reach it within a fraction of
-// a second, at flush(), or when the process exits normally.
+// The daily file gets warnings, errors, raw lines and a line after a quiet spell the
+// moment they are logged, with every info line before them; the info lines of a burst
+// reach it within a fraction of a second, at flush(), or when the process exits normally.
 class AppLogger {
 public:
     static Logger& general();

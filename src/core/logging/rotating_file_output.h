@@ -19,7 +19,8 @@
 // Buffered (setBuffered), info lines wait in memory until writePending(), flush(),
 // disable(), the roll-over, the end of the output or a full buffer hands them over,
 // whole lines in one write call; a warning, an error or a raw line takes every waiting
-// line with it at once. The owner writes the waiting lines on a short timer.
+// line with it at once. The owner writes the waiting lines on a short timer (and
+// at once for a line that follows a quiet spell).
 class RotatingFileOutput : public LogOutput {
 public:
     using FolderSource = std::function<QString()>;

@@ -340,10 +340,12 @@ private Q_SLOTS:
         QFETCH(LogLevel, level);
         AppLogger::init();
         LogCapture console;
-        AppLogger::general().info("before");
+        AppLogger::general().info("first");
+        AppLogger::general().info("held");  // right after the first: held back
         AppLogger::general().log(level, "now", QStringLiteral("why"));
         const QString text = readWithoutFlush(todaysFile());
-        QVERIFY2(text.endsWith("2025-03-04 09:05:07.042 [info ] [General] before\n"
+        QVERIFY2(text.endsWith("2025-03-04 09:05:07.042 [info ] [General] first\n"
+                               "2025-03-04 09:05:07.042 [info ] [General] held\n"
                                "2025-03-04 09:05:07.042 [" +
                                logLevelName(level).leftJustified(5) + "] [General] now | why\n"),
                  qPrintable(text));
@@ -353,9 +355,20 @@ private Q_SLOTS:
     void heldInfoLinesReachTheFileUnasked() {
         AppLogger::init();
         LogCapture console;
-        AppLogger::general().info("soon");
+        AppLogger::general().info("first");
+        AppLogger::general().info("soon");  // right after the first: held back
         QTRY_VERIFY_WITH_TIMEOUT(readWithoutFlush(todaysFile()).endsWith("[General] soon\n"),
                                  10000);
+    }
+
+    // A line after a quiet spell is no part of a burst: it is in the file at once.
+    void aLineAfterAQuietSpellReachesTheFileAtOnce() {
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("first");
+        QTest::qSleep(100);
+        AppLogger::general().info("after a while");
+        QVERIFY(readWithoutFlush(todaysFile()).endsWith("[General] after a while\n"));
     }
 
     // A process that ends normally without flushing loses none of its lines: not those
