@@ -206,10 +206,11 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
 // so the input's answers stand for the text each step sees.
 struct Hints {
     explicit Hints(const QString& text) {
-        // The text with every letter whose lower case is ASCII in lower case (the secret
-        // names are ASCII, and the patterns match them in any case, the Kelvin sign for a
-        // "k" included). Other characters stay: a full Unicode lower-casing of the line
-        // cost more than all the scans together.
+        // The text with every letter whose lower case or case folding is ASCII in lower
+        // case (the secret names are ASCII, and the patterns match them in any case, the
+        // Kelvin sign for a "k" and the long s for an "s" included). Other characters
+        // stay: a full Unicode lower-casing of the line cost more than all the scans
+        // together.
         lowered.resize(text.size());
         char16_t* out = lowered.data();
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
@@ -255,7 +256,11 @@ struct Hints {
                         break;
                 }
             } else {
-                const char32_t l = QChar::toLower(char32_t(c));
+                // The patterns match a name's "s" in a long s too, which is lower case
+                // already: its case folding gives the ASCII letter.
+                char32_t l = QChar::toLower(char32_t(c));
+                if (l >= 0x80)
+                    l = QChar::toCaseFolded(char32_t(c));
                 out[i] = l < 0x80 ? char16_t(l) : c;
             }
         }

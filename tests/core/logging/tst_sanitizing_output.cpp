@@ -103,9 +103,19 @@ private Q_SLOTS:
         QTest::newRow("to the end of the line only") << "Authorization: abc\nnext line"
                                                      << "Authorization: ******\nnext line";
         QTest::newRow("blanks before the colon of an upper-case header")
-            << "09:05:07 PASSWORD \t: hunter2" << "09:05:07 PASSWORD: ******";
+            << "09:05:07 PASSWORD \t: hunter2"
+            << "09:05:07 PASSWORD: ******";
         QTest::newRow("a Kelvin sign for the k of a name")
             << QStringLiteral("p?to\u212Aen=abc&b=2") << QStringLiteral("p?to\u212Aen=******&b=2");
+        QTest::newRow("a long s for an s of a name, in a query")
+            << QStringLiteral("p?pa\u017Fsword=abc&b=2")
+            << QStringLiteral("p?pa\u017Fsword=******&b=2");
+        QTest::newRow("a long s for an s of a name, as a field")
+            << QStringLiteral("sent \u017Fecret=abc then")
+            << QStringLiteral("sent \u017Fecret=****** then");
+        QTest::newRow("a long s for an s of a name, as a header")
+            << QStringLiteral("09:05:07 \u017Fecret: abc")
+            << QStringLiteral("09:05:07 \u017Fecret: ******");
         QTest::newRow("token field without its header")
             << "header MediaBrowser Client=\"Zirv\", Token=\"abc-123\", Version=\"1\""
             << "header MediaBrowser Client=\"Zirv\", Token=\"******\", Version=\"1\"";
