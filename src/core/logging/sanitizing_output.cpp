@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <array>
 
 namespace {
 
@@ -183,8 +184,8 @@ const Patterns& patterns() {
 
 // Replaces every match of `re` by what `replace` makes of it.
 template <typename F>
-QString replaceEach(const QString& text, const RE& re, F&& replace) {
-    auto it = re.globalMatch(text);
+QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, F&& replace) {
+    auto it = re.globalMatch(text, 0, RE::NormalMatch, options);
     if (!it.hasNext())
         return text;
     QString out;
@@ -205,6 +206,28 @@ QString replaceEach(const QString& text, const RE& re, F&& replace) {
 // inserts one that a later step's test looks for unless that test has passed already,
 // so the input's answers stand for the text each step sees.
 struct Hints {
+    // The characters a step's test looks for, one bit each, looked up per ASCII character.
+    enum : quint8 {
+        kAt = 1,
+        kPercent = 2,
+        kQuote = 4,
+        kApostrophe = 8,
+        kEquals = 16,
+        kColon = 32,
+        kBackslash = 64,
+    };
+    static constexpr std::array<quint8, 128> kCharFlags = [] {
+        std::array<quint8, 128> t{};
+        t['@'] = kAt;
+        t['%'] = kPercent;
+        t['"'] = kQuote;
+        t['\''] = kApostrophe;
+        t['='] = kEquals;
+        t[':'] = kColon;
+        t['\\'] = kBackslash;
+        return t;
+    }();
+
     explicit Hints(const QString& text) {
         // The text with every letter whose lower case or case folding is ASCII in lower
         // case (the secret names are ASCII, and the patterns match them in any case, the
@@ -214,48 +237,39 @@ struct Hints {
         lowered.resize(text.size());
         char16_t* out = lowered.data();
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+        quint8 flags = 0;
         for (qsizetype i = 0, n = text.size(); i < n; ++i) {
             const char16_t c = in[i];
             if (c < 0x80) {
-                out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-                switch (c) {
-                    case u'@':
-                        at = true;
-                        break;
-                    case u'%':
-                        percent = true;
-                        break;
-                    case u'"':
-                        quote = true;
-                        break;
-                    case u'\'':
-                        apostrophe = true;
-                        break;
-                    case u'=':
-                        equals = true;
-                        break;
-                    case u':': {
-                        colon = true;
-                        // A header's name ends in one of these letters right before its
-                        // colon (blanks aside); a time stamp's or an address's colon
-                        // does not, so the header scan skips most lines.
-                        qsizetype k = i;
-                        while (k > 0 && (out[k - 1] == u' ' || out[k - 1] == u'\t'))
-                            --k;
-                        if (k > 0) {
-                            const char16_t last = out[k - 1];
-                            headerColon = headerColon || last == u'n' || last == u'y' ||
-                                          last == u'd' || last == u'w' || last == u't';
-                        }
-                        break;
+                out[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+                const quint8 flag = kCharFlags[c];
+                flags |= flag;
+                if (flag & kColon) {
+                    // A header's name ends in one of these letters right before its
+                    // colon (blanks aside); a time stamp's or an address's colon
+                    // does not, so the header scan skips most lines.
+                    qsizetype k = i;
+                    while (k > 0 && (out[k - 1] == u' ' || out[k - 1] == u'\t'))
+                        --k;
+                    if (k > 0) {
+                        const char16_t last = out[k - 1];
+                        headerColon = headerColon || last == u'n' || last == u'y' || last == u'd' ||
+                                      last == u'w' || last == u't';
                     }
-                    case u'\\':
-                        backslash = true;
-                        break;
-                    default:
-                        break;
                 }
             } else {
+                if (QChar::isSurrogate(c)) {
+                    if (QChar::isHighSurrogate(c) && i + 1 < n &&
+                        QChar::isLowSurrogate(in[i + 1])) {
+                        out[i] = c;
+                        out[i + 1] = in[i + 1];
+                        ++i;
+                    } else {
+                        out[i] = c;
+                        validUtf16 = false;
+                    }
+                    continue;
+                }
                 // The patterns match a name's "s" in a long s too, which is lower case
                 // already: its case folding gives the ASCII letter.
                 char32_t l = QChar::toLower(char32_t(c));
@@ -265,6 +279,13 @@ struct Hints {
             }
         }
         lower = QStringView(lowered.constData(), lowered.size());
+        at = flags & kAt;
+        percent = flags & kPercent;
+        quote = flags & kQuote;
+        apostrophe = flags & kApostrophe;
+        equals = flags & kEquals;
+        colon = flags & kColon;
+        backslash = flags & kBackslash;
         findWords();
     }
     Hints(const Hints&) = delete;
@@ -272,35 +293,48 @@ struct Hints {
     // One pass over the lower-cased text; a word is compared only where its first
     // letter stands (QString::contains per word searches the whole line each time).
     void findWords() {
-        // Every secret name of the steps 3 to 5 holds one of the first eight (header and
-        // JSON names alike). Every line holds a ":" in its time stamp, so this is what
-        // keeps the pattern scans off an ordinary line. Percent escapes do not hide them:
-        // only the text around a name is encoded.
-        static const char* const words[] = {"token", "auth",   "api_key", "apikey",  "pw",
-                                            "pass",  "secret", "bearer",  "_m_h5_tk"};
+        // Every secret name of the steps 3 to 5 holds one of the words below but the
+        // last (header and JSON names alike). Every line holds a ":" in its time stamp,
+        // so this is what keeps the pattern scans off an ordinary line. Percent escapes
+        // do not hide them: only the text around a name is encoded.
         const char16_t* text = lowered.constData();
         const qsizetype size = lowered.size();
-        // Compared in place: a call per candidate costs more than the comparison.
-        const auto startsWith = [&](qsizetype at, const char* word) {
-            for (qsizetype k = 0; word[k]; ++k) {
-                if (at + k >= size || text[at + k] != char16_t(word[k]))
+        // Whether the letters after text[at] are `rest`; compared in place, as a call per
+        // candidate costs more than the comparison.
+        const auto follows = [&](qsizetype at, const char* rest) {
+            for (qsizetype k = 0; rest[k]; ++k) {
+                if (at + 1 + k >= size || text[at + 1 + k] != char16_t(rest[k]))
                     return false;
             }
             return true;
         };
+        // The words are token, auth, api_key, apikey, pw, pass, secret and bearer, then
+        // _m_h5_tk. A letter is tested only against the words it starts, and no word is
+        // looked for again once the answer it gives is known.
         for (qsizetype i = 0; i < size; ++i) {
-            const char16_t c = text[i];
-            if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b' && c != u'_')
-                continue;
-            for (const char* word : words) {
-                if (char16_t(word[0]) != c || !startsWith(i, word))
-                    continue;
-                if (c == u'_') {
-                    cookie = true;
-                } else {
-                    mayHoldSecret = true;
-                    bearer = bearer || c == u'b';
-                }
+            switch (text[i]) {
+                case u't':
+                    mayHoldSecret = mayHoldSecret || follows(i, "oken");
+                    break;
+                case u'a':
+                    mayHoldSecret = mayHoldSecret || follows(i, "uth") || follows(i, "pi_key") ||
+                                    follows(i, "pikey");
+                    break;
+                case u'p':
+                    mayHoldSecret = mayHoldSecret || follows(i, "w") || follows(i, "ass");
+                    break;
+                case u's':
+                    mayHoldSecret = mayHoldSecret || follows(i, "ecret");
+                    break;
+                case u'b':
+                    if (!bearer && follows(i, "earer"))
+                        bearer = mayHoldSecret = true;
+                    break;
+                case u'_':
+                    cookie = cookie || follows(i, "m_h5_tk");
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -309,6 +343,7 @@ struct Hints {
     QVarLengthArray<char16_t, 512> lowered;
     QStringView lower;
     bool mayHoldSecret = false;
+    bool validUtf16 = true;  // no surrogate without its other half
     bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
          colon = false, headerColon = false, backslash = false;
     bool bearer = false;  // "bearer" stands in the text
@@ -316,11 +351,12 @@ struct Hints {
 };
 
 // 6. Comment-site cookies: the name as written, then "=******".
-QString maskCookies(const QString& text) {
-    return replaceEach(text, patterns().cookie, [](const QRegularExpressionMatch& m) -> QString {
-        const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
-        return m.captured(0).left(nameLength) + QStringLiteral("=******");
-    });
+QString maskCookies(const QString& text, RE::MatchOptions options) {
+    return replaceEach(text, patterns().cookie, options,
+                       [](const QRegularExpressionMatch& m) -> QString {
+                           const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
+                           return m.captured(0).left(nameLength) + QStringLiteral("=******");
+                       });
 }
 
 }  // namespace
@@ -336,17 +372,35 @@ QString SanitizingOutput::sanitize(const QString& input) {
         return m.captured(1);
     };
     const bool hasPercent = hints.percent;
+    // PCRE2 checks the text's UTF-16 before every scan unless told it is sound. The steps
+    // keep it so: they cut and insert at whole characters only.
+    const RE::MatchOptions options =
+        hints.validUtf16 ? RE::DontCheckSubjectStringMatchOption : RE::NoMatchOption;
 
     // 0. Every address loses its user name and password, not only the first.
     if (hints.at || (hasPercent && hints.has(QLatin1String("%40")))) {
-        text = replaceEach(text, p.userInfo, keepGroup);
+        text = replaceEach(text, p.userInfo, options, keepGroup);
         if (hasPercent)
-            text = replaceEach(text, p.encodedUserInfo, keepGroup);
+            text = replaceEach(text, p.encodedUserInfo, options, keepGroup);
     }
 
     // 1. Only the first URL's address becomes [server]; port and user information go too.
-    if (hints.colon && text.contains(QLatin1String("://"))) {
-        const auto m = p.url.match(text);
+    // The scan starts at the word before the first "://" (or earlier, for a letter
+    // beyond ASCII): no match can start before it, and the time stamp and tags go unread.
+    const qsizetype scheme = hints.colon ? text.indexOf(QLatin1String("://")) : -1;
+    if (scheme >= 0) {
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        qsizetype from = scheme;
+        while (from > 0) {
+            const char16_t c = chars[from - 1];
+            const bool mayBeWordCharacter = c >= 0x80 || (c >= u'0' && c <= u'9') ||
+                                            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                                            c == u'_';
+            if (!mayBeWordCharacter)
+                break;
+            --from;
+        }
+        const auto m = p.url.match(text, from, RE::NormalMatch, options);
         if (m.hasMatch())
             text.replace(m.capturedStart(), m.capturedLength(),
                          m.captured(1) + QStringLiteral("[server]"));
@@ -355,56 +409,58 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const bool hasQuote = hints.quote;
     // 2. Quoted host names, always written back in single quotes.
     if (hasQuote || hints.apostrophe) {
-        text = replaceEach(text, p.quotedHost, [](const QRegularExpressionMatch&) -> QString {
-            return QStringLiteral("'[server]'");
-        });
+        text = replaceEach(
+            text, p.quotedHost, options,
+            [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("'[server]'"); });
     }
 
     if (!hints.mayHoldSecret) {
         if (hints.cookie)
-            return maskCookies(text);
+            return maskCookies(text, options);
         return text;
     }
 
     const bool hasEquals = hints.equals;
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals)
-        text = replaceEach(text, p.query, maskAfterGroup(kMask));
+        text = replaceEach(text, p.query, options, maskAfterGroup(kMask));
     if (hasPercent)
-        text = replaceEach(text, p.encodedQuery, maskAfterGroup(kMask));
+        text = replaceEach(text, p.encodedQuery, options, maskAfterGroup(kMask));
 
     // 4. JSON members: the text up to the colon, one space, "******" in quotes. A comma
     //    stands for the colon too, as in a header pair printed ("X-Emby-Token", "…").
     if (hasQuote) {
-        text = replaceEach(text, p.jsonMember, maskAfterGroup(QStringLiteral(" \"******\"")));
+        text =
+            replaceEach(text, p.jsonMember, options, maskAfterGroup(QStringLiteral(" \"******\"")));
         if (hints.backslash && text.contains(QLatin1String("\\\"")))
-            text = replaceEach(text, p.escapedJsonMember,
+            text = replaceEach(text, p.escapedJsonMember, options,
                                maskAfterGroup(QStringLiteral(" \\\"******\\\"")));
     }
     if (hasPercent)
-        text =
-            replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
+        text = replaceEach(text, p.encodedJsonMember, options,
+                           maskAfterGroup(QStringLiteral("%22******%22")));
 
     // 5. Headers keep their name as written; the whole value goes.
     if (hints.headerColon)
-        text = replaceEach(text, p.header, maskAfterGroup(QStringLiteral(": ******")));
+        text = replaceEach(text, p.header, options, maskAfterGroup(QStringLiteral(": ******")));
     if (hasPercent)
-        text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
+        text = replaceEach(text, p.encodedHeader, options, maskAfterGroup(kMask));
 
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
-        text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) -> QString {
-            const QStringView value = m.capturedView(3);
-            const QLatin1String masked = value.startsWith(u'\\')
-                                             ? QLatin1String(R"re(\"******\")re")
-                                         : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
-                                                                  : QLatin1String("******");
-            return m.captured(1) + m.captured(2) + masked;
-        });
+        text = replaceEach(text, p.tokenField, options,
+                           [](const QRegularExpressionMatch& m) -> QString {
+                               const QStringView value = m.capturedView(3);
+                               const QLatin1String masked =
+                                   value.startsWith(u'\\')  ? QLatin1String(R"re(\"******\")re")
+                                   : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
+                                                            : QLatin1String("******");
+                               return m.captured(1) + m.captured(2) + masked;
+                           });
     }
     if (hasPercent) {
-        text =
-            replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
+        text = replaceEach(
+            text, p.encodedTokenField, options, [](const QRegularExpressionMatch& m) -> QString {
                 const QStringView value = m.capturedView(3);
                 const QLatin1String masked =
                     value.startsWith(QLatin1String("%22")) ? QLatin1String("%22******%22")
@@ -417,11 +473,11 @@ QString SanitizingOutput::sanitize(const QString& input) {
     // 5a. Bearer tokens, after the fields: the word after "Bearer" may be one.
     if (hints.bearer) {
         // "Bearer" and the separator stay as written (" ", "%20", "+").
-        text = replaceEach(text, p.bearer, maskAfterGroup(kMask));
+        text = replaceEach(text, p.bearer, options, maskAfterGroup(kMask));
     }
 
     if (hints.cookie)
-        return maskCookies(text);
+        return maskCookies(text, options);
     return text;
 }
 
