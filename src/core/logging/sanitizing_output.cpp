@@ -350,6 +350,21 @@ struct Hints {
     bool cookie = false;  // "_m_h5_tk" stands in the text
 };
 
+// The text with "?" for every surrogate that lacks its other half.
+QString withLoneSurrogatesReplaced(const QString& text) {
+    QString out = text;
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+        if (!QChar::isSurrogate(p[i]))
+            continue;
+        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ++i;
+        else
+            p[i] = u'?';
+    }
+    return out;
+}
+
 // 6. Comment-site cookies: the name as written, then "=******".
 QString maskCookies(const QString& text, RE::MatchOptions options) {
     return replaceEach(text, patterns().cookie, options,
@@ -363,8 +378,11 @@ QString maskCookies(const QString& text, RE::MatchOptions options) {
 
 QString SanitizingOutput::sanitize(const QString& input) {
     const Patterns& p = patterns();
-    QString text = input;
     const Hints hints(input);
+    // PCRE2 scans no text that holds a surrogate without its other half, which would leave
+    // every secret of the line as it stands: such a surrogate becomes "?", the byte the
+    // file and the console write for it anyway.
+    QString text = hints.validUtf16 ? input : withLoneSurrogatesReplaced(input);
     const auto maskAfterGroup = [](const QString& mask) {
         return [mask](const QRegularExpressionMatch& m) -> QString { return m.captured(1) + mask; };
     };
@@ -372,10 +390,9 @@ QString SanitizingOutput::sanitize(const QString& input) {
         return m.captured(1);
     };
     const bool hasPercent = hints.percent;
-    // PCRE2 checks the text's UTF-16 before every scan unless told it is sound. The steps
-    // keep it so: they cut and insert at whole characters only.
-    const RE::MatchOptions options =
-        hints.validUtf16 ? RE::DontCheckSubjectStringMatchOption : RE::NoMatchOption;
+    // The text is sound UTF-16 now and the steps keep it so, as they cut and insert at
+    // whole characters only: PCRE2 need not check it again before every scan.
+    const RE::MatchOptions options = RE::DontCheckSubjectStringMatchOption;
 
     // 0. Every address loses its user name and password, not only the first.
     if (hints.at || (hasPercent && hints.has(QLatin1String("%40")))) {

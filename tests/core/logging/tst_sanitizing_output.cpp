@@ -273,6 +273,18 @@ private Q_SLOTS:
             << "a http://x/ b http://h.example.com:8096,{\"Pw\":\"p@ss/word\"}"
             << "a http://[server]/ b http://h.example.com:8096,{\"Pw\": \"******\"}";
 
+        // A surrogate without its other half is written as "?" in the file and on the
+        // console: it becomes one here too, and the rest of the line is masked as ever.
+        const QString high(QChar(0xD800)), low(QChar(0xDC00));
+        const QString pair = QStringLiteral("\U0001F600");
+        QTest::newRow("a lone high surrogate before an address")
+            << high + " GET https://emby.example.com:8096/x?api_key=abc"
+            << "? GET https://[server]/x?api_key=******";
+        QTest::newRow("a lone low surrogate after a json text")
+            << "{\"Pw\":\"hunter2\"} " + low << "{\"Pw\": \"******\"} ?";
+        QTest::newRow("a surrogate pair stays")
+            << pair + " X-Emby-Token: abc" << pair + " X-Emby-Token: ******";
+
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("nothing to mask") << "2025-03-04 09:05:07.042 [info ] [UI] 首页加载完成"
