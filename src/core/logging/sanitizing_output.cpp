@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,7 +170,12 @@ struct Patterns {
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 
+    // The query names of step 3, for the test that skips its last scan.
+    std::vector<QByteArray> queryNames;
+
     Patterns() {
+        for (const QString& name : kQueryNames)
+            queryNames.push_back(name.toLatin1());
         for (RE* re : {&userInfo, &encodedUserInfo, &url, &quotedHost, &query, &encodedQuery,
                        &jsonMember, &escapedJsonMember, &encodedJsonMember, &header, &encodedHeader,
                        &bearer, &tokenField, &encodedTokenField, &cookie})
@@ -182,23 +189,105 @@ const Patterns& patterns() {
     return *p;
 }
 
-// Replaces every match of `re` by what `replace` makes of it.
-template <typename F>
-QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, F&& replace) {
-    auto it = re.globalMatch(text, 0, RE::NormalMatch, options);
-    if (!it.hasNext())
+// Replaces every match of `re` by what `replace` makes of it (no pattern matches an
+// empty text, so each scan goes on where the last match ended). After a match,
+// `mayMatchFrom(text, at)` is false only where no match can start at `at` or later: the
+// scan that would find nothing, the last of most steps, is skipped then.
+template <typename P, typename F>
+QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, P&& mayMatchFrom,
+                    F&& replace) {
+    auto m = re.match(text, 0, RE::NormalMatch, options);
+    if (!m.hasMatch())
         return text;
     QString out;
     out.reserve(text.size());
     qsizetype last = 0;
-    while (it.hasNext()) {
-        const auto m = it.next();
+    for (;;) {
         out += QStringView(text).mid(last, m.capturedStart() - last);
         out += replace(m);
         last = m.capturedEnd();
+        if (!mayMatchFrom(text, last))
+            break;
+        m = re.match(text, last, RE::NormalMatch, options);
+        if (!m.hasMatch())
+            break;
     }
     out += QStringView(text).mid(last);
     return out;
+}
+
+template <typename F>
+QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, F&& replace) {
+    return replaceEach(
+        text, re, options, [](const QString&, qsizetype) { return true; },
+        std::forward<F>(replace));
+}
+
+// A character as the patterns compare it with a letter of a name, in any case: ASCII in
+// lower case, the Kelvin sign as "k" and the long s as "s"; any other character matches
+// no letter of a name.
+inline char16_t nameCharacter(char16_t c) {
+    if (c < 0x80)
+        return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+    if (c == 0x212A)
+        return u'k';
+    if (c == 0x017F)
+        return u's';
+    return 0xFFFF;
+}
+
+// Whether `word` (lower-case ASCII) stands at `at`, in any case.
+inline bool wordAt(const char16_t* text, qsizetype size, qsizetype at, const char* word) {
+    for (qsizetype k = 0; word[k]; ++k) {
+        if (at + k >= size || nameCharacter(text[at + k]) != char16_t(word[k]))
+            return false;
+    }
+    return true;
+}
+
+// Step 3 matches only at a "?" or "&" right before a query name.
+bool mayHoldQueryFrom(const QString& text, qsizetype from) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        if (p[i] != u'?' && p[i] != u'&')
+            continue;
+        for (const QByteArray& name : patterns().queryNames) {
+            if (wordAt(p, n, i + 1, name.constData()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Every field name of step 5b holds one of token, api_key, apikey, passw(or)d and
+// secret (access_token and x-emby-token hold "token"), after the match's start.
+bool mayHoldFieldFrom(const QString& text, qsizetype from) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        switch (nameCharacter(p[i])) {
+            case u't':
+                if (wordAt(p, n, i + 1, "oken"))
+                    return true;
+                break;
+            case u'a':
+                if (wordAt(p, n, i + 1, "pi_key") || wordAt(p, n, i + 1, "pikey"))
+                    return true;
+                break;
+            case u'p':
+                if (wordAt(p, n, i + 1, "assw"))
+                    return true;
+                break;
+            case u's':
+                if (wordAt(p, n, i + 1, "ecret"))
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
 }
 
 // The cheap tests that let a step skip its pattern scan, all taken in one pass over
@@ -440,7 +529,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const bool hasEquals = hints.equals;
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals)
-        text = replaceEach(text, p.query, options, maskAfterGroup(kMask));
+        text = replaceEach(text, p.query, options, mayHoldQueryFrom, maskAfterGroup(kMask));
     if (hasPercent)
         text = replaceEach(text, p.encodedQuery, options, maskAfterGroup(kMask));
 
@@ -465,7 +554,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
 
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
-        text = replaceEach(text, p.tokenField, options,
+        text = replaceEach(text, p.tokenField, options, mayHoldFieldFrom,
                            [](const QRegularExpressionMatch& m) -> QString {
                                const QStringView value = m.capturedView(3);
                                const QLatin1String masked =

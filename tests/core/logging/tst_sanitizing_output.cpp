@@ -116,6 +116,12 @@ private Q_SLOTS:
         QTest::newRow("a long s for an s of a name, as a header")
             << QStringLiteral("09:05:07 \u017Fecret: abc")
             << QStringLiteral("09:05:07 \u017Fecret: ******");
+        QTest::newRow("a later secret in a query, its k a Kelvin sign")
+            << QStringLiteral("p?api_key=abc&Limit=5&to\u212Aen=def&x=1")
+            << QStringLiteral("p?api_key=******&Limit=5&to\u212Aen=******&x=1");
+        QTest::newRow("a later field, its s a long s")
+            << QStringLiteral("Token=\"abc\", Version=1, \u017Fecret=def")
+            << QStringLiteral("Token=\"******\", Version=1, \u017Fecret=******");
         QTest::newRow("token field without its header")
             << "header MediaBrowser Client=\"Zirv\", Token=\"abc-123\", Version=\"1\""
             << "header MediaBrowser Client=\"Zirv\", Token=\"******\", Version=\"1\"";
