@@ -1,7 +1,6 @@
 #include "core/logging/sanitizing_output.h"
 
 #include <QRegularExpression>
-#include <QVarLengthArray>
 #include <array>
 #include <utility>
 #include <vector>
@@ -317,91 +316,57 @@ struct Hints {
         return t;
     }();
 
+    // The words are compared as the patterns match the names, in any case (the Kelvin
+    // sign for a "k" and the long s for an "s" included, see nameCharacter): a full
+    // Unicode lower-casing of the line cost more than all the scans together.
+    //
+    // Every secret name of the steps 3 to 5 holds one of token, auth, api_key, apikey,
+    // pw, pass, secret and bearer (header and JSON names alike). Every line holds a ":"
+    // in its time stamp, so these words are what keeps the pattern scans off an ordinary
+    // line. Percent escapes do not hide them: only the text around a name is encoded.
     explicit Hints(const QString& text) {
-        // The text with every letter whose lower case or case folding is ASCII in lower
-        // case (the secret names are ASCII, and the patterns match them in any case, the
-        // Kelvin sign for a "k" and the long s for an "s" included). Other characters
-        // stay: a full Unicode lower-casing of the line cost more than all the scans
-        // together.
-        lowered.resize(text.size());
-        char16_t* out = lowered.data();
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-        quint8 flags = 0;
-        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-            const char16_t c = in[i];
-            if (c < 0x80) {
-                out[i] = char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
-                const quint8 flag = kCharFlags[c];
-                flags |= flag;
-                if (flag & kColon) {
-                    // A header's name ends in one of these letters right before its
-                    // colon (blanks aside); a time stamp's or an address's colon
-                    // does not, so the header scan skips most lines.
-                    qsizetype k = i;
-                    while (k > 0 && (out[k - 1] == u' ' || out[k - 1] == u'\t'))
-                        --k;
-                    if (k > 0) {
-                        const char16_t last = out[k - 1];
-                        headerColon = headerColon || last == u'n' || last == u'y' || last == u'd' ||
-                                      last == u'w' || last == u't';
-                    }
-                }
-            } else {
-                if (QChar::isSurrogate(c)) {
-                    if (QChar::isHighSurrogate(c) && i + 1 < n &&
-                        QChar::isLowSurrogate(in[i + 1])) {
-                        out[i] = c;
-                        out[i + 1] = in[i + 1];
-                        ++i;
-                    } else {
-                        out[i] = c;
-                        validUtf16 = false;
-                    }
-                    continue;
-                }
-                // The patterns match a name's "s" in a long s too, which is lower case
-                // already: its case folding gives the ASCII letter.
-                char32_t l = QChar::toLower(char32_t(c));
-                if (l >= 0x80)
-                    l = QChar::toCaseFolded(char32_t(c));
-                out[i] = l < 0x80 ? char16_t(l) : c;
-            }
-        }
-        lower = QStringView(lowered.constData(), lowered.size());
-        at = flags & kAt;
-        percent = flags & kPercent;
-        quote = flags & kQuote;
-        apostrophe = flags & kApostrophe;
-        equals = flags & kEquals;
-        colon = flags & kColon;
-        backslash = flags & kBackslash;
-        findWords();
-    }
-    Hints(const Hints&) = delete;
-    Hints& operator=(const Hints&) = delete;
-    // One pass over the lower-cased text; a word is compared only where its first
-    // letter stands (QString::contains per word searches the whole line each time).
-    void findWords() {
-        // Every secret name of the steps 3 to 5 holds one of the words below but the
-        // last (header and JSON names alike). Every line holds a ":" in its time stamp,
-        // so this is what keeps the pattern scans off an ordinary line. Percent escapes
-        // do not hide them: only the text around a name is encoded.
-        const char16_t* text = lowered.constData();
-        const qsizetype size = lowered.size();
-        // Whether the letters after text[at] are `rest`; compared in place, as a call per
+        const qsizetype n = text.size();
+        // Whether the letters after in[at] are `rest`; compared in place, as a call per
         // candidate costs more than the comparison.
         const auto follows = [&](qsizetype at, const char* rest) {
             for (qsizetype k = 0; rest[k]; ++k) {
-                if (at + 1 + k >= size || text[at + 1 + k] != char16_t(rest[k]))
+                if (at + 1 + k >= n || nameCharacter(in[at + 1 + k]) != char16_t(rest[k]))
                     return false;
             }
             return true;
         };
-        // The words are token, auth, api_key, apikey, pw, pass, secret and bearer, then
-        // _m_h5_tk. A letter is tested only against the words it starts, and no word is
-        // looked for again once the answer it gives is known.
-        for (qsizetype i = 0; i < size; ++i) {
-            switch (text[i]) {
+        quint8 flags = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                if (const quint8 flag = kCharFlags[c]) {
+                    flags |= flag;
+                    if (flag & kColon) {
+                        // A header's name ends in one of these letters right before its
+                        // colon (blanks aside); a time stamp's or an address's colon
+                        // does not, so the header scan skips most lines.
+                        qsizetype k = i;
+                        while (k > 0 && (in[k - 1] == u' ' || in[k - 1] == u'\t'))
+                            --k;
+                        if (k > 0) {
+                            const char16_t last = nameCharacter(in[k - 1]);
+                            headerColon = headerColon || last == u'n' || last == u'y' ||
+                                          last == u'd' || last == u'w' || last == u't';
+                        }
+                    }
+                    continue;
+                }
+            } else if (QChar::isSurrogate(c)) {
+                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
+                    ++i;
+                else
+                    validUtf16 = false;
+                continue;
+            }
+            // A letter is tested only against the words it starts, and no word is looked
+            // for again once the answer it gives is known.
+            switch (nameCharacter(c)) {
                 case u't':
                     mayHoldSecret = mayHoldSecret || follows(i, "oken");
                     break;
@@ -426,11 +391,17 @@ struct Hints {
                     break;
             }
         }
+        at = flags & kAt;
+        percent = flags & kPercent;
+        quote = flags & kQuote;
+        apostrophe = flags & kApostrophe;
+        equals = flags & kEquals;
+        colon = flags & kColon;
+        backslash = flags & kBackslash;
     }
-    bool has(QLatin1String word) const { return lower.contains(word); }
-    // On the stack for a line of usual length: no allocation.
-    QVarLengthArray<char16_t, 512> lowered;
-    QStringView lower;
+    Hints(const Hints&) = delete;
+    Hints& operator=(const Hints&) = delete;
+
     bool mayHoldSecret = false;
     bool validUtf16 = true;  // no surrogate without its other half
     bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
@@ -484,7 +455,7 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const RE::MatchOptions options = RE::DontCheckSubjectStringMatchOption;
 
     // 0. Every address loses its user name and password, not only the first.
-    if (hints.at || (hasPercent && hints.has(QLatin1String("%40")))) {
+    if (hints.at || (hasPercent && input.contains(QLatin1String("%40")))) {
         text = replaceEach(text, p.userInfo, options, keepGroup);
         if (hasPercent)
             text = replaceEach(text, p.encodedUserInfo, options, keepGroup);
