@@ -289,6 +289,47 @@ bool mayHoldFieldFrom(const QString& text, qsizetype from) {
     return false;
 }
 
+inline bool isAsciiWordCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || char16_t((c | 0x20) - u'a') < 26 || c == u'_';
+}
+
+// Step 1 without its pattern where the first "://" (at `scheme`) stands in plain ASCII:
+// a scheme of ASCII letters, digits or "_" after the start or a character no word holds,
+// then an address of ASCII characters. That is the pattern's first match, as no match
+// can start before the first "://"'s word. False (the text untouched) where the pattern
+// must decide: a character beyond ASCII, or no scheme or address at all.
+bool maskAsciiAddress(QString& text, qsizetype scheme) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype start = scheme;
+    while (start > 0 && isAsciiWordCharacter(chars[start - 1]))
+        --start;
+    if (start == scheme || (start > 0 && chars[start - 1] >= 0x80))
+        return false;
+    const qsizetype address = scheme + 3;
+    qsizetype end = address;
+    for (; end < n; ++end) {
+        const char16_t c = chars[end];
+        if (c >= 0x80)
+            return false;
+        // What the pattern's address leaves out: white space, "/" and the characters no
+        // address holds.
+        static constexpr std::array<bool, 128> kEnds = [] {
+            std::array<bool, 128> t{};
+            for (char e : {'\t', '\n', '\v', '\f', '\r', ' ', '/', '"', '\'', '{', '}', '<', '>',
+                           '\\', '^', '`', '|', ',', ';'})
+                t[size_t(e)] = true;
+            return t;
+        }();
+        if (kEnds[c])
+            break;
+    }
+    if (end == address)
+        return false;
+    text.replace(address, end - address, QStringLiteral("[server]"));
+    return true;
+}
+
 // The cheap tests that let a step skip its pattern scan, all taken in one pass over
 // the input. Every step's pattern needs the character its test looks for, and no step
 // inserts one that a later step's test looks for unless that test has passed already,
@@ -465,18 +506,11 @@ QString SanitizingOutput::sanitize(const QString& input) {
     // The scan starts at the word before the first "://" (or earlier, for a letter
     // beyond ASCII): no match can start before it, and the time stamp and tags go unread.
     const qsizetype scheme = hints.colon ? text.indexOf(QLatin1String("://")) : -1;
-    if (scheme >= 0) {
+    if (scheme >= 0 && !maskAsciiAddress(text, scheme)) {
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
         qsizetype from = scheme;
-        while (from > 0) {
-            const char16_t c = chars[from - 1];
-            const bool mayBeWordCharacter = c >= 0x80 || (c >= u'0' && c <= u'9') ||
-                                            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-                                            c == u'_';
-            if (!mayBeWordCharacter)
-                break;
+        while (from > 0 && (chars[from - 1] >= 0x80 || isAsciiWordCharacter(chars[from - 1])))
             --from;
-        }
         const auto m = p.url.match(text, from, RE::NormalMatch, options);
         if (m.hasMatch())
             text.replace(m.capturedStart(), m.capturedLength(),

@@ -34,6 +34,18 @@ private Q_SLOTS:
         QTest::newRow("websocket address")
             << "ws://192.168.1.20:8096/embywebsocket?api_key=tok&deviceId=d1"
             << "ws://[server]/embywebsocket?api_key=******&deviceId=d1";
+        QTest::newRow("a scheme after letters beyond ASCII") << "见é中https://h.example.com/x"
+                                                             << "见é中https://[server]/x";
+        QTest::newRow("an address with letters beyond ASCII")
+            << "GET https://ホスト.example.com:8096/x"
+            << "GET https://[server]/x";
+        QTest::newRow("no address after the first scheme") << "a https:// b http://h.example.com/x"
+                                                           << "a https:// b http://[server]/x";
+        QTest::newRow("no scheme before the first colon and slashes")
+            << "a ://h.example.com b http://g.example.com/x"
+            << "a ://h.example.com b http://[server]/x";
+        QTest::newRow("a vertical tab ends the address") << "http://h.example.com\vx"
+                                                         << "http://[server]\vx";
         QTest::newRow("qt image failure")
             << "QML Image: Cannot open: "
                "https://emby.local:8096/emby/Items/9/Images/Primary?maxWidth=300&api_key=0f9a"
