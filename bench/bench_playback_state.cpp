@@ -81,8 +81,7 @@ std::optional<Rates> measure(bool controlsShown) {
     publications = states = events = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    QTest::qWaitFor([&] { return elapsed.elapsed() >= qint64(kMeasuredSeconds * 1000); },
-                    int(kMeasuredSeconds * 1000) + 1000);
+    QTest::qWait(int(kMeasuredSeconds * 1000));
     const double seconds = double(elapsed.elapsed()) / 1000.0;
     Rates rates{publications / seconds, states / seconds, events / seconds};
     manager.dispose();

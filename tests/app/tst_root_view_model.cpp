@@ -5,7 +5,6 @@
 
 #include "app/network_error_toast.h"
 #include "app/root_view_model.h"
-#include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
@@ -31,6 +30,7 @@
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/settle_void.h"
+#include "support/sign_in_fixture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"
 
@@ -449,7 +449,7 @@ private Q_SLOTS:
 
         // Signing in: the login page stays while it loads (it keeps what was
         // typed), then the home page.
-        _scope->read(embyApiProvider).updateServerUrl(_server->origin());
+        pointApiAt(*_scope, _server->origin());
         QSignalSpy states(&user(), &UserNotifier::stateChanged);
         QVERIFY(resultOf(user().login("alice", "secret")));
         QCOMPARE(states.size(), 2);
@@ -462,7 +462,7 @@ private Q_SLOTS:
     void aFailedSignInFromTheLoginPageDoesNotPop() {
         QSignalSpy popped(_root.get(), &RootViewModel::popToRootRequested);
         QSignalSpy changed(_root.get(), &RootViewModel::rootPageChanged);
-        _scope->read(embyApiProvider).updateServerUrl(_server->origin());
+        pointApiAt(*_scope, _server->origin());
         auto signingIn = settle(user().login("alice", "wrong"));
         QVERIFY(signingIn.failed());
         QCOMPARE(popped.size(), 0);

@@ -28,7 +28,11 @@ struct ApiFixture {
 
     // A client of the request groups `Api`, timed by this fixture's clock and random source.
     template <typename Api>
-    std::unique_ptr<Api> client(Client c = {}) {
+    std::unique_ptr<Api> client() {
+        return client<Api>(Client{});
+    }
+    template <typename Api>
+    std::unique_ptr<Api> client(Client c) {
         EmbyApiOptions options;
         options.deviceId = std::move(c.deviceId);
         options.deviceName = std::move(c.deviceName);

@@ -42,9 +42,17 @@ SignInFixture::SignInFixture() : updates(std::make_shared<ScriptedUpdateService>
     socket.attachTo(server);
     _context = std::make_shared<cache::SourceContext>();
     _database = std::make_shared<AppDatabase>(_context, databaseFile());
-    _storage = resultOf(AuthStorage::init(
+    std::shared_ptr<AuthStorage> storage = resultOf(AuthStorage::init(
         *_database, settings.config(),
         std::make_shared<DataProtector>(_dir.filePath(QStringLiteral("keys/key")))));
+    // Work a test did not wait for (an edit's clean-up) may hold the storage past the
+    // fixture; the database it writes through stays until the storage goes, as the
+    // app's does.
+    _storage = std::shared_ptr<AuthStorage>(storage.get(),
+                                            [storage, database = _database](AuthStorage*) mutable {
+                                                storage.reset();
+                                                database.reset();
+                                            });
 }
 
 SignInFixture::~SignInFixture() {
@@ -166,4 +174,8 @@ quint16 SignInFixture::closedPort() {
 
 QString SignInFixture::closedAddress() {
     return QStringLiteral("http://127.0.0.1:") + QString::number(closedPort());
+}
+
+void pointApiAt(ProviderScope& scope, const QString& url) {
+    scope.read(embyApiProvider).updateServerUrl(url);
 }

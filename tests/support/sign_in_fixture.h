@@ -26,6 +26,10 @@ namespace cache {
 class SourceContext;
 }
 
+// Points the API client of `scope` at `url`, as picking a server on the login
+// page does (for tests that hold a scope but not the API's header).
+void pointApiAt(ProviderScope& scope, const QString& url);
+
 // What a sign-in refreshes, recorded; either step can be made to fail.
 struct RecordingSignInRefreshes : SignInRefreshes {
     QStringList calls;

@@ -6,10 +6,14 @@
 
 class TestClock::TestTimer final : public Timer {
 public:
-    TestTimer(TestClock& clock, quint64 order) : _clock(clock), _order(order) {}
+    TestTimer(TestClock& clock, quint64 order) : _clock(&clock), _order(order) {}
     void start(std::chrono::milliseconds interval) override {
         _interval = interval.count();
-        _due = _clock._elapsed + _interval;
+        // A timer kept past its clock (by work still running when a test's fixture
+        // goes) never falls due.
+        if (!_clock)
+            return;
+        _due = _clock->_elapsed + _interval;
         _active = true;
     }
     void stop() override { _active = false; }
@@ -17,6 +21,11 @@ public:
 
     qint64 due() const { return _due; }
     quint64 order() const { return _order; }
+    void moveTo(TestClock* clock) {
+        _clock = clock;
+        if (!clock)
+            _active = false;
+    }
     void fire() {
         if (isSingleShot()) {
             _active = false;
@@ -27,7 +36,7 @@ public:
     }
 
 private:
-    TestClock& _clock;
+    TestClock* _clock;
     quint64 _order;
     qint64 _interval = 0;
     qint64 _due = 0;
@@ -36,6 +45,34 @@ private:
 
 TestClock::TestClock(Sleeps sleeps, QDateTime start)
     : _sleepMode(sleeps), _start(std::move(start)) {}
+
+TestClock::~TestClock() {
+    for (const QPointer<TestTimer>& t : std::as_const(_timers)) {
+        if (t)
+            t->moveTo(nullptr);
+    }
+}
+
+TestClock& TestClock::operator=(TestClock&& other) noexcept {
+    if (this == &other)
+        return *this;
+    for (const QPointer<TestTimer>& t : std::as_const(_timers)) {
+        if (t)
+            t->moveTo(nullptr);
+    }
+    _sleepMode = other._sleepMode;
+    _start = std::move(other._start);
+    _elapsed = other._elapsed;
+    _extraMicroseconds = other._extraMicroseconds;
+    _sleeps = std::move(other._sleeps);
+    _timers = std::move(other._timers);
+    other._timers.clear();
+    for (const QPointer<TestTimer>& t : std::as_const(_timers)) {
+        if (t)
+            t->moveTo(this);
+    }
+    return *this;
+}
 
 std::unique_ptr<Timer> TestClock::createTimer() {
     // Across clocks, so a clock assigned over another keeps the order of their timers.

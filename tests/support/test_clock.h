@@ -20,6 +20,11 @@ public:
     explicit TestClock(Sleeps sleeps = Sleeps::PassAtOnce,
                        QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC));
     explicit TestClock(QDateTime start) : TestClock(Sleeps::PassAtOnce, std::move(start)) {}
+    ~TestClock() override;
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+    // Takes the other clock's time and timers: they run on this one.
+    TestClock& operator=(TestClock&& other) noexcept;
 
     QDateTime now() const override { return _start.addMSecs(_elapsed); }
     // now() with the microseconds that advanceMicroseconds() added beyond it.

@@ -2,6 +2,7 @@
 
 // The steps the query files of AppDatabaseQueries share: kept statements for
 // upserts, reads that delete what they find expired. For those files only.
+#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <QList>

@@ -74,10 +74,10 @@ void WebSocketEventHandler::_subscribeToEvents() {
         {SessionMessageType::userDeleted, &WebSocketEventHandler::_handleUserDeleted},
         {SessionMessageType::notificationAdded, &WebSocketEventHandler::_handleNotificationAdded},
     };
-    for (const auto& [type, handler] : handlers) {
+    for (const auto& [type, method] : handlers) {
         _subscriptions << QObject::connect(
             _manager.onMessageType(type), &MessageStream::message, this,
-            [this, handler](const WebSocketMessage& message) {
+            [this, handler = method](const WebSocketMessage& message) {
                 try {
                     (this->*handler)(message);
                 } catch (const std::exception& error) {

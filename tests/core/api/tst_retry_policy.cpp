@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(int, retryCount);
         QFETCH(double, random);
         QFETCH(qint64, delayMs);
-        ScriptedRandom source({random});
+        ScriptedRandom source(random);
         RetryInterceptor policy(RetryOptions{}, _clock, source, AppLogger::emby());
         QCOMPARE(policy.calculateDelay(retryCount).count(), delayMs);
     }

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(library.listed[listing].size(), 46);
         for (auto it = library.listed[listing].cbegin(); it != library.listed[listing].cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
-        for (const QString id :
+        for (const QString& id :
              {QStringLiteral("i00"), QStringLiteral("i44"), QStringLiteral("late")}) {
             const auto row = cached(id);
             QVERIFY2(row, qPrintable(id));

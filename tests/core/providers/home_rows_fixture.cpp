@@ -9,7 +9,7 @@ HomeRowsFixture::HomeRowsFixture()
     : context(std::make_shared<cache::SourceContext>(QStringLiteral("srv-a"))) {
     database = std::make_shared<AppDatabase>(context, _dir.filePath(QStringLiteral("c.sqlite")));
     database->setClock(
-        [this] { return ZirvDateTime::fromMillisecondsSinceEpoch(databaseNowMs, true); });
+        [now = databaseNow] { return ZirvDateTime::fromMillisecondsSinceEpoch(*now, true); });
     EmbyApiOptions options;
     options.deviceId = QStringLiteral("device-1");
     options.clock = &base.clock;

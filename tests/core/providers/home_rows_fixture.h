@@ -39,7 +39,10 @@ public:
     std::shared_ptr<cache::SourceContext> context;
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<EmbyApi> api;
-    qint64 databaseNowMs = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
+    // The database's time, shared with its clock: work still running when the
+    // fixture goes (a store the test did not wait for) may keep the database.
+    std::shared_ptr<qint64> databaseNow = std::make_shared<qint64>(1'767'268'800'000);
+    qint64& databaseNowMs = *databaseNow;  // 2026-01-01 12:00 UTC
     // Further overrides of the scope (set before its first use).
     std::vector<ProviderOverride> moreOverrides;
 

@@ -134,7 +134,8 @@ class TestDetailFamilies : public QObject {
                 if (!seen && w.slot().hasValue())
                     seen = requests(family, id);
             });
-        QTest::qWaitFor([&] { return seen.has_value(); }, 10000);
+        if (!QTest::qWaitFor([&] { return seen.has_value(); }, 10000))
+            QTest::qFail("the member never published a value", __FILE__, __LINE__);
         disconnect(c);
         return seen.value_or(-1);
     }

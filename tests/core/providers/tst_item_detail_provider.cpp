@@ -54,7 +54,8 @@ class TestItemDetailProvider : public QObject {
             if (!first)
                 first = slot.state().value;
         });
-        QTest::qWaitFor([&] { return first.has_value(); }, 10000);
+        if (!QTest::qWaitFor([&] { return first.has_value(); }, 10000))
+            QTest::qFail("the member never published a value", __FILE__, __LINE__);
         disconnect(c);
         return first.value_or(domain::MediaItem{});
     }

@@ -97,7 +97,8 @@ class TestPersonProviders : public QObject {
         };
         note();
         const QMetaObject::Connection c = connect(&slot, &NotifierBase::stateChanged, this, note);
-        QTest::qWaitFor([&] { return shown.size() >= count; }, 10000);
+        if (!QTest::qWaitFor([&] { return shown.size() >= count; }, 10000))
+            QTest::qFail("the member did not publish every name", __FILE__, __LINE__);
         disconnect(c);
         return shown;
     }

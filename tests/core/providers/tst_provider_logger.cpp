@@ -1,4 +1,4 @@
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -23,7 +23,7 @@ QCoro::Task<> nextTurn() {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(0);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await timer;
 }
 
 QCoro::Task<int> failLater(ProviderScope&, std::stop_token) {

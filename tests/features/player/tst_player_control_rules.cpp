@@ -104,7 +104,8 @@ private Q_SLOTS:
         ControlsInput in;
         in.commentsOn = true;
         in.commentsAvailable = false;
-        const ControlButton* toggle = find(rowButtons(in), QStringLiteral("comments"));
+        const QList<ControlButton> row = rowButtons(in);
+        const ControlButton* toggle = find(row, QStringLiteral("comments"));
         QCOMPARE(toggle->icon, QStringLiteral("commentsOn"));
         QCOMPARE(toggle->tint, Tint::faint);
         QCOMPARE(toggle->tooltipKey, QStringLiteral("playerDanmakuOff"));
@@ -145,7 +146,8 @@ private Q_SLOTS:
         QFETCH(int, weight);
         ControlsInput in;
         in.speed = speed;
-        const ControlButton* button = find(rowButtons(in), QStringLiteral("speed"));
+        const QList<ControlButton> row = rowButtons(in);
+        const ControlButton* button = find(row, QStringLiteral("speed"));
         QCOMPARE(button->text, label);
         QCOMPARE(button->tint, accent ? Tint::accent : Tint::dim);
         QCOMPARE(button->weight, weight);

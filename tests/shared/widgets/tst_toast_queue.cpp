@@ -16,12 +16,6 @@ struct Shown {
 
 }  // namespace
 
-QT_BEGIN_NAMESPACE
-inline char* toString(const Shown& s) {
-    return QTest::toString(QStringLiteral("%1 %2..%3").arg(s.message).arg(s.from).arg(s.to));
-}
-QT_END_NAMESPACE
-
 class TestToastQueue : public QObject {
     Q_OBJECT
 
