@@ -292,13 +292,17 @@ private Q_SLOTS:
         AppLogger::setClockForTesting([&now] { return now; });
         AppLogger::init();
         AppLogger::general().info("4th");
+        AppLogger::general().info("4th, held");  // right after the first: held back
         now = QDateTime(QDate(2025, 3, 5), QTime(0, 0, 0, 1));
         AppLogger::general().info("5th");
         QCOMPARE(todaysFile(), ZirvPaths::instance().logs() + "/zirv.2025-03-05.log");
+        // A line held back on the 4th goes to the 4th's file, before the roll-over.
+        QCOMPARE(readWithoutFlush(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log")
+                     .section(u'\n', -3),
+                 QStringLiteral("2025-03-04 09:05:07.042 [info ] [General] 4th\n"
+                                "2025-03-04 09:05:07.042 [info ] [General] 4th, held\n"));
         QCOMPARE(readAll(todaysFile()),
                  QStringLiteral("2025-03-05 00:00:00.001 [info ] [General] 5th\n"));
-        QVERIFY(readAll(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log")
-                    .endsWith("[General] 4th\n"));
         AppLogger::resetForTesting();
         AppLogger::setClockForTesting({});
     }
