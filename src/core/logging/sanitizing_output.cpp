@@ -384,6 +384,8 @@ struct Hints {
                 if (const quint8 flag = kCharFlags[c]) {
                     flags |= flag;
                     if (flag & kColon) {
+                        if (scheme < 0 && i + 2 < n && in[i + 1] == u'/' && in[i + 2] == u'/')
+                            scheme = i;
                         // A header's name ends in one of these letters right before its
                         // colon (blanks aside); a time stamp's or an address's colon
                         // does not, so the header scan skips most lines.
@@ -444,6 +446,7 @@ struct Hints {
     Hints& operator=(const Hints&) = delete;
 
     bool mayHoldSecret = false;
+    qsizetype scheme = -1;   // where the first "://" stands
     bool validUtf16 = true;  // no surrogate without its other half
     bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
          colon = false, headerColon = false, backslash = false;
@@ -496,7 +499,8 @@ QString SanitizingOutput::sanitize(const QString& input) {
     const RE::MatchOptions options = RE::DontCheckSubjectStringMatchOption;
 
     // 0. Every address loses its user name and password, not only the first.
-    if (hints.at || (hasPercent && input.contains(QLatin1String("%40")))) {
+    const bool userInfo = hints.at || (hasPercent && input.contains(QLatin1String("%40")));
+    if (userInfo) {
         text = replaceEach(text, p.userInfo, options, keepGroup);
         if (hasPercent)
             text = replaceEach(text, p.encodedUserInfo, options, keepGroup);
@@ -505,7 +509,8 @@ QString SanitizingOutput::sanitize(const QString& input) {
     // 1. Only the first URL's address becomes [server]; port and user information go too.
     // The scan starts at the word before the first "://" (or earlier, for a letter
     // beyond ASCII): no match can start before it, and the time stamp and tags go unread.
-    const qsizetype scheme = hints.colon ? text.indexOf(QLatin1String("://")) : -1;
+    // Unless step 0 cut the text, the first "://" stands where it stood in the input.
+    const qsizetype scheme = userInfo ? text.indexOf(QLatin1String("://")) : hints.scheme;
     if (scheme >= 0 && !maskAsciiAddress(text, scheme)) {
         const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
         qsizetype from = scheme;
