@@ -4,11 +4,15 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "core/foundation/date_time.h"
 #include "core/logging/app_logger_internal.h"
@@ -55,11 +59,69 @@ struct State {
     QDate day;
     qint64 dayStartMs = 0;
     qint64 nextMidnightMs = 0;
+
+    // The file holds info lines back for at most this long (warnings and errors go at once).
+    static constexpr std::chrono::milliseconds kFlushDelay{100};
+    // A line this long after the one before it is no part of a burst: it goes at once,
+    // as a line used to, so that an isolated line reaches readers of the file (and
+    // survives a crash) without a wait.
+    static constexpr std::chrono::milliseconds kQuietGap{20};
+    std::chrono::steady_clock::time_point lastLine;
+    // Waits for the file's first held line and writes what is held kFlushDelay later.
+    std::condition_variable_any flushWake;
+    bool flushArmed = false;
+    bool flusherStarted = false;
+    // Set once the process has begun to exit: every later line is written at once.
+    bool exiting = false;
+
+    // Called with the mutex held after a line went to the file.
+    void lineWritten() {
+        const auto now = std::chrono::steady_clock::now();
+        const bool quiet = now - lastLine >= kQuietGap;
+        lastLine = now;
+        if (!file || !file->hasPending())
+            return;
+        if (quiet) {
+            file->writePending();
+            return;
+        }
+        if (flushArmed)
+            return;
+        flushArmed = true;
+        if (!flusherStarted) {
+            flusherStarted = true;
+            // Never joined: the state outlives main() and the thread with it.
+            std::thread([this] { runFlusher(); }).detach();
+        }
+        flushWake.notify_one();
+    }
+    void runFlusher() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            flushWake.wait(lock, [this] { return flushArmed; });
+            const auto due = std::chrono::steady_clock::now() + kFlushDelay;
+            while (std::chrono::steady_clock::now() < due)
+                flushWake.wait_until(lock, due);
+            flushArmed = false;
+            if (file)
+                file->writePending();
+        }
+    }
 };
 
 State& state() {
     static State* s = new State;
     return *s;
+}
+
+// A crash-free exit loses no held line: what the file holds goes when exit() runs, and
+// lines logged later (by static objects torn down) are written at once.
+void writeHeldLinesAtExit() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.exiting = true;
+    if (s.file)
+        s.file->setBuffered(false);
 }
 
 void printToStdout(const QString& text) {
@@ -102,6 +164,7 @@ void Logger::log(LogLevel level, const QString& message, const QString& error) {
         ~Writing() { writing = false; }
     } guard;
     s.sanitizing.output(OutputEvent{level, {line}});
+    s.lineWritten();
 }
 
 void Logger::log(LogLevel level, const QString& message, const std::exception& error) {
@@ -185,12 +248,15 @@ void AppLogger::init() {
             file->init();
         else
             file->disable();
+        file->setBuffered(!s.exiting);
         s.file = std::move(file);
     } catch (const std::exception& e) {
         printToStdout(QStringLiteral("日志文件初始化失败: ") + QString::fromUtf8(e.what()));
         s.file.reset();
     }
     s.initialised = true;
+    static const bool hooked = std::atexit(writeHeldLinesAtExit) == 0;
+    Q_UNUSED(hooked);
 }
 
 void AppLogger::setFileOutputEnabled(bool enabled) {

@@ -52,6 +52,9 @@ private:
 };
 
 // Process-wide loggers and the switches of their console and daily-file outputs.
+// The daily file gets warnings, errors, raw lines and a line after a quiet spell the
+// moment they are logged, with every info line before them; the info lines of a burst
+// reach it within a fraction of a second, at flush(), or when the process exits normally.
 class AppLogger {
 public:
     static Logger& general();
@@ -72,6 +75,7 @@ public:
     static void fallbackToFileOnly();
     // A finished line from elsewhere (player process, native host): sanitised, not reformatted.
     static void writeRawLine(const QString& line);
+    // Hands every line held back to the file and flushes the console.
     static void flush();
     static std::optional<QString> getLogFilePath();
     static QString getLogDirectory();

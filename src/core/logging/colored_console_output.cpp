@@ -1,6 +1,9 @@
 #include "core/logging/colored_console_output.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "core/logging/app_logger.h"
@@ -63,23 +66,54 @@ QString ColoredConsoleOutput::colorizeByLevelTag(const QString& line) {
     return QString::fromLatin1(colorForName(m.capturedView(1))) + line + QLatin1String(reset());
 }
 
-bool ColoredConsoleOutput::printLine(const QByteArray& utf8) {
-    FILE* s = stream();
-    QByteArray data = utf8;
-    data.append('\n');
-    const size_t written = std::fwrite(data.constData(), 1, size_t(data.size()), s);
-    const bool ok = written == size_t(data.size()) && std::fflush(s) == 0;
+namespace {
+// Writes the bytes and the line break and hands them to the system at once.
+bool writeLine(FILE* s, const char* data, size_t size) {
+    const bool ok = std::fwrite(data, 1, size, s) == size && std::fflush(s) == 0;
     if (!ok)
         std::clearerr(s);
     return ok;
 }
 
+// The colour, the line in UTF-8, the reset sequence and the line break, built on the
+// stack for a line of usual length: no allocation per line.
+using LineBuffer = QVarLengthArray<char, 1024>;
+void colouredLine(LineBuffer& buffer, LogLevel level, QStringView line) {
+    // Never destroyed: lines logged while static objects are torn down at exit print too.
+    static const auto* colours = new std::array<QByteArray, 6>{
+        ColoredConsoleOutput::colorFor(LogLevel::Trace),
+        ColoredConsoleOutput::colorFor(LogLevel::Debug),
+        ColoredConsoleOutput::colorFor(LogLevel::Info),
+        ColoredConsoleOutput::colorFor(LogLevel::Warning),
+        ColoredConsoleOutput::colorFor(LogLevel::Error),
+        ColoredConsoleOutput::colorFor(LogLevel::Fatal),
+    };
+    const auto index = size_t(level);
+    const QByteArray& colour = (*colours)[index < colours->size() ? index : size_t(LogLevel::Info)];
+    const QLatin1String reset(ColoredConsoleOutput::reset());
+    buffer.resize(colour.size() + logging_internal::utf8Space(line.size()) + reset.size() + 1);
+    char* out = buffer.data();
+    out = std::copy(colour.begin(), colour.end(), out);
+    out = logging_internal::appendUtf8(out, line);
+    out = std::copy(reset.begin(), reset.end(), out);
+    *out++ = '\n';
+    buffer.resize(out - buffer.constData());
+}
+}  // namespace
+
+bool ColoredConsoleOutput::printLine(const QByteArray& utf8) {
+    QByteArray data = utf8;
+    data.append('\n');
+    return writeLine(stream(), data.constData(), size_t(data.size()));
+}
+
 void ColoredConsoleOutput::output(const OutputEvent& event) {
     if (!logging_internal::consoleEnabled())
         return;
-    const QByteArray color = colorFor(event.level);
     for (const QString& line : event.lines) {
-        if (!printLine(color + line.toUtf8() + reset())) {
+        LineBuffer data;
+        colouredLine(data, event.level, line);
+        if (!writeLine(stream(), data.constData(), size_t(data.size()))) {
             AppLogger::fallbackToFileOnly();
             // The switch is off now: the remaining lines are not printed either.
             if (!logging_internal::consoleEnabled())

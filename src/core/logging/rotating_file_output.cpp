@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/foundation/state_error.h"
+#include "core/logging/app_logger_internal.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void RotatingFileOutput::setDefaultFolderSource(FolderSource folder) {
 }
 
 RotatingFileOutput::~RotatingFileOutput() {
+    writePending();
     if (_sink)
         _sink->close();
 }
@@ -109,30 +111,91 @@ void RotatingFileOutput::init() {
     }
 }
 
-void RotatingFileOutput::output(const OutputEvent& event) {
-    if (!_enabled || !_initialized || !_sink)
+void RotatingFileOutput::append(QByteArray& out, const QStringList& lines) const {
+    if (lines.isEmpty()) {
+        out.append('\n');  // an event without lines is one empty line, as lines joined
         return;
-    write((event.lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 1;
+    const qsizetype start = out.size();
+    out.resize(start + logging_internal::utf8Space(size));
+    char* end = out.data() + start;
+    for (const QString& line : lines) {
+        end = logging_internal::appendUtf8(end, line);
+        *end++ = '\n';
+    }
+    out.truncate(end - out.constData());
+}
+
+void RotatingFileOutput::output(const OutputEvent& event) {
+    if (!ready())
+        return;
+    if (!_buffered) {
+        QByteArray data;
+        append(data, event.lines);
+        write(data, true);
+        return;
+    }
+    // Waiting lines belong to the day they were logged on: at the first line of a
+    // new day they go to the day's file before the output rolls over.
+    const QDate today = _today();
+    if (today != _currentDay) {
+        writePending();
+        if (!ready())
+            return;
+        write(QByteArray(), true);
+        if (!ready())
+            return;
+    }
+    append(_pending, event.lines);
+    if (event.level >= LogLevel::Warning || _pending.size() >= kBufferLimit)
+        writePending();
 }
 
 void RotatingFileOutput::writeRawLine(const QString& line) {
-    if (!_enabled || !_initialized || !_sink)
+    if (!ready())
         return;
-    write((line + QLatin1Char('\n')).toUtf8());
+    // A raw line's level is not known here: it is written at once, after the waiting lines.
+    writePending();
+    if (!ready())
+        return;
+    QByteArray data;
+    append(data, QStringList{line});
+    write(data, true);
 }
 
-void RotatingFileOutput::write(const QByteArray& data) {
+void RotatingFileOutput::setBuffered(bool buffered) {
+    _buffered = buffered;
+    if (!buffered)
+        writePending();
+}
+
+void RotatingFileOutput::writePending() {
+    if (_pending.isEmpty())
+        return;
+    if (ready())
+        write(_pending, false);
+    _pending.resize(0);  // the memory stays for the next lines
+}
+
+void RotatingFileOutput::write(const QByteArray& data, bool rollOver) {
     try {
-        const QDate today = _today();
-        if (today != _currentDay) {
-            // Roll-over at the first write of a new day.
-            _sink->close();
-            _sink.reset();
-            _currentDay = today;
-            _currentDate = dateText(today);
-            openCurrentFile();
-            cleanUp();
+        if (rollOver) {
+            const QDate today = _today();
+            if (today != _currentDay) {
+                // Roll-over at the first write of a new day.
+                _sink->close();
+                _sink.reset();
+                _currentDay = today;
+                _currentDate = dateText(today);
+                openCurrentFile();
+                cleanUp();
+            }
         }
+        if (data.isEmpty())
+            return;
         const qint64 written = _sink->write(data);
         if (written != data.size()) {
             throw std::runtime_error(_sink->errorString().isEmpty()
@@ -154,6 +217,7 @@ void RotatingFileOutput::enable() {
 }
 
 void RotatingFileOutput::disable() {
+    writePending();
     _enabled = false;
     if (_sink) {
         _sink->close();
@@ -163,6 +227,7 @@ void RotatingFileOutput::disable() {
 }
 
 void RotatingFileOutput::flush() {
+    writePending();
     if (!_sink)
         return;
     if (!_sink->flush())

@@ -12,9 +12,15 @@
 
 // Appends lines to "zirv.<yyyy-MM-dd>.log" in the log folder, rolls over to a
 // new file at the first write of a new day and keeps only the newest five log
-// files. Every line is handed to the system in one write call as
+// files. By default every line is handed to the system in one write call as
 // soon as it is logged (the file is opened unbuffered), so a crash of the
 // process, for instance inside a media driver, never loses or cuts a line.
+//
+// Buffered (setBuffered), info lines wait in memory until writePending(), flush(),
+// disable(), the roll-over, the end of the output or a full buffer hands them over,
+// whole lines in one write call; a warning, an error or a raw line takes every waiting
+// line with it at once. The owner writes the waiting lines on a short timer (and
+// at once for a line that follows a quiet spell).
 class RotatingFileOutput : public LogOutput {
 public:
     using FolderSource = std::function<QString()>;
@@ -39,6 +45,16 @@ public:
     void disable();
     void flush();
 
+    void setBuffered(bool buffered);
+    bool isBuffered() const { return _buffered; }
+    // Lines of a buffered output that the system has not been given yet.
+    bool hasPending() const { return !_pending.isEmpty(); }
+    // Hands the waiting lines to the system (no flush of the device beyond that).
+    void writePending();
+
+    // A buffered output writes its waiting lines once this much is held.
+    static constexpr qsizetype kBufferLimit = 16 * 1024;
+
     std::optional<QString> getLogFilePath() const;
     QString getLogDirectory() const;
     QStringList getAllLogFiles() const;
@@ -52,7 +68,12 @@ public:
     static bool isLogFileName(const QString& name);
 
 private:
-    void write(const QByteArray& data);
+    // rollOver: first move to a new day's file when the day has changed (waiting
+    // lines are written without: they belong to the file they were logged for).
+    void write(const QByteArray& data, bool rollOver);
+    // Appends the lines, each with its line break, in UTF-8.
+    void append(QByteArray& out, const QStringList& lines) const;
+    bool ready() const { return _enabled && _initialized && _sink; }
     void openCurrentFile();  // throws std::runtime_error on input/output failures
     void cleanUp() const;
     static QString dateText(const QDate& date);
@@ -64,6 +85,8 @@ private:
     std::unique_ptr<QFile> _sink;
     QString _currentDate;
     QDate _currentDay;
+    QByteArray _pending;  // buffered lines not yet written, all logged on _currentDay
     bool _initialized = false;
     bool _enabled = true;
+    bool _buffered = false;
 };

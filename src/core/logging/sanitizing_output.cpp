@@ -1,6 +1,9 @@
 #include "core/logging/sanitizing_output.h"
 
 #include <QRegularExpression>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -166,7 +169,12 @@ struct Patterns {
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 
+    // The query names of step 3, for the test that skips its last scan.
+    std::vector<QByteArray> queryNames;
+
     Patterns() {
+        for (const QString& name : kQueryNames)
+            queryNames.push_back(name.toLatin1());
         for (RE* re : {&userInfo, &encodedUserInfo, &url, &quotedHost, &query, &encodedQuery,
                        &jsonMember, &escapedJsonMember, &encodedJsonMember, &header, &encodedHeader,
                        &bearer, &tokenField, &encodedTokenField, &cookie})
@@ -175,151 +183,400 @@ struct Patterns {
 };
 
 const Patterns& patterns() {
-    static const Patterns p;
-    return p;
+    // Never destroyed: lines logged while static objects are torn down at exit are masked too.
+    static const Patterns* p = new Patterns;
+    return *p;
 }
 
-// Replaces every match of `re` by what `replace` makes of it.
-template <typename F>
-QString replaceEach(const QString& text, const RE& re, F&& replace) {
-    auto it = re.globalMatch(text);
-    if (!it.hasNext())
+// Replaces every match of `re` by what `replace` makes of it (no pattern matches an
+// empty text, so each scan goes on where the last match ended). After a match,
+// `mayMatchFrom(text, at)` is false only where no match can start at `at` or later: the
+// scan that would find nothing, the last of most steps, is skipped then.
+template <typename P, typename F>
+QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, P&& mayMatchFrom,
+                    F&& replace) {
+    auto m = re.match(text, 0, RE::NormalMatch, options);
+    if (!m.hasMatch())
         return text;
     QString out;
     out.reserve(text.size());
     qsizetype last = 0;
-    while (it.hasNext()) {
-        const auto m = it.next();
+    for (;;) {
         out += QStringView(text).mid(last, m.capturedStart() - last);
         out += replace(m);
         last = m.capturedEnd();
+        if (!mayMatchFrom(text, last))
+            break;
+        m = re.match(text, last, RE::NormalMatch, options);
+        if (!m.hasMatch())
+            break;
     }
     out += QStringView(text).mid(last);
     return out;
 }
 
-// The cheap tests that let a step skip its pattern scan. They look at the input
-// in lower case, computed once: no step inserts a word that a later step looks for.
-struct Hints {
-    explicit Hints(const QString& text) : lower(text.toLower()) {
-        // Every secret name of the steps 3 to 5 holds one of these (header and JSON names
-        // alike). Every line holds a ":" in its time stamp, so this is what keeps the
-        // pattern scans off an ordinary line. Percent escapes do not hide them: only the
-        // text around a name is encoded.
-        mayHoldSecret = holdsSecretWord(lower);
+template <typename F>
+QString replaceEach(const QString& text, const RE& re, RE::MatchOptions options, F&& replace) {
+    return replaceEach(
+        text, re, options, [](const QString&, qsizetype) { return true; },
+        std::forward<F>(replace));
+}
+
+// A character as the patterns compare it with a letter of a name, in any case: ASCII in
+// lower case, the Kelvin sign as "k" and the long s as "s"; any other character matches
+// no letter of a name.
+inline char16_t nameCharacter(char16_t c) {
+    if (c < 0x80)
+        return char16_t(c - u'A') < 26 ? char16_t(c + 32) : c;
+    if (c == 0x212A)
+        return u'k';
+    if (c == 0x017F)
+        return u's';
+    return 0xFFFF;
+}
+
+// Whether `word` (lower-case ASCII) stands at `at`, in any case.
+inline bool wordAt(const char16_t* text, qsizetype size, qsizetype at, const char* word) {
+    for (qsizetype k = 0; word[k]; ++k) {
+        if (at + k >= size || nameCharacter(text[at + k]) != char16_t(word[k]))
+            return false;
     }
-    // One pass over the text; a word is compared only where its first letter stands
-    // (QString::contains per word converts and searches the whole line each time).
-    static bool holdsSecretWord(QStringView text) {
-        static const char* const words[] = {"token", "auth", "api_key", "apikey", "pw",
-                                            "pass",  "secret", "bearer"};
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c != u't' && c != u'a' && c != u'p' && c != u's' && c != u'b')
-                continue;
-            const QStringView rest = text.sliced(i);
-            for (const char* word : words) {
-                if (char16_t(word[0]) == c && rest.startsWith(QLatin1String(word)))
+    return true;
+}
+
+// Step 3 matches only at a "?" or "&" right before a query name.
+bool mayHoldQueryFrom(const QString& text, qsizetype from) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        if (p[i] != u'?' && p[i] != u'&')
+            continue;
+        for (const QByteArray& name : patterns().queryNames) {
+            if (wordAt(p, n, i + 1, name.constData()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Every field name of step 5b holds one of token, api_key, apikey, passw(or)d and
+// secret (access_token and x-emby-token hold "token"), after the match's start.
+bool mayHoldFieldFrom(const QString& text, qsizetype from) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        switch (nameCharacter(p[i])) {
+            case u't':
+                if (wordAt(p, n, i + 1, "oken"))
                     return true;
+                break;
+            case u'a':
+                if (wordAt(p, n, i + 1, "pi_key") || wordAt(p, n, i + 1, "pikey"))
+                    return true;
+                break;
+            case u'p':
+                if (wordAt(p, n, i + 1, "assw"))
+                    return true;
+                break;
+            case u's':
+                if (wordAt(p, n, i + 1, "ecret"))
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+inline bool isAsciiWordCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || char16_t((c | 0x20) - u'a') < 26 || c == u'_';
+}
+
+// Step 1 without its pattern where the first "://" (at `scheme`) stands in plain ASCII:
+// a scheme of ASCII letters, digits or "_" after the start or a character no word holds,
+// then an address of ASCII characters. That is the pattern's first match, as no match
+// can start before the first "://"'s word. False (the text untouched) where the pattern
+// must decide: a character beyond ASCII, or no scheme or address at all.
+bool maskAsciiAddress(QString& text, qsizetype scheme) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype start = scheme;
+    while (start > 0 && isAsciiWordCharacter(chars[start - 1]))
+        --start;
+    if (start == scheme || (start > 0 && chars[start - 1] >= 0x80))
+        return false;
+    const qsizetype address = scheme + 3;
+    qsizetype end = address;
+    for (; end < n; ++end) {
+        const char16_t c = chars[end];
+        if (c >= 0x80)
+            return false;
+        // What the pattern's address leaves out: white space, "/" and the characters no
+        // address holds.
+        static constexpr std::array<bool, 128> kEnds = [] {
+            std::array<bool, 128> t{};
+            for (char e : {'\t', '\n', '\v', '\f', '\r', ' ', '/', '"', '\'', '{', '}', '<', '>',
+                           '\\', '^', '`', '|', ',', ';'})
+                t[size_t(e)] = true;
+            return t;
+        }();
+        if (kEnds[c])
+            break;
+    }
+    if (end == address)
+        return false;
+    text.replace(address, end - address, QStringLiteral("[server]"));
+    return true;
+}
+
+// The cheap tests that let a step skip its pattern scan, all taken in one pass over
+// the input. Every step's pattern needs the character its test looks for, and no step
+// inserts one that a later step's test looks for unless that test has passed already,
+// so the input's answers stand for the text each step sees.
+struct Hints {
+    // The characters a step's test looks for, one bit each, looked up per ASCII character.
+    enum : quint8 {
+        kAt = 1,
+        kPercent = 2,
+        kQuote = 4,
+        kApostrophe = 8,
+        kEquals = 16,
+        kColon = 32,
+        kBackslash = 64,
+    };
+    static constexpr std::array<quint8, 128> kCharFlags = [] {
+        std::array<quint8, 128> t{};
+        t['@'] = kAt;
+        t['%'] = kPercent;
+        t['"'] = kQuote;
+        t['\''] = kApostrophe;
+        t['='] = kEquals;
+        t[':'] = kColon;
+        t['\\'] = kBackslash;
+        return t;
+    }();
+
+    // The words are compared as the patterns match the names, in any case (the Kelvin
+    // sign for a "k" and the long s for an "s" included, see nameCharacter): a full
+    // Unicode lower-casing of the line cost more than all the scans together.
+    //
+    // Every secret name of the steps 3 to 5 holds one of token, auth, api_key, apikey,
+    // pw, pass, secret and bearer (header and JSON names alike). Every line holds a ":"
+    // in its time stamp, so these words are what keeps the pattern scans off an ordinary
+    // line. Percent escapes do not hide them: only the text around a name is encoded.
+    explicit Hints(const QString& text) {
+        const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        // Whether the letters after in[at] are `rest`; compared in place, as a call per
+        // candidate costs more than the comparison.
+        const auto follows = [&](qsizetype at, const char* rest) {
+            for (qsizetype k = 0; rest[k]; ++k) {
+                if (at + 1 + k >= n || nameCharacter(in[at + 1 + k]) != char16_t(rest[k]))
+                    return false;
+            }
+            return true;
+        };
+        quint8 flags = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                if (const quint8 flag = kCharFlags[c]) {
+                    flags |= flag;
+                    if (flag & kColon) {
+                        if (scheme < 0 && i + 2 < n && in[i + 1] == u'/' && in[i + 2] == u'/')
+                            scheme = i;
+                        // A header's name ends in one of these letters right before its
+                        // colon (blanks aside); a time stamp's or an address's colon
+                        // does not, so the header scan skips most lines.
+                        qsizetype k = i;
+                        while (k > 0 && (in[k - 1] == u' ' || in[k - 1] == u'\t'))
+                            --k;
+                        if (k > 0) {
+                            const char16_t last = nameCharacter(in[k - 1]);
+                            headerColon = headerColon || last == u'n' || last == u'y' ||
+                                          last == u'd' || last == u'w' || last == u't';
+                        }
+                    }
+                    continue;
+                }
+            } else if (QChar::isSurrogate(c)) {
+                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
+                    ++i;
+                else
+                    validUtf16 = false;
+                continue;
+            }
+            // A letter is tested only against the words it starts, and no word is looked
+            // for again once the answer it gives is known.
+            switch (nameCharacter(c)) {
+                case u't':
+                    mayHoldSecret = mayHoldSecret || follows(i, "oken");
+                    break;
+                case u'a':
+                    mayHoldSecret = mayHoldSecret || follows(i, "uth") || follows(i, "pi_key") ||
+                                    follows(i, "pikey");
+                    break;
+                case u'p':
+                    mayHoldSecret = mayHoldSecret || follows(i, "w") || follows(i, "ass");
+                    break;
+                case u's':
+                    mayHoldSecret = mayHoldSecret || follows(i, "ecret");
+                    break;
+                case u'b':
+                    if (!bearer && follows(i, "earer"))
+                        bearer = mayHoldSecret = true;
+                    break;
+                case u'_':
+                    cookie = cookie || follows(i, "m_h5_tk");
+                    break;
+                default:
+                    break;
             }
         }
-        return false;
+        at = flags & kAt;
+        percent = flags & kPercent;
+        quote = flags & kQuote;
+        apostrophe = flags & kApostrophe;
+        equals = flags & kEquals;
+        colon = flags & kColon;
+        backslash = flags & kBackslash;
     }
-    bool has(QLatin1String word) const { return lower.contains(word); }
-    QString lower;
+    Hints(const Hints&) = delete;
+    Hints& operator=(const Hints&) = delete;
+
     bool mayHoldSecret = false;
+    qsizetype scheme = -1;   // where the first "://" stands
+    bool validUtf16 = true;  // no surrogate without its other half
+    bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
+         colon = false, headerColon = false, backslash = false;
+    bool bearer = false;  // "bearer" stands in the text
+    bool cookie = false;  // "_m_h5_tk" stands in the text
 };
 
+// The text with "?" for every surrogate that lacks its other half.
+QString withLoneSurrogatesReplaced(const QString& text) {
+    QString out = text;
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+        if (!QChar::isSurrogate(p[i]))
+            continue;
+        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            ++i;
+        else
+            p[i] = u'?';
+    }
+    return out;
+}
+
 // 6. Comment-site cookies: the name as written, then "=******".
-QString maskCookies(const QString& text) {
-    return replaceEach(text, patterns().cookie, [](const QRegularExpressionMatch& m) -> QString {
-        const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
-        return m.captured(0).left(nameLength) + QStringLiteral("=******");
-    });
+QString maskCookies(const QString& text, RE::MatchOptions options) {
+    return replaceEach(text, patterns().cookie, options,
+                       [](const QRegularExpressionMatch& m) -> QString {
+                           const qsizetype nameLength = m.capturedLength(1) > 0 ? 12 : 8;
+                           return m.captured(0).left(nameLength) + QStringLiteral("=******");
+                       });
 }
 
 }  // namespace
 
 QString SanitizingOutput::sanitize(const QString& input) {
     const Patterns& p = patterns();
-    QString text = input;
     const Hints hints(input);
+    // PCRE2 scans no text that holds a surrogate without its other half, which would leave
+    // every secret of the line as it stands: such a surrogate becomes "?", the byte the
+    // file and the console write for it anyway.
+    QString text = hints.validUtf16 ? input : withLoneSurrogatesReplaced(input);
     const auto maskAfterGroup = [](const QString& mask) {
         return [mask](const QRegularExpressionMatch& m) -> QString { return m.captured(1) + mask; };
     };
     const auto keepGroup = [](const QRegularExpressionMatch& m) -> QString {
         return m.captured(1);
     };
-    const bool hasPercent = text.contains(QLatin1Char('%'));
+    const bool hasPercent = hints.percent;
+    // The text is sound UTF-16 now and the steps keep it so, as they cut and insert at
+    // whole characters only: PCRE2 need not check it again before every scan.
+    const RE::MatchOptions options = RE::DontCheckSubjectStringMatchOption;
 
     // 0. Every address loses its user name and password, not only the first.
-    if (text.contains(QLatin1Char('@')) || hints.has(QLatin1String("%40"))) {
-        text = replaceEach(text, p.userInfo, keepGroup);
+    const bool userInfo = hints.at || (hasPercent && input.contains(QLatin1String("%40")));
+    if (userInfo) {
+        text = replaceEach(text, p.userInfo, options, keepGroup);
         if (hasPercent)
-            text = replaceEach(text, p.encodedUserInfo, keepGroup);
+            text = replaceEach(text, p.encodedUserInfo, options, keepGroup);
     }
 
     // 1. Only the first URL's address becomes [server]; port and user information go too.
-    if (text.contains(QLatin1String("://"))) {
-        const auto m = p.url.match(text);
+    // The scan starts at the word before the first "://" (or earlier, for a letter
+    // beyond ASCII): no match can start before it, and the time stamp and tags go unread.
+    // Unless step 0 cut the text, the first "://" stands where it stood in the input.
+    const qsizetype scheme = userInfo ? text.indexOf(QLatin1String("://")) : hints.scheme;
+    if (scheme >= 0 && !maskAsciiAddress(text, scheme)) {
+        const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+        qsizetype from = scheme;
+        while (from > 0 && (chars[from - 1] >= 0x80 || isAsciiWordCharacter(chars[from - 1])))
+            --from;
+        const auto m = p.url.match(text, from, RE::NormalMatch, options);
         if (m.hasMatch())
             text.replace(m.capturedStart(), m.capturedLength(),
                          m.captured(1) + QStringLiteral("[server]"));
     }
 
-    const bool hasQuote = text.contains(QLatin1Char('"'));
+    const bool hasQuote = hints.quote;
     // 2. Quoted host names, always written back in single quotes.
-    if (hasQuote || text.contains(QLatin1Char('\''))) {
-        text = replaceEach(text, p.quotedHost, [](const QRegularExpressionMatch&) -> QString {
-            return QStringLiteral("'[server]'");
-        });
+    if (hasQuote || hints.apostrophe) {
+        text = replaceEach(
+            text, p.quotedHost, options,
+            [](const QRegularExpressionMatch&) -> QString { return QStringLiteral("'[server]'"); });
     }
 
     if (!hints.mayHoldSecret) {
-        if (hints.has(QLatin1String("_m_h5_tk")))
-            return maskCookies(text);
+        if (hints.cookie)
+            return maskCookies(text, options);
         return text;
     }
 
-    const bool hasEquals = text.contains(QLatin1Char('='));
+    const bool hasEquals = hints.equals;
     // 3. Query values: the name, "=" and the spaces around it stay.
     if (hasEquals)
-        text = replaceEach(text, p.query, maskAfterGroup(kMask));
+        text = replaceEach(text, p.query, options, mayHoldQueryFrom, maskAfterGroup(kMask));
     if (hasPercent)
-        text = replaceEach(text, p.encodedQuery, maskAfterGroup(kMask));
+        text = replaceEach(text, p.encodedQuery, options, maskAfterGroup(kMask));
 
     // 4. JSON members: the text up to the colon, one space, "******" in quotes. A comma
     //    stands for the colon too, as in a header pair printed ("X-Emby-Token", "…").
     if (hasQuote) {
-        text = replaceEach(text, p.jsonMember, maskAfterGroup(QStringLiteral(" \"******\"")));
-        if (text.contains(QLatin1String("\\\"")))
-            text = replaceEach(text, p.escapedJsonMember,
+        text =
+            replaceEach(text, p.jsonMember, options, maskAfterGroup(QStringLiteral(" \"******\"")));
+        if (hints.backslash && text.contains(QLatin1String("\\\"")))
+            text = replaceEach(text, p.escapedJsonMember, options,
                                maskAfterGroup(QStringLiteral(" \\\"******\\\"")));
     }
     if (hasPercent)
-        text =
-            replaceEach(text, p.encodedJsonMember, maskAfterGroup(QStringLiteral("%22******%22")));
+        text = replaceEach(text, p.encodedJsonMember, options,
+                           maskAfterGroup(QStringLiteral("%22******%22")));
 
     // 5. Headers keep their name as written; the whole value goes.
-    if (text.contains(QLatin1Char(':')))
-        text = replaceEach(text, p.header, maskAfterGroup(QStringLiteral(": ******")));
+    if (hints.headerColon)
+        text = replaceEach(text, p.header, options, maskAfterGroup(QStringLiteral(": ******")));
     if (hasPercent)
-        text = replaceEach(text, p.encodedHeader, maskAfterGroup(kMask));
+        text = replaceEach(text, p.encodedHeader, options, maskAfterGroup(kMask));
 
     // 5b. Token="…" fields and bare api_key=… values; quotes around the value stay.
     if (hasEquals) {
-        text = replaceEach(text, p.tokenField, [](const QRegularExpressionMatch& m) -> QString {
-            const QStringView value = m.capturedView(3);
-            const QLatin1String masked = value.startsWith(u'\\')
-                                             ? QLatin1String(R"re(\"******\")re")
-                                         : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
-                                                                  : QLatin1String("******");
-            return m.captured(1) + m.captured(2) + masked;
-        });
+        text = replaceEach(text, p.tokenField, options, mayHoldFieldFrom,
+                           [](const QRegularExpressionMatch& m) -> QString {
+                               const QStringView value = m.capturedView(3);
+                               const QLatin1String masked =
+                                   value.startsWith(u'\\')  ? QLatin1String(R"re(\"******\")re")
+                                   : value.startsWith(u'"') ? QLatin1String(R"re("******")re")
+                                                            : QLatin1String("******");
+                               return m.captured(1) + m.captured(2) + masked;
+                           });
     }
     if (hasPercent) {
-        text =
-            replaceEach(text, p.encodedTokenField, [](const QRegularExpressionMatch& m) -> QString {
+        text = replaceEach(
+            text, p.encodedTokenField, options, [](const QRegularExpressionMatch& m) -> QString {
                 const QStringView value = m.capturedView(3);
                 const QLatin1String masked =
                     value.startsWith(QLatin1String("%22")) ? QLatin1String("%22******%22")
@@ -330,13 +587,13 @@ QString SanitizingOutput::sanitize(const QString& input) {
     }
 
     // 5a. Bearer tokens, after the fields: the word after "Bearer" may be one.
-    if (hints.has(QLatin1String("bearer"))) {
+    if (hints.bearer) {
         // "Bearer" and the separator stay as written (" ", "%20", "+").
-        text = replaceEach(text, p.bearer, maskAfterGroup(kMask));
+        text = replaceEach(text, p.bearer, options, maskAfterGroup(kMask));
     }
 
-    if (hints.has(QLatin1String("_m_h5_tk")))
-        return maskCookies(text);
+    if (hints.cookie)
+        return maskCookies(text, options);
     return text;
 }
 

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/logging/app_logger.h"
@@ -12,11 +14,30 @@
 
 namespace {
 
-QString readAll(const QString& path) {
+// The file as it is now, with what the logger may still hold back.
+QString readWithoutFlush(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
+}
+
+// The file once the logger has handed over the info lines it holds back.
+QString readAll(const QString& path) {
+    AppLogger::flush();
+    return readWithoutFlush(path);
+}
+
+// What the lines of the log files in the folder say, without their time stamp.
+QStringList loggedIn(const QString& folder) {
+    QStringList said;
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({"zirv.*.log"}, QDir::Files, QDir::Name)) {
+        for (const QString& line : readWithoutFlush(dir.filePath(name)).split(u'\n'))
+            if (!line.isEmpty())
+                said.append(line.mid(24));
+    }
+    return said;
 }
 
 const QDateTime kMorning(QDate(2025, 3, 4), QTime(9, 5, 7, 42));
@@ -115,6 +136,16 @@ private Q_SLOTS:
         QVERIFY(file.contains("[error] [Emby] 请求失败 | timeout\n"));
         QVERIFY(file.contains("[error] [API] 没有错误\n"));  // no bar without an error
         QCOMPARE(todaysFile(), ZirvPaths::instance().logs() + "/zirv.2025-03-04.log");
+    }
+
+    // The console gets the line's bytes as QString::toUtf8() gives them.
+    void theConsolePrintsUtf8() {
+        const char16_t odd[] = {u'中', 0xD83D, 0xDE00, u' ', 0xD800, u'x'};
+        const QString message(reinterpret_cast<const QChar*>(odd), 6);
+        LogCapture console;
+        AppLogger::general().info(message);
+        QCOMPARE(console.raw(), "\x1b[38;5;40m2025-03-04 09:05:07.042 [info ] [General] " +
+                                    message.toUtf8() + "\x1b[0m\n");
     }
 
     void everyLineIsSanitised() {
@@ -261,13 +292,17 @@ private Q_SLOTS:
         AppLogger::setClockForTesting([&now] { return now; });
         AppLogger::init();
         AppLogger::general().info("4th");
+        AppLogger::general().info("4th, held");  // right after the first: held back
         now = QDateTime(QDate(2025, 3, 5), QTime(0, 0, 0, 1));
         AppLogger::general().info("5th");
         QCOMPARE(todaysFile(), ZirvPaths::instance().logs() + "/zirv.2025-03-05.log");
+        // A line held back on the 4th goes to the 4th's file, before the roll-over.
+        QCOMPARE(readWithoutFlush(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log")
+                     .section(u'\n', -3),
+                 QStringLiteral("2025-03-04 09:05:07.042 [info ] [General] 4th\n"
+                                "2025-03-04 09:05:07.042 [info ] [General] 4th, held\n"));
         QCOMPARE(readAll(todaysFile()),
                  QStringLiteral("2025-03-05 00:00:00.001 [info ] [General] 5th\n"));
-        QVERIFY(readAll(ZirvPaths::instance().logs() + "/zirv.2025-03-04.log")
-                    .endsWith("[General] 4th\n"));
         AppLogger::resetForTesting();
         AppLogger::setClockForTesting({});
     }
@@ -295,6 +330,78 @@ private Q_SLOTS:
         QVERIFY2(std::abs(logged.msecsTo(QDateTime(system.date(), system.time()))) < 5000,
                  qPrintable(text));
         QCOMPARE(file.right(14), system.date().toString(u"yyyy-MM-dd") + QStringLiteral(".log"));
+    }
+
+    // Warnings and errors are in the file the moment they are logged, and so are the
+    // info lines held back before them.
+    void warningsAndErrorsReachTheFileAtOnce_data() {
+        QTest::addColumn<LogLevel>("level");
+        QTest::newRow("warning") << LogLevel::Warning;
+        QTest::newRow("error") << LogLevel::Error;
+        QTest::newRow("fatal") << LogLevel::Fatal;
+    }
+    void warningsAndErrorsReachTheFileAtOnce() {
+        QFETCH(LogLevel, level);
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("first");
+        AppLogger::general().info("held");  // right after the first: held back
+        AppLogger::general().log(level, "now", QStringLiteral("why"));
+        const QString text = readWithoutFlush(todaysFile());
+        QVERIFY2(text.endsWith("2025-03-04 09:05:07.042 [info ] [General] first\n"
+                               "2025-03-04 09:05:07.042 [info ] [General] held\n"
+                               "2025-03-04 09:05:07.042 [" +
+                               logLevelName(level).leftJustified(5) + "] [General] now | why\n"),
+                 qPrintable(text));
+    }
+
+    // An info line held back reaches the file on its own shortly after.
+    void heldInfoLinesReachTheFileUnasked() {
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("first");
+        AppLogger::general().info("soon");  // right after the first: held back
+        QTRY_VERIFY_WITH_TIMEOUT(readWithoutFlush(todaysFile()).endsWith("[General] soon\n"),
+                                 10000);
+    }
+
+    // A line after a quiet spell is no part of a burst: it is in the file at once.
+    void aLineAfterAQuietSpellReachesTheFileAtOnce() {
+        AppLogger::init();
+        LogCapture console;
+        AppLogger::general().info("first");
+        QTest::qSleep(100);
+        AppLogger::general().info("after a while");
+        QVERIFY(readWithoutFlush(todaysFile()).endsWith("[General] after a while\n"));
+    }
+
+    // A process that ends normally without flushing loses none of its lines: not those
+    // held back, nor those logged while its static objects are torn down.
+    void nothingIsLostAtExit_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("said");
+        const QStringList held{"[info ] [General] held 1", "[info ] [General] held 2",
+                               "[info ] [General] held 3"};
+        QTest::newRow("returning from main")
+            << "return" << held + QStringList{"[info ] [General] torn down last"};
+        QTest::newRow("calling exit")
+            << "exit" << held + QStringList{"[info ] [General] torn down last"};
+        QTest::newRow("logging from static objects")
+            << "teardown"
+            << held + QStringList{"[info ] [General] torn down first",
+                                  "[info ] [General] torn down last"};
+    }
+    void nothingIsLostAtExit() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, said);
+        QTemporaryDir folder;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(LOG_EXIT_CHILD), {folder.path(), how});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(loggedIn(folder.path()), said);
     }
 
     void qtMessagesGoThroughTheLogger() {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "core/foundation/state_error.h"
 #include "core/logging/rotating_file_output.h"
@@ -180,6 +181,139 @@ private Q_SLOTS:
         QVERIFY(out->isInitialized());
         out->output(lines({"two"}));
         QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("one\ntwo\n"));
+    }
+
+    // Buffered, info lines wait in memory; each of these hands them to the file, in order.
+    void heldLinesReachTheFile_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a warning") << "warning"
+                                   << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("an error") << "error"
+                                  << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("a fatal line") << "fatal"
+                                      << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("a raw line") << "raw"
+                                    << "info 1\ninfo 2\nnow\n";
+        QTest::newRow("writing the held lines") << "writePending"
+                                                << "info 1\ninfo 2\n";
+        QTest::newRow("a flush") << "flush"
+                                 << "info 1\ninfo 2\n";
+        QTest::newRow("switching off") << "disable"
+                                       << "info 1\ninfo 2\n";
+        QTest::newRow("switching buffering off") << "unbuffered"
+                                                 << "info 1\ninfo 2\n";
+        QTest::newRow("the end of the output") << "destroy"
+                                               << "info 1\ninfo 2\n";
+    }
+    void heldLinesReachTheFile() {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        const QString file = _logs + "/zirv.2025-03-04.log";
+        auto out = make();
+        out->setBuffered(true);
+        out->init();
+        out->output(lines({"info 1"}));
+        out->output(lines({"info 2"}));
+        QCOMPARE(readAll(file), QString());
+        QVERIFY(out->hasPending());
+        const std::map<QString, LogLevel> levels{
+            {"warning", LogLevel::Warning}, {"error", LogLevel::Error}, {"fatal", LogLevel::Fatal}};
+        if (levels.contains(how))
+            out->output(OutputEvent{levels.at(how), {"now"}});
+        else if (how == "raw")
+            out->writeRawLine("now");
+        else if (how == "writePending")
+            out->writePending();
+        else if (how == "flush")
+            out->flush();
+        else if (how == "disable")
+            out->disable();
+        else if (how == "unbuffered")
+            out->setBuffered(false);
+        else if (how == "destroy")
+            out.reset();
+        QCOMPARE(readAll(file), expected);
+        QVERIFY(!out || !out->hasPending());
+    }
+
+    void unbufferedAgainEveryLineIsWrittenAtOnce() {
+        const QString file = _logs + "/zirv.2025-03-04.log";
+        auto out = make();
+        out->setBuffered(true);
+        out->init();
+        out->setBuffered(false);
+        out->output(lines({"at once"}));
+        QCOMPARE(readAll(file), QStringLiteral("at once\n"));
+    }
+
+    // Held lines go to the file of the day they were logged on, even when they are
+    // written after midnight.
+    void heldLinesStayInTheirDaysFile() {
+        auto out = make();
+        out->setBuffered(true);
+        out->init();
+        out->output(lines({"late on the 4th"}));
+        _today = QDate(2025, 3, 5);
+        out->writePending();  // the timer, after midnight
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("late on the 4th\n"));
+        out->output(lines({"on the 5th"}));
+        _today = QDate(2025, 3, 6);
+        out->output(lines({"early on the 6th"}));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-04.log"), QStringLiteral("late on the 4th\n"));
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-05.log"), QStringLiteral("on the 5th\n"));
+        QCOMPARE(out->getLogFilePath().value_or(QString()), _logs + "/zirv.2025-03-06.log");
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-06.log"), QString());
+        out->flush();
+        QCOMPARE(readAll(_logs + "/zirv.2025-03-06.log"), QStringLiteral("early on the 6th\n"));
+    }
+
+    // A full buffer is written on its own, in whole lines.
+    void aFullBufferIsWrittenWhole() {
+        const QString file = _logs + "/zirv.2025-03-04.log";
+        auto out = make();
+        out->setBuffered(true);
+        out->init();
+        const QString line = QString(99, u'x');
+        qsizetype logged = 0;
+        while (readAll(file).isEmpty() && logged < 2 * RotatingFileOutput::kBufferLimit) {
+            out->output(lines({line}));
+            logged += line.size() + 1;
+        }
+        QCOMPARE(readAll(file).size(), logged);
+        QVERIFY(logged >= RotatingFileOutput::kBufferLimit);
+        QVERIFY(!out->hasPending());
+    }
+
+    // Buffered or not, a line's bytes are those of QString::toUtf8(), a surrogate
+    // without its other half included.
+    void linesAreWrittenInUtf8_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("buffered");
+        const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0xD83D, 0xDE00, u'中', 0xD800};
+        const QList<std::pair<const char*, QString>> lines{
+            {"ascii", "plain"},
+            {"cjk and accents", QStringLiteral("首页 café")},
+            {"emoji", QStringLiteral("ok \U0001F600")},
+            {"lone surrogates", QString(reinterpret_cast<const QChar*>(lone), 8)}};
+        for (const auto& [name, line] : lines) {
+            QTest::addRow("%s, unbuffered", name) << line << false;
+            QTest::addRow("%s, buffered", name) << line << true;
+        }
+    }
+    void linesAreWrittenInUtf8() {
+        QFETCH(QString, line);
+        QFETCH(bool, buffered);
+        auto out = make();
+        out->setBuffered(buffered);
+        out->init();
+        out->output(lines({line, line}));
+        out->writeRawLine(line);
+        out->flush();
+        QFile f(_logs + "/zirv.2025-03-04.log");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = line.toUtf8() + '\n';
+        QCOMPARE(f.readAll(), expected + expected + expected);
     }
 
     void theDefaultFolderNeedsTheDataFolder() {

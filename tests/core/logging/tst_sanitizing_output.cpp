@@ -34,6 +34,18 @@ private Q_SLOTS:
         QTest::newRow("websocket address")
             << "ws://192.168.1.20:8096/embywebsocket?api_key=tok&deviceId=d1"
             << "ws://[server]/embywebsocket?api_key=******&deviceId=d1";
+        QTest::newRow("a scheme after letters beyond ASCII") << "见é中https://h.example.com/x"
+                                                             << "见é中https://[server]/x";
+        QTest::newRow("an address with letters beyond ASCII")
+            << "GET https://ホスト.example.com:8096/x"
+            << "GET https://[server]/x";
+        QTest::newRow("no address after the first scheme") << "a https:// b http://h.example.com/x"
+                                                           << "a https:// b http://[server]/x";
+        QTest::newRow("no scheme before the first colon and slashes")
+            << "a ://h.example.com b http://g.example.com/x"
+            << "a ://h.example.com b http://[server]/x";
+        QTest::newRow("a vertical tab ends the address") << "http://h.example.com\vx"
+                                                         << "http://[server]\vx";
         QTest::newRow("qt image failure")
             << "QML Image: Cannot open: "
                "https://emby.local:8096/emby/Items/9/Images/Primary?maxWidth=300&api_key=0f9a"
@@ -102,6 +114,26 @@ private Q_SLOTS:
                                              << "X-Emby-Token: ******";
         QTest::newRow("to the end of the line only") << "Authorization: abc\nnext line"
                                                      << "Authorization: ******\nnext line";
+        QTest::newRow("blanks before the colon of an upper-case header")
+            << "09:05:07 PASSWORD \t: hunter2"
+            << "09:05:07 PASSWORD: ******";
+        QTest::newRow("a Kelvin sign for the k of a name")
+            << QStringLiteral("p?to\u212Aen=abc&b=2") << QStringLiteral("p?to\u212Aen=******&b=2");
+        QTest::newRow("a long s for an s of a name, in a query")
+            << QStringLiteral("p?pa\u017Fsword=abc&b=2")
+            << QStringLiteral("p?pa\u017Fsword=******&b=2");
+        QTest::newRow("a long s for an s of a name, as a field")
+            << QStringLiteral("sent \u017Fecret=abc then")
+            << QStringLiteral("sent \u017Fecret=****** then");
+        QTest::newRow("a long s for an s of a name, as a header")
+            << QStringLiteral("09:05:07 \u017Fecret: abc")
+            << QStringLiteral("09:05:07 \u017Fecret: ******");
+        QTest::newRow("a later secret in a query, its k a Kelvin sign")
+            << QStringLiteral("p?api_key=abc&Limit=5&to\u212Aen=def&x=1")
+            << QStringLiteral("p?api_key=******&Limit=5&to\u212Aen=******&x=1");
+        QTest::newRow("a later field, its s a long s")
+            << QStringLiteral("Token=\"abc\", Version=1, \u017Fecret=def")
+            << QStringLiteral("Token=\"******\", Version=1, \u017Fecret=******");
         QTest::newRow("token field without its header")
             << "header MediaBrowser Client=\"Zirv\", Token=\"abc-123\", Version=\"1\""
             << "header MediaBrowser Client=\"Zirv\", Token=\"******\", Version=\"1\"";
@@ -258,6 +290,18 @@ private Q_SLOTS:
         QTest::newRow("later address, a comma and json with an at sign")
             << "a http://x/ b http://h.example.com:8096,{\"Pw\":\"p@ss/word\"}"
             << "a http://[server]/ b http://h.example.com:8096,{\"Pw\": \"******\"}";
+
+        // A surrogate without its other half is written as "?" in the file and on the
+        // console: it becomes one here too, and the rest of the line is masked as ever.
+        const QString high(QChar(0xD800)), low(QChar(0xDC00));
+        const QString pair = QStringLiteral("\U0001F600");
+        QTest::newRow("a lone high surrogate before an address")
+            << high + " GET https://emby.example.com:8096/x?api_key=abc"
+            << "? GET https://[server]/x?api_key=******";
+        QTest::newRow("a lone low surrogate after a json text")
+            << "{\"Pw\":\"hunter2\"} " + low << "{\"Pw\": \"******\"} ?";
+        QTest::newRow("a surrogate pair stays")
+            << pair + " X-Emby-Token: abc" << pair + " X-Emby-Token: ******";
 
         QTest::newRow("empty") << ""
                                << "";
