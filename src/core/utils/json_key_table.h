@@ -59,6 +59,11 @@ public:
         const Name& k = _names[size_t(i)];
         return k.size == n && sameBytes(k.text, name.data(), n) ? k.slot : -1;
     }
+    // Whether a member name is the one of that slot (a slot of this table).
+    [[gnu::always_inline]] bool isSlot(int slot, std::string_view name) const noexcept {
+        const Name& k = _names[size_t(_nameOfSlot[size_t(slot)])];
+        return k.size == name.size() && sameBytes(k.text, name.data(), name.size());
+    }
     // The field of a name, for readers to name their fields at compile time.
     consteval size_t field(std::string_view name) const {
         for (size_t f = 0; f < N; ++f) {
@@ -150,10 +155,13 @@ private:
             name.text[0] = char(name.text[0] - 'A' + 'a');
         }
         _names[_count] = name;
+        _nameOfSlot[size_t(slot)] = int16_t(_count);
         ++_count;
     }
 
     std::array<Name, kSlots> _names{};
+    // Each slot's name in _names (a slot without a name is never asked for).
+    std::array<int16_t, kSlots> _nameOfSlot{};
     std::array<Name, N> _keyOfField{};
     std::array<int16_t, kBuckets> _buckets{};
     size_t _count = 0;
@@ -235,9 +243,60 @@ private:
     std::array<uint64_t, (Table::kSlots + 63) / 64> _seen{};
 };
 
+// The slots of the members of the last object of a kind, by position. The
+// objects of one kind in a reply mostly list their members in the same order,
+// so a name is first checked against the slot its position had last time (one
+// compare) and looked up in the table only when that fails. A name the table
+// does not hold is always looked up: its position remembers no name.
+template <typename Table>
+class MemberOrder {
+public:
+    static constexpr size_t kPositions = 64;
+
+    MemberOrder() noexcept { _slots.fill(-1); }
+
+    // The table's slot of the name at that position of the object.
+    [[gnu::always_inline]] int slotOf(const Table& table, size_t position,
+                                      std::string_view name) noexcept {
+        if (position >= kPositions)
+            return table.slotOf(name);
+        const int guess = _slots[position];
+        if (guess >= 0 && table.isSlot(guess, name))
+            return guess;
+        const int slot = table.slotOf(name);
+        _slots[position] = int16_t(slot);
+        return slot;
+    }
+
+private:
+    std::array<int16_t, kPositions> _slots;
+};
+
 // The one-pass readers' loop: take(slot, value) for the first member of each
 // name a KeyTable holds (the later ones go unread, as for a lookup by key),
 // unless it is null; false as soon as take gives false.
+template <typename Table, typename Take>
+[[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table,
+                                                   MemberOrder<Table>& order, Take&& take) {
+    static_assert(Table::kSlots <= 64);
+    uint64_t seen = 0;
+    size_t position = 0;
+    for (auto member : MembersAhead(o)) {
+        const int slot = order.slotOf(table, position++, member.key);
+        if (slot < 0)
+            continue;
+        const uint64_t bit = uint64_t(1) << slot;
+        if (seen & bit)
+            continue;
+        seen |= bit;
+        const Element v = member.value;
+        if (!v.is_null() && !take(size_t(slot), v))
+            return false;
+    }
+    return true;
+}
+
+// The same for an object read on its own, with no order to go by.
 template <typename Table, typename Take>
 [[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table, Take&& take) {
     static_assert(Table::kSlots <= 64);

@@ -288,7 +288,7 @@ QByteArray JsonRead::toJson(json::Element e) {
 namespace json {
 
 namespace detail {
-thread_local TextPool* activePool = nullptr;
+thread_local TextPool* activePool [[gnu::tls_model("initial-exec")]] = nullptr;
 }
 
 namespace {
@@ -421,8 +421,15 @@ BlockRoom::BlockRoom(qsizetype n) : _size(n) {
 }
 
 QString BlockRoom::finish() {
+    return finish(_size);
+}
+
+QString BlockRoom::finish(qsizetype used) {
+    Q_ASSERT(used <= _size);
     if (_pooled)
-        return detail::activePool->block(_data, _size);
+        return detail::activePool->block(_data, used);
+    if (used < _size)
+        _own.truncate(used);
     return std::move(_own);
 }
 
@@ -453,17 +460,33 @@ char16_t* TextPool::blockRoom(qsizetype n) {
 QString TextPool::block(char16_t* at, qsizetype n) {
     if (size_t(n) > kMaxBlockUnits)
         return _arena.taken(at, n);
-    // Four units at a time.
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
+    // Four units at a time, in four lanes so that the multiplies of a block
+    // of a hundred units overlap instead of waiting on one another.
+    auto word = [at](qsizetype i) {
         uint64_t w;
         std::memcpy(&w, at + i, 8);
+        return w;
+    };
+    auto mix = [](uint64_t h, uint64_t w) {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        return h ^ (h >> 31);
+    };
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
+    uint64_t b = 0xC2B2AE3D27D4EB4Full;
+    uint64_t c = 0x165667B19E3779F9ull;
+    uint64_t d = 0x27D4EB2F165667C5ull;
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        h = mix(h, word(i));
+        b = mix(b, word(i + 4));
+        c = mix(c, word(i + 8));
+        d = mix(d, word(i + 12));
     }
+    for (; i + 4 <= n; i += 4)
+        h = mix(h, word(i));
     for (; i < n; ++i)
         h = (h ^ at[i]) * 0x94D049BB133111EBull;
+    h = mix(mix(mix(h, b), c), d);
     h ^= h >> 29;
     if (_blockSlots.empty())
         _blockSlots.resize(kBlockSlots);

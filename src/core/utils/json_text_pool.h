@@ -194,8 +194,10 @@ private:
 };
 
 namespace detail {
-extern thread_local TextPool* activePool;
-}
+// Read for nearly every text of a reply: in the static TLS block, so a read is
+// one load instead of a call (the library is linked, never loaded later).
+extern thread_local TextPool* activePool [[gnu::tls_model("initial-exec")]];
+}  // namespace detail
 
 // The text through the active pool, or a fresh copy when there is none.
 inline QString pooledText(std::string_view utf8) {

@@ -10,6 +10,7 @@
 // object the ordered reader accepts, the one-pass reader gives the same record
 // or gives up.
 
+#include <algorithm>
 #include <type_traits>
 
 #include "core/api/models/model_json.h"
@@ -68,8 +69,22 @@ inline constexpr auto kSourceKeys = json::keyTableWithLowerCamel(
      "SupportsDirectStream", "SupportsTranscoding", "ReadAtNativeFramerate", "RequiredHttpHeaders",
      "TranscodingContainer", "Bitrate"});
 
-using StreamMembers = json::Members<std::remove_const_t<decltype(kStreamKeys)>>;
-using SourceMembers = json::Members<std::remove_const_t<decltype(kSourceKeys)>>;
+using StreamTable = std::remove_const_t<decltype(kStreamKeys)>;
+using SourceTable = std::remove_const_t<decltype(kSourceKeys)>;
+using StreamMembers = json::Members<StreamTable>;
+using SourceMembers = json::Members<SourceTable>;
+using StreamOrder = json::MemberOrder<StreamTable>;
+
+// The member orders of the sources of a list and of their streams (see
+// json::MemberOrder). A source's n-th stream goes by the previous source's
+// n-th, as files of one library mostly hold their streams in the same
+// sequence (video, then audio, then subtitles).
+struct SourceOrders {
+    static constexpr size_t kStreams = 8;
+    json::MemberOrder<SourceTable> source;
+    StreamOrder streams[kStreams];
+    StreamOrder& stream(size_t n) noexcept { return streams[std::min(n, kStreams - 1)]; }
+};
 
 consteval size_t st(std::string_view name) {
     return kStreamKeys.field(name);
@@ -99,31 +114,31 @@ inline bool isCapitalised(std::string_view t) {
 // The conversions of the one-pass readers: false for a value of another kind.
 // They accept exactly what model_json's asText, asInteger, asBool and asReal
 // accept.
-inline bool toText(json::Element v, QString& out) {
+[[gnu::always_inline]] inline bool toText(json::Element v, QString& out) {
     if (!v.is_string())
         return false;
     out = json::uniqueText(std::string_view(v.get_string()));
     return true;
 }
-inline bool toPooled(json::Element v, QString& out) {
+[[gnu::always_inline]] inline bool toPooled(json::Element v, QString& out) {
     if (!v.is_string())
         return false;
     out = json::pooledText(std::string_view(v.get_string()));
     return true;
 }
-inline bool toInteger(json::Element v, int64_t& out) {
+[[gnu::always_inline]] inline bool toInteger(json::Element v, int64_t& out) {
     // As JsonRead::lenientInteger, inline: an integer element within the
     // signed range (a UINT64 element holds only values beyond it).
     return v.type() == simdjson::dom::element_type::INT64 &&
            v.get_int64().get(out) == simdjson::SUCCESS;
 }
-inline bool toFlag(json::Element v, bool& out) {
+[[gnu::always_inline]] inline bool toFlag(json::Element v, bool& out) {
     if (!v.is_bool())
         return false;
     out = bool(v.get_bool());
     return true;
 }
-inline bool toReal(json::Element v, double& out) {
+[[gnu::always_inline]] inline bool toReal(json::Element v, double& out) {
     switch (v.type()) {
         case simdjson::dom::element_type::DOUBLE:
             out = double(v.get_double());
@@ -142,16 +157,21 @@ inline bool toReal(json::Element v, double& out) {
 // Stores into an API field (optional) or a domain field (a plain value where
 // the mapping gives a default for a missing one).
 template <typename T, typename V>
-void put(std::optional<T>& field, V&& v) {
-    field = std::forward<V>(v);
+[[gnu::always_inline]] inline void put(std::optional<T>& field, V&& v) {
+    // The field is mostly empty still: constructed in place, no assignment.
+    if (field)
+        *field = std::forward<V>(v);
+    else
+        field.emplace(std::forward<V>(v));
 }
 template <typename T, typename V>
-void put(T& field, V&& v) {
+[[gnu::always_inline]] inline void put(T& field, V&& v) {
     field = std::forward<V>(v);
 }
 
+// Inlined into the readers' switches, so the conversion is a direct call.
 template <typename Field, typename Convert>
-bool take(json::Element v, Field& field, Convert convert) {
+[[gnu::always_inline]] inline bool take(json::Element v, Field& field, Convert convert) {
     using Value = std::conditional_t<
         std::is_invocable_r_v<bool, Convert, json::Element, QString&>, QString,
         std::conditional_t<
@@ -237,14 +257,15 @@ struct StreamTextSink<domain::MediaStream> {
 // One stream, into an api::MediaStream or straight into the domain stream that
 // EmbyItemMapper makes of it.
 template <typename Stream>
-[[gnu::flatten]] bool readStream(json::Object o, Stream& s) {
+[[gnu::flatten]] bool readStream(json::Object o, Stream& s, StreamOrder& order) {
     constexpr size_t N = kStreamKeys.kFields;
     StreamTextSink<Stream> texts;
     uint64_t seen[2] = {0, 0};
     uint64_t pascalChosen = 0;
     std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal, bitrateLower;
+    size_t position = 0;
     for (auto member : json::MembersAhead(o)) {
-        const int slot = kStreamKeys.slotOf(member.key);
+        const int slot = order.slotOf(kStreamKeys, position++, member.key);
         if (slot < 0)
             continue;
         const uint64_t bit = uint64_t(1) << (slot % 64);
@@ -427,6 +448,13 @@ template <typename Stream>
     return true;
 }
 
+// A stream read on its own.
+template <typename Stream>
+bool readStream(json::Object o, Stream& s) {
+    StreamOrder order;
+    return readStream(o, s, order);
+}
+
 // Whether the type, in lower case, is `lower`; the stream types are ASCII, so
 // the full lower-casing is left to the rare other text.
 inline bool lowerIs(const QString& type, QLatin1StringView lower) {
@@ -443,93 +471,94 @@ inline bool lowerIs(const QString& type, QLatin1StringView lower) {
 // one-pass reader gives up on gives up the whole source, so that the ordered
 // reading drops it with its warning.
 template <typename Source>
-bool readSource(json::Object o, Source& s) {
+bool readSource(json::Object o, Source& s, SourceOrders& orders) {
     constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
     constexpr size_t N = kSourceKeys.kFields;
     uint64_t pascalChosen = 0;
     std::optional<json::Element> streams;
-    const bool read = json::eachFirstMember(o, kSourceKeys, [&](size_t slot, json::Element v) {
-        const bool lower = slot >= N;
-        const size_t f = lower ? slot - N : slot;
-        if (lower && ((pascalChosen >> f) & 1))
-            return true;
-        if (f == so("RequiredHttpHeaders") && lower)
-            return true;  // PascalCase only
-        if (!lower)
-            pascalChosen |= uint64_t(1) << f;
-        bool ok = true;
-        switch (f) {
-            case so("Id"):
-                ok = take(v, s.id, toText);
-                break;
-            case so("Name"):
-                ok = take(v, s.name, toText);
-                break;
-            case so("Path"):
-                ok = take(v, s.path, toText);
-                break;
-            case so("Container"):
-                ok = take(v, s.container, toPooled);
-                break;
-            case so("Size"):
-                ok = take(v, s.size, toInteger);
-                break;
-            case so("MediaStreams"):
-                // A value that is not a list counts as none, whatever its twin holds.
-                streams = v;
-                break;
-            case so("DirectStreamUrl"):
-                ok = take(v, s.directStreamUrl, toText);
-                break;
-            case so("IsRemote"):
-                ok = take(v, s.isRemote, toFlag);
-                break;
-            case so("IsStrmOrRemote"):
-                if constexpr (toDomain)
-                    ok = v.is_bool();
-                else
-                    ok = take(v, s.isStrmOrRemote, toFlag);
-                break;
-            case so("TranscodingUrl"):
-                ok = take(v, s.transcodingUrl, toText);
-                break;
-            case so("TranscodingSubProtocol"):
-                if constexpr (toDomain)
-                    ok = v.is_string();
-                else
-                    ok = take(v, s.transcodingSubProtocol, toPooled);
-                break;
-            case so("Protocol"):
-                ok = take(v, s.protocol, toPooled);
-                break;
-            case so("SupportsDirectPlay"):
-                ok = take(v, s.supportsDirectPlay, toFlag);
-                break;
-            case so("SupportsDirectStream"):
-                ok = take(v, s.supportsDirectStream, toFlag);
-                break;
-            case so("SupportsTranscoding"):
-                ok = take(v, s.supportsTranscoding, toFlag);
-                break;
-            case so("ReadAtNativeFramerate"):
-                ok = take(v, s.readAtNativeFramerate, toFlag);
-                break;
-            case so("RequiredHttpHeaders"):
-                ok = v.is_object();
-                if (ok)
-                    s.requiredHttpHeaders = model_json::textMap(json::Object(v.get_object()));
-                break;
-            case so("TranscodingContainer"):
-                ok = take(v, s.transcodingContainer, toPooled);
-                break;
-            case so("Bitrate"):
-                ok = take(v, s.bitrate, toInteger);
-                break;
-            default:
-                break;
-        }
-        return ok;
-    });
+    const bool read =
+        json::eachFirstMember(o, kSourceKeys, orders.source, [&](size_t slot, json::Element v) {
+            const bool lower = slot >= N;
+            const size_t f = lower ? slot - N : slot;
+            if (lower && ((pascalChosen >> f) & 1))
+                return true;
+            if (f == so("RequiredHttpHeaders") && lower)
+                return true;  // PascalCase only
+            if (!lower)
+                pascalChosen |= uint64_t(1) << f;
+            bool ok = true;
+            switch (f) {
+                case so("Id"):
+                    ok = take(v, s.id, toText);
+                    break;
+                case so("Name"):
+                    ok = take(v, s.name, toText);
+                    break;
+                case so("Path"):
+                    ok = take(v, s.path, toText);
+                    break;
+                case so("Container"):
+                    ok = take(v, s.container, toPooled);
+                    break;
+                case so("Size"):
+                    ok = take(v, s.size, toInteger);
+                    break;
+                case so("MediaStreams"):
+                    // A value that is not a list counts as none, whatever its twin holds.
+                    streams = v;
+                    break;
+                case so("DirectStreamUrl"):
+                    ok = take(v, s.directStreamUrl, toText);
+                    break;
+                case so("IsRemote"):
+                    ok = take(v, s.isRemote, toFlag);
+                    break;
+                case so("IsStrmOrRemote"):
+                    if constexpr (toDomain)
+                        ok = v.is_bool();
+                    else
+                        ok = take(v, s.isStrmOrRemote, toFlag);
+                    break;
+                case so("TranscodingUrl"):
+                    ok = take(v, s.transcodingUrl, toText);
+                    break;
+                case so("TranscodingSubProtocol"):
+                    if constexpr (toDomain)
+                        ok = v.is_string();
+                    else
+                        ok = take(v, s.transcodingSubProtocol, toPooled);
+                    break;
+                case so("Protocol"):
+                    ok = take(v, s.protocol, toPooled);
+                    break;
+                case so("SupportsDirectPlay"):
+                    ok = take(v, s.supportsDirectPlay, toFlag);
+                    break;
+                case so("SupportsDirectStream"):
+                    ok = take(v, s.supportsDirectStream, toFlag);
+                    break;
+                case so("SupportsTranscoding"):
+                    ok = take(v, s.supportsTranscoding, toFlag);
+                    break;
+                case so("ReadAtNativeFramerate"):
+                    ok = take(v, s.readAtNativeFramerate, toFlag);
+                    break;
+                case so("RequiredHttpHeaders"):
+                    ok = v.is_object();
+                    if (ok)
+                        s.requiredHttpHeaders = model_json::textMap(json::Object(v.get_object()));
+                    break;
+                case so("TranscodingContainer"):
+                    ok = take(v, s.transcodingContainer, toPooled);
+                    break;
+                case so("Bitrate"):
+                    ok = take(v, s.bitrate, toInteger);
+                    break;
+                default:
+                    break;
+            }
+            return ok;
+        });
     if (!read)
         return false;
     if constexpr (toDomain) {
@@ -543,11 +572,12 @@ bool readSource(json::Object o, Source& s) {
     if constexpr (toDomain) {
         // Each stream is read in place at the end of the audio list and moved
         // out when its type says it belongs elsewhere.
+        size_t n = 0;
         for (json::Element e : list) {
             if (!e.is_object())
                 continue;
             domain::MediaStream& stream = s.audioStreams.emplaceBack();
-            if (!readStream(json::Object(e.get_object()), stream))
+            if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
                 return false;
             if (lowerIs(stream.type, QLatin1StringView("audio")))
                 continue;
@@ -560,18 +590,33 @@ bool readSource(json::Object o, Source& s) {
             s.audioStreams.removeLast();
         }
     } else {
+        // Made in one step and read in place; the elements that are no
+        // objects give none, so the unused end goes at the end.
+        const qsizetype count = qsizetype(list.size());
         QList<MediaStream> out;
-        out.reserve(qsizetype(list.size()));
+        out.reserve(count);
+        out.resize(count);
+        MediaStream* into = count ? out.data() : nullptr;
+        size_t n = 0;
         for (json::Element e : list) {
             if (!e.is_object())
                 continue;
-            out.emplaceBack();
-            if (!readStream(json::Object(e.get_object()), out.back()))
+            if (!readStream(json::Object(e.get_object()), into[n], orders.stream(n)))
                 return false;
+            ++n;
         }
+        if (qsizetype(n) < count)
+            out.resize(qsizetype(n));
         s.mediaStreams = std::move(out);
     }
     return true;
+}
+
+// A source read on its own.
+template <typename Source>
+bool readSource(json::Object o, Source& s) {
+    SourceOrders orders;
+    return readSource(o, s, orders);
 }
 
 }  // namespace api::playback_readers
