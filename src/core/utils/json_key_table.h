@@ -253,22 +253,23 @@ class MemberOrder {
 public:
     static constexpr size_t kPositions = 64;
 
-    MemberOrder() noexcept { _slots.fill(-1); }
+    explicit MemberOrder(const Table& table) noexcept : _table(table) { _slots.fill(-1); }
 
+    const Table& table() const noexcept { return _table; }
     // The table's slot of the name at that position of the object.
-    [[gnu::always_inline]] int slotOf(const Table& table, size_t position,
-                                      std::string_view name) noexcept {
+    [[gnu::always_inline]] int slotOf(size_t position, std::string_view name) noexcept {
         if (position >= kPositions)
-            return table.slotOf(name);
+            return _table.slotOf(name);
         const int guess = _slots[position];
-        if (guess >= 0 && table.isSlot(guess, name))
+        if (guess >= 0 && _table.isSlot(guess, name))
             return guess;
-        const int slot = table.slotOf(name);
+        const int slot = _table.slotOf(name);
         _slots[position] = int16_t(slot);
         return slot;
     }
 
 private:
+    const Table& _table;
     std::array<int16_t, kPositions> _slots;
 };
 
@@ -276,13 +277,13 @@ private:
 // name a KeyTable holds (the later ones go unread, as for a lookup by key),
 // unless it is null; false as soon as take gives false.
 template <typename Table, typename Take>
-[[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table,
-                                                   MemberOrder<Table>& order, Take&& take) {
+[[gnu::always_inline]] inline bool eachFirstMember(Object o, MemberOrder<Table>& order,
+                                                   Take&& take) {
     static_assert(Table::kSlots <= 64);
     uint64_t seen = 0;
     size_t position = 0;
     for (auto member : MembersAhead(o)) {
-        const int slot = order.slotOf(table, position++, member.key);
+        const int slot = order.slotOf(position++, member.key);
         if (slot < 0)
             continue;
         const uint64_t bit = uint64_t(1) << slot;

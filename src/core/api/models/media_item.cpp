@@ -144,7 +144,7 @@ consteval size_t k(std::string_view name) {
 // The member orders of the items of a list and of their sources (see
 // json::MemberOrder).
 struct ItemOrders {
-    json::MemberOrder<std::remove_const_t<decltype(kItemKeys)>> item;
+    json::MemberOrder<std::remove_const_t<decltype(kItemKeys)>> item{kItemKeys};
     playback_readers::SourceOrders sources;
 };
 
@@ -195,161 +195,160 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
-        const bool read =
-            json::eachFirstMember(o, kItemKeys, orders.item, [&](size_t slot, json::Element v) {
-                switch (slot) {
-                    case k("Id"):
-                        return take(v, m.id, toText);
-                    case k("Name"):
-                        return take(v, m.name, toText);
-                    case k("Type"):
-                        return take(v, m.type, toPooled);
-                    case k("Overview"):
-                        return take(v, m.overview, toText);
-                    case k("RunTimeTicks"):
-                        return take(v, m.runTimeTicks, toInteger);
-                    case k("ProductionYear"):
-                        return take(v, m.productionYear, toInteger);
-                    case k("PrimaryImageTag"):
-                        return take(v, m.primaryImageTag, toText);
-                    case k("ThumbImageTag"):
-                        return take(v, m.thumbImageTag, toText);
-                    case k("BackdropImageTag"):
-                        return take(v, m.backdropImageTag, toText);
-                    case k("BackdropImageTags"):
-                        backdrops = v;
-                        return true;
-                    case k("ImageTags"):
-                        imageTagsValue = v;
-                        return true;
-                    case k("SeriesId"):
-                        return take(v, m.seriesId, toPooled);
-                    case k("SeriesName"):
-                        return take(v, m.seriesName, toPooled);
-                    case k("ParentBackdropImageTags"):
-                        parentBackdrops = v;
-                        return true;
-                    case k("SeriesBackdropImageTags"):
-                        seriesBackdrops = v;
-                        return true;
-                    case k("IndexNumber"):
-                        return take(v, m.indexNumber, toInteger);
-                    case k("ParentIndexNumber"):
-                        return take(v, m.parentIndexNumber, toInteger);
-                    case k("ParentId"):
-                        return take(v, m.parentId, toPooled);
-                    case k("Genres"):
-                        m.genres = texts(v);
-                        return true;
-                    case k("CommunityRating"):
-                        m.communityRating = lenientReal(v);
-                        return true;
-                    case k("PlaybackPositionTicks"):
-                        position = v;
-                        return true;
-                    case k("UserData"):
-                        userData = v;
-                        return true;
-                    case k("People"):
-                        if (parts.people)
-                            m.people = objectList<People>(v);
-                        return true;
-                    case k("OfficialRating"):
-                        return take(v, m.officialRating, toPooled);
-                    case k("Status"):
-                        return take(v, m.status, toPooled);
-                    case k("RecursiveItemCount"):
-                        recursiveCount = v;
-                        return true;
-                    case k("TotalItemCount"):
-                        totalItemCount = v;
-                        return true;
-                    case k("UnplayedItemCount"):
-                        return take(v, m.unplayedItemCount, toInteger);
-                    case k("MediaSources"):
-                        if (parts.mediaSources && v.is_array()) {
-                            const json::Array list(v.get_array());
-                            const qsizetype n = qsizetype(list.size());
-                            QList<Source> out;
-                            out.reserve(n);
-                            out.resize(n);
-                            Source* into = n ? out.data() : nullptr;
-                            for (json::Element element : list) {
-                                if (!playback_readers::readSource(objectOrEmpty(element), *into++,
-                                                                  orders.sources))
-                                    return false;
-                            }
-                            sources = std::move(out);
+        const bool read = json::eachFirstMember(o, orders.item, [&](size_t slot, json::Element v) {
+            switch (slot) {
+                case k("Id"):
+                    return take(v, m.id, toText);
+                case k("Name"):
+                    return take(v, m.name, toText);
+                case k("Type"):
+                    return take(v, m.type, toPooled);
+                case k("Overview"):
+                    return take(v, m.overview, toText);
+                case k("RunTimeTicks"):
+                    return take(v, m.runTimeTicks, toInteger);
+                case k("ProductionYear"):
+                    return take(v, m.productionYear, toInteger);
+                case k("PrimaryImageTag"):
+                    return take(v, m.primaryImageTag, toText);
+                case k("ThumbImageTag"):
+                    return take(v, m.thumbImageTag, toText);
+                case k("BackdropImageTag"):
+                    return take(v, m.backdropImageTag, toText);
+                case k("BackdropImageTags"):
+                    backdrops = v;
+                    return true;
+                case k("ImageTags"):
+                    imageTagsValue = v;
+                    return true;
+                case k("SeriesId"):
+                    return take(v, m.seriesId, toPooled);
+                case k("SeriesName"):
+                    return take(v, m.seriesName, toPooled);
+                case k("ParentBackdropImageTags"):
+                    parentBackdrops = v;
+                    return true;
+                case k("SeriesBackdropImageTags"):
+                    seriesBackdrops = v;
+                    return true;
+                case k("IndexNumber"):
+                    return take(v, m.indexNumber, toInteger);
+                case k("ParentIndexNumber"):
+                    return take(v, m.parentIndexNumber, toInteger);
+                case k("ParentId"):
+                    return take(v, m.parentId, toPooled);
+                case k("Genres"):
+                    m.genres = texts(v);
+                    return true;
+                case k("CommunityRating"):
+                    m.communityRating = lenientReal(v);
+                    return true;
+                case k("PlaybackPositionTicks"):
+                    position = v;
+                    return true;
+                case k("UserData"):
+                    userData = v;
+                    return true;
+                case k("People"):
+                    if (parts.people)
+                        m.people = objectList<People>(v);
+                    return true;
+                case k("OfficialRating"):
+                    return take(v, m.officialRating, toPooled);
+                case k("Status"):
+                    return take(v, m.status, toPooled);
+                case k("RecursiveItemCount"):
+                    recursiveCount = v;
+                    return true;
+                case k("TotalItemCount"):
+                    totalItemCount = v;
+                    return true;
+                case k("UnplayedItemCount"):
+                    return take(v, m.unplayedItemCount, toInteger);
+                case k("MediaSources"):
+                    if (parts.mediaSources && v.is_array()) {
+                        const json::Array list(v.get_array());
+                        const qsizetype n = qsizetype(list.size());
+                        QList<Source> out;
+                        out.reserve(n);
+                        out.resize(n);
+                        Source* into = n ? out.data() : nullptr;
+                        for (json::Element element : list) {
+                            if (!playback_readers::readSource(objectOrEmpty(element), *into++,
+                                                              orders.sources))
+                                return false;
                         }
-                        return true;
-                    case k("Studios"):
-                        m.studios = studioNames(v);
-                        return true;
-                    case k("ExternalUrls"):
-                        m.externalUrls = objectList<ExternalUrl>(v);
-                        return true;
-                    case k("Chapters"):
-                        if (parts.chapters)
-                            m.chapters = objectList<Chapter>(v);
-                        return true;
-                    case k("CollectionName"):
-                        return take(v, m.collectionName, toPooled);
-                    case k("Path"):
-                        return take(v, m.path, toText);
-                    case k("ParentLogoImageTag"):
-                        return take(v, m.parentLogoImageTag, toPooled);
-                    case k("ParentLogoItemId"):
-                        return take(v, m.parentLogoItemId, toPooled);
-                    case k("BannerImageTag"):
-                        banner = v;
-                        return true;
-                    case k("DiscImageTag"):
-                        disc = v;
-                        return true;
-                    case k("CriticRating"):
-                        m.criticRating = lenientReal(v);
-                        return true;
-                    case k("Tags"):
-                        m.tags = texts(v);
-                        return true;
-                    case k("Taglines"):
-                        m.taglines = texts(v);
-                        return true;
-                    case k("DateCreated"):
-                        m.dateCreated = lenientDate(v);
-                        return true;
-                    case k("PremiereDate"):
-                        m.premiereDate = lenientDate(v);
-                        return true;
-                    case k("ProviderIds"):
-                        if (v.is_object())
-                            m.providerIds = textMap(json::Object(v.get_object()));
-                        return true;
-                    case k("Etag"):
-                        return take(v, m.etag, toText);
-                    case k("FileName"):
-                        return take(v, m.fileName, toText);
-                    case k("Container"):
-                        return take(v, m.container, toPooled);
-                    case k("Width"):
-                        return take(v, m.width, toInteger);
-                    case k("Height"):
-                        return take(v, m.height, toInteger);
-                    case k("Bitrate"):
-                        return take(v, m.bitrate, toInteger);
-                    case k("Size"):
-                        return take(v, m.size, toInteger);
-                    case k("VideoCodec"):
-                        return take(v, m.videoCodec, toPooled);
-                    case k("AudioCodec"):
-                        return take(v, m.audioCodec, toPooled);
-                    case k("AverageFrameRate"):
-                        m.averageFrameRate = lenientReal(v);
-                        return true;
-                    default:
-                        return true;
-                }
-            });
+                        sources = std::move(out);
+                    }
+                    return true;
+                case k("Studios"):
+                    m.studios = studioNames(v);
+                    return true;
+                case k("ExternalUrls"):
+                    m.externalUrls = objectList<ExternalUrl>(v);
+                    return true;
+                case k("Chapters"):
+                    if (parts.chapters)
+                        m.chapters = objectList<Chapter>(v);
+                    return true;
+                case k("CollectionName"):
+                    return take(v, m.collectionName, toPooled);
+                case k("Path"):
+                    return take(v, m.path, toText);
+                case k("ParentLogoImageTag"):
+                    return take(v, m.parentLogoImageTag, toPooled);
+                case k("ParentLogoItemId"):
+                    return take(v, m.parentLogoItemId, toPooled);
+                case k("BannerImageTag"):
+                    banner = v;
+                    return true;
+                case k("DiscImageTag"):
+                    disc = v;
+                    return true;
+                case k("CriticRating"):
+                    m.criticRating = lenientReal(v);
+                    return true;
+                case k("Tags"):
+                    m.tags = texts(v);
+                    return true;
+                case k("Taglines"):
+                    m.taglines = texts(v);
+                    return true;
+                case k("DateCreated"):
+                    m.dateCreated = lenientDate(v);
+                    return true;
+                case k("PremiereDate"):
+                    m.premiereDate = lenientDate(v);
+                    return true;
+                case k("ProviderIds"):
+                    if (v.is_object())
+                        m.providerIds = textMap(json::Object(v.get_object()));
+                    return true;
+                case k("Etag"):
+                    return take(v, m.etag, toText);
+                case k("FileName"):
+                    return take(v, m.fileName, toText);
+                case k("Container"):
+                    return take(v, m.container, toPooled);
+                case k("Width"):
+                    return take(v, m.width, toInteger);
+                case k("Height"):
+                    return take(v, m.height, toInteger);
+                case k("Bitrate"):
+                    return take(v, m.bitrate, toInteger);
+                case k("Size"):
+                    return take(v, m.size, toInteger);
+                case k("VideoCodec"):
+                    return take(v, m.videoCodec, toPooled);
+                case k("AudioCodec"):
+                    return take(v, m.audioCodec, toPooled);
+                case k("AverageFrameRate"):
+                    m.averageFrameRate = lenientReal(v);
+                    return true;
+                default:
+                    return true;
+            }
+        });
         if (!read)
             return false;
         // The members that depend on others, as the ordered reading settles them.

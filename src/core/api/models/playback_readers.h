@@ -81,8 +81,11 @@ using StreamOrder = json::MemberOrder<StreamTable>;
 // sequence (video, then audio, then subtitles).
 struct SourceOrders {
     static constexpr size_t kStreams = 8;
-    json::MemberOrder<SourceTable> source;
-    StreamOrder streams[kStreams];
+    json::MemberOrder<SourceTable> source{kSourceKeys};
+    StreamOrder streams[kStreams] = {StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys)};
     StreamOrder& stream(size_t n) noexcept { return streams[std::min(n, kStreams - 1)]; }
 };
 
@@ -265,7 +268,7 @@ template <typename Stream>
     std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal, bitrateLower;
     size_t position = 0;
     for (auto member : json::MembersAhead(o)) {
-        const int slot = order.slotOf(kStreamKeys, position++, member.key);
+        const int slot = order.slotOf(position++, member.key);
         if (slot < 0)
             continue;
         const uint64_t bit = uint64_t(1) << (slot % 64);
@@ -451,7 +454,7 @@ template <typename Stream>
 // A stream read on its own.
 template <typename Stream>
 bool readStream(json::Object o, Stream& s) {
-    StreamOrder order;
+    StreamOrder order(kStreamKeys);
     return readStream(o, s, order);
 }
 
@@ -476,89 +479,88 @@ bool readSource(json::Object o, Source& s, SourceOrders& orders) {
     constexpr size_t N = kSourceKeys.kFields;
     uint64_t pascalChosen = 0;
     std::optional<json::Element> streams;
-    const bool read =
-        json::eachFirstMember(o, kSourceKeys, orders.source, [&](size_t slot, json::Element v) {
-            const bool lower = slot >= N;
-            const size_t f = lower ? slot - N : slot;
-            if (lower && ((pascalChosen >> f) & 1))
-                return true;
-            if (f == so("RequiredHttpHeaders") && lower)
-                return true;  // PascalCase only
-            if (!lower)
-                pascalChosen |= uint64_t(1) << f;
-            bool ok = true;
-            switch (f) {
-                case so("Id"):
-                    ok = take(v, s.id, toText);
-                    break;
-                case so("Name"):
-                    ok = take(v, s.name, toText);
-                    break;
-                case so("Path"):
-                    ok = take(v, s.path, toText);
-                    break;
-                case so("Container"):
-                    ok = take(v, s.container, toPooled);
-                    break;
-                case so("Size"):
-                    ok = take(v, s.size, toInteger);
-                    break;
-                case so("MediaStreams"):
-                    // A value that is not a list counts as none, whatever its twin holds.
-                    streams = v;
-                    break;
-                case so("DirectStreamUrl"):
-                    ok = take(v, s.directStreamUrl, toText);
-                    break;
-                case so("IsRemote"):
-                    ok = take(v, s.isRemote, toFlag);
-                    break;
-                case so("IsStrmOrRemote"):
-                    if constexpr (toDomain)
-                        ok = v.is_bool();
-                    else
-                        ok = take(v, s.isStrmOrRemote, toFlag);
-                    break;
-                case so("TranscodingUrl"):
-                    ok = take(v, s.transcodingUrl, toText);
-                    break;
-                case so("TranscodingSubProtocol"):
-                    if constexpr (toDomain)
-                        ok = v.is_string();
-                    else
-                        ok = take(v, s.transcodingSubProtocol, toPooled);
-                    break;
-                case so("Protocol"):
-                    ok = take(v, s.protocol, toPooled);
-                    break;
-                case so("SupportsDirectPlay"):
-                    ok = take(v, s.supportsDirectPlay, toFlag);
-                    break;
-                case so("SupportsDirectStream"):
-                    ok = take(v, s.supportsDirectStream, toFlag);
-                    break;
-                case so("SupportsTranscoding"):
-                    ok = take(v, s.supportsTranscoding, toFlag);
-                    break;
-                case so("ReadAtNativeFramerate"):
-                    ok = take(v, s.readAtNativeFramerate, toFlag);
-                    break;
-                case so("RequiredHttpHeaders"):
-                    ok = v.is_object();
-                    if (ok)
-                        s.requiredHttpHeaders = model_json::textMap(json::Object(v.get_object()));
-                    break;
-                case so("TranscodingContainer"):
-                    ok = take(v, s.transcodingContainer, toPooled);
-                    break;
-                case so("Bitrate"):
-                    ok = take(v, s.bitrate, toInteger);
-                    break;
-                default:
-                    break;
-            }
-            return ok;
-        });
+    const bool read = json::eachFirstMember(o, orders.source, [&](size_t slot, json::Element v) {
+        const bool lower = slot >= N;
+        const size_t f = lower ? slot - N : slot;
+        if (lower && ((pascalChosen >> f) & 1))
+            return true;
+        if (f == so("RequiredHttpHeaders") && lower)
+            return true;  // PascalCase only
+        if (!lower)
+            pascalChosen |= uint64_t(1) << f;
+        bool ok = true;
+        switch (f) {
+            case so("Id"):
+                ok = take(v, s.id, toText);
+                break;
+            case so("Name"):
+                ok = take(v, s.name, toText);
+                break;
+            case so("Path"):
+                ok = take(v, s.path, toText);
+                break;
+            case so("Container"):
+                ok = take(v, s.container, toPooled);
+                break;
+            case so("Size"):
+                ok = take(v, s.size, toInteger);
+                break;
+            case so("MediaStreams"):
+                // A value that is not a list counts as none, whatever its twin holds.
+                streams = v;
+                break;
+            case so("DirectStreamUrl"):
+                ok = take(v, s.directStreamUrl, toText);
+                break;
+            case so("IsRemote"):
+                ok = take(v, s.isRemote, toFlag);
+                break;
+            case so("IsStrmOrRemote"):
+                if constexpr (toDomain)
+                    ok = v.is_bool();
+                else
+                    ok = take(v, s.isStrmOrRemote, toFlag);
+                break;
+            case so("TranscodingUrl"):
+                ok = take(v, s.transcodingUrl, toText);
+                break;
+            case so("TranscodingSubProtocol"):
+                if constexpr (toDomain)
+                    ok = v.is_string();
+                else
+                    ok = take(v, s.transcodingSubProtocol, toPooled);
+                break;
+            case so("Protocol"):
+                ok = take(v, s.protocol, toPooled);
+                break;
+            case so("SupportsDirectPlay"):
+                ok = take(v, s.supportsDirectPlay, toFlag);
+                break;
+            case so("SupportsDirectStream"):
+                ok = take(v, s.supportsDirectStream, toFlag);
+                break;
+            case so("SupportsTranscoding"):
+                ok = take(v, s.supportsTranscoding, toFlag);
+                break;
+            case so("ReadAtNativeFramerate"):
+                ok = take(v, s.readAtNativeFramerate, toFlag);
+                break;
+            case so("RequiredHttpHeaders"):
+                ok = v.is_object();
+                if (ok)
+                    s.requiredHttpHeaders = model_json::textMap(json::Object(v.get_object()));
+                break;
+            case so("TranscodingContainer"):
+                ok = take(v, s.transcodingContainer, toPooled);
+                break;
+            case so("Bitrate"):
+                ok = take(v, s.bitrate, toInteger);
+                break;
+            default:
+                break;
+        }
+        return ok;
+    });
     if (!read)
         return false;
     if constexpr (toDomain) {
