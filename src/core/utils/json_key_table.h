@@ -59,11 +59,6 @@ public:
         const Name& k = _names[size_t(i)];
         return k.size == n && sameBytes(k.text, name.data(), n) ? k.slot : -1;
     }
-    // Whether a member name is the one of that slot (a slot of this table).
-    [[gnu::always_inline]] bool isSlot(int slot, std::string_view name) const noexcept {
-        const Name& k = _names[size_t(_nameOfSlot[size_t(slot)])];
-        return k.size == name.size() && sameBytes(k.text, name.data(), name.size());
-    }
     // The field of a name, for readers to name their fields at compile time.
     consteval size_t field(std::string_view name) const {
         for (size_t f = 0; f < N; ++f) {
@@ -75,6 +70,25 @@ public:
     // The name of a field (its PascalCase form), for error texts.
     std::string_view key(size_t field) const noexcept {
         return std::string_view(_keyOfField[field].text, _keyOfField[field].size);
+    }
+
+    // `kept` holds at least n bytes (a name of the table, 32 bytes, or a copy
+    // of one); `p` has exactly n bytes.
+    static bool sameBytes(const char* kept, const char* p, size_t n) noexcept {
+        if (n >= 8) {
+            for (size_t i = 0; i + 8 < n; i += 8) {
+                if (load(kept + i, 8) != load(p + i, 8))
+                    return false;
+            }
+            return load(kept + n - 8, 8) == load(p + n - 8, 8);
+        }
+        if (n >= 4)
+            return load(kept, 4) == load(p, 4) && load(kept + n - 4, 4) == load(p + n - 4, 4);
+        for (size_t i = 0; i < n; ++i) {
+            if (kept[i] != p[i])
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -92,23 +106,6 @@ private:
         uint64_t w = 0;
         std::memcpy(&w, p, bytes);
         return w;
-    }
-    // `kept` is a table name (32 bytes, zero padded); `p` has exactly n bytes.
-    static bool sameBytes(const char* kept, const char* p, size_t n) noexcept {
-        if (n >= 8) {
-            for (size_t i = 0; i + 8 < n; i += 8) {
-                if (load(kept + i, 8) != load(p + i, 8))
-                    return false;
-            }
-            return load(kept + n - 8, 8) == load(p + n - 8, 8);
-        }
-        if (n >= 4)
-            return load(kept, 4) == load(p, 4) && load(kept + n - 4, 4) == load(p + n - 4, 4);
-        for (size_t i = 0; i < n; ++i) {
-            if (kept[i] != p[i])
-                return false;
-        }
-        return true;
     }
 
     // Length and four characters, enough to tell a record's names apart.
@@ -155,13 +152,10 @@ private:
             name.text[0] = char(name.text[0] - 'A' + 'a');
         }
         _names[_count] = name;
-        _nameOfSlot[size_t(slot)] = int16_t(_count);
         ++_count;
     }
 
     std::array<Name, kSlots> _names{};
-    // Each slot's name in _names (a slot without a name is never asked for).
-    std::array<int16_t, kSlots> _nameOfSlot{};
     std::array<Name, N> _keyOfField{};
     std::array<int16_t, kBuckets> _buckets{};
     size_t _count = 0;
@@ -243,34 +237,44 @@ private:
     std::array<uint64_t, (Table::kSlots + 63) / 64> _seen{};
 };
 
-// The slots of the members of the last object of a kind, by position. The
-// objects of one kind in a reply mostly list their members in the same order,
-// so a name is first checked against the slot its position had last time (one
-// compare) and looked up in the table only when that fails. A name the table
-// does not hold is always looked up: its position remembers no name.
+// The member names of the last object of a kind, by position, with their
+// slots. The objects of one kind in a reply mostly list their members in the
+// same order, so a name is first compared with the name its position had last
+// time and hashed into the table only when they differ. The names are kept
+// as copies (they are short), so an order may outlive the document it saw.
 template <typename Table>
 class MemberOrder {
 public:
     static constexpr size_t kPositions = 64;
 
-    explicit MemberOrder(const Table& table) noexcept : _table(table) { _slots.fill(-1); }
+    explicit MemberOrder(const Table& table) noexcept : _table(table) {}
 
     const Table& table() const noexcept { return _table; }
     // The table's slot of the name at that position of the object.
     [[gnu::always_inline]] int slotOf(size_t position, std::string_view name) noexcept {
         if (position >= kPositions)
             return _table.slotOf(name);
-        const int guess = _slots[position];
-        if (guess >= 0 && _table.isSlot(guess, name))
-            return guess;
+        Seen& seen = _seen[position];
+        const size_t n = name.size();
+        if (seen.size == n && Table::sameBytes(seen.text, name.data(), n))
+            return seen.slot;
         const int slot = _table.slotOf(name);
-        _slots[position] = int16_t(slot);
+        if (n <= sizeof seen.text) {
+            std::memcpy(seen.text, name.data(), n);
+            seen.size = uint8_t(n);
+            seen.slot = int16_t(slot);
+        }
         return slot;
     }
 
 private:
+    struct Seen {
+        uint8_t size = 0xFF;  // no name is that long
+        int16_t slot = -1;
+        char text[32];
+    };
     const Table& _table;
-    std::array<int16_t, kPositions> _slots;
+    std::array<Seen, kPositions> _seen;
 };
 
 // The one-pass readers' loop: take(slot, value) for the first member of each

@@ -328,6 +328,20 @@ bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
             return false;
         return true;
     }
+    // Four at a time, the last four overlapping the first: a codec, a
+    // language, a type.
+    if (n >= 4) {
+        auto four = [&](qsizetype at) {
+            uint32_t w;
+            std::memcpy(&w, p + at, 4);
+            if (w & 0x80808080u)
+                return false;
+            const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(w)), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), wide);
+            return true;
+        };
+        return four(0) && four(n - 4);
+    }
 #endif
     for (; i < n; ++i) {
         const uchar c = uchar(p[i]);

@@ -338,6 +338,49 @@ private Q_SLOTS:
         QCOMPARE(plain.key(1), std::string_view("Name"));
     }
 
+    // An order learnt from earlier objects never changes a slot: names in the
+    // same order, in another order, names the table does not hold, longer
+    // objects and the empty name all find what the table finds.
+    void memberOrdersFindWhatTheTableFinds() {
+        static constexpr auto keys = json::keyTableWithLowerCamel({"Id", "Name", "Path", "Type"});
+        json::MemberOrder order(keys);
+        const std::vector<std::vector<std::string>> objects = {
+            {"Id", "Name", "TimeBase", "Type"},
+            {"Id", "Name", "TimeBase", "Type"},
+            {"Name", "Id", "Type", "TimeBase", "path"},
+            {"Id", "Nam", "Names", "", "Type", "id"},
+            {"Id", "Name", "TimeBase", "Type"},
+            {std::string(40, 'x'), std::string(32, 'y'), std::string(31, 'z'), "Path"},
+            {std::string(40, 'x'), std::string(32, 'y'), std::string(31, 'z'), "Path"},
+        };
+        for (const auto& object : objects) {
+            for (size_t position = 0; position < object.size(); ++position)
+                QCOMPARE(order.slotOf(position, object[position]), keys.slotOf(object[position]));
+        }
+        for (size_t position = 0; position < 80; ++position)
+            QCOMPARE(order.slotOf(position, "Type"), 3);
+    }
+
+    // Plain ASCII of every length widens unit for unit; a byte from 0x80 on at
+    // any place gives false.
+    void asciiWidensAtEveryLength() {
+        for (qsizetype n = 0; n <= 40; ++n) {
+            std::string text;
+            for (qsizetype i = 0; i < n; ++i)
+                text += char('a' + i % 26);
+            std::vector<char16_t> out(size_t(n) + 1, u'#');
+            QVERIFY(json::widenAscii(text.data(), n, out.data()));
+            QCOMPARE(QStringView(out.data(), n), QString::fromLatin1(text.data(), n));
+            QCOMPARE(out[size_t(n)], u'#');
+            for (qsizetype at = 0; at < n; ++at) {
+                std::string wide = text;
+                wide[size_t(at)] = char(0xC3);
+                QVERIFY2(!json::widenAscii(wide.data(), n, out.data()),
+                         qPrintable(QStringLiteral("length %1, at %2").arg(n).arg(at)));
+            }
+        }
+    }
+
     // Within a pool's scope a repeated short text is one shared string; outside
     // of one every text is a copy of its own.
     void textPoolSharesRepeatedTexts() {
