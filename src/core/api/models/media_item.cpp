@@ -426,15 +426,13 @@ QList<MediaItem> mediaItemList(json::Array list, ItemParts parts) {
     // Items of one reply share their repeated short texts and their members' order.
     const json::TextPoolScope pool;
     ItemOrders orders;
-    const qsizetype n = qsizetype(list.size());
     QList<MediaItem> out;
-    if (n == 0)
-        return out;
-    out.reserve(n);
-    out.resize(n);
-    MediaItem* into = out.data();
+    out.reserve(qsizetype(list.size()));
+    // Each item is made just before it is read: a reply's items together are
+    // far larger than the caches, so items all made first would have left
+    // them by the time they are read into.
     for (json::Element e : list)
-        readItem(objectOrEmpty(e), *into++, parts, orders);
+        readItem(objectOrEmpty(e), out.emplaceBack(), parts, orders);
     return out;
 }
 
