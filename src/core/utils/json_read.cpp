@@ -462,9 +462,10 @@ QString TextPool::added(std::string_view utf8) {
     std::memcpy(e.bytes, utf8.data(), utf8.size());
     e.text = _arena.text(utf8);
     _slots[i] = uint64_t(tagOf(h)) << 32 | uint64_t(_entries.size());
+    QString out(handedOut(e.text.data_ptr(), e.ahead));
     if (_entries.size() * 2 > _slots.size())
         grow();
-    return e.text;
+    return out;
 }
 
 char16_t* TextPool::blockRoom(qsizetype n) {
@@ -512,15 +513,15 @@ QString TextPool::block(char16_t* at, qsizetype n) {
         if (!kept) {
             QString taken = _arena.taken(at, n);
             if (_blocks.size() * 2 < kBlockSlots) {
-                _blocks.push_back(taken);
+                _blocks.push_back(Block{taken});
                 _blockSlots[slot] = uint64_t(tag) << 32 | uint64_t(_blocks.size());
             }
             return taken;
         }
         if (uint32_t(kept >> 32) == tag) {
-            const QString& b = _blocks[size_t(uint32_t(kept)) - 1];
-            if (QStringView(b) == text)
-                return b;  // the room written is left to the next text
+            Block& b = _blocks[size_t(uint32_t(kept)) - 1];
+            if (QStringView(b.text) == text)  // the room written is left to the next text
+                return QString(handedOut(b.text.data_ptr(), b.ahead));
         }
     }
 }
@@ -575,6 +576,13 @@ QStringList TextPool::list(const std::string_view* texts, size_t count) {
                 return l.texts;
         }
     }
+}
+
+TextPool::~TextPool() {
+    for (Entry& e : _entries)
+        giveBack(e.text.data_ptr(), e.ahead);
+    for (Block& b : _blocks)
+        giveBack(b.text.data_ptr(), b.ahead);
 }
 
 void TextPool::grow() {

@@ -48,6 +48,34 @@ private:
     qsizetype _nextBlock = kFirstBlock;
 };
 
+// A copy of a text that a pool keeps, handed out without an atomic
+// operation: the kept one holds, besides its own reference, `ahead` references
+// taken in one step for copies still to be handed out, and a copy takes one
+// of them. A long reply hands out the same few texts by the hundred thousand,
+// and each atomic increment waits for the stores before it (the texts and
+// records just written) to drain. The pool gives back the references it did
+// not hand out when it goes (giveBack), so the counts are exact again.
+template <typename T>
+QArrayDataPointer<T> handedOut(const QArrayDataPointer<T>& kept, int& ahead) noexcept {
+    auto& p = const_cast<QArrayDataPointer<T>&>(kept);
+    if (!p.d_ptr())
+        return kept;
+    if (ahead == 0) {
+        constexpr int kRefsAhead = 256;
+        p.d_ptr()->ref_.fetchAndAddRelaxed(kRefsAhead);
+        ahead = kRefsAhead;
+    }
+    --ahead;
+    return QArrayDataPointer<T>(p.d_ptr(), p.data(), p.size);
+}
+template <typename T>
+void giveBack(const QArrayDataPointer<T>& kept, int& ahead) noexcept {
+    auto& p = const_cast<QArrayDataPointer<T>&>(kept);
+    if (p.d_ptr() && ahead > 0)
+        p.d_ptr()->ref_.fetchAndSubRelaxed(ahead);
+    ahead = 0;
+}
+
 // A long item list repeats the same short texts in every record: stream codecs
 // and languages, person types, genres, containers. While a pool is active on
 // a thread, such a text is converted once and shared by every record that
@@ -55,6 +83,11 @@ private:
 // only where a reader asks for it.
 class TextPool {
 public:
+    TextPool() = default;
+    ~TextPool();
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+
     QString text(std::string_view utf8) {
         if (utf8.size() > kMaxBytes || _slots.empty())
             return added(utf8);
@@ -67,9 +100,9 @@ public:
                 return added(utf8);
             if (uint32_t(slot >> 32) != tag)
                 continue;
-            const Entry& e = _entries[size_t(uint32_t(slot)) - 1];
+            Entry& e = _entries[size_t(uint32_t(slot)) - 1];
             if (e.size == utf8.size() && sameBytes(e.bytes, utf8.data(), utf8.size()))
-                return e.text;
+                return QString(handedOut(e.text.data_ptr(), e.ahead));
         }
     }
     // A text that is not shared, from the pool's blocks.
@@ -91,6 +124,7 @@ private:
     static constexpr size_t kMaxEntries = 4096;
     struct Entry {
         QString text;
+        int ahead = 0;  // see handedOut
         uint8_t size = 0;
         char bytes[kMaxBytes];
     };
@@ -166,7 +200,11 @@ private:
     static constexpr size_t kMaxBlockUnits = 512;
     static constexpr size_t kBlockSlots = 2048;
     std::vector<uint64_t> _blockSlots;
-    std::vector<QString> _blocks;
+    struct Block {
+        QString text;
+        int ahead = 0;
+    };
+    std::vector<Block> _blocks;
     // The lists kept for sharing, by their texts each after its length in a
     // byte; slots as for the texts.
     static constexpr size_t kMaxListBytes = 256;

@@ -408,6 +408,40 @@ private Q_SLOTS:
         QVERIFY(json::pooledText("hevc").constData() != first.constData());
     }
 
+    // A pool hands out its texts and stream blocks by the thousand; once it
+    // is gone each counts exactly the strings that hold it, so the last
+    // holder owns it alone (and changes it in place) and nothing is freed
+    // early.
+    void pooledCopiesCountTheirHolders() {
+        QList<QString> texts;
+        {
+            const json::TextPoolScope scope;
+            for (int i = 0; i < 1000; ++i)
+                texts << json::pooledText("hevc");
+        }
+        QVERIFY(texts.front().constData() == texts.back().constData());
+        QString text = texts.front();
+        texts.clear();
+        QVERIFY(text.isDetached());
+        QCOMPARE(text, QStringLiteral("hevc"));
+
+        QList<json::TextSet<2>> sets;
+        {
+            const json::TextPoolScope scope;
+            for (int i = 0; i < 1000; ++i) {
+                json::TextSet<2>::Builder b;
+                b.putUtf8(0, "eng");
+                b.putUtf8(1, "English");
+                sets << b.finish();
+            }
+        }
+        QVERIFY(sets.front().view(1).utf16() == sets.back().view(1).utf16());
+        std::optional<QString> inSet = sets.back().get(1);
+        sets.clear();
+        QVERIFY(inSet->isDetached());
+        QCOMPARE(*inSet, QStringLiteral("English"));
+    }
+
     // The texts of a long reply share a few blocks: each reads as written,
     // ends in a 0, outlives the pool and changes alone.
     void unsharedTextsLiveOnTheirOwn() {
