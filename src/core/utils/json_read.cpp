@@ -475,6 +475,9 @@ char16_t* TextPool::blockRoom(qsizetype n) {
 QString TextPool::block(char16_t* at, qsizetype n) {
     if (size_t(n) > kMaxBlockUnits)
         return _arena.taken(at, n);
+    if (_blockLookups >= kBlockTrial && _blockHits * 8 < _blockLookups)
+        return _arena.taken(at, n);
+    ++_blockLookups;
     // Four units at a time, in four lanes so that the multiplies of a block
     // of a hundred units overlap instead of waiting on one another.
     auto word = [at](qsizetype i) {
@@ -520,8 +523,10 @@ QString TextPool::block(char16_t* at, qsizetype n) {
         }
         if (uint32_t(kept >> 32) == tag) {
             Block& b = _blocks[size_t(uint32_t(kept)) - 1];
-            if (QStringView(b.text) == text)  // the room written is left to the next text
+            if (QStringView(b.text) == text) {  // the room written is left to the next text
+                ++_blockHits;
                 return QString(handedOut(b.text.data_ptr(), b.ahead));
+            }
         }
     }
 }

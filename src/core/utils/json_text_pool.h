@@ -199,6 +199,12 @@ private:
     // for the texts) by hash, open addressing, at most half full.
     static constexpr size_t kMaxBlockUnits = 512;
     static constexpr size_t kBlockSlots = 2048;
+    // Sharing pays when a reply's streams repeat. One whose streams all
+    // differ (each titled with its own name or bit rate) stops looking once
+    // this many blocks found fewer than one in eight equal to one before.
+    static constexpr uint32_t kBlockTrial = 2048;
+    uint32_t _blockLookups = 0;
+    uint32_t _blockHits = 0;
     std::vector<uint64_t> _blockSlots;
     struct Block {
         QString text;

@@ -442,6 +442,38 @@ private Q_SLOTS:
         QCOMPARE(*inSet, QStringLiteral("English"));
     }
 
+    void streamBlocksSharedWhileTheyRepeat_data() {
+        QTest::addColumn<int>("everyNth");  // every n-th block is the repeated one
+        QTest::addColumn<bool>("sharedAtTheEnd");
+        QTest::newRow("one in four repeats") << 4 << true;
+        QTest::newRow("one in fifty repeats") << 50 << false;
+    }
+    // Equal stream blocks are one block while the reply's blocks repeat
+    // often enough; a reply whose blocks nearly all differ stops looking.
+    // Either way every block reads as written.
+    void streamBlocksSharedWhileTheyRepeat() {
+        QFETCH(int, everyNth);
+        QFETCH(bool, sharedAtTheEnd);
+        using Set = json::TextSet<2>;
+        auto make = [](const std::string& title) {
+            Set::Builder b;
+            b.putUtf8(0, "eng");
+            b.putUtf8(1, title);
+            return b.finish();
+        };
+        const json::TextPoolScope scope;
+        const Set first = make("English");
+        for (int i = 1; i < 5000; ++i) {
+            const std::string title = i % everyNth ? "English " + std::to_string(i) : "English";
+            const Set set = make(title);
+            QCOMPARE(set.view(1), QString::fromStdString(title));
+            QCOMPARE(set.view(0), QStringLiteral("eng"));
+        }
+        const Set last = make("English");
+        QCOMPARE(last, first);
+        QCOMPARE(last.view(1).utf16() == first.view(1).utf16(), sharedAtTheEnd);
+    }
+
     // The texts of a long reply share a few blocks: each reads as written,
     // ends in a 0, outlives the pool and changes alone.
     void unsharedTextsLiveOnTheirOwn() {
