@@ -373,25 +373,18 @@ void TextArena::newBlock(qsizetype atLeast) {
     header->ref_.storeRelaxed(1 + _reserved);
     _block = QString::DataPointer(header, data, 0);
     _used = 0;
+    _capacity = _block.constAllocatedCapacity();
 }
 
 char16_t* TextArena::room(qsizetype n) {
     if (n == 0 || n > kMaxText)
         return nullptr;
-    if (!_block.d_ptr() || _block.constAllocatedCapacity() - _used < n + 1)
+    if (_capacity - _used < n + 1)
         newBlock(n + 1);
     return _block.data() + _used;
 }
 
-QString TextArena::taken(char16_t* at, qsizetype length) {
-    at[length] = u'\0';
-    _used += length + 1;
-    Q_ASSERT(_reserved > 0);
-    --_reserved;
-    return QString(QString::DataPointer(_block.d_ptr(), at, length));
-}
-
-QString TextArena::text(std::string_view utf8) {
+QString TextArena::otherText(std::string_view utf8) {
     const qsizetype n = qsizetype(utf8.size());
     // A UTF-8 text has at least as many bytes as UTF-16 units.
     char16_t* out = room(n);

@@ -10,6 +10,10 @@
 
 namespace json {
 
+// Widens plain ASCII into `out`; false (with `out` in any state) at the first
+// byte that is not ASCII (also in json_text_set.h).
+bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept;
+
 // The texts of a long reply that are not shared (ids, names, paths, image
 // tags) are written one after another into a few large blocks while a pool is
 // active, each text a QString of its own over its part of a block, instead of
@@ -23,11 +27,29 @@ public:
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
 
-    QString text(std::string_view utf8);
+    // Inline for a short plain text that fits the block at hand, by far the
+    // most common: the text is then made in the caller's registers instead of
+    // being returned through memory, which the caller would read back before
+    // the stores had landed.
+    [[gnu::always_inline]] QString text(std::string_view utf8) {
+        const qsizetype n = qsizetype(utf8.size());
+        if (n > 0 && n <= kMaxText && _capacity - _used > n) {
+            char16_t* out = _block.data() + _used;
+            if (widenAscii(utf8.data(), n, out))
+                return taken(out, n);
+        }
+        return otherText(utf8);
+    }
     // Room for n characters and the 0 after them, to be written and then
     // taken; null when the text is too long for a block.
     char16_t* room(qsizetype n);
-    QString taken(char16_t* at, qsizetype length);
+    [[gnu::always_inline]] QString taken(char16_t* at, qsizetype length) {
+        at[length] = u'\0';
+        _used += length + 1;
+        Q_ASSERT(_reserved > 0);
+        --_reserved;
+        return QString(QString::DataPointer(_block.d_ptr(), at, length));
+    }
 
 private:
     static constexpr qsizetype kFirstBlock = 1024;
@@ -35,6 +57,7 @@ private:
     // Longer texts are allocated on their own.
     static constexpr qsizetype kMaxText = 1024;
 
+    QString otherText(std::string_view utf8);
     void newBlock(qsizetype atLeast);
     // Gives back the references taken ahead for texts the block did not get.
     void leaveBlock() noexcept;
@@ -44,7 +67,8 @@ private:
     // references not handed out go back in one step when the block is left.
     QString::DataPointer _block;
     qsizetype _used = 0;
-    int _reserved = 0;  // references taken ahead and not handed out yet
+    qsizetype _capacity = 0;  // the block's, 0 before the first
+    int _reserved = 0;        // references taken ahead and not handed out yet
     qsizetype _nextBlock = kFirstBlock;
 };
 
