@@ -468,6 +468,54 @@ inline bool lowerIs(const QString& type, QLatin1StringView lower) {
     return type.compare(lower, Qt::CaseInsensitive) == 0;
 }
 
+// The streams of a source, into its list or, for a domain source, split by
+// type; false when the one-pass reader gives up on one of them.
+template <typename Source>
+bool readStreams(json::Array list, Source& s, SourceOrders& orders) {
+    constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
+    if constexpr (toDomain) {
+        // Each stream is read in place at the end of the audio list and moved
+        // out when its type says it belongs elsewhere.
+        size_t n = 0;
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            domain::MediaStream& stream = s.audioStreams.emplaceBack();
+            if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
+                return false;
+            if (lowerIs(stream.type, QLatin1StringView("audio")))
+                continue;
+            if (lowerIs(stream.type, QLatin1StringView("video"))) {
+                if (!s.videoStream)
+                    s.videoStream = std::move(stream);
+            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
+                s.subtitleStreams.append(std::move(stream));
+            }
+            s.audioStreams.removeLast();
+        }
+    } else {
+        // Made in one step and read in place; the elements that are no
+        // objects give none, so the unused end goes at the end.
+        const qsizetype count = qsizetype(list.size());
+        QList<MediaStream> out;
+        out.reserve(count);
+        out.resize(count);
+        MediaStream* into = count ? out.data() : nullptr;
+        size_t n = 0;
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            if (!readStream(json::Object(e.get_object()), into[n], orders.stream(n)))
+                return false;
+            ++n;
+        }
+        if (qsizetype(n) < count)
+            out.resize(qsizetype(n));
+        s.mediaStreams = std::move(out);
+    }
+    return true;
+}
+
 // One source, into an api::MediaSource or straight into the domain source that
 // EmbyItemMapper::mediaSourceToDomain makes of it (streams split by type, the
 // strm-or-remote flag and the sub-protocol not carried). A stream that the
@@ -478,7 +526,7 @@ bool readSource(json::Object o, Source& s, SourceOrders& orders) {
     constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
     constexpr size_t N = kSourceKeys.kFields;
     uint64_t pascalChosen = 0;
-    std::optional<json::Element> streams;
+    bool streamsSeen = false;
     const bool read = json::eachFirstMember(o, orders.source, [&](size_t slot, json::Element v) {
         const bool lower = slot >= N;
         const size_t f = lower ? slot - N : slot;
@@ -506,8 +554,16 @@ bool readSource(json::Object o, Source& s, SourceOrders& orders) {
                 ok = take(v, s.size, toInteger);
                 break;
             case so("MediaStreams"):
-                // A value that is not a list counts as none, whatever its twin holds.
-                streams = v;
+                // Read where they stand, so that the source's later members
+                // come next in the parser's buffers instead of after a jump
+                // over the streams. Listed under both names, they go to the
+                // ordered reading, which settles which counts. A value that
+                // is not a list counts as none, whatever its twin holds.
+                if (streamsSeen)
+                    return false;
+                streamsSeen = true;
+                if (v.is_array())
+                    ok = readStreams(json::Array(v.get_array()), s, orders);
                 break;
             case so("DirectStreamUrl"):
                 ok = take(v, s.directStreamUrl, toText);
@@ -567,49 +623,6 @@ bool readSource(json::Object o, Source& s, SourceOrders& orders) {
         // The mapper carries the name even when the server sent none.
         if (!s.name)
             s.name = QString();
-    }
-    if (!streams || !streams->is_array())
-        return true;
-    const json::Array list(streams->get_array());
-    if constexpr (toDomain) {
-        // Each stream is read in place at the end of the audio list and moved
-        // out when its type says it belongs elsewhere.
-        size_t n = 0;
-        for (json::Element e : list) {
-            if (!e.is_object())
-                continue;
-            domain::MediaStream& stream = s.audioStreams.emplaceBack();
-            if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
-                return false;
-            if (lowerIs(stream.type, QLatin1StringView("audio")))
-                continue;
-            if (lowerIs(stream.type, QLatin1StringView("video"))) {
-                if (!s.videoStream)
-                    s.videoStream = std::move(stream);
-            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
-                s.subtitleStreams.append(std::move(stream));
-            }
-            s.audioStreams.removeLast();
-        }
-    } else {
-        // Made in one step and read in place; the elements that are no
-        // objects give none, so the unused end goes at the end.
-        const qsizetype count = qsizetype(list.size());
-        QList<MediaStream> out;
-        out.reserve(count);
-        out.resize(count);
-        MediaStream* into = count ? out.data() : nullptr;
-        size_t n = 0;
-        for (json::Element e : list) {
-            if (!e.is_object())
-                continue;
-            if (!readStream(json::Object(e.get_object()), into[n], orders.stream(n)))
-                return false;
-            ++n;
-        }
-        if (qsizetype(n) < count)
-            out.resize(qsizetype(n));
-        s.mediaStreams = std::move(out);
     }
     return true;
 }
