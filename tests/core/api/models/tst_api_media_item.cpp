@@ -452,9 +452,10 @@ void TstApiMediaItem::listItemsReadAsAlone_data() {
                           {"Codec":"dts","Type":"Audio","Language":"eng","Title":"DTS"}]}]})";
     const std::pair<const char*, QByteArray> items[] = {{"reply", item_fixtures::kMovie},
                                                         {"texts", texts}};
-    for (const auto& [name, item] : items) {
-        auto row = [&](const char* what) -> QTestData& {
-            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what))) << item;
+    for (const auto& fixture : items) {
+        auto row = [&fixture](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(fixture.first, what)))
+                   << fixture.second;
         };
         row("members in reverse order") << int(Layout::Reversed) << true;
         row("neighbours swapped") << int(Layout::PairsSwapped) << true;
