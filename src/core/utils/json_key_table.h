@@ -72,23 +72,8 @@ public:
         return std::string_view(_keyOfField[field].text, _keyOfField[field].size);
     }
 
-private:
-    static constexpr size_t kMaxKey = 31;
-    static constexpr size_t kBucketBits = std::bit_width(kSlots * 8 - 1);
-    static constexpr size_t kBuckets = size_t(1) << kBucketBits;
-
-    struct Name {
-        char text[kMaxKey + 1] = {};
-        size_t size = 0;
-        int16_t slot = -1;
-    };
-
-    static uint64_t load(const char* p, size_t bytes) noexcept {
-        uint64_t w = 0;
-        std::memcpy(&w, p, bytes);
-        return w;
-    }
-    // `kept` is a table name (32 bytes, zero padded); `p` has exactly n bytes.
+    // `kept` holds at least n bytes (a name of the table, 32 bytes, or a copy
+    // of one); `p` has exactly n bytes.
     static bool sameBytes(const char* kept, const char* p, size_t n) noexcept {
         if (n >= 8) {
             for (size_t i = 0; i + 8 < n; i += 8) {
@@ -104,6 +89,23 @@ private:
                 return false;
         }
         return true;
+    }
+
+private:
+    static constexpr size_t kMaxKey = 31;
+    static constexpr size_t kBucketBits = std::bit_width(kSlots * 8 - 1);
+    static constexpr size_t kBuckets = size_t(1) << kBucketBits;
+
+    struct Name {
+        char text[kMaxKey + 1] = {};
+        size_t size = 0;
+        int16_t slot = -1;
+    };
+
+    static uint64_t load(const char* p, size_t bytes) noexcept {
+        uint64_t w = 0;
+        std::memcpy(&w, p, bytes);
+        return w;
     }
 
     // Length and four characters, enough to tell a record's names apart.
@@ -235,9 +237,71 @@ private:
     std::array<uint64_t, (Table::kSlots + 63) / 64> _seen{};
 };
 
+// The member names of the last object of a kind, by position, with their
+// slots. The objects of one kind in a reply mostly list their members in the
+// same order, so a name is first compared with the name its position had last
+// time and hashed into the table only when they differ. The names are kept
+// as copies (they are short), so an order may outlive the document it saw.
+template <typename Table>
+class MemberOrder {
+public:
+    static constexpr size_t kPositions = 64;
+
+    explicit MemberOrder(const Table& table) noexcept : _table(table) {}
+
+    const Table& table() const noexcept { return _table; }
+    // The table's slot of the name at that position of the object.
+    [[gnu::always_inline]] int slotOf(size_t position, std::string_view name) noexcept {
+        if (position >= kPositions)
+            return _table.slotOf(name);
+        Seen& seen = _seen[position];
+        const size_t n = name.size();
+        if (seen.size == n && Table::sameBytes(seen.text, name.data(), n))
+            return seen.slot;
+        const int slot = _table.slotOf(name);
+        if (n <= sizeof seen.text) {
+            std::memcpy(seen.text, name.data(), n);
+            seen.size = uint8_t(n);
+            seen.slot = int16_t(slot);
+        }
+        return slot;
+    }
+
+private:
+    struct Seen {
+        uint8_t size = 0xFF;  // no name is that long
+        int16_t slot = -1;
+        char text[32];
+    };
+    const Table& _table;
+    std::array<Seen, kPositions> _seen;
+};
+
 // The one-pass readers' loop: take(slot, value) for the first member of each
 // name a KeyTable holds (the later ones go unread, as for a lookup by key),
 // unless it is null; false as soon as take gives false.
+template <typename Table, typename Take>
+[[gnu::always_inline]] inline bool eachFirstMember(Object o, MemberOrder<Table>& order,
+                                                   Take&& take) {
+    static_assert(Table::kSlots <= 64);
+    uint64_t seen = 0;
+    size_t position = 0;
+    for (auto member : MembersAhead(o)) {
+        const int slot = order.slotOf(position++, member.key);
+        if (slot < 0)
+            continue;
+        const uint64_t bit = uint64_t(1) << slot;
+        if (seen & bit)
+            continue;
+        seen |= bit;
+        const Element v = member.value;
+        if (!v.is_null() && !take(size_t(slot), v))
+            return false;
+    }
+    return true;
+}
+
+// The same for an object read on its own, with no order to go by.
 template <typename Table, typename Take>
 [[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table, Take&& take) {
     static_assert(Table::kSlots <= 64);

@@ -288,7 +288,7 @@ QByteArray JsonRead::toJson(json::Element e) {
 namespace json {
 
 namespace detail {
-thread_local TextPool* activePool = nullptr;
+thread_local TextPool* activePool [[gnu::tls_model("initial-exec")]] = nullptr;
 }
 
 namespace {
@@ -328,6 +328,20 @@ bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept {
             return false;
         return true;
     }
+    // Four at a time, the last four overlapping the first: a codec, a
+    // language, a type.
+    if (n >= 4) {
+        auto four = [&](qsizetype at) {
+            uint32_t w;
+            std::memcpy(&w, p + at, 4);
+            if (w & 0x80808080u)
+                return false;
+            const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(w)), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), wide);
+            return true;
+        };
+        return four(0) && four(n - 4);
+    }
 #endif
     for (; i < n; ++i) {
         const uchar c = uchar(p[i]);
@@ -359,25 +373,18 @@ void TextArena::newBlock(qsizetype atLeast) {
     header->ref_.storeRelaxed(1 + _reserved);
     _block = QString::DataPointer(header, data, 0);
     _used = 0;
+    _capacity = _block.constAllocatedCapacity();
 }
 
 char16_t* TextArena::room(qsizetype n) {
     if (n == 0 || n > kMaxText)
         return nullptr;
-    if (!_block.d_ptr() || _block.constAllocatedCapacity() - _used < n + 1)
+    if (_capacity - _used < n + 1)
         newBlock(n + 1);
     return _block.data() + _used;
 }
 
-QString TextArena::taken(char16_t* at, qsizetype length) {
-    at[length] = u'\0';
-    _used += length + 1;
-    Q_ASSERT(_reserved > 0);
-    --_reserved;
-    return QString(QString::DataPointer(_block.d_ptr(), at, length));
-}
-
-QString TextArena::text(std::string_view utf8) {
+QString TextArena::otherText(std::string_view utf8) {
     const qsizetype n = qsizetype(utf8.size());
     // A UTF-8 text has at least as many bytes as UTF-16 units.
     char16_t* out = room(n);
@@ -421,8 +428,15 @@ BlockRoom::BlockRoom(qsizetype n) : _size(n) {
 }
 
 QString BlockRoom::finish() {
+    return finish(_size);
+}
+
+QString BlockRoom::finish(qsizetype used) {
+    Q_ASSERT(used <= _size);
     if (_pooled)
-        return detail::activePool->block(_data, _size);
+        return detail::activePool->block(_data, used);
+    if (used < _size)
+        _own.truncate(used);
     return std::move(_own);
 }
 
@@ -441,9 +455,10 @@ QString TextPool::added(std::string_view utf8) {
     std::memcpy(e.bytes, utf8.data(), utf8.size());
     e.text = _arena.text(utf8);
     _slots[i] = uint64_t(tagOf(h)) << 32 | uint64_t(_entries.size());
+    QString out(handedOut(e.text.data_ptr(), e.ahead));
     if (_entries.size() * 2 > _slots.size())
         grow();
-    return e.text;
+    return out;
 }
 
 char16_t* TextPool::blockRoom(qsizetype n) {
@@ -453,17 +468,36 @@ char16_t* TextPool::blockRoom(qsizetype n) {
 QString TextPool::block(char16_t* at, qsizetype n) {
     if (size_t(n) > kMaxBlockUnits)
         return _arena.taken(at, n);
-    // Four units at a time.
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
+    if (_blockLookups >= kBlockTrial && _blockHits * 8 < _blockLookups)
+        return _arena.taken(at, n);
+    ++_blockLookups;
+    // Four units at a time, in four lanes so that the multiplies of a block
+    // of a hundred units overlap instead of waiting on one another.
+    auto word = [at](qsizetype i) {
         uint64_t w;
         std::memcpy(&w, at + i, 8);
+        return w;
+    };
+    auto mix = [](uint64_t h, uint64_t w) {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        return h ^ (h >> 31);
+    };
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
+    uint64_t b = 0xC2B2AE3D27D4EB4Full;
+    uint64_t c = 0x165667B19E3779F9ull;
+    uint64_t d = 0x27D4EB2F165667C5ull;
+    qsizetype i = 0;
+    for (; i + 16 <= n; i += 16) {
+        h = mix(h, word(i));
+        b = mix(b, word(i + 4));
+        c = mix(c, word(i + 8));
+        d = mix(d, word(i + 12));
     }
+    for (; i + 4 <= n; i += 4)
+        h = mix(h, word(i));
     for (; i < n; ++i)
         h = (h ^ at[i]) * 0x94D049BB133111EBull;
+    h = mix(mix(mix(h, b), c), d);
     h ^= h >> 29;
     if (_blockSlots.empty())
         _blockSlots.resize(kBlockSlots);
@@ -475,15 +509,17 @@ QString TextPool::block(char16_t* at, qsizetype n) {
         if (!kept) {
             QString taken = _arena.taken(at, n);
             if (_blocks.size() * 2 < kBlockSlots) {
-                _blocks.push_back(taken);
+                _blocks.push_back(Block{taken});
                 _blockSlots[slot] = uint64_t(tag) << 32 | uint64_t(_blocks.size());
             }
             return taken;
         }
         if (uint32_t(kept >> 32) == tag) {
-            const QString& b = _blocks[size_t(uint32_t(kept)) - 1];
-            if (QStringView(b) == text)
-                return b;  // the room written is left to the next text
+            Block& b = _blocks[size_t(uint32_t(kept)) - 1];
+            if (QStringView(b.text) == text) {  // the room written is left to the next text
+                ++_blockHits;
+                return QString(handedOut(b.text.data_ptr(), b.ahead));
+            }
         }
     }
 }
@@ -538,6 +574,13 @@ QStringList TextPool::list(const std::string_view* texts, size_t count) {
                 return l.texts;
         }
     }
+}
+
+TextPool::~TextPool() {
+    for (Entry& e : _entries)
+        giveBack(e.text.data_ptr(), e.ahead);
+    for (Block& b : _blocks)
+        giveBack(b.text.data_ptr(), b.ahead);
 }
 
 void TextPool::grow() {

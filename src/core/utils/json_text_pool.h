@@ -10,6 +10,10 @@
 
 namespace json {
 
+// Widens plain ASCII into `out`; false (with `out` in any state) at the first
+// byte that is not ASCII (also in json_text_set.h).
+bool widenAscii(const char* p, qsizetype n, char16_t* out) noexcept;
+
 // The texts of a long reply that are not shared (ids, names, paths, image
 // tags) are written one after another into a few large blocks while a pool is
 // active, each text a QString of its own over its part of a block, instead of
@@ -23,11 +27,29 @@ public:
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
 
-    QString text(std::string_view utf8);
+    // Inline for a short plain text that fits the block at hand, by far the
+    // most common: the text is then made in the caller's registers instead of
+    // being returned through memory, which the caller would read back before
+    // the stores had landed.
+    [[gnu::always_inline]] QString text(std::string_view utf8) {
+        const qsizetype n = qsizetype(utf8.size());
+        if (n > 0 && n <= kMaxText && _capacity - _used > n) {
+            char16_t* out = _block.data() + _used;
+            if (widenAscii(utf8.data(), n, out))
+                return taken(out, n);
+        }
+        return otherText(utf8);
+    }
     // Room for n characters and the 0 after them, to be written and then
     // taken; null when the text is too long for a block.
     char16_t* room(qsizetype n);
-    QString taken(char16_t* at, qsizetype length);
+    [[gnu::always_inline]] QString taken(char16_t* at, qsizetype length) {
+        at[length] = u'\0';
+        _used += length + 1;
+        Q_ASSERT(_reserved > 0);
+        --_reserved;
+        return QString(QString::DataPointer(_block.d_ptr(), at, length));
+    }
 
 private:
     static constexpr qsizetype kFirstBlock = 1024;
@@ -35,6 +57,7 @@ private:
     // Longer texts are allocated on their own.
     static constexpr qsizetype kMaxText = 1024;
 
+    QString otherText(std::string_view utf8);
     void newBlock(qsizetype atLeast);
     // Gives back the references taken ahead for texts the block did not get.
     void leaveBlock() noexcept;
@@ -44,9 +67,38 @@ private:
     // references not handed out go back in one step when the block is left.
     QString::DataPointer _block;
     qsizetype _used = 0;
-    int _reserved = 0;  // references taken ahead and not handed out yet
+    qsizetype _capacity = 0;  // the block's, 0 before the first
+    int _reserved = 0;        // references taken ahead and not handed out yet
     qsizetype _nextBlock = kFirstBlock;
 };
+
+// A copy of a text that a pool keeps, handed out without an atomic
+// operation: the kept one holds, besides its own reference, `ahead` references
+// taken in one step for copies still to be handed out, and a copy takes one
+// of them. A long reply hands out the same few texts by the hundred thousand,
+// and each atomic increment waits for the stores before it (the texts and
+// records just written) to drain. The pool gives back the references it did
+// not hand out when it goes (giveBack), so the counts are exact again.
+template <typename T>
+QArrayDataPointer<T> handedOut(const QArrayDataPointer<T>& kept, int& ahead) noexcept {
+    auto& p = const_cast<QArrayDataPointer<T>&>(kept);
+    if (!p.d_ptr())
+        return kept;
+    if (ahead == 0) {
+        constexpr int kRefsAhead = 256;
+        p.d_ptr()->ref_.fetchAndAddRelaxed(kRefsAhead);
+        ahead = kRefsAhead;
+    }
+    --ahead;
+    return QArrayDataPointer<T>(p.d_ptr(), p.data(), p.size);
+}
+template <typename T>
+void giveBack(const QArrayDataPointer<T>& kept, int& ahead) noexcept {
+    auto& p = const_cast<QArrayDataPointer<T>&>(kept);
+    if (p.d_ptr() && ahead > 0)
+        p.d_ptr()->ref_.fetchAndSubRelaxed(ahead);
+    ahead = 0;
+}
 
 // A long item list repeats the same short texts in every record: stream codecs
 // and languages, person types, genres, containers. While a pool is active on
@@ -55,6 +107,11 @@ private:
 // only where a reader asks for it.
 class TextPool {
 public:
+    TextPool() = default;
+    ~TextPool();
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+
     QString text(std::string_view utf8) {
         if (utf8.size() > kMaxBytes || _slots.empty())
             return added(utf8);
@@ -67,9 +124,9 @@ public:
                 return added(utf8);
             if (uint32_t(slot >> 32) != tag)
                 continue;
-            const Entry& e = _entries[size_t(uint32_t(slot)) - 1];
+            Entry& e = _entries[size_t(uint32_t(slot)) - 1];
             if (e.size == utf8.size() && sameBytes(e.bytes, utf8.data(), utf8.size()))
-                return e.text;
+                return QString(handedOut(e.text.data_ptr(), e.ahead));
         }
     }
     // A text that is not shared, from the pool's blocks.
@@ -91,6 +148,7 @@ private:
     static constexpr size_t kMaxEntries = 4096;
     struct Entry {
         QString text;
+        int ahead = 0;  // see handedOut
         uint8_t size = 0;
         char bytes[kMaxBytes];
     };
@@ -165,8 +223,18 @@ private:
     // for the texts) by hash, open addressing, at most half full.
     static constexpr size_t kMaxBlockUnits = 512;
     static constexpr size_t kBlockSlots = 2048;
+    // Sharing pays when a reply's streams repeat. One whose streams all
+    // differ (each titled with its own name or bit rate) stops looking once
+    // this many blocks found fewer than one in eight equal to one before.
+    static constexpr uint32_t kBlockTrial = 2048;
+    uint32_t _blockLookups = 0;
+    uint32_t _blockHits = 0;
     std::vector<uint64_t> _blockSlots;
-    std::vector<QString> _blocks;
+    struct Block {
+        QString text;
+        int ahead = 0;
+    };
+    std::vector<Block> _blocks;
     // The lists kept for sharing, by their texts each after its length in a
     // byte; slots as for the texts.
     static constexpr size_t kMaxListBytes = 256;
@@ -194,8 +262,10 @@ private:
 };
 
 namespace detail {
-extern thread_local TextPool* activePool;
-}
+// Read for nearly every text of a reply: in the static TLS block, so a read is
+// one load instead of a call (the library is linked, never loaded later).
+extern thread_local TextPool* activePool [[gnu::tls_model("initial-exec")]];
+}  // namespace detail
 
 // The text through the active pool, or a fresh copy when there is none.
 inline QString pooledText(std::string_view utf8) {

@@ -33,6 +33,8 @@ public:
     char16_t* data() noexcept { return _data; }
     // The block as written (the room is of no use afterwards).
     QString finish();
+    // The same when only the first `used` units (at most n) were written.
+    QString finish(qsizetype used);
 
 private:
     QString _own;
@@ -100,55 +102,69 @@ public:
             const qsizetype at = _buffer.size();
             _buffer.resize(at + text.size());
             std::copy_n(text.utf16(), text.size(), _buffer.data() + at);
-            _spans[field] = Span{uint32_t(at), uint32_t(text.size())};
+            _spans[field] = Span{nullptr, uint32_t(at), uint32_t(text.size())};
             _present |= uint32_t(1) << field;
         }
+        // The bytes are only pointed at, and widened straight into the set's
+        // block when it is made: they must stay until finish().
         void putUtf8(size_t field, std::string_view utf8) {
-            const qsizetype at = _buffer.size();
-            const qsizetype n = qsizetype(utf8.size());
-            _buffer.resize(at + n);
-            if (widenAscii(utf8.data(), n, _buffer.data() + at)) {
-                _spans[field] = Span{uint32_t(at), uint32_t(n)};
-                _present |= uint32_t(1) << field;
-                return;
-            }
-            _buffer.resize(at);
-            put(field, QString::fromUtf8(utf8.data(), n));
+            _spans[field] = Span{utf8.data(), 0, uint32_t(utf8.size())};
+            _present |= uint32_t(1) << field;
         }
         TextSet finish() const {
             TextSet set;
             set._present = _present;
             if (!_present)
                 return set;
-            qsizetype total = 0;
+            // A UTF-8 text has at least as many bytes as UTF-16 units, so its
+            // byte count bounds its room and its length's header.
+            qsizetype bound = 0;
             for (uint32_t left = _present; left; left &= left - 1) {
                 const qsizetype size = _spans[size_t(std::countr_zero(left))].size;
-                total += headerSize(size) + size + 1;
+                bound += headerSize(size) + size + 1;
             }
             // The last 0 is the block's own.
-            BlockRoom block(total - 1);
-            char16_t* out = block.data();
+            BlockRoom block(bound - 1);
+            char16_t* const start = block.data();
+            char16_t* out = start;
             for (uint32_t left = _present; left; left &= left - 1) {
                 const Span span = _spans[size_t(std::countr_zero(left))];
-                if (span.size < 0x8000) {
-                    *out++ = char16_t(span.size);
+                if (!span.utf8) {
+                    out = header(out, span.size);
+                    out = std::copy_n(_buffer.constData() + span.at, span.size, out);
+                } else if (span.size < 0x8000 &&
+                           widenAscii(span.utf8, qsizetype(span.size), out + 1)) {
+                    *out = char16_t(span.size);
+                    out += 1 + span.size;
                 } else {
-                    *out++ = char16_t(0x8000 | (uint32_t(span.size) >> 16));
-                    *out++ = char16_t(uint32_t(span.size) & 0xFFFF);
+                    const QString text = QString::fromUtf8(span.utf8, qsizetype(span.size));
+                    out = header(out, uint32_t(text.size()));
+                    out = std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(),
+                                      out);
                 }
-                out = std::copy_n(_buffer.constData() + span.at, span.size, out);
                 *out++ = u'\0';
             }
-            set._block = block.finish();
+            set._block = block.finish(qsizetype(out - start) - 1);
             return set;
         }
 
     private:
+        static char16_t* header(char16_t* out, uint32_t size) noexcept {
+            if (size < 0x8000) {
+                *out++ = char16_t(size);
+            } else {
+                *out++ = char16_t(0x8000 | (size >> 16));
+                *out++ = char16_t(size & 0xFFFF);
+            }
+            return out;
+        }
+        // A text in the buffer (no bytes) or bytes to widen.
         struct Span {
+            const char* utf8;
             uint32_t at;
             uint32_t size;
         };
-        QVarLengthArray<char16_t, 512> _buffer;
+        QVarLengthArray<char16_t, 256> _buffer;
         // Only the spans of the fields marked present are ever read.
         std::array<Span, N> _spans;
         uint32_t _present = 0;

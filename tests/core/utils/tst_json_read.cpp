@@ -338,6 +338,49 @@ private Q_SLOTS:
         QCOMPARE(plain.key(1), std::string_view("Name"));
     }
 
+    // An order learnt from earlier objects never changes a slot: names in the
+    // same order, in another order, names the table does not hold, longer
+    // objects and the empty name all find what the table finds.
+    void memberOrdersFindWhatTheTableFinds() {
+        static constexpr auto keys = json::keyTableWithLowerCamel({"Id", "Name", "Path", "Type"});
+        json::MemberOrder order(keys);
+        const std::vector<std::vector<std::string>> objects = {
+            {"Id", "Name", "TimeBase", "Type"},
+            {"Id", "Name", "TimeBase", "Type"},
+            {"Name", "Id", "Type", "TimeBase", "path"},
+            {"Id", "Nam", "Names", "", "Type", "id"},
+            {"Id", "Name", "TimeBase", "Type"},
+            {std::string(40, 'x'), std::string(32, 'y'), std::string(31, 'z'), "Path"},
+            {std::string(40, 'x'), std::string(32, 'y'), std::string(31, 'z'), "Path"},
+        };
+        for (const auto& object : objects) {
+            for (size_t position = 0; position < object.size(); ++position)
+                QCOMPARE(order.slotOf(position, object[position]), keys.slotOf(object[position]));
+        }
+        for (size_t position = 0; position < 80; ++position)
+            QCOMPARE(order.slotOf(position, "Type"), 3);
+    }
+
+    // Plain ASCII of every length widens unit for unit; a byte from 0x80 on at
+    // any place gives false.
+    void asciiWidensAtEveryLength() {
+        for (qsizetype n = 0; n <= 40; ++n) {
+            std::string text;
+            for (qsizetype i = 0; i < n; ++i)
+                text += char('a' + i % 26);
+            std::vector<char16_t> out(size_t(n) + 1, u'#');
+            QVERIFY(json::widenAscii(text.data(), n, out.data()));
+            QCOMPARE(QStringView(out.data(), n), QString::fromLatin1(text.data(), n));
+            QCOMPARE(out[size_t(n)], u'#');
+            for (qsizetype at = 0; at < n; ++at) {
+                std::string wide = text;
+                wide[size_t(at)] = char(0xC3);
+                QVERIFY2(!json::widenAscii(wide.data(), n, out.data()),
+                         qPrintable(QStringLiteral("length %1, at %2").arg(n).arg(at)));
+            }
+        }
+    }
+
     // Within a pool's scope a repeated short text is one shared string; outside
     // of one every text is a copy of its own.
     void textPoolSharesRepeatedTexts() {
@@ -363,6 +406,72 @@ private Q_SLOTS:
         }
         QCOMPARE(first, QStringLiteral("hevc"));
         QVERIFY(json::pooledText("hevc").constData() != first.constData());
+    }
+
+    // A pool hands out its texts and stream blocks by the thousand; once it
+    // is gone each counts exactly the strings that hold it, so the last
+    // holder owns it alone (and changes it in place) and nothing is freed
+    // early.
+    void pooledCopiesCountTheirHolders() {
+        QList<QString> texts;
+        {
+            const json::TextPoolScope scope;
+            for (int i = 0; i < 1000; ++i)
+                texts << json::pooledText("hevc");
+        }
+        QVERIFY(texts.front().constData() == texts.back().constData());
+        QString text = texts.front();
+        texts.clear();
+        QVERIFY(text.isDetached());
+        QCOMPARE(text, QStringLiteral("hevc"));
+
+        QList<json::TextSet<2>> sets;
+        {
+            const json::TextPoolScope scope;
+            for (int i = 0; i < 1000; ++i) {
+                json::TextSet<2>::Builder b;
+                b.putUtf8(0, "eng");
+                b.putUtf8(1, "English");
+                sets << b.finish();
+            }
+        }
+        QVERIFY(sets.front().view(1).utf16() == sets.back().view(1).utf16());
+        std::optional<QString> inSet = sets.back().get(1);
+        sets.clear();
+        QVERIFY(inSet->isDetached());
+        QCOMPARE(*inSet, QStringLiteral("English"));
+    }
+
+    void streamBlocksSharedWhileTheyRepeat_data() {
+        QTest::addColumn<int>("everyNth");  // every n-th block is the repeated one
+        QTest::addColumn<bool>("sharedAtTheEnd");
+        QTest::newRow("one in four repeats") << 4 << true;
+        QTest::newRow("one in fifty repeats") << 50 << false;
+    }
+    // Equal stream blocks are one block while the reply's blocks repeat
+    // often enough; a reply whose blocks nearly all differ stops looking.
+    // Either way every block reads as written.
+    void streamBlocksSharedWhileTheyRepeat() {
+        QFETCH(int, everyNth);
+        QFETCH(bool, sharedAtTheEnd);
+        using Set = json::TextSet<2>;
+        auto make = [](const std::string& title) {
+            Set::Builder b;
+            b.putUtf8(0, "eng");
+            b.putUtf8(1, title);
+            return b.finish();
+        };
+        const json::TextPoolScope scope;
+        const Set first = make("English");
+        for (int i = 1; i < 5000; ++i) {
+            const std::string title = i % everyNth ? "English " + std::to_string(i) : "English";
+            const Set set = make(title);
+            QCOMPARE(set.view(1), QString::fromStdString(title));
+            QCOMPARE(set.view(0), QStringLiteral("eng"));
+        }
+        const Set last = make("English");
+        QCOMPARE(last, first);
+        QCOMPARE(last.view(1).utf16() == first.view(1).utf16(), sharedAtTheEnd);
     }
 
     // The texts of a long reply share a few blocks: each reads as written,

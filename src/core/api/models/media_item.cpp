@@ -19,12 +19,17 @@ std::optional<QList<T>> objectList(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
+    // Every element gives a record, so the records are made in one step and
+    // read in place.
+    const qsizetype n = qsizetype(list->size());
     QList<T> out;
-    out.reserve(qsizetype(list->size()));
-    for (json::Element element : *list) {
-        out.emplaceBack();
-        T::read(objectOrEmpty(element), out.back());
-    }
+    if (n == 0)
+        return out;
+    out.reserve(n);
+    out.resize(n);
+    T* into = out.data();
+    for (json::Element element : *list)
+        T::read(objectOrEmpty(element), *into++);
     return out;
 }
 
@@ -136,6 +141,13 @@ consteval size_t k(std::string_view name) {
     return kItemKeys.field(name);
 }
 
+// The member orders of the items of a list and of their sources (see
+// json::MemberOrder).
+struct ItemOrders {
+    json::MemberOrder<std::remove_const_t<decltype(kItemKeys)>> item{kItemKeys};
+    playback_readers::SourceOrders sources;
+};
+
 // The tags an item takes from "ImageTags", found in one pass over it.
 constexpr auto kImageTagKeys = json::keyTable(
     {"Primary", "Thumb", "Backdrop", "Logo", "LogoLight", "LogoLightColor", "Banner", "Disc"});
@@ -177,12 +189,13 @@ namespace {
 // to `sources`: the item's own list, or domain sources for a reader that maps
 // as it reads.
 template <typename Sources>
-bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts) {
+bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts,
+                  ItemOrders& orders) {
     using Source = typename Sources::value_type::value_type;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
-        const bool read = json::eachFirstMember(o, kItemKeys, [&](size_t slot, json::Element v) {
+        const bool read = json::eachFirstMember(o, orders.item, [&](size_t slot, json::Element v) {
             switch (slot) {
                 case k("Id"):
                     return take(v, m.id, toText);
@@ -255,11 +268,14 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                 case k("MediaSources"):
                     if (parts.mediaSources && v.is_array()) {
                         const json::Array list(v.get_array());
+                        const qsizetype n = qsizetype(list.size());
                         QList<Source> out;
-                        out.reserve(qsizetype(list.size()));
+                        out.reserve(n);
+                        out.resize(n);
+                        Source* into = n ? out.data() : nullptr;
                         for (json::Element element : list) {
-                            out.emplaceBack();
-                            if (!playback_readers::readSource(objectOrEmpty(element), out.back()))
+                            if (!playback_readers::readSource(objectOrEmpty(element), *into++,
+                                                              orders.sources))
                                 return false;
                         }
                         sources = std::move(out);
@@ -372,7 +388,9 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
 bool readItemWithDomainSources(json::Object o, MediaItem& item,
                                std::optional<QList<domain::MediaSource>>& sources,
                                ItemParts parts) {
-    return readItemFast(o, item, sources, parts);
+    // The items of a reply come one call each; the orders carry over.
+    thread_local ItemOrders orders;
+    return readItemFast(o, item, sources, parts, orders);
 }
 
 ItemParts ItemParts::of(const QStringList& fields) {
@@ -393,15 +411,28 @@ ItemParts ItemParts::of(const QString& commaSeparatedFields) {
     return of(commaSeparatedFields.split(u','));
 }
 
+namespace {
+
+void readOrdered(json::Object o, MediaItem& m, ItemParts parts);
+
+void readItem(json::Object o, MediaItem& m, ItemParts parts, ItemOrders& orders) {
+    if (!readItemFast(o, m, m.mediaSources, parts, orders))
+        readOrdered(o, m, parts);
+}
+
+}  // namespace
+
 QList<MediaItem> mediaItemList(json::Array list, ItemParts parts) {
-    // Items of one reply share their repeated short texts.
+    // Items of one reply share their repeated short texts and their members' order.
     const json::TextPoolScope pool;
+    ItemOrders orders;
     QList<MediaItem> out;
     out.reserve(qsizetype(list.size()));
-    for (json::Element e : list) {
-        out.emplaceBack();
-        MediaItem::read(objectOrEmpty(e), out.back(), parts);
-    }
+    // Each item is made just before it is read: a reply's items together are
+    // far larger than the caches, so items all made first would have left
+    // them by the time they are read into.
+    for (json::Element e : list)
+        readItem(objectOrEmpty(e), out.emplaceBack(), parts, orders);
     return out;
 }
 
@@ -414,9 +445,14 @@ MediaItem MediaItem::fromJson(json::Object o) {
 }
 
 void MediaItem::read(json::Object o, MediaItem& m, ItemParts parts) {
-    if (readItemFast(o, m, m.mediaSources, parts))
-        return;
-    // Something odd in the item: the ordered reading raises what it always raised.
+    ItemOrders orders;
+    readItem(o, m, parts, orders);
+}
+
+namespace {
+
+// Something odd in the item: the ordered reading raises what it always raised.
+void readOrdered(json::Object o, MediaItem& m, ItemParts parts) {
     m = MediaItem();
     const json::Members x(o, kItemKeys);
     const std::optional<json::Object> imageTags = JsonRead::object(x[k("ImageTags")], "ImageTags");
@@ -495,6 +531,8 @@ void MediaItem::read(json::Object o, MediaItem& m, ItemParts parts) {
     m.audioCodec = asPooledText(x[k("AudioCodec")], "AudioCodec");
     m.averageFrameRate = lenientReal(x[k("AverageFrameRate")]);
 }
+
+}  // namespace
 
 MediaItem MediaItem::copyWith(const QString& newServerId, const QString& newServerName) const {
     MediaItem c;

@@ -107,8 +107,15 @@ void ExternalUrl::read(json::Object o, ExternalUrl& into) {
         else if (!urlValue && field.key == "Url")
             urlValue = field.value;
     }
-    into.name = JsonRead::pooledText(nameValue, "Name").value_or(QString());
-    into.url = JsonRead::text(urlValue, "Url").value_or(QString());
+    // Texts as they mostly are, without the checked reads' detour.
+    if (nameValue && nameValue->is_string())
+        into.name = json::pooledText(std::string_view(nameValue->get_string()));
+    else
+        into.name = JsonRead::pooledText(nameValue, "Name").value_or(QString());
+    if (urlValue && urlValue->is_string())
+        into.url = json::uniqueText(std::string_view(urlValue->get_string()));
+    else
+        into.url = JsonRead::text(urlValue, "Url").value_or(QString());
 }
 
 nlohmann::ordered_json Chapter::toJson() const {

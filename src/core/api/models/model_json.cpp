@@ -2,6 +2,8 @@
 #include "core/api/models/model_json_write.h"
 #include "core/utils/json_text_pool.h"
 
+#include <charconv>
+
 #include <QSet>
 #include <algorithm>
 
@@ -13,6 +15,15 @@ QString fromView(std::string_view v) {
     return json::uniqueText(v);
 }
 
+// As QString::number, into the reply's text blocks like the other texts:
+// numeric ids (a provider's) come once in every record of a list.
+template <typename Integer>
+QString numberText(Integer n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return json::uniqueText(std::string_view(digits, size_t(end - digits)));
+}
+
 }  // namespace
 
 QString textForm(json::Element e) {
@@ -20,9 +31,9 @@ QString textForm(json::Element e) {
         case simdjson::dom::element_type::STRING:
             return fromView(std::string_view(e.get_string()));
         case simdjson::dom::element_type::INT64:
-            return QString::number(int64_t(e.get_int64()));
+            return numberText(int64_t(e.get_int64()));
         case simdjson::dom::element_type::UINT64:
-            return QString::number(uint64_t(e.get_uint64()));
+            return numberText(uint64_t(e.get_uint64()));
         case simdjson::dom::element_type::NULL_VALUE:
             return QStringLiteral("null");
         case simdjson::dom::element_type::BOOL:

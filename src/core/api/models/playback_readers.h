@@ -10,6 +10,7 @@
 // object the ordered reader accepts, the one-pass reader gives the same record
 // or gives up.
 
+#include <algorithm>
 #include <type_traits>
 
 #include "core/api/models/model_json.h"
@@ -68,8 +69,25 @@ inline constexpr auto kSourceKeys = json::keyTableWithLowerCamel(
      "SupportsDirectStream", "SupportsTranscoding", "ReadAtNativeFramerate", "RequiredHttpHeaders",
      "TranscodingContainer", "Bitrate"});
 
-using StreamMembers = json::Members<std::remove_const_t<decltype(kStreamKeys)>>;
-using SourceMembers = json::Members<std::remove_const_t<decltype(kSourceKeys)>>;
+using StreamTable = std::remove_const_t<decltype(kStreamKeys)>;
+using SourceTable = std::remove_const_t<decltype(kSourceKeys)>;
+using StreamMembers = json::Members<StreamTable>;
+using SourceMembers = json::Members<SourceTable>;
+using StreamOrder = json::MemberOrder<StreamTable>;
+
+// The member orders of the sources of a list and of their streams (see
+// json::MemberOrder). A source's n-th stream goes by the previous source's
+// n-th, as files of one library mostly hold their streams in the same
+// sequence (video, then audio, then subtitles).
+struct SourceOrders {
+    static constexpr size_t kStreams = 8;
+    json::MemberOrder<SourceTable> source{kSourceKeys};
+    StreamOrder streams[kStreams] = {StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys),
+                                     StreamOrder(kStreamKeys), StreamOrder(kStreamKeys)};
+    StreamOrder& stream(size_t n) noexcept { return streams[std::min(n, kStreams - 1)]; }
+};
 
 consteval size_t st(std::string_view name) {
     return kStreamKeys.field(name);
@@ -99,31 +117,31 @@ inline bool isCapitalised(std::string_view t) {
 // The conversions of the one-pass readers: false for a value of another kind.
 // They accept exactly what model_json's asText, asInteger, asBool and asReal
 // accept.
-inline bool toText(json::Element v, QString& out) {
+[[gnu::always_inline]] inline bool toText(json::Element v, QString& out) {
     if (!v.is_string())
         return false;
     out = json::uniqueText(std::string_view(v.get_string()));
     return true;
 }
-inline bool toPooled(json::Element v, QString& out) {
+[[gnu::always_inline]] inline bool toPooled(json::Element v, QString& out) {
     if (!v.is_string())
         return false;
     out = json::pooledText(std::string_view(v.get_string()));
     return true;
 }
-inline bool toInteger(json::Element v, int64_t& out) {
+[[gnu::always_inline]] inline bool toInteger(json::Element v, int64_t& out) {
     // As JsonRead::lenientInteger, inline: an integer element within the
     // signed range (a UINT64 element holds only values beyond it).
     return v.type() == simdjson::dom::element_type::INT64 &&
            v.get_int64().get(out) == simdjson::SUCCESS;
 }
-inline bool toFlag(json::Element v, bool& out) {
+[[gnu::always_inline]] inline bool toFlag(json::Element v, bool& out) {
     if (!v.is_bool())
         return false;
     out = bool(v.get_bool());
     return true;
 }
-inline bool toReal(json::Element v, double& out) {
+[[gnu::always_inline]] inline bool toReal(json::Element v, double& out) {
     switch (v.type()) {
         case simdjson::dom::element_type::DOUBLE:
             out = double(v.get_double());
@@ -142,16 +160,21 @@ inline bool toReal(json::Element v, double& out) {
 // Stores into an API field (optional) or a domain field (a plain value where
 // the mapping gives a default for a missing one).
 template <typename T, typename V>
-void put(std::optional<T>& field, V&& v) {
-    field = std::forward<V>(v);
+[[gnu::always_inline]] inline void put(std::optional<T>& field, V&& v) {
+    // The field is mostly empty still: constructed in place, no assignment.
+    if (field)
+        *field = std::forward<V>(v);
+    else
+        field.emplace(std::forward<V>(v));
 }
 template <typename T, typename V>
-void put(T& field, V&& v) {
+[[gnu::always_inline]] inline void put(T& field, V&& v) {
     field = std::forward<V>(v);
 }
 
+// Inlined into the readers' switches, so the conversion is a direct call.
 template <typename Field, typename Convert>
-bool take(json::Element v, Field& field, Convert convert) {
+[[gnu::always_inline]] inline bool take(json::Element v, Field& field, Convert convert) {
     using Value = std::conditional_t<
         std::is_invocable_r_v<bool, Convert, json::Element, QString&>, QString,
         std::conditional_t<
@@ -237,14 +260,15 @@ struct StreamTextSink<domain::MediaStream> {
 // One stream, into an api::MediaStream or straight into the domain stream that
 // EmbyItemMapper makes of it.
 template <typename Stream>
-[[gnu::flatten]] bool readStream(json::Object o, Stream& s) {
+[[gnu::flatten]] bool readStream(json::Object o, Stream& s, StreamOrder& order) {
     constexpr size_t N = kStreamKeys.kFields;
     StreamTextSink<Stream> texts;
     uint64_t seen[2] = {0, 0};
     uint64_t pascalChosen = 0;
     std::optional<json::Element> typePascal, typeLower, bitRatePascal, bitratePascal, bitrateLower;
+    size_t position = 0;
     for (auto member : json::MembersAhead(o)) {
-        const int slot = kStreamKeys.slotOf(member.key);
+        const int slot = order.slotOf(position++, member.key);
         if (slot < 0)
             continue;
         const uint64_t bit = uint64_t(1) << (slot % 64);
@@ -427,6 +451,13 @@ template <typename Stream>
     return true;
 }
 
+// A stream read on its own.
+template <typename Stream>
+bool readStream(json::Object o, Stream& s) {
+    StreamOrder order(kStreamKeys);
+    return readStream(o, s, order);
+}
+
 // Whether the type, in lower case, is `lower`; the stream types are ASCII, so
 // the full lower-casing is left to the rare other text.
 inline bool lowerIs(const QString& type, QLatin1StringView lower) {
@@ -437,18 +468,66 @@ inline bool lowerIs(const QString& type, QLatin1StringView lower) {
     return type.compare(lower, Qt::CaseInsensitive) == 0;
 }
 
+// The streams of a source, into its list or, for a domain source, split by
+// type; false when the one-pass reader gives up on one of them.
+template <typename Source>
+bool readStreams(json::Array list, Source& s, SourceOrders& orders) {
+    constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
+    if constexpr (toDomain) {
+        // Each stream is read in place at the end of the audio list and moved
+        // out when its type says it belongs elsewhere.
+        size_t n = 0;
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            domain::MediaStream& stream = s.audioStreams.emplaceBack();
+            if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
+                return false;
+            if (lowerIs(stream.type, QLatin1StringView("audio")))
+                continue;
+            if (lowerIs(stream.type, QLatin1StringView("video"))) {
+                if (!s.videoStream)
+                    s.videoStream = std::move(stream);
+            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
+                s.subtitleStreams.append(std::move(stream));
+            }
+            s.audioStreams.removeLast();
+        }
+    } else {
+        // Made in one step and read in place; the elements that are no
+        // objects give none, so the unused end goes at the end.
+        const qsizetype count = qsizetype(list.size());
+        QList<MediaStream> out;
+        out.reserve(count);
+        out.resize(count);
+        MediaStream* into = count ? out.data() : nullptr;
+        size_t n = 0;
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            if (!readStream(json::Object(e.get_object()), into[n], orders.stream(n)))
+                return false;
+            ++n;
+        }
+        if (qsizetype(n) < count)
+            out.resize(qsizetype(n));
+        s.mediaStreams = std::move(out);
+    }
+    return true;
+}
+
 // One source, into an api::MediaSource or straight into the domain source that
 // EmbyItemMapper::mediaSourceToDomain makes of it (streams split by type, the
 // strm-or-remote flag and the sub-protocol not carried). A stream that the
 // one-pass reader gives up on gives up the whole source, so that the ordered
 // reading drops it with its warning.
 template <typename Source>
-bool readSource(json::Object o, Source& s) {
+bool readSource(json::Object o, Source& s, SourceOrders& orders) {
     constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
     constexpr size_t N = kSourceKeys.kFields;
     uint64_t pascalChosen = 0;
-    std::optional<json::Element> streams;
-    const bool read = json::eachFirstMember(o, kSourceKeys, [&](size_t slot, json::Element v) {
+    bool streamsSeen = false;
+    const bool read = json::eachFirstMember(o, orders.source, [&](size_t slot, json::Element v) {
         const bool lower = slot >= N;
         const size_t f = lower ? slot - N : slot;
         if (lower && ((pascalChosen >> f) & 1))
@@ -475,8 +554,16 @@ bool readSource(json::Object o, Source& s) {
                 ok = take(v, s.size, toInteger);
                 break;
             case so("MediaStreams"):
-                // A value that is not a list counts as none, whatever its twin holds.
-                streams = v;
+                // Read where they stand, so that the source's later members
+                // come next in the parser's buffers instead of after a jump
+                // over the streams. Listed under both names, they go to the
+                // ordered reading, which settles which counts. A value that
+                // is not a list counts as none, whatever its twin holds.
+                if (streamsSeen)
+                    return false;
+                streamsSeen = true;
+                if (v.is_array())
+                    ok = readStreams(json::Array(v.get_array()), s, orders);
                 break;
             case so("DirectStreamUrl"):
                 ok = take(v, s.directStreamUrl, toText);
@@ -537,41 +624,14 @@ bool readSource(json::Object o, Source& s) {
         if (!s.name)
             s.name = QString();
     }
-    if (!streams || !streams->is_array())
-        return true;
-    const json::Array list(streams->get_array());
-    if constexpr (toDomain) {
-        // Each stream is read in place at the end of the audio list and moved
-        // out when its type says it belongs elsewhere.
-        for (json::Element e : list) {
-            if (!e.is_object())
-                continue;
-            domain::MediaStream& stream = s.audioStreams.emplaceBack();
-            if (!readStream(json::Object(e.get_object()), stream))
-                return false;
-            if (lowerIs(stream.type, QLatin1StringView("audio")))
-                continue;
-            if (lowerIs(stream.type, QLatin1StringView("video"))) {
-                if (!s.videoStream)
-                    s.videoStream = std::move(stream);
-            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
-                s.subtitleStreams.append(std::move(stream));
-            }
-            s.audioStreams.removeLast();
-        }
-    } else {
-        QList<MediaStream> out;
-        out.reserve(qsizetype(list.size()));
-        for (json::Element e : list) {
-            if (!e.is_object())
-                continue;
-            out.emplaceBack();
-            if (!readStream(json::Object(e.get_object()), out.back()))
-                return false;
-        }
-        s.mediaStreams = std::move(out);
-    }
     return true;
+}
+
+// A source read on its own.
+template <typename Source>
+bool readSource(json::Object o, Source& s) {
+    SourceOrders orders;
+    return readSource(o, s, orders);
 }
 
 }  // namespace api::playback_readers

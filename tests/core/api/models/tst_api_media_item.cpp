@@ -1,4 +1,7 @@
 #include <QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
@@ -27,6 +30,65 @@ QString readError(const QByteArray& text) {
     return QString();
 }
 
+// How a reply lays out the members of its objects, at every depth.
+enum class Layout { AsSent, Reversed, PairsSwapped, UnknownBetween, Duplicated, SomeMissing };
+
+// The same value of the same kind, changed: taken instead of the first of
+// its name, it would read differently.
+nlohmann::ordered_json changed(const nlohmann::ordered_json& v) {
+    if (v.is_string())
+        return v.get<std::string>() + "!";
+    if (v.is_number_integer())
+        return v.get<int64_t>() + 1;
+    if (v.is_number())
+        return v.get<double>() + 1;
+    if (v.is_boolean())
+        return !v.get<bool>();
+    if (v.is_array())
+        return nlohmann::ordered_json::array();
+    if (v.is_object())
+        return nlohmann::ordered_json::object();
+    return v;
+}
+
+// The JSON text of `j` with the members of each object (but the free maps)
+// laid out so; written by hand, as a member twice is no JSON value of
+// nlohmann's.
+std::string laidOut(const nlohmann::ordered_json& j, Layout layout) {
+    if (j.is_array()) {
+        std::string out = "[";
+        for (const auto& e : j)
+            out += (out.size() > 1 ? "," : "") + laidOut(e, layout);
+        return out + "]";
+    }
+    if (!j.is_object())
+        return j.dump();
+    std::vector<std::pair<std::string, std::string>> members;
+    int i = 0;
+    for (const auto& [key, value] : j.items()) {
+        const std::string name = nlohmann::ordered_json(key).dump();
+        if (layout == Layout::UnknownBetween)
+            members.emplace_back("\"Unread" + std::to_string(i) + "\"", value.dump());
+        // The members of a free map are its entries, kept in order: as sent.
+        const bool map = key == "ProviderIds" || key == "RequiredHttpHeaders";
+        if (layout != Layout::SomeMissing || i % 3 != 1)
+            members.emplace_back(name, laidOut(value, map ? Layout::AsSent : layout));
+        if (layout == Layout::Duplicated)
+            members.emplace_back(name, changed(value).dump());
+        ++i;
+    }
+    if (layout == Layout::Reversed)
+        std::reverse(members.begin(), members.end());
+    // Neighbours mostly of one kind (texts): a slot taken for its
+    // neighbour's would read without a fault.
+    for (size_t m = 0; layout == Layout::PairsSwapped && m + 1 < members.size(); m += 2)
+        std::swap(members[m], members[m + 1]);
+    std::string out = "{";
+    for (const auto& [name, value] : members)
+        out += (out.size() > 1 ? "," : "") + name + ":" + value;
+    return out + "}";
+}
+
 }  // namespace
 
 class TstApiMediaItem : public QObject {
@@ -48,6 +110,8 @@ private Q_SLOTS:
     void writtenFormReadsBackAsFirstRead();
     void copyWithKeepsOnlyTheListedFields();
     void directorsAreExactMatches();
+    void listItemsReadAsAlone_data();
+    void listItemsReadAsAlone();
     void itemsResult_data();
     void itemsResult();
     void toDomainMapsFields();
@@ -373,6 +437,60 @@ void TstApiMediaItem::directorsAreExactMatches() {
         names << p.name;
     QCOMPARE(names, (QStringList{"b", "d"}));
     QVERIFY(read("{}").directors().isEmpty());
+}
+
+void TstApiMediaItem::listItemsReadAsAlone_data() {
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("sameAsSent");
+    // Texts only, down to the streams: a member read into its neighbour's
+    // field raises no fault that would send the item to the ordered reading.
+    const QByteArray texts = R"({"Id":"m1","Name":"Heat","Type":"Movie","Overview":"LA.",
+        "Path":"/m/heat.mkv","Etag":"e1","FileName":"heat.mkv","OfficialRating":"R",
+        "MediaSources":[{"Id":"ms1","Name":"heat","Path":"/m/heat.mkv","Container":"mkv",
+          "MediaStreams":[{"Codec":"h264","Type":"Video","Language":"und","Title":"Main"},
+                          {"Codec":"dts","Type":"Audio","Language":"eng","Title":"DTS"}]}]})";
+    const std::pair<const char*, QByteArray> items[] = {{"reply", item_fixtures::kMovie},
+                                                        {"texts", texts}};
+    for (const auto& fixture : items) {
+        auto row = [&fixture](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(fixture.first, what)))
+                   << fixture.second;
+        };
+        row("members in reverse order") << int(Layout::Reversed) << true;
+        row("neighbours swapped") << int(Layout::PairsSwapped) << true;
+        row("unknown members between") << int(Layout::UnknownBetween) << true;
+        row("members twice, the first counts") << int(Layout::Duplicated) << true;
+        row("members missing") << int(Layout::SomeMissing) << false;
+    }
+}
+
+// The list reader goes by the members' order in the item (source, stream)
+// before; items laid out otherwise than the one before them (at every depth)
+// still read exactly as each read alone, and a layout that keeps the members
+// reads as the reply as sent.
+void TstApiMediaItem::listItemsReadAsAlone() {
+    QFETCH(QByteArray, item);
+    QFETCH(int, layout);
+    QFETCH(bool, sameAsSent);
+    const auto parsed = nlohmann::ordered_json::parse(item.toStdString());
+    const std::string asSent = laidOut(parsed, Layout::AsSent);
+    const std::string other = laidOut(parsed, Layout(layout));
+    const std::vector<std::string> items = {asSent, other, asSent, other, other, asSent};
+    std::string list;
+    for (const std::string& text : items)
+        list += (list.empty() ? "" : ",") + text;
+    const std::string reply = "{\"Items\":[" + list + "]}";
+    JsonDoc doc{std::string_view(reply)};
+    const ItemsResult result = ItemsResult::fromJson(doc.object());
+    QCOMPARE(result.items.size(), qsizetype(items.size()));
+    const MediaItem sent = read(QByteArray::fromStdString(asSent));
+    const MediaItem alone = read(QByteArray::fromStdString(other));
+    QVERIFY(sent.mediaSources && sent.mediaSources->at(0).mediaStreams->size() >= 2);
+    QCOMPARE(alone == sent, sameAsSent);
+    for (size_t i = 0; i < items.size(); ++i)
+        QVERIFY2(result.items[qsizetype(i)] == (items[i] == asSent ? sent : alone),
+                 qPrintable(QStringLiteral("item %1").arg(i)));
 }
 
 void TstApiMediaItem::itemsResult_data() {

@@ -133,6 +133,10 @@ void TstApiPlaybackModels::sourceReadsAndWrites_data() {
     QTest::newRow("null stream list takes the twin")
         << QByteArray(R"({"mediaStreams":[{"index":1,"type":"audio"}],"MediaStreams":null})")
         << QByteArray(R"({"Id":"","Name":"","MediaStreams":[{"Index":1,"Type":"Audio"}]})");
+    QTest::newRow("stream lists under both names: the PascalCase one, whichever comes first")
+        << QByteArray(
+               R"({"mediaStreams":[{"index":1,"type":"audio"}],"MediaStreams":[{"Index":2,"Type":"Video"}]})")
+        << QByteArray(R"({"Id":"","Name":"","MediaStreams":[{"Index":2,"Type":"Video"}]})");
     QTest::newRow("lower camel headers are not read")
         << QByteArray(R"({"requiredHttpHeaders":{"a":1},"id":"l","Id":"p"})")
         << QByteArray(R"({"Id":"p","Name":""})");
