@@ -277,17 +277,16 @@ private:
     std::array<Seen, kPositions> _seen;
 };
 
-// The one-pass readers' loop: take(slot, value) for the first member of each
-// name a KeyTable holds (the later ones go unread, as for a lookup by key),
-// unless it is null; false as soon as take gives false.
-template <typename Table, typename Take>
-[[gnu::always_inline]] inline bool eachFirstMember(Object o, MemberOrder<Table>& order,
-                                                   Take&& take) {
-    static_assert(Table::kSlots <= 64);
+// The one-pass readers' loop over the slots `slotOf(position, key)` finds:
+// take(slot, value) for the first member of each slot (the later ones go
+// unread, as for a lookup by key), unless it is null; false as soon as take
+// gives false.
+template <typename SlotOf, typename Take>
+[[gnu::always_inline]] inline bool eachFirstMemberBy(Object o, SlotOf&& slotOf, Take&& take) {
     uint64_t seen = 0;
     size_t position = 0;
     for (auto member : MembersAhead(o)) {
-        const int slot = order.slotOf(position++, member.key);
+        const int slot = slotOf(position++, member.key);
         if (slot < 0)
             continue;
         const uint64_t bit = uint64_t(1) << slot;
@@ -301,24 +300,24 @@ template <typename Table, typename Take>
     return true;
 }
 
+// For each first member of a name a KeyTable holds, found by the order the
+// previous object of its kind had.
+template <typename Table, typename Take>
+[[gnu::always_inline]] inline bool eachFirstMember(Object o, MemberOrder<Table>& order,
+                                                   Take&& take) {
+    static_assert(Table::kSlots <= 64);
+    return eachFirstMemberBy(
+        o, [&order](size_t position, std::string_view key) { return order.slotOf(position, key); },
+        std::forward<Take>(take));
+}
+
 // The same for an object read on its own, with no order to go by.
 template <typename Table, typename Take>
 [[gnu::always_inline]] inline bool eachFirstMember(Object o, const Table& table, Take&& take) {
     static_assert(Table::kSlots <= 64);
-    uint64_t seen = 0;
-    for (auto member : MembersAhead(o)) {
-        const int slot = table.slotOf(member.key);
-        if (slot < 0)
-            continue;
-        const uint64_t bit = uint64_t(1) << slot;
-        if (seen & bit)
-            continue;
-        seen |= bit;
-        const Element v = member.value;
-        if (!v.is_null() && !take(size_t(slot), v))
-            return false;
-    }
-    return true;
+    return eachFirstMemberBy(
+        o, [&table](size_t, std::string_view key) { return table.slotOf(key); },
+        std::forward<Take>(take));
 }
 
 template <size_t N>
