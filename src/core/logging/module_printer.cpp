@@ -2,25 +2,25 @@
 
 #include <cstdio>
 
-QString logLevelName(LogLevel level) {
+namespace {
+
+QLatin1String levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Trace:
-            return QStringLiteral("trace");
+            return QLatin1String("trace");
         case LogLevel::Debug:
-            return QStringLiteral("debug");
+            return QLatin1String("debug");
         case LogLevel::Info:
-            return QStringLiteral("info");
+            return QLatin1String("info");
         case LogLevel::Warning:
-            return QStringLiteral("warning");
+            return QLatin1String("warning");
         case LogLevel::Error:
-            return QStringLiteral("error");
+            return QLatin1String("error");
         case LogLevel::Fatal:
-            return QStringLiteral("fatal");
+            return QLatin1String("fatal");
     }
-    return QStringLiteral("info");
+    return QLatin1String("info");
 }
-
-namespace {
 
 // Writes `value` as `width` digits (0 <= value < 10^width).
 char16_t* digits(char16_t* out, int value, int width) {
@@ -31,23 +31,10 @@ char16_t* digits(char16_t* out, int value, int width) {
     return out + width;
 }
 
-// The level as its tag shows it: padded to five characters.
+// The level as its tag shows it: padded to five characters ("info" is the one shorter).
 QLatin1String paddedLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Trace:
-            return QLatin1String("trace");
-        case LogLevel::Debug:
-            return QLatin1String("debug");
-        case LogLevel::Info:
-            return QLatin1String("info ");
-        case LogLevel::Warning:
-            return QLatin1String("warning");
-        case LogLevel::Error:
-            return QLatin1String("error");
-        case LogLevel::Fatal:
-            return QLatin1String("fatal");
-    }
-    return QLatin1String("info ");
+    const QLatin1String name = levelName(level);
+    return name.size() < 5 ? QLatin1String("info ") : name;
 }
 
 // Appends the time frame; hot path of every line, so digits are written by hand.
@@ -81,6 +68,10 @@ void appendTime(QString& line, const QDateTime& time) {
 }
 
 }  // namespace
+
+QString logLevelName(LogLevel level) {
+    return levelName(level);
+}
 
 QString ModulePrinter::formatTime(const QDateTime& time) {
     QString text;

@@ -368,14 +368,9 @@ struct Hints {
     explicit Hints(const QString& text) {
         const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype n = text.size();
-        // Whether the letters after in[at] are `rest`; compared in place, as a call per
-        // candidate costs more than the comparison.
+        // Whether the letters after in[at] are `rest`.
         const auto follows = [&](qsizetype at, const char* rest) {
-            for (qsizetype k = 0; rest[k]; ++k) {
-                if (at + 1 + k >= n || nameCharacter(in[at + 1 + k]) != char16_t(rest[k]))
-                    return false;
-            }
-            return true;
+            return wordAt(in, n, at + 1, rest);
         };
         quint8 flags = 0;
         for (qsizetype i = 0; i < n; ++i) {
@@ -439,7 +434,6 @@ struct Hints {
         quote = flags & kQuote;
         apostrophe = flags & kApostrophe;
         equals = flags & kEquals;
-        colon = flags & kColon;
         backslash = flags & kBackslash;
     }
     Hints(const Hints&) = delete;
@@ -449,7 +443,7 @@ struct Hints {
     qsizetype scheme = -1;   // where the first "://" stands
     bool validUtf16 = true;  // no surrogate without its other half
     bool at = false, percent = false, quote = false, apostrophe = false, equals = false,
-         colon = false, headerColon = false, backslash = false;
+         headerColon = false, backslash = false;
     bool bearer = false;  // "bearer" stands in the text
     bool cookie = false;  // "_m_h5_tk" stands in the text
 };
