@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QtConcurrent/QtConcurrentRun>
@@ -76,9 +77,13 @@ const std::string& reply(int count) {
     return it->second;
 }
 
+// The body as the API host reads it off the network reply.
 QByteArray replyBytes(int count) {
     const std::string& bytes = reply(count);
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    QBuffer device;
+    device.setData(bytes.data(), qsizetype(bytes.size()));
+    device.open(QIODevice::ReadOnly);
+    return JsonRead::readBody(device);
 }
 
 void setBytes(benchmark::State& state, const std::string& bytes) {

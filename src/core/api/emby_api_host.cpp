@@ -13,6 +13,7 @@
 #include "core/logging/app_logger.h"
 #include "core/logging/sanitizing_output.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_read.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ QNetworkRequest networkRequest(const ApiRequest& request, const QUrl& url,
 ApiResponse readReply(QNetworkReply& reply, int statusCode, const QUrl& finalUrl) {
     ApiResponse response;
     response.statusCode = statusCode;
-    response.body = reply.readAll();
+    response.body = JsonRead::readBody(reply);
     response.headers = reply.rawHeaderPairs();
     response.url = finalUrl;
     return response;

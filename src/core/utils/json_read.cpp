@@ -4,6 +4,7 @@
 #include "core/utils/json_text_pool.h"
 #include "core/utils/json_text_set.h"
 
+#include <QIODevice>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -263,8 +264,12 @@ JsonRead::ParsedBody::ParsedBody(const QByteArray& body) : _size(size_t(body.siz
     }
     if (!_parser)
         _parser = std::make_unique<simdjson::dom::parser>();
-    // The parser copies the body into its own padded buffer, which it keeps.
-    if (auto error = _parser->parse(body.constData(), _size, true).get(_root)) {
+    // A body with room after it (readBody) is read where it lies; any other
+    // is copied into the parser's own padded buffer, which it keeps.
+    static_assert(kBodyPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+    // (data_ptr() only looks; it does not detach.)
+    const bool copy = const_cast<QByteArray&>(body).data_ptr().freeSpaceAtEnd() < kBodyPadding;
+    if (auto error = _parser->parse(body.constData(), _size, copy).get(_root)) {
         throw JsonParseError(std::string("invalid JSON: ") + simdjson::error_message(error));
     }
 }
@@ -278,6 +283,29 @@ JsonRead::ParsedBody::~ParsedBody() {
     auto& kept = keptParsers();
     if (kept.size() < kKeptParsers)
         kept.push_back(std::move(_parser));
+}
+
+QByteArray JsonRead::readBody(QIODevice& device) {
+    QByteArray body;
+    for (;;) {
+        const qint64 available = device.bytesAvailable();
+        if (available <= 0)
+            break;
+        const qsizetype at = body.size();
+        body.reserve(at + qsizetype(available) + kBodyPadding);
+        body.resize(at + qsizetype(available));
+        const qint64 got = device.read(body.data() + at, available);
+        body.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    // A device that cannot tell how much it holds gives the rest this way.
+    const QByteArray rest = device.readAll();
+    if (!rest.isEmpty()) {
+        body.reserve(body.size() + rest.size() + kBodyPadding);
+        body.append(rest);
+    }
+    return body;
 }
 
 QByteArray JsonRead::toJson(json::Element e) {

@@ -20,6 +20,8 @@ class object;
 class array;
 }  // namespace simdjson::dom
 
+class QIODevice;
+
 namespace QCoro {
 template <typename T>
 class Task;
@@ -112,6 +114,12 @@ struct JsonRead {
 
     // Bodies up to this size are not worth a thread hop.
     static constexpr qsizetype kInlineParseLimit = 64 * 1024;
+
+    // Spare bytes after a body that let the parser read it where it lies
+    // instead of copying it into a padded buffer of its own first.
+    static constexpr qsizetype kBodyPadding = 64;
+    // All that `device` has to read now, with kBodyPadding spare bytes after it.
+    static QByteArray readBody(QIODevice& device);
 
     // A body parsed by a parser borrowed from a small process-wide cache
     // (json_parse.h).

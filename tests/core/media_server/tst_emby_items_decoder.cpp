@@ -120,6 +120,20 @@ QList<ordered> sampleItems() {
                                            {"extendedVideoSubType", "u"},
                                            {"refFrames", 2}}})}});
     out << every;
+    // Streams of each kind in a mixed order and in any case, with later
+    // videos, kinds a source does not keep, a kind given only in lower camel
+    // case, and more streams than the reader sizes on its stack.
+    ordered mixed = fake_items::movie(12);
+    ordered streams = ordered::array();
+    const char* const kinds[] = {"Subtitle", "audio",  "VIDEO", "EmbeddedImage",
+                                 "Video",    "sUbTiTlE", "Data", "Audio"};
+    for (int i = 0; i < 40; ++i)
+        streams.push_back({{"Index", i}, {"Type", kinds[i % 8]}, {"Codec", "c"}});
+    streams.push_back({{"Index", 40}, {"type", "audio"}});
+    streams.push_back({{"Index", 41}, {"Type", nullptr}, {"type", "subtitle"}});
+    streams.push_back({{"Index", 42}, {"Type", ""}, {"Type", "Audio"}});
+    mixed["MediaSources"][0]["MediaStreams"] = streams;
+    out << mixed;
     out << ordered::object();
     out << ordered::parse(R"({"MediaSources":[{},{"Id":"only"}],"Type":"Audio","Name":"x"})");
     return out;

@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -643,6 +645,58 @@ private Q_SLOTS:
             runs << QtConcurrent::run([&, i] { return lastId(i % 2 ? large : list(i + 1)); });
         for (int i = 0; i < 8; ++i)
             QCOMPARE(runs[i].result(), i % 2 ? QStringLiteral("299999") : QString::number(i));
+    }
+
+    // A body read off a device keeps room after it, and is parsed where it
+    // lies; what that room holds is never read as part of the body.
+    void bodiesAreParsedWhereTheyLie_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("a whole body") << QByteArray("{\"Id\":\"a\"}") << QByteArray("xyz") << true;
+        QTest::newRow("cut short, the rest after it")
+            << QByteArray("{\"Id\":\"a") << QByteArray("\"}") << false;
+        QTest::newRow("an open string") << QByteArray("{\"Id\":\"") << QByteArray(64, 'b') << false;
+        QTest::newRow("an open number") << QByteArray("[12") << QByteArray("34]") << false;
+        QTest::newRow("empty") << QByteArray() << QByteArray("{}") << false;
+    }
+    void bodiesAreParsedWhereTheyLie() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, valid);
+        QBuffer device;
+        device.setData(body);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QByteArray read = JsonRead::readBody(device);
+        QCOMPARE(read, body);
+        if (!body.isEmpty()) {
+            QVERIFY(read.data_ptr().freeSpaceAtEnd() >= JsonRead::kBodyPadding);
+            // The room after the body holds the rest of a longer text.
+            const qsizetype size = read.size();
+            const char* const data = read.constData();
+            read.append(after.left(JsonRead::kBodyPadding));
+            QCOMPARE(read.constData(), data);
+            read.truncate(size);
+            QCOMPARE(read.constData(), data);
+        }
+        try {
+            const QString id = JsonRead::parse(read, [](json::Element root) {
+                return JsonRead::sOrEmpty(json::Object(root), "Id");
+            });
+            QVERIFY(valid);
+            QCOMPARE(id, QStringLiteral("a"));
+        } catch (const JsonParseError&) {
+            QVERIFY(!valid);
+        }
+    }
+
+    // A device that cannot say how much it holds gives all of it too.
+    void bodiesComeWholeOffAnyDevice() {
+        QProcess echo;
+        echo.start(QStringLiteral("printf"), {QStringLiteral("{\"Id\":\"a\"}")});
+        QVERIFY(echo.waitForFinished());
+        const QByteArray read = JsonRead::readBody(echo);
+        QCOMPARE(read, QByteArray("{\"Id\":\"a\"}"));
     }
 
     void smallBodiesAreReadAtOnce() {

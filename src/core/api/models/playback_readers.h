@@ -10,7 +10,10 @@
 // object the ordered reader accepts, the one-pass reader gives the same record
 // or gives up.
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "core/api/models/model_json.h"
@@ -468,30 +471,119 @@ inline bool lowerIs(const QString& type, QLatin1StringView lower) {
     return type.compare(lower, Qt::CaseInsensitive) == 0;
 }
 
+// Where a domain source keeps a stream of each type.
+enum class StreamKind : uint8_t { audio, video, subtitle, other };
+
+inline StreamKind kindOf(const QString& type) {
+    if (lowerIs(type, QLatin1StringView("audio")))
+        return StreamKind::audio;
+    if (lowerIs(type, QLatin1StringView("video")))
+        return StreamKind::video;
+    if (lowerIs(type, QLatin1StringView("subtitle")))
+        return StreamKind::subtitle;
+    return StreamKind::other;
+}
+
+// What a stream object's first "Type" says it is, in any case, or else its
+// "type"; a guess only (readStream decides), for sizing the lists.
+inline StreamKind guessKind(json::Object o) {
+    auto kind = [](std::string_view t) {
+        auto is = [t](std::string_view lower) {
+            if (t.size() != lower.size())
+                return false;
+            for (size_t i = 0; i < t.size(); ++i) {
+                if ((t[i] | 0x20) != lower[i])
+                    return false;
+            }
+            return true;
+        };
+        return is("audio")      ? StreamKind::audio
+               : is("video")    ? StreamKind::video
+               : is("subtitle") ? StreamKind::subtitle
+                                : StreamKind::other;
+    };
+    std::optional<std::string_view> lower;
+    bool pascalSeen = false;
+    for (auto member : o) {
+        const std::string_view key = member.key;
+        if (key.size() != 4 || (key[0] != 'T' && key[0] != 't') || key.substr(1) != "ype")
+            continue;
+        std::string_view text;
+        if (member.value.get(text))
+            text = {};
+        if (key[0] == 'T') {
+            if (pascalSeen)
+                continue;
+            pascalSeen = true;
+            if (!text.empty())
+                return kind(text);
+            if (lower)
+                return kind(*lower);
+        } else if (!lower) {
+            lower = text;
+        }
+    }
+    return lower ? kind(*lower) : StreamKind::other;
+}
+
 // The streams of a source, into its list or, for a domain source, split by
 // type; false when the one-pass reader gives up on one of them.
 template <typename Source>
 bool readStreams(json::Array list, Source& s, SourceOrders& orders) {
     constexpr bool toDomain = std::is_same_v<Source, domain::MediaSource>;
     if constexpr (toDomain) {
-        // Each stream is read in place at the end of the audio list and moved
-        // out when its type says it belongs elsewhere.
+        // The lists are made at their size first, from what each stream's
+        // "Type" says, and each stream is read in place where it goes. The
+        // type a stream reads is the one that counts: a stream whose guess was
+        // wrong moves to where it belongs, as each stream did before the lists
+        // were sized up front.
+        constexpr size_t kOnStack = 32;
+        QVarLengthArray<StreamKind, kOnStack> kinds;
+        qsizetype audio = 0, subtitles = 0;
+        for (json::Element e : list) {
+            if (!e.is_object())
+                continue;
+            const StreamKind kind = guessKind(json::Object(e.get_object()));
+            kinds.append(kind);
+            audio += kind == StreamKind::audio;
+            subtitles += kind == StreamKind::subtitle;
+        }
+        s.audioStreams.reserve(audio);
+        s.subtitleStreams.reserve(subtitles);
+        std::optional<domain::MediaStream> unused;  // other kinds, and later videos
         size_t n = 0;
         for (json::Element e : list) {
             if (!e.is_object())
                 continue;
-            domain::MediaStream& stream = s.audioStreams.emplaceBack();
+            const bool hadVideo = s.videoStream.has_value();
+            StreamKind guess = kinds[qsizetype(n)];
+            if (guess == StreamKind::video && hadVideo)
+                guess = StreamKind::other;  // only the first video is kept
+            domain::MediaStream& stream =
+                guess == StreamKind::audio      ? s.audioStreams.emplaceBack()
+                : guess == StreamKind::subtitle ? s.subtitleStreams.emplaceBack()
+                : guess == StreamKind::video    ? s.videoStream.emplace()
+                                                : unused.emplace();
             if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
                 return false;
-            if (lowerIs(stream.type, QLatin1StringView("audio")))
+            StreamKind kind = kindOf(stream.type);
+            if (kind == StreamKind::video && hadVideo)
+                kind = StreamKind::other;
+            if (kind == guess)
                 continue;
-            if (lowerIs(stream.type, QLatin1StringView("video"))) {
-                if (!s.videoStream)
-                    s.videoStream = std::move(stream);
-            } else if (lowerIs(stream.type, QLatin1StringView("subtitle"))) {
+            // Where it belongs, then out of where it was read.
+            if (kind == StreamKind::audio)
+                s.audioStreams.append(std::move(stream));
+            else if (kind == StreamKind::subtitle)
                 s.subtitleStreams.append(std::move(stream));
-            }
-            s.audioStreams.removeLast();
+            else if (kind == StreamKind::video)
+                s.videoStream = std::move(stream);
+            if (guess == StreamKind::audio)
+                s.audioStreams.removeLast();
+            else if (guess == StreamKind::subtitle)
+                s.subtitleStreams.removeLast();
+            else if (guess == StreamKind::video)
+                s.videoStream.reset();
         }
     } else {
         // Made in one step and read in place; the elements that are no
