@@ -18,6 +18,11 @@ std::optional<QString> textMapValue(const TextMap& map, QStringView key) {
 
 MediaStream MediaStream::fromJson(json::Object o) {
     MediaStream s;
+    json::TextSet<kStreamDetails>::Builder details;
+    auto detail = [&](StreamDetail d, std::string_view key) {
+        if (const std::optional<QString> text = JsonRead::s(o, key))
+            details.put(size_t(d), *text);
+    };
     s.index = JsonRead::iOrZero(o, "Index");
     s.type = JsonRead::sOrEmpty(o, "Type");
     s.codec = JsonRead::sOrEmpty(o, "Codec");
@@ -32,8 +37,8 @@ MediaStream MediaStream::fromJson(json::Object o) {
     s.isTextSubtitleStream = JsonRead::b(o, "IsTextSubtitleStream");
     s.supportsExternalStream = JsonRead::b(o, "SupportsExternalStream");
     s.isExternalUrl = JsonRead::b(o, "IsExternalUrl");
-    s.mimeType = JsonRead::s(o, "MimeType");
-    s.subtitleLocationType = JsonRead::s(o, "SubtitleLocationType");
+    detail(StreamDetail::MimeType, "MimeType");
+    detail(StreamDetail::SubtitleLocationType, "SubtitleLocationType");
     s.deliveryUrl = JsonRead::s(o, "DeliveryUrl");
     s.width = JsonRead::i(o, "Width");
     s.height = JsonRead::i(o, "Height");
@@ -42,26 +47,27 @@ MediaStream MediaStream::fromJson(json::Object o) {
     s.displayTitle = JsonRead::s(o, "DisplayTitle");
     s.displayLanguage = JsonRead::s(o, "DisplayLanguage");
     s.path = JsonRead::s(o, "Path");
-    s.deliveryMethod = JsonRead::s(o, "DeliveryMethod");
+    detail(StreamDetail::DeliveryMethod, "DeliveryMethod");
     // The server writes "BitRate"; the cache form writes "Bitrate".
     s.bitrate = JsonRead::i(o, "BitRate");
     if (!s.bitrate)
         s.bitrate = JsonRead::i(o, "Bitrate");
     s.isInterlaced = JsonRead::b(o, "IsInterlaced");
-    s.codecTag = JsonRead::s(o, "CodecTag");
-    s.channelLayout = JsonRead::s(o, "ChannelLayout");
+    detail(StreamDetail::CodecTag, "CodecTag");
+    detail(StreamDetail::ChannelLayout, "ChannelLayout");
     s.bitDepth = JsonRead::i(o, "BitDepth");
-    s.profile = JsonRead::s(o, "Profile");
+    detail(StreamDetail::Profile, "Profile");
     s.level = real(o, "Level");
-    s.pixelFormat = JsonRead::s(o, "PixelFormat");
-    s.aspectRatio = JsonRead::s(o, "AspectRatio");
-    s.colorSpace = JsonRead::s(o, "ColorSpace");
-    s.colorTransfer = JsonRead::s(o, "ColorTransfer");
-    s.colorPrimaries = JsonRead::s(o, "ColorPrimaries");
-    s.videoRange = JsonRead::s(o, "VideoRange");
-    s.extendedVideoType = JsonRead::s(o, "ExtendedVideoType");
-    s.extendedVideoSubType = JsonRead::s(o, "ExtendedVideoSubType");
+    detail(StreamDetail::PixelFormat, "PixelFormat");
+    detail(StreamDetail::AspectRatio, "AspectRatio");
+    detail(StreamDetail::ColorSpace, "ColorSpace");
+    detail(StreamDetail::ColorTransfer, "ColorTransfer");
+    detail(StreamDetail::ColorPrimaries, "ColorPrimaries");
+    detail(StreamDetail::VideoRange, "VideoRange");
+    detail(StreamDetail::ExtendedVideoType, "ExtendedVideoType");
+    detail(StreamDetail::ExtendedVideoSubType, "ExtendedVideoSubType");
     s.refFrames = JsonRead::i(o, "RefFrames");
+    s.details = details.finish();
     return s;
 }
 
@@ -84,8 +90,8 @@ ordered_json MediaStream::toJson() const {
     put(j, "IsTextSubtitleStream", isTextSubtitleStream);
     put(j, "SupportsExternalStream", supportsExternalStream);
     put(j, "IsExternalUrl", isExternalUrl);
-    put(j, "MimeType", mimeType);
-    put(j, "SubtitleLocationType", subtitleLocationType);
+    put(j, "MimeType", mimeType());
+    put(j, "SubtitleLocationType", subtitleLocationType());
     put(j, "DeliveryUrl", deliveryUrl);
     put(j, "Width", width);
     put(j, "Height", height);
@@ -94,22 +100,22 @@ ordered_json MediaStream::toJson() const {
     put(j, "DisplayTitle", displayTitle);
     put(j, "DisplayLanguage", displayLanguage);
     put(j, "Path", path);
-    put(j, "DeliveryMethod", deliveryMethod);
+    put(j, "DeliveryMethod", deliveryMethod());
     put(j, "Bitrate", bitrate);
     put(j, "IsInterlaced", isInterlaced);
-    put(j, "CodecTag", codecTag);
-    put(j, "ChannelLayout", channelLayout);
+    put(j, "CodecTag", codecTag());
+    put(j, "ChannelLayout", channelLayout());
     put(j, "BitDepth", bitDepth);
-    put(j, "Profile", profile);
+    put(j, "Profile", profile());
     put(j, "Level", level);
-    put(j, "PixelFormat", pixelFormat);
-    put(j, "AspectRatio", aspectRatio);
-    put(j, "ColorSpace", colorSpace);
-    put(j, "ColorTransfer", colorTransfer);
-    put(j, "ColorPrimaries", colorPrimaries);
-    put(j, "VideoRange", videoRange);
-    put(j, "ExtendedVideoType", extendedVideoType);
-    put(j, "ExtendedVideoSubType", extendedVideoSubType);
+    put(j, "PixelFormat", pixelFormat());
+    put(j, "AspectRatio", aspectRatio());
+    put(j, "ColorSpace", colorSpace());
+    put(j, "ColorTransfer", colorTransfer());
+    put(j, "ColorPrimaries", colorPrimaries());
+    put(j, "VideoRange", videoRange());
+    put(j, "ExtendedVideoType", extendedVideoType());
+    put(j, "ExtendedVideoSubType", extendedVideoSubType());
     put(j, "RefFrames", refFrames);
     return j;
 }
@@ -211,8 +217,8 @@ void jsonio::writeMediaStream(JsonTextWriter& w, const MediaStream& s) {
     w.optional("IsTextSubtitleStream", s.isTextSubtitleStream);
     w.optional("SupportsExternalStream", s.supportsExternalStream);
     w.optional("IsExternalUrl", s.isExternalUrl);
-    w.optional("MimeType", s.mimeType);
-    w.optional("SubtitleLocationType", s.subtitleLocationType);
+    w.optional("MimeType", s.mimeType());
+    w.optional("SubtitleLocationType", s.subtitleLocationType());
     w.optional("DeliveryUrl", s.deliveryUrl);
     w.optional("Width", s.width);
     w.optional("Height", s.height);
@@ -221,22 +227,22 @@ void jsonio::writeMediaStream(JsonTextWriter& w, const MediaStream& s) {
     w.optional("DisplayTitle", s.displayTitle);
     w.optional("DisplayLanguage", s.displayLanguage);
     w.optional("Path", s.path);
-    w.optional("DeliveryMethod", s.deliveryMethod);
+    w.optional("DeliveryMethod", s.deliveryMethod());
     w.optional("Bitrate", s.bitrate);
     w.optional("IsInterlaced", s.isInterlaced);
-    w.optional("CodecTag", s.codecTag);
-    w.optional("ChannelLayout", s.channelLayout);
+    w.optional("CodecTag", s.codecTag());
+    w.optional("ChannelLayout", s.channelLayout());
     w.optional("BitDepth", s.bitDepth);
-    w.optional("Profile", s.profile);
+    w.optional("Profile", s.profile());
     w.optional("Level", s.level);
-    w.optional("PixelFormat", s.pixelFormat);
-    w.optional("AspectRatio", s.aspectRatio);
-    w.optional("ColorSpace", s.colorSpace);
-    w.optional("ColorTransfer", s.colorTransfer);
-    w.optional("ColorPrimaries", s.colorPrimaries);
-    w.optional("VideoRange", s.videoRange);
-    w.optional("ExtendedVideoType", s.extendedVideoType);
-    w.optional("ExtendedVideoSubType", s.extendedVideoSubType);
+    w.optional("PixelFormat", s.pixelFormat());
+    w.optional("AspectRatio", s.aspectRatio());
+    w.optional("ColorSpace", s.colorSpace());
+    w.optional("ColorTransfer", s.colorTransfer());
+    w.optional("ColorPrimaries", s.colorPrimaries());
+    w.optional("VideoRange", s.videoRange());
+    w.optional("ExtendedVideoType", s.extendedVideoType());
+    w.optional("ExtendedVideoSubType", s.extendedVideoSubType());
     w.optional("RefFrames", s.refFrames);
     w.endObject();
 }

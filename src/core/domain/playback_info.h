@@ -12,12 +12,35 @@
 #include "core/domain/playback_orientation_mode.h"
 #include "core/domain/text_map.h"
 #include "core/utils/json_read.h"
+#include "core/utils/json_text_set.h"
 
 namespace domain {
 
 std::optional<QString> textMapValue(const TextMap& map, QStringView key);
 
-// One video, audio, subtitle or other stream of a media source.
+// The texts of a stream that most streams lack, or that only the stream
+// details show, in the order they are written.
+enum class StreamDetail : uint8_t {
+    MimeType,
+    SubtitleLocationType,
+    DeliveryMethod,
+    CodecTag,
+    ChannelLayout,
+    Profile,
+    PixelFormat,
+    AspectRatio,
+    ColorSpace,
+    ColorTransfer,
+    ColorPrimaries,
+    VideoRange,
+    ExtendedVideoType,
+    ExtendedVideoSubType,
+};
+inline constexpr size_t kStreamDetails = size_t(StreamDetail::ExtendedVideoSubType) + 1;
+
+// One video, audio, subtitle or other stream of a media source. The detail
+// texts share one block (json::TextSet): a source's streams are the bulk of a
+// long item list.
 struct MediaStream {
     int64_t index = 0;
     QString type;  // "Video", "Audio", "Subtitle" or another server stream type
@@ -33,8 +56,6 @@ struct MediaStream {
     std::optional<bool> isTextSubtitleStream;
     std::optional<bool> supportsExternalStream;
     std::optional<bool> isExternalUrl;
-    std::optional<QString> mimeType;
-    std::optional<QString> subtitleLocationType;
     std::optional<QString> deliveryUrl;
     std::optional<int64_t> width;
     std::optional<int64_t> height;
@@ -43,23 +64,37 @@ struct MediaStream {
     std::optional<QString> displayTitle;
     std::optional<QString> displayLanguage;
     std::optional<QString> path;
-    std::optional<QString> deliveryMethod;
     std::optional<int64_t> bitrate;
     std::optional<bool> isInterlaced;
-    std::optional<QString> codecTag;
-    std::optional<QString> channelLayout;
     std::optional<int64_t> bitDepth;
-    std::optional<QString> profile;
     std::optional<double> level;
-    std::optional<QString> pixelFormat;
-    std::optional<QString> aspectRatio;
-    std::optional<QString> colorSpace;
-    std::optional<QString> colorTransfer;
-    std::optional<QString> colorPrimaries;
-    std::optional<QString> videoRange;
-    std::optional<QString> extendedVideoType;
-    std::optional<QString> extendedVideoSubType;
     std::optional<int64_t> refFrames;
+    json::TextSet<kStreamDetails> details;
+
+    std::optional<QString> detail(StreamDetail d) const { return details.get(size_t(d)); }
+    void setDetail(StreamDetail d, const std::optional<QString>& text) {
+        details.set(size_t(d), text);
+    }
+    std::optional<QString> mimeType() const { return detail(StreamDetail::MimeType); }
+    std::optional<QString> subtitleLocationType() const {
+        return detail(StreamDetail::SubtitleLocationType);
+    }
+    std::optional<QString> deliveryMethod() const { return detail(StreamDetail::DeliveryMethod); }
+    std::optional<QString> codecTag() const { return detail(StreamDetail::CodecTag); }
+    std::optional<QString> channelLayout() const { return detail(StreamDetail::ChannelLayout); }
+    std::optional<QString> profile() const { return detail(StreamDetail::Profile); }
+    std::optional<QString> pixelFormat() const { return detail(StreamDetail::PixelFormat); }
+    std::optional<QString> aspectRatio() const { return detail(StreamDetail::AspectRatio); }
+    std::optional<QString> colorSpace() const { return detail(StreamDetail::ColorSpace); }
+    std::optional<QString> colorTransfer() const { return detail(StreamDetail::ColorTransfer); }
+    std::optional<QString> colorPrimaries() const { return detail(StreamDetail::ColorPrimaries); }
+    std::optional<QString> videoRange() const { return detail(StreamDetail::VideoRange); }
+    std::optional<QString> extendedVideoType() const {
+        return detail(StreamDetail::ExtendedVideoType);
+    }
+    std::optional<QString> extendedVideoSubType() const {
+        return detail(StreamDetail::ExtendedVideoSubType);
+    }
 
     // Throws JsonTypeError when a key holds a value of another JSON type.
     static MediaStream fromJson(json::Object o);

@@ -47,11 +47,11 @@ QString formatLevel(double level) {
 }
 
 std::optional<QString> buildVideoRange(const domain::MediaStream& stream) {
-    if (stream.videoRange && !stream.videoRange->isEmpty())
-        return *stream.videoRange;
-    if (stream.extendedVideoType && !stream.extendedVideoType->isEmpty() &&
-        stream.extendedVideoType->toLower() != QStringLiteral("none"))
-        return *stream.extendedVideoType;
+    if (const std::optional<QString> range = stream.videoRange(); range && !range->isEmpty())
+        return range;
+    const std::optional<QString> type = stream.extendedVideoType();
+    if (type && !type->isEmpty() && type->toLower() != QStringLiteral("none"))
+        return type;
     return std::nullopt;
 }
 
@@ -89,28 +89,28 @@ QList<Row> videoRows(const AppLocalizations& t, const domain::MediaStream& s) {
     QList<Row> rows;
     add(rows, t.metadataTitle(), titleValue(s));
     add(rows, t.playerCodec(), codecValue(s));
-    add(rows, t.mediaInfoCodecTag(), nonEmpty(s.codecTag));
-    add(rows, t.mediaInfoProfile(), nonEmpty(s.profile));
+    add(rows, t.mediaInfoCodecTag(), nonEmpty(s.codecTag()));
+    add(rows, t.mediaInfoProfile(), nonEmpty(s.profile()));
     if (s.level)
         add(rows, t.mediaInfoLevel(), formatLevel(*s.level));
     if (s.width && s.height)
         add(rows, t.librarySortByResolution(),
             QStringLiteral("%1x%2").arg(*s.width).arg(*s.height));
-    add(rows, t.mediaInfoAspectRatio(), nonEmpty(s.aspectRatio));
+    add(rows, t.mediaInfoAspectRatio(), nonEmpty(s.aspectRatio()));
     if (s.isInterlaced)
         add(rows, t.mediaInfoInterlaced(), yesNo(t, *s.isInterlaced));
     if (const std::optional<double> fps = frameRateOf(s))
         add(rows, t.playerFps(), QString::number(*fps, 'f', 2) + QStringLiteral(" fps"));
     if (s.bitrate && *s.bitrate > 0)
         add(rows, t.playerBitrate(), formatBitrate(double(*s.bitrate)));
-    add(rows, t.mediaInfoColorPrimaries(), nonEmpty(s.colorPrimaries));
-    add(rows, t.playerColorSpace(), nonEmpty(s.colorSpace));
-    add(rows, t.mediaInfoColorTransfer(), nonEmpty(s.colorTransfer));
+    add(rows, t.mediaInfoColorPrimaries(), nonEmpty(s.colorPrimaries()));
+    add(rows, t.playerColorSpace(), nonEmpty(s.colorSpace()));
+    add(rows, t.mediaInfoColorTransfer(), nonEmpty(s.colorTransfer()));
     if (const std::optional<QString> range = buildVideoRange(s))
         add(rows, t.mediaInfoVideoRange(), *range);
     if (s.bitDepth && *s.bitDepth > 0)
         add(rows, t.mediaInfoBitDepth(), QString::number(*s.bitDepth) + QStringLiteral("-bit"));
-    add(rows, t.playerPixelFormat(), nonEmpty(s.pixelFormat));
+    add(rows, t.playerPixelFormat(), nonEmpty(s.pixelFormat()));
     if (s.refFrames)
         add(rows, t.mediaInfoRefFrames(), QString::number(*s.refFrames));
     return rows;
@@ -121,9 +121,9 @@ QList<Row> audioRows(const AppLocalizations& t, const domain::MediaStream& s) {
     add(rows, t.metadataTitle(), titleValue(s));
     add(rows, t.subtitleSearchLanguage(), languageValue(s));
     add(rows, t.playerCodec(), codecValue(s));
-    add(rows, t.mediaInfoCodecTag(), nonEmpty(s.codecTag));
-    add(rows, t.mediaInfoProfile(), nonEmpty(s.profile));
-    add(rows, t.mediaInfoLayout(), nonEmpty(s.channelLayout));
+    add(rows, t.mediaInfoCodecTag(), nonEmpty(s.codecTag()));
+    add(rows, t.mediaInfoProfile(), nonEmpty(s.profile()));
+    add(rows, t.mediaInfoLayout(), nonEmpty(s.channelLayout()));
     if (s.channels && *s.channels > 0)
         add(rows, t.playerChannels(), QString::number(*s.channels) + QStringLiteral(" ch"));
     if (s.bitrate && *s.bitrate > 0)
@@ -146,7 +146,7 @@ QList<Row> subtitleRows(const AppLocalizations& t, const domain::MediaStream& s)
     rows << Row{t.mediaInfoExternal(), yesNo(t, s.isExternal)};
     if (s.isTextSubtitleStream.value_or(false))
         rows << Row{t.mediaInfoTextSubtitle(), t.mediaInfoYes()};
-    add(rows, t.mediaInfoSubtitleLocation(), nonEmpty(s.subtitleLocationType));
+    add(rows, t.mediaInfoSubtitleLocation(), nonEmpty(s.subtitleLocationType()));
     if (s.path && !s.path->isEmpty())
         add(rows, t.detailFile(), fileNameOfPath(*s.path));
     return rows;

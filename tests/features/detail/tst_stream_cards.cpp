@@ -74,15 +74,15 @@ private Q_SLOTS:
             x.realFrameRate = 0.0;
         }) << "FPS" << V();
         QTest::newRow("no rates: no row") << s << "FPS" << V();
-        QTest::newRow("extended type None: no range")
-            << s.copyWith([](auto& x) { x.extendedVideoType = QStringLiteral("None"); })
-            << "Video Range" << V();
-        QTest::newRow("extended type shown")
-            << s.copyWith([](auto& x) { x.extendedVideoType = QStringLiteral("DolbyVision"); })
-            << "Video Range" << V("DolbyVision");
+        QTest::newRow("extended type None: no range") << s.copyWith([](auto& x) {
+            x.setDetail(domain::StreamDetail::ExtendedVideoType, QStringLiteral("None"));
+        }) << "Video Range" << V();
+        QTest::newRow("extended type shown") << s.copyWith([](auto& x) {
+            x.setDetail(domain::StreamDetail::ExtendedVideoType, QStringLiteral("DolbyVision"));
+        }) << "Video Range" << V("DolbyVision");
         QTest::newRow("the range first") << s.copyWith([](auto& x) {
-            x.videoRange = QStringLiteral("HDR");
-            x.extendedVideoType = QStringLiteral("DolbyVision");
+            x.setDetail(domain::StreamDetail::VideoRange, QStringLiteral("HDR"));
+            x.setDetail(domain::StreamDetail::ExtendedVideoType, QStringLiteral("DolbyVision"));
         }) << "Video Range" << V("HDR");
         QTest::newRow("bit depth")
             << s.copyWith([](auto& x) { x.bitDepth = 10; }) << "Bit Depth" << V("10-bit");

@@ -36,8 +36,6 @@ domain::MediaStream streamToDomain(Stream& s) {
     d.isTextSubtitleStream = s.isTextSubtitleStream;
     d.supportsExternalStream = s.supportsExternalStream;
     d.isExternalUrl = s.isExternalUrl;
-    d.mimeType = s.mimeType();
-    d.subtitleLocationType = s.subtitleLocationType();
     d.deliveryUrl = s.deliveryUrl();
     d.width = s.width;
     d.height = s.height;
@@ -46,23 +44,32 @@ domain::MediaStream streamToDomain(Stream& s) {
     d.displayTitle = s.displayTitle();
     d.displayLanguage = s.displayLanguage();
     d.path = s.path();
-    d.deliveryMethod = s.deliveryMethod();
     d.bitrate = s.bitrate;
     d.isInterlaced = s.isInterlaced;
-    d.codecTag = s.codecTag();
-    d.channelLayout = s.channelLayout();
     d.bitDepth = s.bitDepth;
-    d.profile = s.profile();
     d.level = s.level;
-    d.pixelFormat = s.pixelFormat();
-    d.aspectRatio = s.aspectRatio();
-    d.colorSpace = s.colorSpace();
-    d.colorTransfer = s.colorTransfer();
-    d.colorPrimaries = s.colorPrimaries();
-    d.videoRange = s.videoRange();
-    d.extendedVideoType = s.extendedVideoType();
-    d.extendedVideoSubType = s.extendedVideoSubType();
     d.refFrames = s.refFrames;
+    // The detail texts, from the API stream's block into the domain stream's.
+    json::TextSet<domain::kStreamDetails>::Builder details;
+    auto detail = [&](domain::StreamDetail to, api::StreamText from) {
+        if (s.texts.has(size_t(from)))
+            details.put(size_t(to), s.texts.view(size_t(from)));
+    };
+    detail(domain::StreamDetail::MimeType, api::StreamText::MimeType);
+    detail(domain::StreamDetail::SubtitleLocationType, api::StreamText::SubtitleLocationType);
+    detail(domain::StreamDetail::DeliveryMethod, api::StreamText::DeliveryMethod);
+    detail(domain::StreamDetail::CodecTag, api::StreamText::CodecTag);
+    detail(domain::StreamDetail::ChannelLayout, api::StreamText::ChannelLayout);
+    detail(domain::StreamDetail::Profile, api::StreamText::Profile);
+    detail(domain::StreamDetail::PixelFormat, api::StreamText::PixelFormat);
+    detail(domain::StreamDetail::AspectRatio, api::StreamText::AspectRatio);
+    detail(domain::StreamDetail::ColorSpace, api::StreamText::ColorSpace);
+    detail(domain::StreamDetail::ColorTransfer, api::StreamText::ColorTransfer);
+    detail(domain::StreamDetail::ColorPrimaries, api::StreamText::ColorPrimaries);
+    detail(domain::StreamDetail::VideoRange, api::StreamText::VideoRange);
+    detail(domain::StreamDetail::ExtendedVideoType, api::StreamText::ExtendedVideoType);
+    detail(domain::StreamDetail::ExtendedVideoSubType, api::StreamText::ExtendedVideoSubType);
+    d.details = details.finish();
     return d;
 }
 

@@ -192,7 +192,8 @@ template <typename Field, typename Convert>
 }
 
 // Where a stream's texts go: the API stream's one text block, or the domain
-// stream's own fields (the short texts that repeat shared through the pool).
+// stream's own fields (the short texts that repeat shared through the pool)
+// and its one block of detail texts.
 template <typename Stream>
 struct StreamTextSink;
 
@@ -210,6 +211,7 @@ struct StreamTextSink<MediaStream> {
 
 template <>
 struct StreamTextSink<domain::MediaStream> {
+    json::TextSet<domain::kStreamDetails>::Builder details;
     bool take(json::Element v, domain::MediaStream& s, StreamText t) {
         switch (t) {
             case StreamText::Codec:
@@ -224,40 +226,46 @@ struct StreamTextSink<domain::MediaStream> {
                 return playback_readers::take(v, s.title, toPooled);
             case StreamText::Path:
                 return playback_readers::take(v, s.path, toText);
-            case StreamText::MimeType:
-                return playback_readers::take(v, s.mimeType, toPooled);
-            case StreamText::SubtitleLocationType:
-                return playback_readers::take(v, s.subtitleLocationType, toPooled);
             case StreamText::DeliveryUrl:
                 return playback_readers::take(v, s.deliveryUrl, toText);
+            case StreamText::MimeType:
+                return detail(v, domain::StreamDetail::MimeType);
+            case StreamText::SubtitleLocationType:
+                return detail(v, domain::StreamDetail::SubtitleLocationType);
             case StreamText::DeliveryMethod:
-                return playback_readers::take(v, s.deliveryMethod, toPooled);
+                return detail(v, domain::StreamDetail::DeliveryMethod);
             case StreamText::CodecTag:
-                return playback_readers::take(v, s.codecTag, toPooled);
+                return detail(v, domain::StreamDetail::CodecTag);
             case StreamText::ChannelLayout:
-                return playback_readers::take(v, s.channelLayout, toPooled);
+                return detail(v, domain::StreamDetail::ChannelLayout);
             case StreamText::Profile:
-                return playback_readers::take(v, s.profile, toPooled);
+                return detail(v, domain::StreamDetail::Profile);
             case StreamText::PixelFormat:
-                return playback_readers::take(v, s.pixelFormat, toPooled);
+                return detail(v, domain::StreamDetail::PixelFormat);
             case StreamText::AspectRatio:
-                return playback_readers::take(v, s.aspectRatio, toPooled);
+                return detail(v, domain::StreamDetail::AspectRatio);
             case StreamText::ColorSpace:
-                return playback_readers::take(v, s.colorSpace, toPooled);
+                return detail(v, domain::StreamDetail::ColorSpace);
             case StreamText::ColorTransfer:
-                return playback_readers::take(v, s.colorTransfer, toPooled);
+                return detail(v, domain::StreamDetail::ColorTransfer);
             case StreamText::ColorPrimaries:
-                return playback_readers::take(v, s.colorPrimaries, toPooled);
+                return detail(v, domain::StreamDetail::ColorPrimaries);
             case StreamText::VideoRange:
-                return playback_readers::take(v, s.videoRange, toPooled);
+                return detail(v, domain::StreamDetail::VideoRange);
             case StreamText::ExtendedVideoType:
-                return playback_readers::take(v, s.extendedVideoType, toPooled);
+                return detail(v, domain::StreamDetail::ExtendedVideoType);
             case StreamText::ExtendedVideoSubType:
-                return playback_readers::take(v, s.extendedVideoSubType, toPooled);
+                return detail(v, domain::StreamDetail::ExtendedVideoSubType);
         }
         return false;
     }
-    void finish(domain::MediaStream&) {}
+    bool detail(json::Element v, domain::StreamDetail d) {
+        if (!v.is_string())
+            return false;
+        details.putUtf8(size_t(d), std::string_view(v.get_string()));
+        return true;
+    }
+    void finish(domain::MediaStream& s) { s.details = details.finish(); }
 };
 
 // One stream, into an api::MediaStream or straight into the domain stream that
@@ -559,11 +567,11 @@ bool readStreams(json::Array list, Source& s, SourceOrders& orders) {
             StreamKind guess = kinds[qsizetype(n)];
             if (guess == StreamKind::video && hadVideo)
                 guess = StreamKind::other;  // only the first video is kept
-            domain::MediaStream& stream =
-                guess == StreamKind::audio      ? s.audioStreams.emplaceBack()
-                : guess == StreamKind::subtitle ? s.subtitleStreams.emplaceBack()
-                : guess == StreamKind::video    ? s.videoStream.emplace()
-                                                : unused.emplace();
+            domain::MediaStream& stream = guess == StreamKind::audio ? s.audioStreams.emplaceBack()
+                                          : guess == StreamKind::subtitle
+                                              ? s.subtitleStreams.emplaceBack()
+                                          : guess == StreamKind::video ? s.videoStream.emplace()
+                                                                       : unused.emplace();
             if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
                 return false;
             StreamKind kind = kindOf(stream.type);
