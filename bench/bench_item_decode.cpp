@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
@@ -323,6 +325,113 @@ QCoro::Task<domain::ItemsResult> modelsToTheUiThread(QByteArray body) {
     co_return out;
 }
 
+// Each path once a round, right after a bare parse of the same bytes, so that
+// both sides of a ratio meet the same machine: on a shared machine the speed
+// changes by whole factors from one second to the next, which a ratio of two
+// benchmarks run seconds apart takes in whole. The median of the rounds'
+// ratios is the steady figure.
+class Rounds {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit Rounds(int count) : _count(count) {}
+
+    // `pass(start, stop)` does the path once and notes when its timed part
+    // starts and stops.
+    template <typename Pass>
+    void add(const char* label, Pass pass) {
+        _paths.push_back({label, [pass](Clock::time_point& a, Clock::time_point& b) mutable {
+                              pass(a, b);
+                          }});
+    }
+
+    template <typename Bare>
+    void run(Bare bare) {
+        auto timed = [](auto& pass) {
+            Clock::time_point a, b;
+            pass(a, b);
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        for (Path& path : _paths)
+            timed(path.pass);  // warm
+        for (int round = 0; round < _count; ++round) {
+            for (Path& path : _paths) {
+                const double floor = timed(bare);
+                path.ratios.push_back(timed(path.pass) / floor);
+            }
+        }
+        for (Path& path : _paths) {
+            std::sort(path.ratios.begin(), path.ratios.end());
+            const size_t n = path.ratios.size();
+            std::printf("%s, side by side: %.2f (median of %zu rounds, %.2f to %.2f)\n",
+                        path.label, path.ratios[n / 2], n, path.ratios.front(),
+                        path.ratios.back());
+        }
+    }
+
+private:
+    struct Path {
+        const char* label;
+        std::function<void(Clock::time_point&, Clock::time_point&)> pass;
+        std::vector<double> ratios;
+    };
+    int _count;
+    std::vector<Path> _paths;
+};
+
+void sideBySide() {
+    using Clock = Rounds::Clock;
+    const std::string& bytes = reply(kLarge);
+    const simdjson::padded_string padded(bytes);
+    const QByteArray body = replyBytes(kLarge);
+    simdjson::dom::parser bareParser;
+    simdjson::dom::parser modelsParser;
+    const api::ItemParts parts = listParts();
+    auto models = [&](std::optional<api::ItemParts> only, bool freeTimed) {
+        return [&, only, freeTimed](Clock::time_point& a, Clock::time_point& b) {
+            a = Clock::now();
+            simdjson::dom::element root = modelsParser.parse(padded);
+            auto result = std::make_unique<api::ItemsResult>(
+                only ? api::ItemsResult::fromJson(json::Object(root.get_object()), *only)
+                     : api::ItemsResult::fromJson(json::Object(root.get_object())));
+            benchmark::DoNotOptimize(result);
+            if (!freeTimed)
+                b = Clock::now();
+            result.reset();
+            if (freeTimed)
+                b = Clock::now();
+        };
+    };
+    auto domainItems = [&](std::optional<api::ItemParts> only) {
+        return [&, only](Clock::time_point& a, Clock::time_point& b) {
+            a = Clock::now();
+            auto result =
+                std::make_unique<domain::ItemsResult>(JsonRead::parse(body, [&](json::Element root) {
+                    const json::Object o(root.get_object());
+                    return only ? EmbyItemsDecoder::itemsResult(o, *only)
+                                : EmbyItemsDecoder::itemsResult(o);
+                }));
+            benchmark::DoNotOptimize(result);
+            b = Clock::now();
+        };
+    };
+    Rounds rounds(15);
+    rounds.add("models/bare-parse, 10000 items, read and freed", models(std::nullopt, true));
+    rounds.add("models/bare-parse, 10000 items, as a list query reads them, read and freed",
+               models(parts, true));
+    rounds.add("models/bare-parse, 10000 items, read (freed outside the timing)",
+               models(std::nullopt, false));
+    rounds.add("domain/bare-parse, 10000 items", domainItems(std::nullopt));
+    rounds.add("domain/bare-parse, 10000 items, as a list query reads them", domainItems(parts));
+    rounds.run([&](Clock::time_point& a, Clock::time_point& b) {
+        a = Clock::now();
+        simdjson::dom::element root;
+        if (bareParser.parse(padded).get(root))
+            std::fprintf(stderr, "the bare parse failed\n");
+        benchmark::DoNotOptimize(root);
+        b = Clock::now();
+    });
+}
+
 void printRatio(const RatioReporter& r, const char* label, const std::string& name,
                 const std::string& floor) {
     const auto a = r.ms(name);
@@ -364,6 +473,9 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         return 0;
     }
+    std::printf("\n");
+    sideBySide();
+    std::printf("\n");
     const QByteArray body = replyBytes(kLarge);
     // The worker threads exist before anything is measured.
     QtConcurrent::run([] {}).waitForFinished();
