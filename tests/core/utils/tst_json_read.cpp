@@ -690,6 +690,20 @@ private Q_SLOTS:
         }
     }
 
+    // A number that ends the body ends where the body does.
+    void aNumberAtTheEndStopsThere() {
+        QBuffer device;
+        device.setData("12");
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QByteArray read = JsonRead::readBody(device);
+        read.append("345");
+        read.truncate(2);
+        const int64_t value = JsonRead::parse(read, [](json::Element root) {
+            return int64_t(root.get_int64());
+        });
+        QCOMPARE(value, int64_t(12));
+    }
+
     // A device that cannot say how much it holds gives all of it too.
     void bodiesComeWholeOffAnyDevice() {
         QProcess echo;
