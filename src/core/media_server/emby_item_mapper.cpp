@@ -115,8 +115,7 @@ domain::MediaSource sourceToDomain(Source& source) {
 }
 
 template <bool Take, typename Item>
-domain::MediaItem itemToDomain(Item& item) {
-    domain::MediaItem d;
+void itemToDomain(Item& item, domain::MediaItem& d) {
     d.type = domain::mediaTypeFromString(item.type);
     d.id = pass<Take>(item.id);
     d.name = pass<Take>(item.name);
@@ -181,6 +180,12 @@ domain::MediaItem itemToDomain(Item& item) {
     d.externalUrls = mapList<Take, domain::MediaExternalUrl>(item.externalUrls, [](auto&& u) {
         return domain::MediaExternalUrl{pass<Take>(u.name), pass<Take>(u.url)};
     });
+}
+
+template <bool Take, typename Item>
+domain::MediaItem itemToDomain(Item& item) {
+    domain::MediaItem d;
+    itemToDomain<Take>(item, d);
     return d;
 }
 
@@ -192,6 +197,10 @@ domain::MediaItem EmbyItemMapper::toDomain(const api::MediaItem& item) {
 
 domain::MediaItem EmbyItemMapper::toDomain(api::MediaItem&& item) {
     return itemToDomain<true>(item);
+}
+
+void EmbyItemMapper::toDomain(api::MediaItem&& item, domain::MediaItem& into) {
+    itemToDomain<true>(item, into);
 }
 
 domain::MediaSource EmbyItemMapper::mediaSourceToDomain(const api::MediaSource& source) {

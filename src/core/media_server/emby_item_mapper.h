@@ -17,6 +17,8 @@
 struct EmbyItemMapper {
     static domain::MediaItem toDomain(const api::MediaItem& item);
     static domain::MediaItem toDomain(api::MediaItem&& item);
+    // The same into a default domain item in place (a list's new last item).
+    static void toDomain(api::MediaItem&& item, domain::MediaItem& into);
     static domain::MediaSource mediaSourceToDomain(const api::MediaSource& source);
     static domain::MediaSource mediaSourceToDomain(api::MediaSource&& source);
     static domain::MediaStream mediaStreamToDomain(const api::MediaStream& stream);

@@ -21,14 +21,16 @@ QList<domain::MediaItem> mapEach(const json::Array& list, api::ItemParts parts) 
         const json::Object o = objectOrEmpty(e);
         api::MediaItem item;
         std::optional<QList<domain::MediaSource>> sources;
+        // Mapped into the list's new item, not moved there.
+        domain::MediaItem& into = out.emplaceBack();
         if (api::readItemWithDomainSources(o, item, sources, parts)) {
             // The sources never existed as API models; the mapper maps the rest.
-            out.append(EmbyItemMapper::toDomain(std::move(item)));
-            out.back().mediaSources = std::move(sources);
+            EmbyItemMapper::toDomain(std::move(item), into);
+            into.mediaSources = std::move(sources);
         } else {
             api::MediaItem ordered;
             api::MediaItem::read(o, ordered, parts);
-            out.append(EmbyItemMapper::toDomain(std::move(ordered)));
+            EmbyItemMapper::toDomain(std::move(ordered), into);
         }
     }
     return out;
