@@ -7,19 +7,6 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
 
-domain::MediaMarkerType markerToDomain(api::MarkerType type) {
-    switch (type) {
-        case api::MarkerType::introStart:
-            return domain::MediaMarkerType::introStart;
-        case api::MarkerType::introEnd:
-            return domain::MediaMarkerType::introEnd;
-        case api::MarkerType::creditsStart:
-            return domain::MediaMarkerType::creditsStart;
-        case api::MarkerType::chapter:
-            break;
-    }
-    return domain::MediaMarkerType::chapter;
-}
 
 // A member of a record being mapped: taken when the record is given up, else copied.
 template <bool Take, typename T>
@@ -167,13 +154,10 @@ void itemToDomain(Item& item, domain::MediaItem& d) {
     }
     d.unplayedCount = item.unplayedItemCount;
     d.people = mapList<Take, domain::MediaPerson>(item.people, [](auto&& p) {
-        return domain::MediaPerson{pass<Take>(p.id), pass<Take>(p.name), pass<Take>(p.type),
-                                   pass<Take>(p.role), pass<Take>(p.primaryImageTag)};
+        return api::toDomainPerson(std::forward<decltype(p)>(p));
     });
     d.chapters = mapList<Take, domain::MediaChapter>(item.chapters, [](auto&& c) {
-        return domain::MediaChapter{pass<Take>(c.name),     c.startPositionTicks,
-                                    c.endPositionTicks,     pass<Take>(c.imageTag),
-                                    pass<Take>(c.imagePath), markerToDomain(c.markerType)};
+        return api::toDomainChapter(std::forward<decltype(c)>(c));
     });
     d.mediaSources = mapList<Take, domain::MediaSource>(
         item.mediaSources, [](auto&& s) { return sourceToDomain<Take>(s); });

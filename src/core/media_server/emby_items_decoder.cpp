@@ -20,13 +20,16 @@ QList<domain::MediaItem> mapEach(const json::Array& list, api::ItemParts parts) 
     for (json::Element e : list) {
         const json::Object o = objectOrEmpty(e);
         api::MediaItem item;
-        std::optional<QList<domain::MediaSource>> sources;
+        api::DomainLists lists;
         // Mapped into the list's new item, not moved there.
         domain::MediaItem& into = out.emplaceBack();
-        if (api::readItemWithDomainSources(o, item, sources, parts)) {
-            // The sources never existed as API models; the mapper maps the rest.
+        if (api::readItemWithDomainSources(o, item, lists, parts)) {
+            // The sources, people and chapters never existed as API models;
+            // the mapper maps the rest.
             EmbyItemMapper::toDomain(std::move(item), into);
-            into.mediaSources = std::move(sources);
+            into.mediaSources = std::move(lists.mediaSources);
+            into.people = std::move(lists.people);
+            into.chapters = std::move(lists.chapters);
         } else {
             api::MediaItem ordered;
             api::MediaItem::read(o, ordered, parts);

@@ -1,6 +1,7 @@
 #include "core/api/models/media_item.h"
 
 #include "core/api/models/playback_readers.h"
+#include "core/domain/media_item.h"
 #include "core/domain/playback_info.h"
 #include "core/utils/json_key_table.h"
 
@@ -30,6 +31,26 @@ std::optional<QList<T>> objectList(const std::optional<json::Element>& e) {
     T* into = out.data();
     for (json::Element element : *list)
         T::read(objectOrEmpty(element), *into++);
+    return out;
+}
+
+// The same list as the domain records the mapper makes of them, each read
+// into one scratch record and converted.
+template <typename T, typename Out>
+std::optional<QList<Out>> domainList(const std::optional<json::Element>& e) {
+    auto list = lenientList(e);
+    if (!list)
+        return std::nullopt;
+    QList<Out> out;
+    out.reserve(qsizetype(list->size()));
+    for (json::Element element : *list) {
+        T record;
+        T::read(objectOrEmpty(element), record);
+        if constexpr (std::is_same_v<T, People>)
+            out.append(toDomainPerson(std::move(record)));
+        else
+            out.append(toDomainChapter(std::move(record)));
+    }
     return out;
 }
 
@@ -188,10 +209,11 @@ namespace {
 // anything the ordered reader might raise an error for. The media sources go
 // to `sources`: the item's own list, or domain sources for a reader that maps
 // as it reads.
-template <typename Sources>
-bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts parts,
+template <typename Lists>
+bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts,
                   ItemOrders& orders) {
-    using Source = typename Sources::value_type::value_type;
+    using Source = typename decltype(Lists::mediaSources)::value_type::value_type;
+    constexpr bool toDomain = std::is_same_v<Lists, DomainLists>;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
@@ -250,8 +272,12 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                     userData = v;
                     return true;
                 case k("People"):
-                    if (parts.people)
-                        m.people = objectList<People>(v);
+                    if (parts.people) {
+                        if constexpr (toDomain)
+                            lists.people = domainList<People, domain::MediaPerson>(v);
+                        else
+                            m.people = objectList<People>(v);
+                    }
                     return true;
                 case k("OfficialRating"):
                     return take(v, m.officialRating, toPooled);
@@ -278,7 +304,7 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                                                               orders.sources))
                                 return false;
                         }
-                        sources = std::move(out);
+                        lists.mediaSources = std::move(out);
                     }
                     return true;
                 case k("Studios"):
@@ -288,8 +314,12 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
                     m.externalUrls = objectList<ExternalUrl>(v);
                     return true;
                 case k("Chapters"):
-                    if (parts.chapters)
-                        m.chapters = objectList<Chapter>(v);
+                    if (parts.chapters) {
+                        if constexpr (toDomain)
+                            lists.chapters = domainList<Chapter, domain::MediaChapter>(v);
+                        else
+                            m.chapters = objectList<Chapter>(v);
+                    }
                     return true;
                 case k("CollectionName"):
                     return take(v, m.collectionName, toPooled);
@@ -385,12 +415,11 @@ bool readItemFast(json::Object o, MediaItem& m, Sources& sources, ItemParts part
 
 }  // namespace
 
-bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources,
+bool readItemWithDomainSources(json::Object o, MediaItem& item, DomainLists& lists,
                                ItemParts parts) {
     // The items of a reply come one call each; the orders carry over.
     thread_local ItemOrders orders;
-    return readItemFast(o, item, sources, parts, orders);
+    return readItemFast(o, item, lists, parts, orders);
 }
 
 ItemParts ItemParts::of(const QStringList& fields) {
@@ -416,7 +445,7 @@ namespace {
 void readOrdered(json::Object o, MediaItem& m, ItemParts parts);
 
 void readItem(json::Object o, MediaItem& m, ItemParts parts, ItemOrders& orders) {
-    if (!readItemFast(o, m, m.mediaSources, parts, orders))
+    if (!readItemFast(o, m, m, parts, orders))
         readOrdered(o, m, parts);
 }
 

@@ -15,7 +15,9 @@
 #include "core/utils/json_read.h"
 
 namespace domain {
+struct MediaChapter;
 struct MediaItem;
+struct MediaPerson;
 struct MediaSource;
 struct MediaStream;
 }  // namespace domain
@@ -139,15 +141,27 @@ std::optional<QStringList> studioNames(json::Object o);
 nlohmann::ordered_json studioObjects(const QStringList& studios);
 // The domain source the domain reader makes of this source's written form.
 domain::MediaSource toDomainSource(const MediaSource& source);
-// For readers that map as they read: the item without its media sources, which
-// are read straight into the domain sources EmbyItemMapper makes of them. False
-// (with `item` and `sources` in any state) when the item needs the ordered
-// reading of MediaItem::read, which then raises its error or reads it.
-bool readItemWithDomainSources(json::Object o, MediaItem& item,
-                               std::optional<QList<domain::MediaSource>>& sources,
+// The lists of an item that a reader which maps as it reads takes straight
+// into the domain records EmbyItemMapper makes of them.
+struct DomainLists {
+    std::optional<QList<domain::MediaSource>> mediaSources;
+    std::optional<QList<domain::MediaPerson>> people;
+    std::optional<QList<domain::MediaChapter>> chapters;
+};
+// For readers that map as they read: the item without its media sources,
+// people and chapters, which go to `lists`. False (with `item` and `lists` in
+// any state) when the item needs the ordered reading of MediaItem::read, which
+// then raises its error or reads it.
+bool readItemWithDomainSources(json::Object o, MediaItem& item, DomainLists& lists,
                                ItemParts parts = {});
 domain::MediaStream toDomainStream(const MediaStream& stream);
 // The same, taking the stream's texts instead of sharing them.
 domain::MediaStream toDomainStream(MediaStream&& stream);
+// A credit and a chapter as the domain item holds them (the second form of
+// each takes the texts instead of sharing them).
+domain::MediaPerson toDomainPerson(const People& person);
+domain::MediaPerson toDomainPerson(People&& person);
+domain::MediaChapter toDomainChapter(const Chapter& chapter);
+domain::MediaChapter toDomainChapter(Chapter&& chapter);
 
 }  // namespace api

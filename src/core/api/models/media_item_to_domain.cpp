@@ -75,6 +75,53 @@ domain::MediaStream streamToDomain(Stream& s) {
 
 }  // namespace
 
+namespace {
+
+domain::MediaMarkerType markerToDomain(MarkerType type) {
+    switch (type) {
+        case MarkerType::introStart:
+            return domain::MediaMarkerType::introStart;
+        case MarkerType::introEnd:
+            return domain::MediaMarkerType::introEnd;
+        case MarkerType::creditsStart:
+            return domain::MediaMarkerType::creditsStart;
+        case MarkerType::chapter:
+            break;
+    }
+    return domain::MediaMarkerType::chapter;
+}
+
+template <bool Take, typename Person>
+domain::MediaPerson personToDomain(Person& p) {
+    return domain::MediaPerson{pass<Take>(p.id), pass<Take>(p.name), pass<Take>(p.type),
+                               pass<Take>(p.role), pass<Take>(p.primaryImageTag)};
+}
+
+template <bool Take, typename Chapter>
+domain::MediaChapter chapterToDomain(Chapter& c) {
+    return domain::MediaChapter{pass<Take>(c.name),      c.startPositionTicks,
+                                c.endPositionTicks,      pass<Take>(c.imageTag),
+                                pass<Take>(c.imagePath), markerToDomain(c.markerType)};
+}
+
+}  // namespace
+
+domain::MediaPerson toDomainPerson(const People& p) {
+    return personToDomain<false>(p);
+}
+
+domain::MediaPerson toDomainPerson(People&& p) {
+    return personToDomain<true>(p);
+}
+
+domain::MediaChapter toDomainChapter(const Chapter& c) {
+    return chapterToDomain<false>(c);
+}
+
+domain::MediaChapter toDomainChapter(Chapter&& c) {
+    return chapterToDomain<true>(c);
+}
+
 domain::MediaStream toDomainStream(const MediaStream& s) {
     return streamToDomain<false>(s);
 }
