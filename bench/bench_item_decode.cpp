@@ -414,7 +414,7 @@ void sideBySide() {
             b = Clock::now();
         };
     };
-    Rounds rounds(15);
+    Rounds rounds(21);
     rounds.add("models/bare-parse, 10000 items, read and freed", models(std::nullopt, true));
     rounds.add("models/bare-parse, 10000 items, as a list query reads them, read and freed",
                models(parts, true));
