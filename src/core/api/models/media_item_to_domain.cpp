@@ -51,24 +51,11 @@ domain::MediaStream streamToDomain(Stream& s) {
     d.refFrames = s.refFrames;
     // The detail texts, from the API stream's block into the domain stream's.
     json::TextSet<domain::kStreamDetails>::Builder details;
-    auto detail = [&](domain::StreamDetail to, api::StreamText from) {
-        if (s.texts.has(size_t(from)))
-            details.put(size_t(to), s.texts.view(size_t(from)));
-    };
-    detail(domain::StreamDetail::MimeType, api::StreamText::MimeType);
-    detail(domain::StreamDetail::SubtitleLocationType, api::StreamText::SubtitleLocationType);
-    detail(domain::StreamDetail::DeliveryMethod, api::StreamText::DeliveryMethod);
-    detail(domain::StreamDetail::CodecTag, api::StreamText::CodecTag);
-    detail(domain::StreamDetail::ChannelLayout, api::StreamText::ChannelLayout);
-    detail(domain::StreamDetail::Profile, api::StreamText::Profile);
-    detail(domain::StreamDetail::PixelFormat, api::StreamText::PixelFormat);
-    detail(domain::StreamDetail::AspectRatio, api::StreamText::AspectRatio);
-    detail(domain::StreamDetail::ColorSpace, api::StreamText::ColorSpace);
-    detail(domain::StreamDetail::ColorTransfer, api::StreamText::ColorTransfer);
-    detail(domain::StreamDetail::ColorPrimaries, api::StreamText::ColorPrimaries);
-    detail(domain::StreamDetail::VideoRange, api::StreamText::VideoRange);
-    detail(domain::StreamDetail::ExtendedVideoType, api::StreamText::ExtendedVideoType);
-    detail(domain::StreamDetail::ExtendedVideoSubType, api::StreamText::ExtendedVideoSubType);
+    for (size_t f = 0; f < domain::kStreamDetails; ++f) {
+        const size_t from = size_t(detailText(domain::StreamDetail(f)));
+        if (s.texts.has(from))
+            details.put(f, s.texts.view(from));
+    }
     d.details = details.finish();
     return d;
 }

@@ -131,28 +131,35 @@ void MediaStream::read(json::Object o, MediaStream& s) {
     s.isTextSubtitleStream = flag(x, st("IsTextSubtitleStream"));
     s.supportsExternalStream = flag(x, st("SupportsExternalStream"));
     s.isExternalUrl = flag(x, st("IsExternalUrl"));
-    texts.put(size_t(StreamText::MimeType), pooled(x, st("MimeType")));
-    texts.put(size_t(StreamText::SubtitleLocationType), pooled(x, st("SubtitleLocationType")));
+    texts.put(size_t(detailText(domain::StreamDetail::MimeType)), pooled(x, st("MimeType")));
+    texts.put(size_t(detailText(domain::StreamDetail::SubtitleLocationType)),
+              pooled(x, st("SubtitleLocationType")));
     texts.put(size_t(StreamText::DeliveryUrl), plainText(x, st("DeliveryUrl")));
-    texts.put(size_t(StreamText::DeliveryMethod), pooled(x, st("DeliveryMethod")));
+    texts.put(size_t(detailText(domain::StreamDetail::DeliveryMethod)),
+              pooled(x, st("DeliveryMethod")));
     s.bitrate = streamBitrate(x);
     s.sampleRate = integer(x, st("SampleRate"));
     s.isForced = flag(x, st("IsForced"));
     s.averageFrameRate = number(x, st("AverageFrameRate"));
     s.realFrameRate = number(x, st("RealFrameRate"));
-    texts.put(size_t(StreamText::CodecTag), pooled(x, st("CodecTag")));
-    texts.put(size_t(StreamText::ChannelLayout), pooled(x, st("ChannelLayout")));
+    texts.put(size_t(detailText(domain::StreamDetail::CodecTag)), pooled(x, st("CodecTag")));
+    texts.put(size_t(detailText(domain::StreamDetail::ChannelLayout)),
+              pooled(x, st("ChannelLayout")));
     s.bitDepth = integer(x, st("BitDepth"));
-    texts.put(size_t(StreamText::Profile), pooled(x, st("Profile")));
+    texts.put(size_t(detailText(domain::StreamDetail::Profile)), pooled(x, st("Profile")));
     s.level = number(x, st("Level"));
-    texts.put(size_t(StreamText::PixelFormat), pooled(x, st("PixelFormat")));
-    texts.put(size_t(StreamText::AspectRatio), pooled(x, st("AspectRatio")));
-    texts.put(size_t(StreamText::ColorSpace), pooled(x, st("ColorSpace")));
-    texts.put(size_t(StreamText::ColorTransfer), pooled(x, st("ColorTransfer")));
-    texts.put(size_t(StreamText::ColorPrimaries), pooled(x, st("ColorPrimaries")));
-    texts.put(size_t(StreamText::VideoRange), pooled(x, st("VideoRange")));
-    texts.put(size_t(StreamText::ExtendedVideoType), pooled(x, st("ExtendedVideoType")));
-    texts.put(size_t(StreamText::ExtendedVideoSubType), pooled(x, st("ExtendedVideoSubType")));
+    texts.put(size_t(detailText(domain::StreamDetail::PixelFormat)), pooled(x, st("PixelFormat")));
+    texts.put(size_t(detailText(domain::StreamDetail::AspectRatio)), pooled(x, st("AspectRatio")));
+    texts.put(size_t(detailText(domain::StreamDetail::ColorSpace)), pooled(x, st("ColorSpace")));
+    texts.put(size_t(detailText(domain::StreamDetail::ColorTransfer)),
+              pooled(x, st("ColorTransfer")));
+    texts.put(size_t(detailText(domain::StreamDetail::ColorPrimaries)),
+              pooled(x, st("ColorPrimaries")));
+    texts.put(size_t(detailText(domain::StreamDetail::VideoRange)), pooled(x, st("VideoRange")));
+    texts.put(size_t(detailText(domain::StreamDetail::ExtendedVideoType)),
+              pooled(x, st("ExtendedVideoType")));
+    texts.put(size_t(detailText(domain::StreamDetail::ExtendedVideoSubType)),
+              pooled(x, st("ExtendedVideoSubType")));
     s.refFrames = integer(x, st("RefFrames"));
     s.texts = texts.finish();
 }

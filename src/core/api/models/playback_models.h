@@ -5,13 +5,15 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
+#include "core/domain/playback_info.h"
 #include "core/domain/text_map.h"
 #include "core/utils/json_read.h"
 #include "core/utils/json_text_set.h"
 
 namespace api {
 
-// The texts of a media stream, in the order they are written.
+// The texts of a media stream: its own, then the detail texts of the domain
+// stream (domain::StreamDetail) in the domain's order.
 enum class StreamText : uint8_t {
     Codec,
     Language,
@@ -19,23 +21,13 @@ enum class StreamText : uint8_t {
     DisplayTitle,
     Title,
     Path,
-    MimeType,
-    SubtitleLocationType,
     DeliveryUrl,
-    DeliveryMethod,
-    CodecTag,
-    ChannelLayout,
-    Profile,
-    PixelFormat,
-    AspectRatio,
-    ColorSpace,
-    ColorTransfer,
-    ColorPrimaries,
-    VideoRange,
-    ExtendedVideoType,
-    ExtendedVideoSubType,
+    FirstDetail,
 };
-inline constexpr size_t kStreamTexts = size_t(StreamText::ExtendedVideoSubType) + 1;
+constexpr StreamText detailText(domain::StreamDetail d) {
+    return StreamText(size_t(StreamText::FirstDetail) + size_t(d));
+}
+inline constexpr size_t kStreamTexts = size_t(StreamText::FirstDetail) + domain::kStreamDetails;
 
 // One video, audio, subtitle or other stream of a media source as the server
 // sends it. Every key is read in PascalCase and, when that is missing or null,
@@ -73,24 +65,48 @@ struct MediaStream {
     std::optional<QString> displayTitle() const { return text(StreamText::DisplayTitle); }
     std::optional<QString> title() const { return text(StreamText::Title); }
     std::optional<QString> path() const { return text(StreamText::Path); }
-    std::optional<QString> mimeType() const { return text(StreamText::MimeType); }
+    std::optional<QString> mimeType() const {
+        return text(detailText(domain::StreamDetail::MimeType));
+    }
     std::optional<QString> subtitleLocationType() const {
-        return text(StreamText::SubtitleLocationType);
+        return text(detailText(domain::StreamDetail::SubtitleLocationType));
     }
     std::optional<QString> deliveryUrl() const { return text(StreamText::DeliveryUrl); }
-    std::optional<QString> deliveryMethod() const { return text(StreamText::DeliveryMethod); }
-    std::optional<QString> codecTag() const { return text(StreamText::CodecTag); }
-    std::optional<QString> channelLayout() const { return text(StreamText::ChannelLayout); }
-    std::optional<QString> profile() const { return text(StreamText::Profile); }
-    std::optional<QString> pixelFormat() const { return text(StreamText::PixelFormat); }
-    std::optional<QString> aspectRatio() const { return text(StreamText::AspectRatio); }
-    std::optional<QString> colorSpace() const { return text(StreamText::ColorSpace); }
-    std::optional<QString> colorTransfer() const { return text(StreamText::ColorTransfer); }
-    std::optional<QString> colorPrimaries() const { return text(StreamText::ColorPrimaries); }
-    std::optional<QString> videoRange() const { return text(StreamText::VideoRange); }
-    std::optional<QString> extendedVideoType() const { return text(StreamText::ExtendedVideoType); }
+    std::optional<QString> deliveryMethod() const {
+        return text(detailText(domain::StreamDetail::DeliveryMethod));
+    }
+    std::optional<QString> codecTag() const {
+        return text(detailText(domain::StreamDetail::CodecTag));
+    }
+    std::optional<QString> channelLayout() const {
+        return text(detailText(domain::StreamDetail::ChannelLayout));
+    }
+    std::optional<QString> profile() const {
+        return text(detailText(domain::StreamDetail::Profile));
+    }
+    std::optional<QString> pixelFormat() const {
+        return text(detailText(domain::StreamDetail::PixelFormat));
+    }
+    std::optional<QString> aspectRatio() const {
+        return text(detailText(domain::StreamDetail::AspectRatio));
+    }
+    std::optional<QString> colorSpace() const {
+        return text(detailText(domain::StreamDetail::ColorSpace));
+    }
+    std::optional<QString> colorTransfer() const {
+        return text(detailText(domain::StreamDetail::ColorTransfer));
+    }
+    std::optional<QString> colorPrimaries() const {
+        return text(detailText(domain::StreamDetail::ColorPrimaries));
+    }
+    std::optional<QString> videoRange() const {
+        return text(detailText(domain::StreamDetail::VideoRange));
+    }
+    std::optional<QString> extendedVideoType() const {
+        return text(detailText(domain::StreamDetail::ExtendedVideoType));
+    }
     std::optional<QString> extendedVideoSubType() const {
-        return text(StreamText::ExtendedVideoSubType);
+        return text(detailText(domain::StreamDetail::ExtendedVideoSubType));
     }
 
     // Throws JsonTypeError when a key holds a value of another JSON type.

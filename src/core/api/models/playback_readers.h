@@ -228,36 +228,11 @@ struct StreamTextSink<domain::MediaStream> {
                 return playback_readers::take(v, s.path, toText);
             case StreamText::DeliveryUrl:
                 return playback_readers::take(v, s.deliveryUrl, toText);
-            case StreamText::MimeType:
-                return detail(v, domain::StreamDetail::MimeType);
-            case StreamText::SubtitleLocationType:
-                return detail(v, domain::StreamDetail::SubtitleLocationType);
-            case StreamText::DeliveryMethod:
-                return detail(v, domain::StreamDetail::DeliveryMethod);
-            case StreamText::CodecTag:
-                return detail(v, domain::StreamDetail::CodecTag);
-            case StreamText::ChannelLayout:
-                return detail(v, domain::StreamDetail::ChannelLayout);
-            case StreamText::Profile:
-                return detail(v, domain::StreamDetail::Profile);
-            case StreamText::PixelFormat:
-                return detail(v, domain::StreamDetail::PixelFormat);
-            case StreamText::AspectRatio:
-                return detail(v, domain::StreamDetail::AspectRatio);
-            case StreamText::ColorSpace:
-                return detail(v, domain::StreamDetail::ColorSpace);
-            case StreamText::ColorTransfer:
-                return detail(v, domain::StreamDetail::ColorTransfer);
-            case StreamText::ColorPrimaries:
-                return detail(v, domain::StreamDetail::ColorPrimaries);
-            case StreamText::VideoRange:
-                return detail(v, domain::StreamDetail::VideoRange);
-            case StreamText::ExtendedVideoType:
-                return detail(v, domain::StreamDetail::ExtendedVideoType);
-            case StreamText::ExtendedVideoSubType:
-                return detail(v, domain::StreamDetail::ExtendedVideoSubType);
+            default:
+                break;
         }
-        return false;
+        // The detail texts, which the two streams number alike.
+        return detail(v, domain::StreamDetail(size_t(t) - size_t(StreamText::FirstDetail)));
     }
     bool detail(json::Element v, domain::StreamDetail d) {
         if (!v.is_string())
@@ -363,16 +338,16 @@ template <typename Stream>
                 ok = take(v, s.isExternalUrl, toFlag);
                 break;
             case st("MimeType"):
-                ok = texts.take(v, s, StreamText::MimeType);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::MimeType));
                 break;
             case st("SubtitleLocationType"):
-                ok = texts.take(v, s, StreamText::SubtitleLocationType);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::SubtitleLocationType));
                 break;
             case st("DeliveryUrl"):
                 ok = texts.take(v, s, StreamText::DeliveryUrl);
                 break;
             case st("DeliveryMethod"):
-                ok = texts.take(v, s, StreamText::DeliveryMethod);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::DeliveryMethod));
                 break;
             case st("SampleRate"):
                 ok = take(v, s.sampleRate, toInteger);
@@ -387,43 +362,43 @@ template <typename Stream>
                 ok = take(v, s.realFrameRate, toReal);
                 break;
             case st("CodecTag"):
-                ok = texts.take(v, s, StreamText::CodecTag);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::CodecTag));
                 break;
             case st("ChannelLayout"):
-                ok = texts.take(v, s, StreamText::ChannelLayout);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ChannelLayout));
                 break;
             case st("BitDepth"):
                 ok = take(v, s.bitDepth, toInteger);
                 break;
             case st("Profile"):
-                ok = texts.take(v, s, StreamText::Profile);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::Profile));
                 break;
             case st("Level"):
                 ok = take(v, s.level, toReal);
                 break;
             case st("PixelFormat"):
-                ok = texts.take(v, s, StreamText::PixelFormat);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::PixelFormat));
                 break;
             case st("AspectRatio"):
-                ok = texts.take(v, s, StreamText::AspectRatio);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::AspectRatio));
                 break;
             case st("ColorSpace"):
-                ok = texts.take(v, s, StreamText::ColorSpace);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ColorSpace));
                 break;
             case st("ColorTransfer"):
-                ok = texts.take(v, s, StreamText::ColorTransfer);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ColorTransfer));
                 break;
             case st("ColorPrimaries"):
-                ok = texts.take(v, s, StreamText::ColorPrimaries);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ColorPrimaries));
                 break;
             case st("VideoRange"):
-                ok = texts.take(v, s, StreamText::VideoRange);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::VideoRange));
                 break;
             case st("ExtendedVideoType"):
-                ok = texts.take(v, s, StreamText::ExtendedVideoType);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ExtendedVideoType));
                 break;
             case st("ExtendedVideoSubType"):
-                ok = texts.take(v, s, StreamText::ExtendedVideoSubType);
+                ok = texts.take(v, s, detailText(domain::StreamDetail::ExtendedVideoSubType));
                 break;
             case st("RefFrames"):
                 ok = take(v, s.refFrames, toInteger);
