@@ -7,7 +7,6 @@ namespace {
 
 constexpr int64_t kTicksPerMinute = 600'000'000;
 
-
 // A member of a record being mapped: taken when the record is given up, else copied.
 template <bool Take, typename T>
 decltype(auto) pass(T& v) {
@@ -153,12 +152,10 @@ void itemToDomain(Item& item, domain::MediaItem& d) {
         d.isFavorite = item.userData->isFavorite.value_or(false);
     }
     d.unplayedCount = item.unplayedItemCount;
-    d.people = mapList<Take, domain::MediaPerson>(item.people, [](auto&& p) {
-        return api::toDomainPerson(std::forward<decltype(p)>(p));
-    });
-    d.chapters = mapList<Take, domain::MediaChapter>(item.chapters, [](auto&& c) {
-        return api::toDomainChapter(std::forward<decltype(c)>(c));
-    });
+    d.people = mapList<Take, domain::MediaPerson>(
+        item.people, [](auto&& p) { return api::toDomainPerson(std::forward<decltype(p)>(p)); });
+    d.chapters = mapList<Take, domain::MediaChapter>(
+        item.chapters, [](auto&& c) { return api::toDomainChapter(std::forward<decltype(c)>(c)); });
     d.mediaSources = mapList<Take, domain::MediaSource>(
         item.mediaSources, [](auto&& s) { return sourceToDomain<Take>(s); });
     d.externalUrls = mapList<Take, domain::MediaExternalUrl>(item.externalUrls, [](auto&& u) {

@@ -23,7 +23,7 @@ QList<domain::MediaItem> mapEach(const json::Array& list, api::ItemParts parts) 
         api::DomainLists lists;
         // Mapped into the list's new item, not moved there.
         domain::MediaItem& into = out.emplaceBack();
-        if (api::readItemWithDomainSources(o, item, lists, parts)) {
+        if (api::readItemWithDomainLists(o, item, lists, parts)) {
             // The sources, people and chapters never existed as API models;
             // the mapper maps the rest.
             EmbyItemMapper::toDomain(std::move(item), into);

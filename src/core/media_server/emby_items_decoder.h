@@ -11,8 +11,9 @@
 #include "core/utils/json_read.h"
 
 // Item replies read straight into domain items: each item is read into the API
-// model, mapped with EmbyItemMapper and its model freed before the next one,
-// so a long list never exists twice. Run where a reply is parsed (the API
+// model (its sources, people and chapters straight into domain records),
+// mapped with EmbyItemMapper and its model freed before the next one, so a
+// long list never exists twice. Run where a reply is parsed (the API
 // host's readers, JsonRead::parseInBackground), all of that happens on a
 // worker for a large body and the caller's thread only receives the finished
 // domain items.

@@ -1,8 +1,10 @@
 #include <QBuffer>
-#include <QProcess>
+#include <QIODevice>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cstring>
 
 #include "core/utils/json_key_table.h"
 #include "core/utils/json_text_set.h"
@@ -28,6 +30,28 @@ bool throwsTypeError(const QByteArray& doc, std::function<void(json::Object)> re
     }
     return false;
 }
+
+// A stream that gives its bytes three at a time and never says how many are
+// left, as some sequential devices do.
+class UnsizedDevice : public QIODevice {
+public:
+    explicit UnsizedDevice(QByteArray bytes) : _bytes(std::move(bytes)) {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 n = std::min<qint64>({max, 3, qint64(_bytes.size() - _at)});
+        std::memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += qsizetype(n);
+        return n > 0 ? n : -1;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qsizetype _at = 0;
+};
 
 }  // namespace
 
@@ -698,19 +722,20 @@ private Q_SLOTS:
         QByteArray read = JsonRead::readBody(device);
         read.append("345");
         read.truncate(2);
-        const int64_t value = JsonRead::parse(read, [](json::Element root) {
-            return int64_t(root.get_int64());
-        });
+        const int64_t value =
+            JsonRead::parse(read, [](json::Element root) { return int64_t(root.get_int64()); });
         QCOMPARE(value, int64_t(12));
     }
 
-    // A device that cannot say how much it holds gives all of it too.
+    // A device that cannot say how much it holds gives all of it too, with
+    // the same room after it.
     void bodiesComeWholeOffAnyDevice() {
-        QProcess echo;
-        echo.start(QStringLiteral("printf"), {QStringLiteral("{\"Id\":\"a\"}")});
-        QVERIFY(echo.waitForFinished());
-        const QByteArray read = JsonRead::readBody(echo);
+        UnsizedDevice device(QByteArray("{\"Id\":\"a\"}"));
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(device.bytesAvailable(), 0);
+        QByteArray read = JsonRead::readBody(device);
         QCOMPARE(read, QByteArray("{\"Id\":\"a\"}"));
+        QVERIFY(read.data_ptr().freeSpaceAtEnd() >= JsonRead::kBodyPadding);
     }
 
     void smallBodiesAreReadAtOnce() {

@@ -34,22 +34,20 @@ std::optional<QList<T>> objectList(const std::optional<json::Element>& e) {
     return out;
 }
 
-// The same list as the domain records the mapper makes of them, each read
-// into one scratch record and converted.
-template <typename T, typename Out>
-std::optional<QList<Out>> domainList(const std::optional<json::Element>& e) {
+// The same list as the domain records the mapper makes of them: each element
+// read into a scratch record and converted by `toDomain`.
+template <typename T, typename ToDomain>
+auto domainList(const std::optional<json::Element>& e, ToDomain toDomain)
+    -> std::optional<QList<decltype(toDomain(std::declval<T>()))>> {
     auto list = lenientList(e);
     if (!list)
         return std::nullopt;
-    QList<Out> out;
+    QList<decltype(toDomain(std::declval<T>()))> out;
     out.reserve(qsizetype(list->size()));
     for (json::Element element : *list) {
         T record;
         T::read(objectOrEmpty(element), record);
-        if constexpr (std::is_same_v<T, People>)
-            out.append(toDomainPerson(std::move(record)));
-        else
-            out.append(toDomainChapter(std::move(record)));
+        out.append(toDomain(std::move(record)));
     }
     return out;
 }
@@ -207,11 +205,10 @@ namespace {
 // The one-pass item reader (see playback_readers.h): each member converted as
 // it comes, the members that depend on others settled at the end; false for
 // anything the ordered reader might raise an error for. The media sources go
-// to `sources`: the item's own list, or domain sources for a reader that maps
-// as it reads.
+// to `lists`: the item itself, or (with the people and the chapters) the
+// domain records of a reader that maps as it reads.
 template <typename Lists>
-bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts,
-                  ItemOrders& orders) {
+bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts, ItemOrders& orders) {
     using Source = typename decltype(Lists::mediaSources)::value_type::value_type;
     constexpr bool toDomain = std::is_same_v<Lists, DomainLists>;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
@@ -274,7 +271,8 @@ bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts,
                 case k("People"):
                     if (parts.people) {
                         if constexpr (toDomain)
-                            lists.people = domainList<People, domain::MediaPerson>(v);
+                            lists.people = domainList<People>(
+                                v, [](People&& p) { return toDomainPerson(std::move(p)); });
                         else
                             m.people = objectList<People>(v);
                     }
@@ -316,7 +314,8 @@ bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts,
                 case k("Chapters"):
                     if (parts.chapters) {
                         if constexpr (toDomain)
-                            lists.chapters = domainList<Chapter, domain::MediaChapter>(v);
+                            lists.chapters = domainList<Chapter>(
+                                v, [](Chapter&& c) { return toDomainChapter(std::move(c)); });
                         else
                             m.chapters = objectList<Chapter>(v);
                     }
@@ -415,8 +414,7 @@ bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts,
 
 }  // namespace
 
-bool readItemWithDomainSources(json::Object o, MediaItem& item, DomainLists& lists,
-                               ItemParts parts) {
+bool readItemWithDomainLists(json::Object o, MediaItem& item, DomainLists& lists, ItemParts parts) {
     // The items of a reply come one call each; the orders carry over.
     thread_local ItemOrders orders;
     return readItemFast(o, item, lists, parts, orders);

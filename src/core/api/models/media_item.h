@@ -152,8 +152,8 @@ struct DomainLists {
 // people and chapters, which go to `lists`. False (with `item` and `lists` in
 // any state) when the item needs the ordered reading of MediaItem::read, which
 // then raises its error or reads it.
-bool readItemWithDomainSources(json::Object o, MediaItem& item, DomainLists& lists,
-                               ItemParts parts = {});
+bool readItemWithDomainLists(json::Object o, MediaItem& item, DomainLists& lists,
+                             ItemParts parts = {});
 domain::MediaStream toDomainStream(const MediaStream& stream);
 // The same, taking the stream's texts instead of sharing them.
 domain::MediaStream toDomainStream(MediaStream&& stream);
