@@ -34,9 +34,12 @@ constexpr int kLarge = 10000;
 // What a library list reads: the parts its default fields ask for
 // (ItemsApiMixin::itemsQuery), that is none of the sources, people and
 // chapters the reply carries all the same.
+QStringList listFields() {
+    return QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData").split(u',');
+}
+
 api::ItemParts listParts() {
-    return api::ItemParts::of(
-        QStringLiteral("PrimaryImageAspectRatio,ProductionYear,Status,UserData"));
+    return api::ItemParts::of(listFields());
 }
 
 // The fixture's movies share their cast, genres and streams word for word; a
@@ -76,6 +79,44 @@ const std::string& reply(int count) {
     auto it = cache.find(count);
     if (it == cache.end())
         it = cache.emplace(count, varied(fake_items::movieList(count)).dump()).first;
+    return it->second;
+}
+
+// The members a server sends only when the query's "Fields" name them (the
+// Items endpoints' optional fields, and the media sources, which the app asks
+// for on detail reads only).
+constexpr const char* kOptionalFields[] = {"Chapters",
+                                           "DateCreated",
+                                           "Genres",
+                                           "MediaSources",
+                                           "MediaStreams",
+                                           "Overview",
+                                           "ParentId",
+                                           "Path",
+                                           "People",
+                                           "ProviderIds",
+                                           "PrimaryImageAspectRatio",
+                                           "SortName",
+                                           "Studios",
+                                           "Taglines"};
+
+// The same items as a server answers a list query (listParts()'s fields): the
+// optional members the query does not name are not in the reply at all, so
+// the reader reads every member there is.
+const std::string& listReply(int count) {
+    static std::map<int, std::string> cache;
+    auto it = cache.find(count);
+    if (it == cache.end()) {
+        const QStringList asked = listFields();
+        nlohmann::ordered_json list = varied(fake_items::movieList(count));
+        for (auto& item : list["Items"]) {
+            for (const char* field : kOptionalFields) {
+                if (!asked.contains(QLatin1String(field)))
+                    item.erase(field);
+            }
+        }
+        it = cache.emplace(count, list.dump()).first;
+    }
     return it->second;
 }
 
@@ -338,10 +379,9 @@ public:
     // `pass(start, stop)` does the path once and notes when its timed part
     // starts and stops.
     template <typename Pass>
-    void add(const char* label, Pass pass) {
-        _paths.push_back({label, [pass](Clock::time_point& a, Clock::time_point& b) mutable {
-                              pass(a, b);
-                          }});
+    void add(std::string label, Pass pass) {
+        _paths.push_back({std::move(label), [pass](Clock::time_point& a,
+                                                   Clock::time_point& b) mutable { pass(a, b); }});
     }
 
     template <typename Bare>
@@ -363,14 +403,14 @@ public:
             std::sort(path.ratios.begin(), path.ratios.end());
             const size_t n = path.ratios.size();
             std::printf("%s, side by side: %.2f (median of %zu rounds, %.2f to %.2f)\n",
-                        path.label, path.ratios[n / 2], n, path.ratios.front(),
+                        path.label.c_str(), path.ratios[n / 2], n, path.ratios.front(),
                         path.ratios.back());
         }
     }
 
 private:
     struct Path {
-        const char* label;
+        std::string label;
         std::function<void(Clock::time_point&, Clock::time_point&)> pass;
         std::vector<double> ratios;
     };
@@ -378,11 +418,12 @@ private:
     std::vector<Path> _paths;
 };
 
-void sideBySide() {
+// `bytes` and `body` hold one reply. The reply with every optional member is
+// also read as a list query reads it; the list reply as the server answers
+// that query holds only what the list asked for, so all of it is read.
+void sideBySide(const std::string& bytes, const QByteArray& body, bool everyMember) {
     using Clock = Rounds::Clock;
-    const std::string& bytes = reply(kLarge);
     const simdjson::padded_string padded(bytes);
-    const QByteArray body = replyBytes(kLarge);
     simdjson::dom::parser bareParser;
     simdjson::dom::parser modelsParser;
     const api::ItemParts parts = listParts();
@@ -404,8 +445,8 @@ void sideBySide() {
     auto domainItems = [&](std::optional<api::ItemParts> only) {
         return [&, only](Clock::time_point& a, Clock::time_point& b) {
             a = Clock::now();
-            auto result =
-                std::make_unique<domain::ItemsResult>(JsonRead::parse(body, [&](json::Element root) {
+            auto result = std::make_unique<domain::ItemsResult>(
+                JsonRead::parse(body, [&](json::Element root) {
                     const json::Object o(root.get_object());
                     return only ? EmbyItemsDecoder::itemsResult(o, *only)
                                 : EmbyItemsDecoder::itemsResult(o);
@@ -414,14 +455,18 @@ void sideBySide() {
             b = Clock::now();
         };
     };
+    const std::string items = everyMember ? "10000 items" : "10000-item list reply as answered";
     Rounds rounds(21);
-    rounds.add("models/bare-parse, 10000 items, read and freed", models(std::nullopt, true));
-    rounds.add("models/bare-parse, 10000 items, as a list query reads them, read and freed",
-               models(parts, true));
-    rounds.add("models/bare-parse, 10000 items, read (freed outside the timing)",
+    rounds.add("models/bare-parse, " + items + ", read and freed", models(std::nullopt, true));
+    if (everyMember)
+        rounds.add("models/bare-parse, " + items + ", as a list query reads them, read and freed",
+                   models(parts, true));
+    rounds.add("models/bare-parse, " + items + ", read (freed outside the timing)",
                models(std::nullopt, false));
-    rounds.add("domain/bare-parse, 10000 items", domainItems(std::nullopt));
-    rounds.add("domain/bare-parse, 10000 items, as a list query reads them", domainItems(parts));
+    rounds.add("domain/bare-parse, " + items, domainItems(std::nullopt));
+    if (everyMember)
+        rounds.add("domain/bare-parse, " + items + ", as a list query reads them",
+                   domainItems(parts));
     rounds.run([&](Clock::time_point& a, Clock::time_point& b) {
         a = Clock::now();
         simdjson::dom::element root;
@@ -474,9 +519,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("\n");
-    sideBySide();
-    std::printf("\n");
     const QByteArray body = replyBytes(kLarge);
+    sideBySide(reply(kLarge), body, true);
+    const std::string& answered = listReply(kLarge);
+    std::printf("\nThe list reply as the server answers the list query: %.1f MB\n",
+                double(answered.size()) / 1e6);
+    sideBySide(answered, QByteArray::fromStdString(answered), false);
+    std::printf("\n");
     // The worker threads exist before anything is measured.
     QtConcurrent::run([] {}).waitForFinished();
     const UiTime worker =
