@@ -1,4 +1,6 @@
+#include <QBuffer>
 #include <QByteArray>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "core/api/models/auth_models.h"
@@ -38,6 +40,49 @@ void attempt(F&& read) {
     } catch (const JsonTypeError&) {
         // A present value of another type: refused by design.
     }
+}
+
+// The items a body decodes to, as the cache writes them, or the error it
+// raises.
+std::string decoded(const QByteArray& body) {
+    try {
+        return JsonRead::parse(body, [](json::Element root) {
+            QList<domain::MediaItem> items;
+            if (root.is_object())
+                items = EmbyItemsDecoder::itemsResult(json::Object(root.get_object())).items;
+            else if (root.is_array())
+                items = EmbyItemsDecoder::itemList(root.get_array());
+            std::string out;
+            for (const domain::MediaItem& item : items)
+                out += item.toJsonText().toStdString() + '\n';
+            return out;
+        });
+    } catch (const JsonParseError& e) {
+        return std::string("refused: ") + e.what();
+    } catch (const JsonTypeError& e) {
+        return std::string("type error: ") + e.what();
+    }
+}
+
+// A body the API host read off the network has spare room after it and is
+// parsed where it lies; any other body is copied first. What follows the body
+// in that room must never change what it reads.
+void sameInPlace(const QByteArray& body) {
+    QBuffer device;
+    device.setData(body);
+    device.open(QIODevice::ReadOnly);
+    QByteArray inPlace = JsonRead::readBody(device);
+    // Digits in the spare room, which would continue a number at the body's
+    // end if the parser read past it; the 0 after the body stays.
+    const qsizetype room = inPlace.data_ptr().freeSpaceAtEnd();
+    if (inPlace.isEmpty())
+        return;  // no block at all, so it is copied as any other
+    if (room < JsonRead::kBodyPadding)
+        throw Finding("a body read off a device came without its spare room");
+    std::memset(inPlace.data() + inPlace.size() + 1, '1', size_t(room - 1));
+    const std::string copied = decoded(body);
+    if (decoded(inPlace) != copied)
+        throw Finding("a body read where it lies decoded otherwise than its copy: " + copied);
 }
 
 }  // namespace
@@ -126,6 +171,7 @@ Target apiReplyTarget() {
         } catch (const JsonParseError&) {
             // Not JSON, or nested past the parser's limit: refused.
         }
+        sameInPlace(body);
     };
     return t;
 }
