@@ -109,6 +109,29 @@ struct MediaStream {
     bool operator==(const MediaStream&) const = default;
 };
 
+// Which list of a source a stream goes to.
+enum class StreamKind : uint8_t { audio, video, subtitle, other };
+
+// The kind a server stream type names, in any case ("audio", "VIDEO").
+inline StreamKind streamKindOf(const QString& type) {
+    // The stream types are ASCII, so the full lower-casing is left to the
+    // rare other text.
+    auto is = [&type](QLatin1StringView lower) {
+        for (QChar c : type) {
+            if (c.unicode() >= 0x80)
+                return type.toLower() == lower;
+        }
+        return type.compare(lower, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("audio")))
+        return StreamKind::audio;
+    if (is(QLatin1StringView("video")))
+        return StreamKind::video;
+    if (is(QLatin1StringView("subtitle")))
+        return StreamKind::subtitle;
+    return StreamKind::other;
+}
+
 // One playable version of an item.
 struct MediaSource {
     QString id;

@@ -38,32 +38,27 @@ std::optional<QList<Out>> mapList(List& in, F&& convert) {
     return out;
 }
 
-// Whether the type, in lower case, is `lower`; the stream types are ASCII, so
-// the full lower-casing is left to the rare other text.
-bool lowerIs(const QString& type, QLatin1StringView lower) {
-    for (QChar c : type) {
-        if (c.unicode() >= 0x80) {
-            return type.toLower() == lower;
-        }
-    }
-    return type.compare(lower, Qt::CaseInsensitive) == 0;
-}
-
 template <bool Take, typename Source>
 domain::MediaSource sourceToDomain(Source& source) {
     domain::MediaSource d;
     if (source.mediaStreams) {
         auto split = [&d](auto&& stream) {
-            const QString& type = stream.type;
-            if (lowerIs(type, QLatin1StringView("video"))) {
-                if (!d.videoStream) {
-                    d.videoStream = api::toDomainStream(std::forward<decltype(stream)>(stream));
-                }
-            } else if (lowerIs(type, QLatin1StringView("audio"))) {
-                d.audioStreams.append(api::toDomainStream(std::forward<decltype(stream)>(stream)));
-            } else if (lowerIs(type, QLatin1StringView("subtitle"))) {
-                d.subtitleStreams.append(
-                    api::toDomainStream(std::forward<decltype(stream)>(stream)));
+            switch (domain::streamKindOf(stream.type)) {
+                case domain::StreamKind::video:
+                    if (!d.videoStream) {
+                        d.videoStream = api::toDomainStream(std::forward<decltype(stream)>(stream));
+                    }
+                    break;
+                case domain::StreamKind::audio:
+                    d.audioStreams.append(
+                        api::toDomainStream(std::forward<decltype(stream)>(stream)));
+                    break;
+                case domain::StreamKind::subtitle:
+                    d.subtitleStreams.append(
+                        api::toDomainStream(std::forward<decltype(stream)>(stream)));
+                    break;
+                case domain::StreamKind::other:
+                    break;
             }
         };
         bool taken = false;

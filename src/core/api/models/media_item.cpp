@@ -52,6 +52,17 @@ auto domainList(const std::optional<json::Element>& e, ToDomain toDomain)
     return out;
 }
 
+// A list of records into `out`: the API records themselves, or the domain
+// records `toDomain` makes of them for a reader that maps as it reads.
+template <typename T, typename Out, typename ToDomain>
+void readRecords(const std::optional<json::Element>& e, std::optional<QList<Out>>& out,
+                 ToDomain toDomain) {
+    if constexpr (std::is_same_v<Out, T>)
+        out = objectList<T>(e);
+    else
+        out = domainList<T>(e, toDomain);
+}
+
 std::optional<QStringList> texts(const std::optional<json::Element>& e) {
     auto list = lenientList(e);
     if (!list)
@@ -210,7 +221,6 @@ namespace {
 template <typename Lists>
 bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts, ItemOrders& orders) {
     using Source = typename decltype(Lists::mediaSources)::value_type::value_type;
-    constexpr bool toDomain = std::is_same_v<Lists, DomainLists>;
     std::optional<json::Element> imageTagsValue, backdrops, parentBackdrops, seriesBackdrops,
         position, userData, recursiveCount, totalItemCount, banner, disc;
     try {
@@ -269,13 +279,10 @@ bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts, I
                     userData = v;
                     return true;
                 case k("People"):
-                    if (parts.people) {
-                        if constexpr (toDomain)
-                            lists.people = domainList<People>(
-                                v, [](People&& p) { return toDomainPerson(std::move(p)); });
-                        else
-                            m.people = objectList<People>(v);
-                    }
+                    if (parts.people)
+                        readRecords<People>(v, lists.people, [](People&& p) {
+                            return toDomainPerson(std::move(p));
+                        });
                     return true;
                 case k("OfficialRating"):
                     return take(v, m.officialRating, toPooled);
@@ -312,13 +319,10 @@ bool readItemFast(json::Object o, MediaItem& m, Lists& lists, ItemParts parts, I
                     m.externalUrls = objectList<ExternalUrl>(v);
                     return true;
                 case k("Chapters"):
-                    if (parts.chapters) {
-                        if constexpr (toDomain)
-                            lists.chapters = domainList<Chapter>(
-                                v, [](Chapter&& c) { return toDomainChapter(std::move(c)); });
-                        else
-                            m.chapters = objectList<Chapter>(v);
-                    }
+                    if (parts.chapters)
+                        readRecords<Chapter>(v, lists.chapters, [](Chapter&& c) {
+                            return toDomainChapter(std::move(c));
+                        });
                     return true;
                 case k("CollectionName"):
                     return take(v, m.collectionName, toPooled);

@@ -444,28 +444,7 @@ bool readStream(json::Object o, Stream& s) {
     return readStream(o, s, order);
 }
 
-// Whether the type, in lower case, is `lower`; the stream types are ASCII, so
-// the full lower-casing is left to the rare other text.
-inline bool lowerIs(const QString& type, QLatin1StringView lower) {
-    for (QChar c : type) {
-        if (c.unicode() >= 0x80)
-            return type.toLower() == lower;
-    }
-    return type.compare(lower, Qt::CaseInsensitive) == 0;
-}
-
-// Where a domain source keeps a stream of each type.
-enum class StreamKind : uint8_t { audio, video, subtitle, other };
-
-inline StreamKind kindOf(const QString& type) {
-    if (lowerIs(type, QLatin1StringView("audio")))
-        return StreamKind::audio;
-    if (lowerIs(type, QLatin1StringView("video")))
-        return StreamKind::video;
-    if (lowerIs(type, QLatin1StringView("subtitle")))
-        return StreamKind::subtitle;
-    return StreamKind::other;
-}
+using domain::StreamKind;
 
 // What a stream object's first "Type" says it is, in any case, or else its
 // "type"; a guess only (readStream decides), for sizing the lists.
@@ -549,7 +528,7 @@ bool readStreams(json::Array list, Source& s, SourceOrders& orders) {
                                                                        : unused.emplace();
             if (!readStream(json::Object(e.get_object()), stream, orders.stream(n++)))
                 return false;
-            StreamKind kind = kindOf(stream.type);
+            StreamKind kind = domain::streamKindOf(stream.type);
             if (kind == StreamKind::video && hadVideo)
                 kind = StreamKind::other;
             if (kind == guess)
