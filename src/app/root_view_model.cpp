@@ -173,7 +173,9 @@ QString RootViewModel::handleKey(int key, int modifiers, bool canPop) {
     actions.goBack = [&] {
         if (canPop) {
             rest = QStringLiteral("pop");
-        } else if (!tv && _services.minimizeWindow) {
+        } else if (!tv && isMainWindow() && _services.minimizeWindow) {
+            // Only the main window minimises on its first page: a player
+            // window's Back is its page's (it leaves the playback).
             _services.minimizeWindow();
         }
     };

@@ -26,7 +26,18 @@ Rectangle {
         return true
     }
 
-    PlayerPageController {
+    // Keys a focused control left: the shortcut layer has them (the page's
+    // view model hands it the others before any control sees them).
+    Keys.onPressed: (event) => {
+        if (controller.keyPressed(event.key, event.modifiers, event.isAutoRepeat))
+            event.accepted = true
+    }
+    Keys.onReleased: (event) => {
+        if (controller.keyReleased(event.key, event.modifiers, event.isAutoRepeat))
+            event.accepted = true
+    }
+
+    PlayerPageViewModel {
         id: controller
         objectName: "playerPageController"
         record: page.record || ({})
@@ -159,7 +170,6 @@ Rectangle {
         parent: panelsLayer
         anchors.fill: parent
         session: controller
-        focus: true
     }
 
     // The player's controls over the video, fed by the page's controller.

@@ -25,6 +25,8 @@ public:
     // The automatic match has been started for this playback.
     virtual bool isAutoMatchTriggered() const = 0;
     virtual void markAutoMatchTriggered() = 0;
+    // The comments key and button: comments on or off.
+    virtual void toggle() = 0;
     // Runs the automatic match; never raises.
     virtual QCoro::Task<> autoMatch(QString title, std::optional<qint64> episodeNumber,
                                     std::optional<qint64> seasonNumber,
@@ -41,6 +43,7 @@ public:
     bool isInitialized() const override { return false; }
     bool isAutoMatchTriggered() const override { return _triggered; }
     void markAutoMatchTriggered() override { _triggered = true; }
+    void toggle() override {}
     QCoro::Task<> autoMatch(QString, std::optional<qint64>, std::optional<qint64>,
                             std::optional<QString>) override {
         co_return;

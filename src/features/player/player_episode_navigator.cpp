@@ -211,6 +211,25 @@ void PlayerEpisodeNavigator::go(int offset, const char* failure) {
     }(this, switchTo(offset, fullscreen, text), text);
 }
 
+void PlayerEpisodeNavigator::playEpisode(domain::Episode episode, bool fullscreen) {
+    if (!alive() || episode.id.isEmpty())
+        return;
+    _switching = true;
+    EpisodeSwitch request;
+    request.itemId = episode.id;
+    request.seriesId = _callbacks.seriesId;
+    if (!request.seriesId && !episode.seriesId.isEmpty())
+        request.seriesId = episode.seriesId;
+    request.seasonNumber = episode.parentIndexNumber;
+    request.episodeNumber = episode.indexNumber;
+    request.shouldEnterFullscreen = fullscreen;
+    if (const std::optional<domain::DomainUserData> data = episode.userData())
+        request.startPositionTicks = data->playbackPositionTicks;
+    request.episode = std::move(episode);
+    if (_callbacks.switchEpisode)
+        _callbacks.switchEpisode(std::move(request));
+}
+
 QCoro::Task<> PlayerEpisodeNavigator::switchTo(int offset, bool fullscreen, QString failure) {
     const LifetimeGuard guard = guardOf(this);
     if (_callbacks.reportStopped) {

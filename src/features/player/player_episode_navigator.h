@@ -77,6 +77,9 @@ public:
     void loadEpisodes(QString seriesId);
     void playNext();
     void playPrevious();
+    // A pick in the playlist: that episode replaces the playing one. Its
+    // playback information is asked for by the new page.
+    void playEpisode(domain::Episode episode, bool fullscreen);
     void dispose();
 
     // The playback information for a switch to `episodeId`: the neighbour

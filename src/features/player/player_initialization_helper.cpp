@@ -795,7 +795,7 @@ QCoro::Task<> PlayerInitializationHelper::_openStreamUrl(
     if (!opened.ok())
         throw std::runtime_error(opened.error.toStdString());
     // The engine is created paused.
-    auto playing = _engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    auto playing = _engine->setPaused(false);
     const EngineStatus played = co_await std::move(playing);
     if (!guard || !_engine)
         throw std::runtime_error("the player page is gone");
@@ -854,15 +854,14 @@ void PlayerInitializationHelper::scheduleResumeSeek() {
                             .arg(targetSeconds)
                             .arg(elapsed));
                 fireAndForget(
-                    [](QPointer<PlayerEngine> engine, QString to) -> QCoro::Task<> {
+                    [](QPointer<PlayerEngine> engine, Duration to) -> QCoro::Task<> {
                         if (!engine)
                             co_return;
-                        auto seeking = engine->command(
-                            {QStringLiteral("seek"), to, QStringLiteral("absolute")});
+                        auto seeking = engine->seekTo(to);
                         const EngineStatus status = co_await std::move(seeking);
                         if (!status.ok())
                             throw std::runtime_error(status.error.toStdString());
-                    }(_engine, QString::number(double(target.count()) / 1e6, 'f', 3)),
+                    }(_engine, target),
                     logger(), QStringLiteral("续播 seek 失败"), LogLevel::Warning);
             } else {
                 logInfo(QStringLiteral("续播跳过: position=%1s 已接近 target=%2s")

@@ -169,21 +169,27 @@ void PlayerRemoteCommandController::handleServerStatus(const websocket::ServerSt
 }
 
 void PlayerRemoteCommandController::setPaused(bool paused) {
+    if (_callbacks.setPaused) {
+        _callbacks.setPaused(paused);
+        return;
+    }
     if (!_engine)
         return;
     PlayerEngine::setPausedLater(_engine, paused, log(), QStringLiteral("远程暂停切换失败"));
 }
 
 void PlayerRemoteCommandController::seekTo(Duration position) {
+    if (_callbacks.seekTo) {
+        _callbacks.seekTo(position);
+        return;
+    }
     if (!_engine)
         return;
     fireAndForget(
         [](QPointer<PlayerEngine> engine, qint64 us) -> QCoro::Task<> {
             if (!engine)
                 co_return;
-            auto seeking =
-                engine->command({QStringLiteral("seek"), QString::number(double(us) / 1e6, 'f', 3),
-                                 QStringLiteral("absolute")});
+            auto seeking = engine->seekTo(std::chrono::microseconds(us));
             co_await std::move(seeking);
         }(_engine, position.count()),
         log(), QStringLiteral("远程跳转失败"), LogLevel::Warning);
@@ -204,7 +210,7 @@ void PlayerRemoteCommandController::setRate(double rate) {
            double value) -> QCoro::Task<> {
             if (!engine)
                 co_return;
-            auto writing = engine->writeProperty(QStringLiteral("speed"), QString::number(value));
+            auto writing = engine->setSpeed(value);
             const EngineStatus status = co_await std::move(writing);
             if (!self || self->_disposed || !status.ok())
                 co_return;

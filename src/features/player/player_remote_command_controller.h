@@ -35,6 +35,9 @@ public:
         std::function<void(QString text, std::optional<QString> header)> displayMessage;
         std::function<void(websocket::ServerStatusType)> serverStatus;
         std::function<void()> toggleFullscreen;
+        // The page's pause and seek (the engine's own when unset).
+        std::function<void(bool paused)> setPaused;
+        std::function<void(Duration position)> seekTo;
     };
 
     PlayerRemoteCommandController(websocket::RemoteCommandBus& bus, PlayerEngine* engine,

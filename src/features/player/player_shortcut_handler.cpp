@@ -35,6 +35,37 @@ QCoro::Task<> PlayerShortcutHandler::initSettings(PlaybackSettingsStore& setting
     _bindings = std::move(bindings);
 }
 
+QStringList PlayerShortcutHandler::missingCallbacks() const {
+    QStringList missing;
+    const auto need = [&missing](bool set, const char* name) {
+        if (!set)
+            missing << QString::fromLatin1(name);
+    };
+    need(bool(_c.onPlayPause), "onPlayPause");
+    need(bool(_c.onSkip), "onSkip");
+    need(bool(_c.getVolume), "getVolume");
+    need(bool(_c.onSetVolume), "onSetVolume");
+    need(bool(_c.onToggleFullscreen), "onToggleFullscreen");
+    need(bool(_c.onToggleMute), "onToggleMute");
+    need(bool(_c.onNextEpisode), "onNextEpisode");
+    need(bool(_c.onPreviousEpisode), "onPreviousEpisode");
+    need(bool(_c.onToggleDanmaku), "onToggleDanmaku");
+    need(bool(_c.onScreenshot), "onScreenshot");
+    need(bool(_c.onShowInfo), "onShowInfo");
+    need(bool(_c.onExitFullscreen), "onExitFullscreen");
+    need(bool(_c.isFullscreen), "isFullscreen");
+    need(bool(_c.onGoBack), "onGoBack");
+    need(bool(_c.isDisposed), "isDisposed");
+    need(bool(_c.isMounted), "isMounted");
+    need(bool(_c.isControlsVisible), "isControlsVisible");
+    need(bool(_c.onShowControls), "onShowControls");
+    need(bool(_c.onLongPressStart), "onLongPressStart");
+    need(bool(_c.onLongPressEnd), "onLongPressEnd");
+    need(bool(_c.onUserActivity), "onUserActivity");
+    need(bool(_c.isStillWatchingPromptVisible), "isStillWatchingPromptVisible");
+    return missing;
+}
+
 bool PlayerShortcutHandler::alive() const {
     return !(_c.isDisposed && _c.isDisposed()) && (!_c.isMounted || _c.isMounted());
 }

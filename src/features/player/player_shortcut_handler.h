@@ -73,6 +73,9 @@ public:
     const QMap<ShortcutAction, ShortcutBinding>& bindings() const { return _bindings; }
     bool isLongPressActive() const { return _longPressActive; }
 
+    // The names of the callbacks the page left unset (all are needed).
+    QStringList missingCallbacks() const;
+
     // Whether a held key repeats the action.
     static bool repeats(ShortcutAction action);
 

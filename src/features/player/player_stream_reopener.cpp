@@ -72,7 +72,7 @@ QCoro::Task<> PlayerStreamReopener::reopen(int attempt, double seconds) {
         co_return;
     }
     // The end of the starved file paused the engine.
-    auto playing = _engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
+    auto playing = _engine->setPaused(false);
     const EngineStatus played = co_await std::move(playing);
     if (!guard || !alive() || attempt != _reopens)
         co_return;

@@ -219,7 +219,7 @@ QCoro::Task<bool> PlayerTrackController::openMedia(domain::MediaSource source, i
         if (!self || !self->_engine)
             co_return false;
         // The engine is created paused; the new source plays at once.
-        auto play = self->_engine->writeProperty(QStringLiteral("pause"), QStringLiteral("no"));
+        auto play = self->_engine->setPaused(false);
         const EngineStatus playStatus = co_await std::move(play);
         check(playStatus);
         if (self)

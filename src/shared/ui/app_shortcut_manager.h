@@ -25,8 +25,22 @@ public:
     void dispose();
     bool isInitialized() const { return _installed; }
 
-    // The player's handler of media keys (an empty function removes it).
-    void setMediaKeyHandler(MediaKeyHandler handler) { _mediaKeyHandler = std::move(handler); }
+    // The player page's handler of media keys: the latest page's holds, and
+    // a page removes only its own (a page closing after the next one opened
+    // leaves that one's in place).
+    void setMediaKeyHandler(const QObject* owner, MediaKeyHandler handler) {
+        _mediaKeyOwner = owner;
+        _mediaKeyHandler = std::move(handler);
+    }
+    void removeMediaKeyHandler(const QObject* owner) {
+        if (_mediaKeyOwner != owner)
+            return;
+        _mediaKeyOwner = nullptr;
+        _mediaKeyHandler = {};
+    }
+    bool hasMediaKeyHandler(const QObject* owner) const {
+        return _mediaKeyOwner == owner && bool(_mediaKeyHandler);
+    }
 
     static bool isMediaKey(int key);
 
@@ -40,5 +54,6 @@ private:
     AppShortcutManager() = default;
 
     bool _installed = false;
+    const QObject* _mediaKeyOwner = nullptr;
     MediaKeyHandler _mediaKeyHandler;
 };

@@ -37,9 +37,9 @@ EnginePage::~EnginePage() {
     close();
 }
 
-PlayerPageControllers::Options EnginePage::options(RecordingEngine** made,
+PlayerPageAssembly::Options EnginePage::options(RecordingEngine** made,
                                                    QList<PlayerPageRequest>* replaced) {
-    PlayerPageControllers::Options options;
+    PlayerPageAssembly::Options options;
     options.makeEngine = [made] {
         auto engine = std::make_unique<RecordingEngine>();
         *made = engine.get();
@@ -52,7 +52,7 @@ PlayerPageControllers::Options EnginePage::options(RecordingEngine** made,
 }
 
 void EnginePage::open(PlayerPageRequest request) {
-    page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
+    page = std::make_unique<PlayerPageAssembly>(*f.scope, std::move(request),
                                                    options(&engine, &replaced));
     page->start();
 }

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "features/player/engine/mpv_controller.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "playback_fixture.h"
 #include "support/pending_task.h"
 
@@ -35,12 +35,12 @@ struct EnginePage {
     PlaybackFixture& f;
     RecordingEngine* engine = nullptr;
     QList<PlayerPageRequest> replaced;
-    std::unique_ptr<PlayerPageControllers> page;
+    std::unique_ptr<PlayerPageAssembly> page;
 
     explicit EnginePage(PlaybackFixture& fixture) : f(fixture) {}
     ~EnginePage();
 
-    static PlayerPageControllers::Options options(RecordingEngine** made,
+    static PlayerPageAssembly::Options options(RecordingEngine** made,
                                                   QList<PlayerPageRequest>* replaced);
     void open(PlayerPageRequest request);
     void open(const QString& itemId, std::optional<qint64> ticks = std::nullopt,

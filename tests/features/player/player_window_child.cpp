@@ -44,9 +44,9 @@
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_cache_folder.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "features/player/player_launcher.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_remote_channel.h"
 #include "shared/ui/window_facility.h"
 
@@ -123,7 +123,7 @@ int playRemoteControlled(int argc, char** argv) {
         std::vector<ProviderOverride>{zirvConfigProvider.overrideWith(config)});
     PlayerRemoteReceiver receiver(scope->read(remoteCommandBusProvider));
     const bool named = receiver.connectFromEnvironment();
-    PlayerPageControllers::Options options;
+    PlayerPageAssembly::Options options;
     options.playerWindow = true;
     options.makeEngine = [] {
         MpvController::Options engine;
@@ -131,8 +131,8 @@ int playRemoteControlled(int argc, char** argv) {
                                {QStringLiteral("ao"), QStringLiteral("null")}};
         return std::make_unique<MpvController>(engine);
     };
-    auto page = std::make_unique<PlayerPageControllers>(
-        *scope, PlayerPageController::requestFromRecord(record), std::move(options));
+    auto page = std::make_unique<PlayerPageAssembly>(
+        *scope, PlayerPageViewModel::requestFromRecord(record), std::move(options));
     page->start();
 
     QTimer poll;
@@ -147,7 +147,7 @@ int playRemoteControlled(int argc, char** argv) {
         if (leaving || waitFor.isEmpty() || !QFile::exists(waitFor))
             return;
         leaving = true;
-        QObject::connect(page.get(), &PlayerPageControllers::released, &app,
+        QObject::connect(page.get(), &PlayerPageAssembly::released, &app,
                          &QCoreApplication::quit);
         fireAndForget(page->leave(), AppLogger::player(), QStringLiteral("leave"));
     });

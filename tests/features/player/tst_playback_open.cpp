@@ -11,7 +11,7 @@
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_initialization_helper.h"
 #include "features/player/player_next_episode_controller.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_progress_controller.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
@@ -34,7 +34,7 @@ struct OpenFixture {
     QStringList toasts;
     int closes = 0;
     QList<PlayerPageRequest> replaced;
-    std::unique_ptr<PlayerPageControllers> page;
+    std::unique_ptr<PlayerPageAssembly> page;
 
     OpenFixture() {
         f.item.streams = FakePlaybackItem::clipStreams();
@@ -46,7 +46,7 @@ struct OpenFixture {
     }
 
     void open(PlayerPageRequest request) {
-        PlayerPageControllers::Options options;
+        PlayerPageAssembly::Options options;
         options.makeEngine = [this] {
             auto made = std::make_unique<FakePlayerEngine>();
             engine = made.get();
@@ -57,7 +57,7 @@ struct OpenFixture {
         options.replaceWithEpisode = [this](PlayerPageRequest next) {
             replaced.append(std::move(next));
         };
-        page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
+        page = std::make_unique<PlayerPageAssembly>(*f.scope, std::move(request),
                                                        std::move(options));
         page->start();
     }
@@ -503,14 +503,14 @@ private Q_SLOTS:
         PlayerPageRequest request;
         request.record.itemId = "item-1";
         o.page.reset();
-        PlayerPageControllers::Options options;
+        PlayerPageAssembly::Options options;
         options.makeEngine = [&o] {
             auto made = std::make_unique<FakePlayerEngine>();
             made->openFailure = EngineStatus::failure(-13, "loading failed");
             o.engine = made.get();
             return made;
         };
-        o.page = std::make_unique<PlayerPageControllers>(*o.f.scope, request, options);
+        o.page = std::make_unique<PlayerPageAssembly>(*o.f.scope, request, options);
         o.page->start();
         QTRY_VERIFY(o.error().state().hasError());
         QCOMPARE(o.error().state().type, PlayerErrorType::source);

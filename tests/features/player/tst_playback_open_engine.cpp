@@ -11,11 +11,12 @@
 #include "core/settings/playback_settings_store.h"
 #include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_initialization_helper.h"
 #include "features/player/player_launcher.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/page/player_page_assembly.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
@@ -49,14 +50,14 @@ class ControllersHost : public QObject, public PlayerPageHost {
 public:
     explicit ControllersHost(ProviderScope& scope) : _scope(scope) {}
 
-    std::unique_ptr<PlayerPageControllers> page;
+    std::unique_ptr<PlayerPageAssembly> page;
     RecordingEngine* engine = nullptr;
 
     QObject* hostObject() override { return this; }
     QCoro::Task<> pushPlayerPage(PlayerPageRequest request) override {
         QList<PlayerPageRequest> replaced;
-        page = std::make_unique<PlayerPageControllers>(
-            _scope, PlayerPageController::requestFromRecord(request.toMap()),
+        page = std::make_unique<PlayerPageAssembly>(
+            _scope, PlayerPageViewModel::requestFromRecord(request.toMap()),
             EnginePage::options(&engine, &replaced));
         page->start();
         auto closing = qCoro(this, &ControllersHost::closed);
@@ -161,7 +162,7 @@ private Q_SLOTS:
         p.open("ep-1", std::nullopt, series.seriesId);
         QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p.page->episodeNavigator()->episodeCount(), 3, kWaitMs);
-        p.page->seek(std::chrono::seconds(37));
+        p.page->actions()->seekTo(std::chrono::seconds(37));
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1,
                                   kWaitMs);
         const int stoppedAt = firstIndexOf(f.server, "/emby/Sessions/Playing/Stopped");

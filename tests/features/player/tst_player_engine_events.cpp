@@ -8,6 +8,7 @@
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/app_localizations.h"
 #include "engine_page.h"
+#include "features/player/input/player_actions.h"
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_stream_reopener.h"
 #include "support/fake_stream_routes.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
         QCOMPARE(console.linesContaining("自动跳过片头 -> 8.0s").size(), 1);
 
-        p.page->seek(std::chrono::seconds(28));
+        p.page->actions()->seekTo(std::chrono::seconds(28));
         QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 28.0 && p.engine->position() < 30.0,
                                  kWaitMs);
         playing.restart();

@@ -15,7 +15,7 @@
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "features/player/launch_record.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "playback_fixture.h"
 #include "shared/widgets/toast_queue.h"
 #include "support/fake_stream_routes.h"
@@ -64,8 +64,8 @@ class TestPlayerPage : public QObject {
         QObject* item = find(page, name);
         return item && QMetaObject::invokeMethod(item, "clicked");
     }
-    static PlayerPageController* controllerOf(QQuickItem* page) {
-        return page->findChild<PlayerPageController*>();
+    static PlayerPageViewModel* controllerOf(QQuickItem* page) {
+        return page->findChild<PlayerPageViewModel*>();
     }
 
     // A casting fixture session, "Living Room", selected as the target.
@@ -91,12 +91,12 @@ private Q_SLOTS:
         QCoreApplication::installTranslator(&_english);
         _engine.addImportPath(QStringLiteral("qrc:/"));
         // No OpenGL window here: the pages open without their picture.
-        PlayerPageController::setVideoOutputWaitForTesting(false);
+        PlayerPageViewModel::setVideoOutputWaitForTesting(false);
         QString error;
         _clip = _dir.filePath("clip.mkv");
         QVERIFY2(media_clip::make(_clip, {.seconds = 10}, &error), qPrintable(error));
     }
-    void cleanup() { PlayerPageController::setScopeForTesting(nullptr); }
+    void cleanup() { PlayerPageViewModel::setScopeForTesting(nullptr); }
 
     void errorOverlay_data() {
         QTest::addColumn<QByteArray>("qml");
@@ -193,7 +193,7 @@ private Q_SLOTS:
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.playbackInfoStatus = 500;
         f.item.install();
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         LogCapture log;
         const auto page = makePage({{"itemId", "item-1"}});
         QVERIFY(page);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!visible(page.get(), "playerLoadingText"));
         QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 20000);
         QVERIFY(!visible(page.get(), "playerLoadingOverlay"));
-        PlayerPageController* controller = controllerOf(page.get());
+        PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller);
         QCOMPARE(controller->layer(), QStringLiteral("error"));
         QVERIFY(textOf(page.get(), "playerErrorText").endsWith(": " + controller->errorText()));
@@ -240,10 +240,10 @@ private Q_SLOTS:
         f.item.install();
         DisplaySettingsNotifier& display = f.scope->read(displaySettingsProvider);
         resultOf(display.setEnableBackdrops(true));
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         const auto page = makePage({{"itemId", "item-1"}});
         QVERIFY(page);
-        PlayerPageController* controller = controllerOf(page.get());
+        PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller);
         QTRY_VERIFY_WITH_TIMEOUT(!controller->backdropUrl().isEmpty(), 20000);
         QVERIFY2(controller->backdropUrl().contains("/Items/item-1/Images/Backdrop"),
@@ -266,12 +266,12 @@ private Q_SLOTS:
         f.server.on("GET", QStringLiteral("/emby/Videos/{itemId}/stream"))
             .reply(FakeReply::json(403, {{"Message", "Forbidden"}}));
         f.item.install();
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         LogCapture log;
         const auto page = makePage({{"itemId", "item-1"}});
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 20000);
-        PlayerPageController* controller = controllerOf(page.get());
+        PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller);
         QCOMPARE(controller->errorType(), QStringLiteral("source"));
         QVERIFY(visible(page.get(), "playerErrorRetry"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.install();
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         PlayerPageRequest request;
         request.record.itemId = "item-1";
         request.prefetchedPlaybackInfo = f.playbackInfo();
@@ -319,18 +319,18 @@ private Q_SLOTS:
         f.server.on("POST", QStringLiteral("/emby/Sessions/{sessionId}/Playing"))
             .reply(FakeReply::empty(status));
         castTo(f);
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         LogCapture log;
         LaunchRecord record;
         record.itemId = "item-1";
         record.startPositionTicks = 600'000'000;
-        const int openBefore = PlayerPageControllers::openPlayerCount();
+        const int openBefore = PlayerPageAssembly::openPlayerCount();
         auto page = makePage(record.toMap());
         QVERIFY(page);
         // The page counts as open, though it plays nothing here.
-        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore + 1);
+        QCOMPARE(PlayerPageAssembly::openPlayerCount(), openBefore + 1);
         QSignalSpy closes(page.get(), SIGNAL(closeRequested()));
-        PlayerPageController* controller = controllerOf(page.get());
+        PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller->remoteOnly());
         QVERIFY(visible(page.get(), "playerRemoteOnly"));
         QVERIFY(!controller->engine());
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(!toast.isEmpty());
         QCOMPARE(ToastQueue::instance().icon() == u"success", sent);
         page.reset();
-        QCOMPARE(PlayerPageControllers::openPlayerCount(), openBefore);
+        QCOMPARE(PlayerPageAssembly::openPlayerCount(), openBefore);
     }
 
     // Started by another client's play command: it plays here.
@@ -361,7 +361,7 @@ private Q_SLOTS:
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.install();
         castTo(f);
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         LaunchRecord record;
         record.itemId = "item-1";
         record.isRemotePlayed = true;

@@ -18,10 +18,10 @@
 #include "core/websocket/remote_command_bus.h"
 #include "fake_player_engine.h"
 #include "features/player/fullscreen_manager.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_next_episode_controller.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_remote_command_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_volume_controller.h"
@@ -93,7 +93,7 @@ class TestPlayerPageControls : public QObject {
         std::shared_ptr<EngineLog> log = std::make_shared<EngineLog>();
         LoggedEngine* engine = nullptr;
         std::unique_ptr<QQuickItem> item;
-        PlayerPageController* controller = nullptr;
+        PlayerPageViewModel* controller = nullptr;
         // A three-episode series ("ep-1" ... "ep-3"), when the test plays one.
         std::unique_ptr<FakePlaybackSeries> series;
 
@@ -120,9 +120,9 @@ class TestPlayerPageControls : public QObject {
             page->series = std::make_unique<FakePlaybackSeries>(page->f.server);
             page->series->install();
         }
-        PlayerPageController::setScopeForTesting(page->f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(page->f.scope.get());
         Page* raw = page.get();
-        PlayerPageController::setEngineFactoryForTesting([raw] {
+        PlayerPageViewModel::setEngineFactoryForTesting([raw] {
             auto made = std::make_unique<LoggedEngine>(raw->log);
             raw->engine = made.get();
             return std::unique_ptr<PlayerEngine>(std::move(made));
@@ -135,7 +135,7 @@ class TestPlayerPageControls : public QObject {
             return nullptr;
         }
         page->item->setProperty("record", record);
-        page->controller = page->item->findChild<PlayerPageController*>();
+        page->controller = page->item->findChild<PlayerPageViewModel*>();
         if (!QTest::qWaitFor([raw] { return raw->engine && !raw->engine->names("open").isEmpty(); },
                              10000))
             return nullptr;
@@ -147,12 +147,12 @@ private Q_SLOTS:
         QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
         QCoreApplication::installTranslator(&_english);
         _qml.addImportPath(QStringLiteral("qrc:/"));
-        PlayerPageController::setVideoOutputWaitForTesting(false);
+        PlayerPageViewModel::setVideoOutputWaitForTesting(false);
     }
     void cleanup() {
-        PlayerPageController::setScopeForTesting(nullptr);
-        PlayerPageController::setEngineFactoryForTesting({});
-        PlayerPageController::setPlayerWindowForTesting(std::nullopt);
+        PlayerPageViewModel::setScopeForTesting(nullptr);
+        PlayerPageViewModel::setEngineFactoryForTesting({});
+        PlayerPageViewModel::setPlayerWindowForTesting(std::nullopt);
         FullscreenManager::setWindowSwitchForTesting({});
     }
 
@@ -244,18 +244,19 @@ private Q_SLOTS:
         QCOMPARE(page->engine->lastWritten("pause"), QStringLiteral("yes"));
     }
 
-    // Only a pointer that moves is the user's activity: the resting pointer
-    // reported again as the prompt appears under it leaves the prompt.
-    void aRestingPointerLeavesTheStillWatchingPrompt() {
+    // A press or a wheel turn is the user's activity; a pointer that only
+    // moves is not (it may be a cat on the mouse, or the pointer reported
+    // again as the prompt appears under it).
+    void onlyAPressLeavesTheStillWatchingPrompt() {
         const auto page = open();
         QVERIFY(page);
         auto* watching = page->controller->controllers()->stillWatchingController();
         page->controller->pointerMoved(300, 200, 1280, 720);
         page->controller->showStillWatchingPrompt();
         QVERIFY(watching->promptVisible());
-        page->controller->pointerMoved(300, 200, 1280, 720);
-        QVERIFY(watching->promptVisible());
         page->controller->pointerMoved(310, 200, 1280, 720);
+        QVERIFY(watching->promptVisible());
+        page->controller->pointerActivity();
         QVERIFY(!watching->promptVisible());
     }
 
@@ -267,13 +268,7 @@ private Q_SLOTS:
         stop.command = QStringLiteral("Stop");
         page->controller->controllers()->remoteCommandController()->handlePlaystateCommand(stop);
         QTest::qWait(10);
-        auto* panels = page->item->findChild<QObject*>(QStringLiteral("playerPanels"));
-        QObject* host = panels ? panels->property("panelHost").value<QObject*>() : nullptr;
-        QVERIFY(host);
-        bool handled = false;
-        QVERIFY(QMetaObject::invokeMethod(host, "keyPressed", Q_RETURN_ARG(bool, handled),
-                                          Q_ARG(int, Qt::Key_Escape), Q_ARG(int, 0),
-                                          Q_ARG(bool, false)));
+        page->controller->keyPressed(Qt::Key_Escape, 0, false);
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 10000);
         QTest::qWait(100);
         QCOMPARE(closes.size(), 1);
@@ -282,7 +277,7 @@ private Q_SLOTS:
     }
 
     void aHangingReleaseClosesThePlayerWindowAfterItsBound() {
-        PlayerPageController::setPlayerWindowForTesting(true, [](double, double) {});
+        PlayerPageViewModel::setPlayerWindowForTesting(true, [](double, double) {});
         const auto page = open();
         QVERIFY(page);
         page->log->hangRelease = true;
@@ -379,7 +374,7 @@ private Q_SLOTS:
             switched << on;
             co_return;
         });
-        PlayerPageController::setPlayerWindowForTesting(false);
+        PlayerPageViewModel::setPlayerWindowForTesting(false);
         const auto page = open();
         QVERIFY(page);
         page->f.scope->read(fullscreenStateProvider).setFullscreen(fullscreen);
@@ -406,7 +401,7 @@ private Q_SLOTS:
         QFETCH(bool, playerWindow);
         QFETCH(QList<QSizeF>, sizes);
         QList<QSizeF> asked;
-        PlayerPageController::setPlayerWindowForTesting(
+        PlayerPageViewModel::setPlayerWindowForTesting(
             playerWindow, [&asked](double w, double h) { asked << QSizeF(w, h); });
         const auto page = open();
         QVERIFY(page);

@@ -7,7 +7,7 @@
 #include "fake_player_engine.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_next_episode_controller.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "playback_fixture.h"
@@ -20,7 +20,7 @@ struct WiringFixture {
     PlaybackFixture f;
     FakePlayerEngine* engine = nullptr;
     QStringList fields;
-    std::unique_ptr<PlayerPageControllers> page;
+    std::unique_ptr<PlayerPageAssembly> page;
 
     WiringFixture() {
         f.item.streams = FakePlaybackItem::clipStreams();
@@ -33,7 +33,7 @@ struct WiringFixture {
     PlaybackSettingsStore& settings() { return f.scope->read(playbackSettingsStoreProvider); }
 
     void open(PlayerPageRequest request, bool waitForVideo = false) {
-        PlayerPageControllers::Options options;
+        PlayerPageAssembly::Options options;
         options.makeEngine = [this] {
             auto made = std::make_unique<FakePlayerEngine>();
             engine = made.get();
@@ -41,7 +41,7 @@ struct WiringFixture {
         };
         options.waitForVideoOutput = waitForVideo;
         options.recordField = [this](const char* name) { fields << QString::fromLatin1(name); };
-        page = std::make_unique<PlayerPageControllers>(*f.scope, std::move(request),
+        page = std::make_unique<PlayerPageAssembly>(*f.scope, std::move(request),
                                                        std::move(options));
         page->start();
     }
@@ -77,6 +77,7 @@ private Q_SLOTS:
         w.open();
         const QStringList expected{"player",
                                    "controller",
+                                   "screenshotController",
                                    "lifecycleManager",
                                    "volumeController",
                                    "brightnessController",
@@ -86,10 +87,12 @@ private Q_SLOTS:
                                    "nextEpisodeController",
                                    "stillWatchingController",
                                    "episodeNavigator",
+                                   "shortcutHandler",
                                    "progressController",
                                    "subtitleService",
                                    "remoteCommandController",
                                    "trackController",
+                                   "panelPresenter",
                                    "bufferInfoController",
                                    "skipController",
                                    "streamListenerManager",
@@ -176,7 +179,7 @@ private Q_SLOTS:
         w.open();
         // Past whatever the start itself rebuilt.
         w.f.base.clock.advance(100);
-        QSignalSpy rebuilds(w.page.get(), &PlayerPageControllers::rebuildRequested);
+        QSignalSpy rebuilds(w.page.get(), &PlayerPageAssembly::rebuildRequested);
         Q_EMIT w.page->volumeController()->changed();
         Q_EMIT w.page->episodeNavigator()->changed();
         QCOMPARE(rebuilds.size(), 1);
@@ -186,13 +189,13 @@ private Q_SLOTS:
     }
 
     void openPlayerCountFollowsThePages() {
-        const int before = PlayerPageControllers::openPlayerCount();
+        const int before = PlayerPageAssembly::openPlayerCount();
         {
             WiringFixture w;
             w.open();
-            QCOMPARE(PlayerPageControllers::openPlayerCount(), before + 1);
+            QCOMPARE(PlayerPageAssembly::openPlayerCount(), before + 1);
         }
-        QCOMPARE(PlayerPageControllers::openPlayerCount(), before);
+        QCOMPARE(PlayerPageAssembly::openPlayerCount(), before);
     }
 };
 

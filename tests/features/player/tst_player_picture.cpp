@@ -13,7 +13,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "features/player/launch_record.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.install();
-        PlayerPageController::setScopeForTesting(f.scope.get());
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
         LogCapture log;
 
         QQmlEngine engine;
@@ -78,7 +78,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        auto* controller = page->findChild<PlayerPageController*>();
+        auto* controller = page->findChild<PlayerPageViewModel*>();
         QVERIFY(controller);
         (void)QTest::qWaitFor([&] { return controller->layer() == u"player"; }, 30000);
         // Why not, when it is not: the page's last log lines.
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(controller, "release");
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         page.reset();
-        PlayerPageController::setScopeForTesting(nullptr);
+        PlayerPageViewModel::setScopeForTesting(nullptr);
     }
 };
 

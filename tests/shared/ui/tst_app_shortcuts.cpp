@@ -68,7 +68,8 @@ private Q_SLOTS:
         AppShortcutManager& manager = AppShortcutManager::instance();
         QCOMPARE(&manager, &AppShortcutManager::instance());
         QList<int> media;
-        manager.setMediaKeyHandler([&media](int key) { media << key; });
+        QObject page;
+        manager.setMediaKeyHandler(&page, [&media](int key) { media << key; });
         QSignalSpy downs(&manager, &AppShortcutManager::keyDown);
         QWindow window;
         QObject item;  // what the window passes a key on to
@@ -99,7 +100,14 @@ private Q_SLOTS:
         press(Qt::Key_MediaNext);
         QCOMPARE(downs.size(), 2);
         QCOMPARE(media.size(), 1);
-        manager.setMediaKeyHandler({});
+
+        // A page removes only its own handler: the next page's stays.
+        QObject next;
+        manager.setMediaKeyHandler(&next, [](int) {});
+        manager.removeMediaKeyHandler(&page);
+        QVERIFY(manager.hasMediaKeyHandler(&next));
+        manager.removeMediaKeyHandler(&next);
+        QVERIFY(!manager.hasMediaKeyHandler(&next));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "features/player/engine/player_engine.h"
 
+#include <algorithm>
+
 #include "core/logging/app_logger.h"
 #include "core/utils/fire_and_forget.h"
 
@@ -9,11 +11,25 @@ void PlayerEngine::setPausedLater(QPointer<PlayerEngine> engine, bool paused, Lo
         [](QPointer<PlayerEngine> engine, bool pause) -> QCoro::Task<> {
             if (!engine)
                 co_return;
-            auto writing = engine->writeProperty(
-                QStringLiteral("pause"), pause ? QStringLiteral("yes") : QStringLiteral("no"));
+            auto writing = engine->setPaused(pause);
             co_await std::move(writing);
         }(std::move(engine), paused),
         log, std::move(what), LogLevel::Warning);
+}
+
+QCoro::Task<EngineStatus> PlayerEngine::setPaused(bool paused) {
+    return writeProperty(QStringLiteral("pause"),
+                         paused ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
+QCoro::Task<EngineStatus> PlayerEngine::seekTo(std::chrono::microseconds position) {
+    const double seconds = double(std::max<qint64>(0, position.count())) / 1e6;
+    return command({QStringLiteral("seek"), QString::number(seconds, 'f', 3),
+                    QStringLiteral("absolute")});
+}
+
+QCoro::Task<EngineStatus> PlayerEngine::setSpeed(double speed) {
+    return writeProperty(QStringLiteral("speed"), QString::number(speed));
 }
 
 void PlayerEngine::reportPlaying(bool playing) {

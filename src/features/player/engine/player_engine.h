@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -100,6 +101,13 @@ public:
     // is left alone, and a failure is a warning `what` on `log`.
     static void setPausedLater(QPointer<PlayerEngine> engine, bool paused, Logger& log,
                                QString what);
+    // The player's typed calls: every pause, seek and rate change of the
+    // page is one of these, so each engine command is built in one place.
+    QCoro::Task<EngineStatus> setPaused(bool paused);
+    // Seeks to `position` from the start ("seek <seconds> absolute").
+    QCoro::Task<EngineStatus> seekTo(std::chrono::microseconds position);
+    // The playback rate ("speed").
+    QCoro::Task<EngineStatus> setSpeed(double speed);
     // Runs one command with text arguments.
     virtual QCoro::Task<EngineStatus> command(QStringList arguments) = 0;
     // Runs one command and gives what it answers (a map, a list, a value);

@@ -3,17 +3,23 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/utils/clock.h"
+#include "core/utils/fire_and_forget.h"
 #include "features/player/fullscreen_manager.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
 #include "features/player/player_launcher.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_progress_controller.h"
 
-PlayerPageExit::PlayerPageExit(ProviderScope& scope, PlayerPageControllers* controllers,
+PlayerPageExit::PlayerPageExit(ProviderScope& scope, PlayerPageAssembly* controllers,
                                Clock& clock, Callbacks callbacks, QObject* parent)
-    : QObject(parent), _scope(scope), _controllers(controllers), _callbacks(std::move(callbacks)) {
+    : QObject(parent),
+      _scope(scope),
+      _clock(clock),
+      _controllers(controllers),
+      _callbacks(std::move(callbacks)) {
     PlayerExitSequence::Parts parts;
     parts.engine = this;
     parts.window = this;
@@ -35,7 +41,7 @@ QCoro::Task<> PlayerPageExit::stop() {
 QCoro::Task<> PlayerPageExit::release() {
     // The controllers' leaving: disposed, the engine released; its stop
     // report went out already (progress reporting has ended).
-    QPointer<PlayerPageControllers> controllers = _controllers;
+    QPointer<PlayerPageAssembly> controllers = _controllers;
     if (!controllers)
         co_return;
     auto leaving = controllers->leave();
@@ -43,8 +49,17 @@ QCoro::Task<> PlayerPageExit::release() {
 }
 
 void PlayerPageExit::seek(Duration position) {
-    if (_controllers)
-        _controllers->seek(position);
+    PlayerEngine* engine = _controllers ? _controllers->engine() : nullptr;
+    if (!engine)
+        return;
+    fireAndForget(
+        [](QPointer<PlayerEngine> engine, Duration target) -> QCoro::Task<> {
+            if (!engine)
+                co_return;
+            auto seeking = engine->seekTo(target);
+            co_await std::move(seeking);
+        }(engine, position),
+        AppLogger::player(), QStringLiteral("跳转失败"), LogLevel::Warning);
 }
 
 PlayerPageExit::Duration PlayerPageExit::position() const {
@@ -154,6 +169,9 @@ void PlayerPageExit::stopBufferPolling() {
 void PlayerPageExit::setSeeking(bool seeking) {
     PlayerUiStateNotifier& ui = _scope.read(playerUiStateProvider);
     ui.setSeeking(seeking);
+    // The next-episode prompt holds back for a while after a seek.
+    if (seeking)
+        ui.setLastSeekTime(_clock.now());
 }
 
 void PlayerPageExit::restartControlsHideTimer() {

@@ -7,7 +7,7 @@
 
 #include "features/player/player_exit_sequence.h"
 
-class PlayerPageControllers;
+class PlayerPageAssembly;
 class ProviderScope;
 
 // What the leaving sequence needs of one playback of the player page: its
@@ -34,7 +34,7 @@ public:
         bool playerWindow = false;
     };
 
-    PlayerPageExit(ProviderScope& scope, PlayerPageControllers* controllers, Clock& clock,
+    PlayerPageExit(ProviderScope& scope, PlayerPageAssembly* controllers, Clock& clock,
                    Callbacks callbacks, QObject* parent = nullptr);
     ~PlayerPageExit() override;
 
@@ -74,7 +74,8 @@ private:
     void restartControlsHideTimer() override;
 
     ProviderScope& _scope;
-    QPointer<PlayerPageControllers> _controllers;
+    Clock& _clock;
+    QPointer<PlayerPageAssembly> _controllers;
     Callbacks _callbacks;
     std::unique_ptr<PlayerExitSequence> _sequence;
     bool _closed = false;

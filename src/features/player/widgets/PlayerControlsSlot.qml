@@ -10,7 +10,7 @@ import Zirv.Ui
 Item {
     id: root
 
-    // The page's controller (PlayerPageController).
+    // The page's controller (PlayerPageViewModel).
     property var controller: null
     // The page's engine (positions in seconds); none: no times yet.
     property var engine: null
@@ -22,6 +22,7 @@ Item {
     readonly property alias bottomControls: bottom
     readonly property alias topBar: top
 
+    readonly property var _actions: controller ? controller.actions : null
     readonly property var _volume: controller ? controller.volumeController : null
     readonly property var _skip: controller ? controller.skipController : null
     readonly property var _next: controller ? controller.nextEpisodeController : null
@@ -127,6 +128,9 @@ Item {
     // a tap. Handlers, not a mouse area: the buttons below still get the press.
     HoverHandler {
         id: pointer
+        // The pointer hides with the controls.
+        cursorShape: root.controller && !root.controller.pointerVisible ? Qt.BlankCursor
+                                                                          : Qt.ArrowCursor
         onPointChanged: {
             if (root.controller && hovered)
                 root.controller.pointerMoved(point.position.x, point.position.y, root.width,
@@ -175,11 +179,11 @@ Item {
             volume: root._volume ? root._volume.volume : 1
             muted: root._volume ? root._volume.muted : false
             playerWindow: root.playerWindow
-            onBackRequested: if (root.controller) root.controller.release()
-            onVolumeRequested: (v) => { if (root._volume) root._volume.setVolume(v) }
-            onMuteToggled: if (root._volume) root._volume.toggleMute()
-            onScreenshotRequested: if (root.panels) root.panels.takeScreenshot()
-            onInfoRequested: if (root.presenter) root.presenter.showInfoPanel()
+            onBackRequested: if (root._actions) root._actions.leavePlayer()
+            onVolumeRequested: (v) => { if (root._actions) root._actions.setVolume(v) }
+            onMuteToggled: if (root._actions) root._actions.toggleMute()
+            onScreenshotRequested: if (root._actions) root._actions.takeScreenshot()
+            onInfoRequested: if (root._actions) root._actions.showInfo()
         }
 
         // The season and episode label above the progress bar.
@@ -216,9 +220,9 @@ Item {
             controls.initialized: root.engine !== null && root.controller !== null
                                   && root.controller.initialized
             controls.fullscreen: root.controller ? root.controller.fullscreen : false
-            controls.onFullscreenToggled: if (root.controller) root.controller.toggleFullscreen()
-            controls.onPlayPauseRequested: if (root.controller) root.controller.togglePlayPause()
-            controls.onNextEpisodeRequested: if (root.controller) root.controller.playNextEpisode()
+            controls.onFullscreenToggled: if (root._actions) root._actions.toggleFullscreen()
+            controls.onPlayPauseRequested: if (root._actions) root._actions.togglePlayPause()
+            controls.onNextEpisodeRequested: if (root._actions) root._actions.nextEpisode()
             controls.onSubtitleRequested: (anchor) => { if (root.presenter) root.presenter.showSubtitlePanel(anchor) }
             controls.onAudioRequested: (anchor) => { if (root.presenter) root.presenter.showAudioTrackPanel(anchor) }
             controls.onPlaylistRequested: if (root.presenter) root.presenter.showPlaylistPanel()

@@ -78,7 +78,6 @@ FocusScope {
         if (panels.presenter && panels.presenter.drawerActive)
             panels.presenter.closeDrawer()
     }
-    function takeScreenshot() { if (panels.screenshots) panels.screenshots.take() }
 
     Connections {
         target: panels.presenter
@@ -97,15 +96,6 @@ FocusScope {
             else
                 panels.openSubtitleSearch()
         }
-    }
-
-    Keys.onPressed: (event) => {
-        if (host.keyPressed(event.key, event.modifiers, event.isAutoRepeat))
-            event.accepted = true
-    }
-    Keys.onReleased: (event) => {
-        if (host.keyReleased(event.key, event.modifiers, event.isAutoRepeat))
-            event.accepted = true
     }
 
     // Where openPanel's popups point (the keys and the tour open panels

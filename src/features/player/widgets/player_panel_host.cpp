@@ -13,10 +13,10 @@
 #include "core/providers/settings_providers.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
@@ -24,55 +24,7 @@
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"
 
-namespace {
-
-// The presenter's actions on the page's controllers, which may be gone by then.
-QCoro::Task<> changeSource(QPointer<PlayerPageControllers> c, domain::MediaSource source) {
-    if (!c || !c->trackController())
-        co_return;
-    auto change = c->trackController()->changeMediaSource(std::move(source));
-    co_await std::move(change);
-}
-
-QCoro::Task<> applyAspect(QPointer<PlayerPageControllers> c, domain::PlayerDisplayMode mode) {
-    if (!c || !c->trackController())
-        co_return;
-    auto apply = c->trackController()->applyAspectRatio(mode);
-    co_await std::move(apply);
-}
-
-QCoro::Task<> changeAudio(QPointer<PlayerPageControllers> c, int index) {
-    if (!c || !c->trackController())
-        co_return;
-    auto change = c->trackController()->changeAudioTrack(index);
-    co_await std::move(change);
-}
-
-QCoro::Task<> changeSubtitle(QPointer<PlayerPageControllers> c, int index) {
-    if (!c || !c->subtitleService())
-        co_return;
-    auto change = c->subtitleService()->changeSubtitle(index);
-    co_await std::move(change);
-}
-
-QCoro::Task<> togglePause(QPointer<PlayerEngine> engine) {
-    if (!engine)
-        co_return;
-    auto toggle = engine->command({QStringLiteral("cycle"), QStringLiteral("pause")});
-    co_await std::move(toggle);
-}
-
-QCoro::Task<> writeSpeed(QPointer<PlayerEngine> engine, double speed) {
-    if (!engine)
-        co_return;
-    auto write = engine->writeProperty(QStringLiteral("speed"), QString::number(speed, 'g', 17));
-    co_await std::move(write);
-}
-
-}  // namespace
-
-PlayerPanelHost::PlayerPanelHost(QObject* parent)
-    : QObject(parent), _clipboard(std::make_unique<GuiClipboardService>()) {
+PlayerPanelHost::PlayerPanelHost(QObject* parent) : QObject(parent) {
     _infoTimer = Clock::system().createTimer();
     _infoTimer->setSingleShot(false);
     connect(_infoTimer.get(), &Timer::timeout, this, [this] {
@@ -82,24 +34,21 @@ PlayerPanelHost::PlayerPanelHost(QObject* parent)
     });
 }
 
-PlayerPanelHost::~PlayerPanelHost() {
-    if (_screenshots)
-        _screenshots->dispose();
-}
+PlayerPanelHost::~PlayerPanelHost() = default;
 
 QObject* PlayerPanelHost::session() const {
     return _session;
 }
 
 void PlayerPanelHost::setSession(QObject* session) {
-    auto* typed = qobject_cast<PlayerPageController*>(session);
+    auto* typed = qobject_cast<PlayerPageViewModel*>(session);
     if (typed == _session)
         return;
     if (_session)
         disconnect(_session, nullptr, this, nullptr);
     _session = typed;
     if (_session)
-        connect(_session, &PlayerPageController::engineChanged, this, &PlayerPanelHost::rebuild);
+        connect(_session, &PlayerPageViewModel::engineChanged, this, &PlayerPanelHost::rebuild);
     Q_EMIT sessionChanged();
     rebuild();
 }
@@ -128,140 +77,19 @@ QString PlayerPanelHost::itemName() const {
 }
 
 void PlayerPanelHost::rebuild() {
-    PlayerPageControllers* controllers = _session ? _session->controllers() : nullptr;
-    PlayerEngine* engine = controllers ? controllers->engine() : nullptr;
-    if (controllers == _controllers && (!controllers || _presenter))
+    PlayerPageAssembly* controllers = _session ? _session->controllers() : nullptr;
+    if (controllers == _controllers)
         return;
-    if (_screenshots)
-        _screenshots->dispose();
-    _presenter.reset();
-    _screenshots.reset();
-    _shortcuts.reset();
     _controllers = controllers;
-    ProviderScope* s = scope();
-    if (!controllers || !engine || !s) {
-        Q_EMIT controllersChanged();
-        return;
-    }
-    QPointer<PlayerPageControllers> c(controllers);
-    auto localizations = [this] { return texts(); };
-
-    PlayerPanelPresenter::Options p;
-    p.engine = engine;
-    p.scope = s;
-    p.drawer = controllers->drawerController();
-    p.isTvMode = [] { return ResponsiveUtils::isTVMode(); };
-    p.isFullscreen = [s] { return s->read(fullscreenStateProvider).isFullscreen(); };
-    p.startHideTimer = [c] {
-        if (c && c->controlsVisibility())
-            c->controlsVisibility()->startHideTimer();
-    };
-    p.cancelHideTimer = [c] {
-        if (c && c->controlsVisibility())
-            c->controlsVisibility()->cancelHideTimer();
-    };
-    p.episodes = [c] {
-        return c && c->episodeNavigator() ? c->episodeNavigator()->episodes()
-                                          : QList<domain::Episode>();
-    };
-    p.currentIndex = [c] {
-        return c && c->episodeNavigator() ? c->episodeNavigator()->currentIndex() : -1;
-    };
-    p.changeMediaSource = [c](domain::MediaSource source) {
-        return changeSource(c, std::move(source));
-    };
-    p.applyAspectRatio = [c](domain::PlayerDisplayMode mode) { return applyAspect(c, mode); };
-    p.changeAudioTrack = [c](int index) { return changeAudio(c, index); };
-    p.changeSubtitle = [c](int index) { return changeSubtitle(c, index); };
-    p.prefetch = [s](QString id) { s->read(playbackInfoPrefetchServiceProvider).prefetch(id); };
-    p.localizations = localizations;
-    _presenter = std::make_unique<PlayerPanelPresenter>(std::move(p));
-
-    _picker = std::make_unique<QuickFolderPicker>(qmlEngine(this));
-    ScreenshotController::Options o;
-    o.settings = &s->read(playbackSettingsStoreProvider);
-    o.folderPicker = _picker.get();
-    o.clipboard = _clipboard.get();
-    o.localizations = localizations;
-    _screenshots = std::make_unique<ScreenshotController>(*engine, std::move(o));
-
-    PlayerShortcutHandler::Callbacks k;
-    QPointer<PlayerEngine> e(engine);
-    k.onPlayPause = [e] {
-        fireAndForget(togglePause(e), AppLogger::player(), QStringLiteral("播放暂停失败"),
-                      LogLevel::Warning);
-    };
-    k.onSkip = [c, e](int seconds) {
-        if (!c || !e)
-            return;
-        double target = std::max(0.0, e->position() + seconds);
-        if (e->duration() > 0)
-            target = std::min(target, e->duration());
-        c->seek(PlayerPageControllers::Duration(qint64(target * 1e6)));
-    };
-    k.getVolume = [c] {
-        return c && c->volumeController() ? c->volumeController()->volume() : 1.0;
-    };
-    k.onSetVolume = [c](double v) {
-        if (c && c->volumeController())
-            c->volumeController()->setVolume(v);
-    };
-    k.onToggleMute = [c] {
-        if (c && c->volumeController())
-            c->volumeController()->toggleMute();
-    };
-    k.onNextEpisode = [c] {
-        if (c && c->episodeNavigator())
-            c->episodeNavigator()->playNext();
-    };
-    k.onPreviousEpisode = [c] {
-        if (c && c->episodeNavigator())
-            c->episodeNavigator()->playPrevious();
-    };
-    QPointer<ScreenshotController> shots(_screenshots.get());
-    k.onScreenshot = [shots] {
-        if (shots)
-            shots->take();
-    };
-    QPointer<PlayerPanelPresenter> presenter(_presenter.get());
-    k.onShowInfo = [presenter] {
-        if (presenter)
-            presenter->showInfoPanel();
-    };
-    QPointer<PlayerPageController> page(_session);
-    k.onGoBack = [presenter, page] {
-        // Back closes an open drawer first, then leaves the page.
-        if (presenter && presenter->drawerActive())
-            presenter->closeDrawer();
-        else if (page)
-            page->release();
-    };
-    k.isDisposed = [c] { return !c || c->isDisposed(); };
-    k.isControlsVisible = [c] {
-        return c && c->controlsVisibility() && c->controlsVisibility()->showControls();
-    };
-    k.onShowControls = [c] {
-        if (c && c->controlsVisibility())
-            c->controlsVisibility()->showControlsUI();
-    };
-    k.onLongPressStart = [e, s] {
-        const double speed = s->read(playbackSettingsStoreProvider).getLongPressSpeed();
-        s->read(playbackStateProvider).setPlaybackSpeed(speed);
-        if (e)
-            fireAndForget(writeSpeed(e, speed), AppLogger::player(), QStringLiteral("倍速失败"),
-                          LogLevel::Warning);
-    };
-    k.onLongPressEnd = [e, s] {
-        s->read(playbackStateProvider).setPlaybackSpeed(1.0);
-        if (e)
-            fireAndForget(writeSpeed(e, 1.0), AppLogger::player(), QStringLiteral("倍速失败"),
-                          LogLevel::Warning);
-    };
-    _shortcuts = std::make_unique<PlayerShortcutHandler>(std::move(k), Clock::system());
-    fireAndForget(_shortcuts->initSettings(s->read(playbackSettingsStoreProvider)),
-                  AppLogger::getLogger(QStringLiteral("PlayerShortcutHandler")),
-                  QStringLiteral("快捷键设置读取失败"), LogLevel::Warning);
     Q_EMIT controllersChanged();
+}
+
+PlayerPanelPresenter* PlayerPanelHost::presenter() const {
+    return _controllers ? _controllers->panelPresenter() : nullptr;
+}
+
+ScreenshotController* PlayerPanelHost::screenshots() const {
+    return _controllers ? _controllers->screenshotController() : nullptr;
 }
 
 SubtitleSearchModel* PlayerPanelHost::newSubtitleSearch(QObject* owner) {
@@ -274,14 +102,6 @@ SubtitleSearchModel* PlayerPanelHost::newSubtitleSearch(QObject* owner) {
                                           std::move(o), owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
-}
-
-bool PlayerPanelHost::keyPressed(int key, int modifiers, bool autoRepeat) {
-    return _shortcuts && _shortcuts->handleKeyPress(key, modifiers, autoRepeat);
-}
-
-bool PlayerPanelHost::keyReleased(int key, int modifiers, bool autoRepeat) {
-    return _shortcuts && _shortcuts->handleKeyRelease(key, modifiers, autoRepeat);
 }
 
 void PlayerPanelHost::setReadingInfo(bool reading) {

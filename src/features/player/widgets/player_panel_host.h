@@ -7,24 +7,19 @@
 #include <memory>
 
 #include "features/player/player_drawer_controller.h"
-#include "features/player/player_shortcut_handler.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 #include "features/player/widgets/subtitle_search_model.h"
 
-class PlayerPageControllers;
-class PlayerPageController;
+class PlayerPageAssembly;
+class PlayerPageViewModel;
 class ProviderScope;
 class Timer;
-class GuiClipboardService;
-class QuickFolderPicker;
 
-// The player page's panels, screenshots and keys over the page's session:
-// the panel presenter, the screenshot controller and the shortcut handler,
-// built from the session's controllers (again after an episode switch),
-// the subtitle search's model, and the playback information read each
-// second while its panel is open. Until the player page is rebuilt the
-// views reach them here.
+// What the player's panels need beyond the playback's assembly: its panel
+// presenter and screenshot controller as the page's playback changes (an
+// episode switch), the subtitle search's model, and the playback
+// information read each second while its panel is open.
 class PlayerPanelHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,8 +38,8 @@ public:
 
     QObject* session() const;
     void setSession(QObject* session);
-    PlayerPanelPresenter* presenter() const { return _presenter.get(); }
-    ScreenshotController* screenshots() const { return _screenshots.get(); }
+    PlayerPanelPresenter* presenter() const;
+    ScreenshotController* screenshots() const;
     PlayerDrawerController* drawer() const;
     QString itemName() const;
     QVariantList infoRows() const { return _infoRows; }
@@ -53,9 +48,6 @@ public:
 
     // A new model for one opening of the subtitle search (owned by the caller's item).
     Q_INVOKABLE SubtitleSearchModel* newSubtitleSearch(QObject* owner);
-    // The page's keys.
-    Q_INVOKABLE bool keyPressed(int key, int modifiers, bool autoRepeat);
-    Q_INVOKABLE bool keyReleased(int key, int modifiers, bool autoRepeat);
 
     // The rows of the information panel from the engine's values.
     static QVariantList infoRowsFrom(const QVariantMap& values, const AppLocalizations& l10n);
@@ -71,13 +63,8 @@ private:
     AppLocalizations texts() const;
     QCoro::Task<> readInfo();
 
-    QPointer<PlayerPageController> _session;
-    QPointer<PlayerPageControllers> _controllers;
-    std::unique_ptr<PlayerPanelPresenter> _presenter;
-    std::unique_ptr<ScreenshotController> _screenshots;
-    std::unique_ptr<PlayerShortcutHandler> _shortcuts;
-    std::unique_ptr<GuiClipboardService> _clipboard;
-    std::unique_ptr<QuickFolderPicker> _picker;
+    QPointer<PlayerPageViewModel> _session;
+    QPointer<PlayerPageAssembly> _controllers;
     std::unique_ptr<Timer> _infoTimer;
     QVariantList _infoRows;
     bool _readingInfo = false;

@@ -133,8 +133,7 @@ QCoro::Task<> PlayerPanelPresenter::applySpeed(double speed) {
     if (_options.scope)
         _options.scope->read(playbackStateProvider).setPlaybackSpeed(speed);
     if (_options.engine) {
-        auto write = _options.engine->writeProperty(QStringLiteral("speed"),
-                                                    QString::number(speed, 'g', 17));
+        auto write = _options.engine->setSpeed(speed);
         co_await std::move(write);
     }
     if (!self || !_options.scope)
@@ -213,6 +212,40 @@ void PlayerPanelPresenter::openSubtitleSearch() {
     }
 }
 
+QStringList PlayerPanelPresenter::missingOptions() const {
+    QStringList missing;
+    const auto need = [&missing](bool set, const char* name) {
+        if (!set)
+            missing << QString::fromLatin1(name);
+    };
+    const Options& o = _options;
+    need(o.engine, "engine");
+    need(o.scope, "scope");
+    need(o.drawer, "drawer");
+    need(bool(o.isTvMode), "isTvMode");
+    need(bool(o.isFullscreen), "isFullscreen");
+    need(bool(o.startHideTimer), "startHideTimer");
+    need(bool(o.cancelHideTimer), "cancelHideTimer");
+    need(bool(o.episodes), "episodes");
+    need(bool(o.currentIndex), "currentIndex");
+    need(bool(o.changeMediaSource), "changeMediaSource");
+    need(bool(o.applyAspectRatio), "applyAspectRatio");
+    need(bool(o.changeAudioTrack), "changeAudioTrack");
+    need(bool(o.changeSubtitle), "changeSubtitle");
+    need(bool(o.playlistSwitch), "playlistSwitch");
+    need(bool(o.playbackSettingsChanged), "playbackSettingsChanged");
+    need(bool(o.prefetch), "prefetch");
+    need(bool(o.localizations), "localizations");
+    return missing;
+}
+
+void PlayerPanelPresenter::closePanels() {
+    if (drawerActive())
+        closeDrawer();
+    else
+        Q_EMIT closeSidePanelRequested();
+}
+
 void PlayerPanelPresenter::choosePlaylistEpisode(int row) {
     const QList<domain::Episode> list =
         _options.episodes ? _options.episodes() : QList<domain::Episode>();
@@ -220,10 +253,7 @@ void PlayerPanelPresenter::choosePlaylistEpisode(int row) {
         return;
     const int current = _options.currentIndex ? _options.currentIndex() : -1;
     if (row == current) {
-        if (drawerActive())
-            closeDrawer();
-        else
-            Q_EMIT closeSidePanelRequested();
+        closePanels();
         return;
     }
     if (_options.playlistSwitch)

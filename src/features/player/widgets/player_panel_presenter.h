@@ -78,6 +78,10 @@ public:
     explicit PlayerPanelPresenter(Options options, QObject* parent = nullptr);
 
     bool drawerActive() const;
+    // The names of the options the page left unset (all are needed).
+    QStringList missingOptions() const;
+    // Closes the open TV drawer tab, else the side panel.
+    void closePanels();
 
     // The buttons' actions; `anchor` is the pressed button (it places the popup).
     Q_INVOKABLE void showSettingsPanel(QObject* anchor = nullptr);

@@ -16,8 +16,16 @@
 #include "features/player/page/player_page_rules.h"
 #include "features/player/player_page_host.h"
 
+class ClipboardService;
 class Clock;
+class FolderPicker;
+class PlayerActions;
 class PlayerContext;
+class PlayerExitSequence;
+class PlayerPageExit;
+class PlayerPanelPresenter;
+class PlayerShortcutHandler;
+class ScreenshotController;
 class PlayerControlsVisibilityController;
 class PlayerDanmakuHelper;
 class PlayerDrawerController;
@@ -53,18 +61,22 @@ void setPageFieldOnce(T*& field, T* value, const char* name,
         record(name);
 }
 
-// The engine and the controllers of one player page, created in the page's
-// order and wired to each other and to the app-wide player states: the
-// lifecycle manager, controls visibility, drawer, comment helper (a stand-in
-// with comments off), next-episode and still-watching controllers, episode
-// navigator, progress reporter, subtitle service, track controller, the
-// engine's log and the initialisation helper, which opens the page's item.
+// One playback of the player page, assembled: the engine and every
+// controller, created in the page's order and wired to each other and to the
+// app-wide player states in this one place. The lifecycle manager, controls
+// visibility, drawer, comment helper (a stand-in with comments off),
+// next-episode and still-watching controllers, episode navigator, progress
+// reporter, subtitle service, remote commands, track controller, buffer
+// information, skip prompts, the engine-event wiring, the initialisation
+// helper that opens the item, then the leaving sequence, the panels, the
+// screenshots, the shortcut handler and the one action set that keys,
+// buttons, media keys and remote commands share.
 //
-// Until the player page exists this is the page's wiring: it also carries
-// the engine-event wiring through its stream listener manager, the page's episode switch (leave,
-// then hand the next episode's request to the owner) and its leaving (one stop report, the
-// controllers disposed, the engine released).
-class PlayerPageControllers : public QObject, private LogMixin {
+// It carries the page's episode switch (leave, then hand the next episode's
+// request to the owner) and its leaving (one stop report, the controllers
+// disposed, the engine released). What it needs of the page it asks through
+// its signals; unservedNeeds() names any that nothing serves.
+class PlayerPageAssembly : public QObject, private LogMixin {
     Q_OBJECT
 public:
     using Duration = std::chrono::microseconds;
@@ -93,11 +105,21 @@ public:
         // Told the name of each engine and controller field as it is set,
         // in order (a test's recording seam).
         std::function<void(const char* field)> recordField;
+        // The leaving sequence's window: a player window of its own, and the
+        // resize it asks for (the window service's when unset).
+        bool ownWindow = false;
+        std::function<void(double, double)> resizeWindow;
+        // Where screenshots are copied and saved (none: those two fail
+        // with their toast).
+        ClipboardService* clipboard = nullptr;
+        FolderPicker* folderPicker = nullptr;
+        // Whether the layout is the TV one (the drawer instead of popups).
+        std::function<bool()> isTvMode;
     };
 
-    PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request, Options options,
+    PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request, Options options,
                           QObject* parent = nullptr);
-    ~PlayerPageControllers() override;
+    ~PlayerPageAssembly() override;
 
     // The page's start: the states reset, then the open (after this returns).
     void start();
@@ -106,13 +128,13 @@ public:
     // Leaving: the stop report (none when one was sent already), the
     // controllers disposed, the engine released. Once.
     QCoro::Task<> leave();
-    // Seeks the engine, marking the seek in the UI state.
-    void seek(Duration position);
-    // The page's play/pause (the centre play button, the keys).
-    void togglePlayPause();
     // The page's video item draws: a waiting open goes on.
     void setVideoOutputReady();
     bool isVideoOutputReady() const { return _videoOutputReady; }
+
+    // Back, Stop, a remote Stop: the page leaves (its own leaving when it
+    // listens to leaveRequested).
+    void requestLeave();
 
     static int openPlayerCount();
     // A page without controllers (sent to another device) counts too.
@@ -137,6 +159,17 @@ public:
     PlayerSkipController* skipController() const { return _skip; }
     PlayerRemoteCommandController* remoteCommandController() const { return _remote; }
     PlayerStreamReopener* streamReopener() const { return _reopener; }
+    PlayerPageExit* pageExit() const { return _exit; }
+    PlayerExitSequence* exitSequence() const;
+    PlayerPanelPresenter* panelPresenter() const { return _presenter; }
+    ScreenshotController* screenshotController() const { return _screenshots; }
+    PlayerShortcutHandler* shortcutHandler() const { return _shortcuts; }
+    PlayerActions* actions() const { return _actions; }
+    PlayerDanmakuHelper* danmakuHelper() const { return _danmaku.get(); }
+    ProviderScope& scope() const { return _scope; }
+    // What the assembly needs of its page (signals, callbacks) that nothing
+    // serves: empty once the page is wired. A debug build warns of each.
+    QStringList unservedNeeds() const;
     bool isDisposed() const { return _disposed; }
     // The skip buttons' lengths (from the settings; 30 and 10 when they do
     // not parse) and the long-press speed.
@@ -156,6 +189,10 @@ Q_SIGNALS:
     // A controller changed what the page shows: at most one per 100 ms.
     void rebuildRequested();
     void videoOutputArrived();
+    // The leaving sequence has left: the page closes.
+    void left();
+    // The page is asked to leave (Back, Stop, the remote Stop).
+    void leaveRequested();
 
 private:
     bool alive() const;
@@ -170,6 +207,7 @@ private:
     QCoro::Task<> startPlayback();
     void disposeControllers();
     void setPaused(bool paused);
+    void onPlaybackBehaviorChanged();
     void onControllerChanged();
     // A STRM or remote source: the cache speed is polled all along.
     void startContinuousSpeedPollingIfNeeded();
@@ -204,6 +242,11 @@ private:
     PlayerSkipController* _skip = nullptr;
     PlayerRemoteCommandController* _remote = nullptr;
     PlayerStreamReopener* _reopener = nullptr;
+    PlayerPageExit* _exit = nullptr;
+    PlayerPanelPresenter* _presenter = nullptr;
+    ScreenshotController* _screenshots = nullptr;
+    PlayerShortcutHandler* _shortcuts = nullptr;
+    PlayerActions* _actions = nullptr;
     player_page_rules::RebuildThrottle _rebuildThrottle;
     bool _videoOutputReady = false;
     int _skipForwardSeconds = kDefaultSkipForward;

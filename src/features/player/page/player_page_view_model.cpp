@@ -1,5 +1,6 @@
-#include "features/player/page/player_page_controller.h"
+#include "features/player/page/player_page_view_model.h"
 
+#include <QQuickItem>
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
@@ -18,7 +19,15 @@
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/input/player_input_router.h"
 #include "features/player/page/player_page_exit.h"
+#include "features/player/player_shortcut_handler.h"
+#include "features/player/widgets/player_panel_presenter.h"
+#include "features/player/widgets/screenshot_controller.h"
+#include "features/player/widgets/system_screenshot_services.h"
+#include "shared/ui/app_shortcut_manager.h"
+#include "shared/ui/responsive_utils.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
@@ -66,7 +75,9 @@ QString argbText(domain::Argb argb) {
 
 }  // namespace
 
-bool PlayerPageController::View::operator==(const View& other) const {
+bool PlayerPageViewModel::View::operator==(const View& other) const {
+    if (pointerVisible != other.pointerVisible)
+        return false;
     return layer == other.layer && errorText == other.errorText && errorType == other.errorType &&
            errorLook.icon == other.errorLook.icon &&
            errorLook.titleKey == other.errorLook.titleKey &&
@@ -88,55 +99,55 @@ bool PlayerPageController::View::operator==(const View& other) const {
            backdropUrl == other.backdropUrl;
 }
 
-PlayerPageController::PlayerPageController(QObject* parent) : QObject(parent) {}
+PlayerPageViewModel::PlayerPageViewModel(QObject* parent) : QObject(parent) {}
 
-PlayerPageController::~PlayerPageController() {
+PlayerPageViewModel::~PlayerPageViewModel() {
     for (const auto& subscription : std::as_const(_stateSubscriptions))
         disconnect(subscription);
     disconnect(_subtitleSubscription);
     disconnect(_videoSizeSubscription);
-    delete _exit.data();
+    AppShortcutManager::instance().removeMediaKeyHandler(this);
     if (_remoteOnly)
-        PlayerPageControllers::countPageWithoutControllers(-1);
+        PlayerPageAssembly::countPageWithoutControllers(-1);
     // A page torn down without leaving: the controllers send the stop
     // report from the cached stop data and release the engine themselves.
     delete _controllers.data();
 }
 
-void PlayerPageController::setScopeForTesting(ProviderScope* scope) {
+void PlayerPageViewModel::setScopeForTesting(ProviderScope* scope) {
     testScope() = scope;
 }
 
-void PlayerPageController::setVideoOutputWaitForTesting(bool wait) {
+void PlayerPageViewModel::setVideoOutputWaitForTesting(bool wait) {
     waitForVideoOutput() = wait;
 }
 
-void PlayerPageController::setEngineFactoryForTesting(
+void PlayerPageViewModel::setEngineFactoryForTesting(
     std::function<std::unique_ptr<PlayerEngine>()> make) {
     engineFactory() = std::move(make);
 }
 
-void PlayerPageController::setPlayerWindowForTesting(std::optional<bool> playerWindow,
+void PlayerPageViewModel::setPlayerWindowForTesting(std::optional<bool> playerWindow,
                                                      std::function<void(double, double)> resize) {
     windowForTesting() = {playerWindow, std::move(resize)};
 }
 
-PlayerPageExit* PlayerPageController::exit() const {
-    return _exit.data();
+PlayerPageExit* PlayerPageViewModel::exit() const {
+    return _controllers ? _controllers->pageExit() : nullptr;
 }
 
-bool PlayerPageController::inPlayerWindow() const {
+bool PlayerPageViewModel::inPlayerWindow() const {
     return windowForTesting().playerWindow.value_or(PlayerLauncher::isPlayerProcess());
 }
 
-ProviderScope* PlayerPageController::scope() const {
+ProviderScope* PlayerPageViewModel::scope() const {
     if (testScope())
         return testScope();
     AppScope* app = AppScope::instance();
     return app ? &app->scope() : nullptr;
 }
 
-void PlayerPageController::setRecord(const QVariantMap& record) {
+void PlayerPageViewModel::setRecord(const QVariantMap& record) {
     if (_record == record)
         return;
     _record = record;
@@ -146,15 +157,15 @@ void PlayerPageController::setRecord(const QVariantMap& record) {
         openRecord();
 }
 
-MpvController* PlayerPageController::engine() const {
+MpvController* PlayerPageViewModel::engine() const {
     return _controllers ? qobject_cast<MpvController*>(_controllers->engine()) : nullptr;
 }
 
-QString PlayerPageController::itemId() const {
+QString PlayerPageViewModel::itemId() const {
     return _controllers ? _controllers->request().record.itemId : QString();
 }
 
-PlayerPageRequest PlayerPageController::requestFromRecord(const QVariantMap& record) {
+PlayerPageRequest PlayerPageViewModel::requestFromRecord(const QVariantMap& record) {
     const QVariant waiting = record.value(QStringLiteral("pageRequestId"));
     if (waiting.isValid()) {
         if (std::optional<PlayerPageRequest> request =
@@ -170,19 +181,35 @@ PlayerPageRequest PlayerPageController::requestFromRecord(const QVariantMap& rec
     return request;
 }
 
-void PlayerPageController::componentComplete() {
+void PlayerPageViewModel::componentComplete() {
     _complete = true;
+    // The page is the item this view model is declared in.
+    _keys = std::make_unique<PlayerInputRouter>(
+        [this](PlayerInputRouter::Phase phase, int key, int modifiers) {
+            PlayerShortcutHandler* handler =
+                _controllers ? _controllers->shortcutHandler() : nullptr;
+            if (!handler)
+                return false;
+            const auto handlerPhase = phase == PlayerInputRouter::Phase::press
+                                          ? PlayerShortcutHandler::KeyPhase::press
+                                      : phase == PlayerInputRouter::Phase::repeat
+                                          ? PlayerShortcutHandler::KeyPhase::repeat
+                                          : PlayerShortcutHandler::KeyPhase::release;
+            return handler->handleKeyEvent(handlerPhase, key, modifiers);
+        },
+        [] { return ResponsiveUtils::isTVMode(); }, [this] { pointerActivity(); });
+    _keys->setPage(qobject_cast<QQuickItem*>(parent()));
     openRecord();
 }
 
-void PlayerPageController::openRecord() {
+void PlayerPageViewModel::openRecord() {
     PlayerPageRequest request = requestFromRecord(_record);
     if (!request.record.showsPlayerPage())
         return;
     begin(std::move(request));
 }
 
-void PlayerPageController::listenToStates() {
+void PlayerPageViewModel::listenToStates() {
     if (!_stateSubscriptions.isEmpty())
         return;
     ProviderScope* s = scope();
@@ -190,25 +217,25 @@ void PlayerPageController::listenToStates() {
         return;
     _stateSubscriptions
         << connect(&s->read(playerErrorProvider), &PlayerErrorNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(playbackStateProvider), &PlaybackStateNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(playerTrackProvider), &PlayerTrackNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(playerControlsProvider), &PlayerControlsNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(playerUiStateProvider), &PlayerUiStateNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         << connect(&s->read(fullscreenStateProvider), &FullscreenNotifier::stateChanged, this,
-                   &PlayerPageController::refresh)
+                   &PlayerPageViewModel::refresh)
         // The loading backdrop follows the backdrops setting.
         << connect(&s->read(enableBackdropsProvider), &EnableBackdropsNotifier::stateChanged, this,
-                   &PlayerPageController::refresh);
+                   &PlayerPageViewModel::refresh);
 }
 
-void PlayerPageController::refresh() {
+void PlayerPageViewModel::refresh() {
     ProviderScope* s = scope();
     View next;
     if (s && !_remoteOnly && _controllers) {
@@ -246,6 +273,7 @@ void PlayerPageController::refresh() {
             next.episodeLabel =
                 player_page_rules::episodeLabel(item->parentIndexNumber, item->indexNumber);
         next.controlsVisible = s->read(playerControlsProvider).showControls();
+        next.pointerVisible = s->read(playerControlsProvider).state().isCursorVisible;
         next.fullscreen = s->read(fullscreenStateProvider).isFullscreen();
         next.seeking = s->read(playerUiStateProvider).isSeeking();
         next.hovering = playback.isHovering;
@@ -296,7 +324,7 @@ void PlayerPageController::refresh() {
     Q_EMIT stateChanged();
 }
 
-void PlayerPageController::watchSubtitleText() {
+void PlayerPageViewModel::watchSubtitleText() {
     disconnect(_subtitleSubscription);
     PlayerEngine* engine = _controllers ? _controllers->engine() : nullptr;
     const QString text = engine ? engine->subtitleText() : QString();
@@ -315,7 +343,7 @@ void PlayerPageController::watchSubtitleText() {
         });
 }
 
-bool PlayerPageController::playOnDevice(const PlayerPageRequest& request) {
+bool PlayerPageViewModel::playOnDevice(const PlayerPageRequest& request) {
     ProviderScope* s = scope();
     if (!s || request.record.isRemotePlayed)
         return false;
@@ -331,14 +359,14 @@ bool PlayerPageController::playOnDevice(const PlayerPageRequest& request) {
                              QStringLiteral(" → ") + device + QStringLiteral(", ticks=") +
                              (ticks ? QString::number(*ticks) : QStringLiteral("null")));
     _remoteOnly = true;
-    PlayerPageControllers::countPageWithoutControllers(1);
+    PlayerPageAssembly::countPageWithoutControllers(1);
     refresh();
     std::shared_ptr<EmbyApi> api = s->readShared(embyApiProvider);
     const QString locale = s->read(localeProvider).interfaceLocaleCode();
     // The page waits for the command's outcome: a success says where the
     // item went, a failure says why it did not; either way the page closes.
     fireAndForget(
-        [](QPointer<PlayerPageController> self, std::shared_ptr<EmbyApi> client, QString session,
+        [](QPointer<PlayerPageViewModel> self, std::shared_ptr<EmbyApi> client, QString session,
            QString id, std::optional<qint64> start, QString name,
            QString localeCode) -> QCoro::Task<> {
             const AppLocalizations l10n(localeCode);
@@ -364,7 +392,7 @@ bool PlayerPageController::playOnDevice(const PlayerPageRequest& request) {
     return true;
 }
 
-void PlayerPageController::begin(PlayerPageRequest request) {
+void PlayerPageViewModel::begin(PlayerPageRequest request) {
     ProviderScope* s = scope();
     if (!s) {
         AppLogger::player().warning(QStringLiteral("播放器页面没有可用的应用作用域"));
@@ -374,12 +402,12 @@ void PlayerPageController::begin(PlayerPageRequest request) {
     listenToStates();
     if (playOnDevice(request))
         return;
-    PlayerPageControllers::Options options;
+    PlayerPageAssembly::Options options;
     options.playerWindow = PlayerLauncher::isPlayerProcess();
     options.makeEngine = engineFactory();
     options.waitForVideoOutput = waitForVideoOutput();
     options.videoOutputWait = kVideoOutputWait;
-    const QPointer<PlayerPageController> self(this);
+    const QPointer<PlayerPageViewModel> self(this);
     options.replaceWithEpisode = [self](PlayerPageRequest next) {
         if (self)
             self->replaceWith(std::move(next));
@@ -400,23 +428,31 @@ void PlayerPageController::begin(PlayerPageRequest request) {
         entry.icon = QStringLiteral("info");
         ToastQueue::instance().show(std::move(entry));
     };
-    auto* controllers = new PlayerPageControllers(*s, std::move(request), std::move(options), this);
+    options.ownWindow = inPlayerWindow();
+    options.resizeWindow = windowForTesting().resize;
+    if (!_clipboard)
+        _clipboard = std::make_unique<GuiClipboardService>();
+    if (!_folderPicker)
+        _folderPicker = std::make_unique<QuickFolderPicker>(qmlEngine(this));
+    options.clipboard = _clipboard.get();
+    options.folderPicker = _folderPicker.get();
+    options.isTvMode = [] { return ResponsiveUtils::isTVMode(); };
+    auto* controllers = new PlayerPageAssembly(*s, std::move(request), std::move(options), this);
     _controllers = controllers;
-    connect(controllers, &PlayerPageControllers::rebuildRequested, this,
-            &PlayerPageController::refresh);
+    connect(controllers, &PlayerPageAssembly::rebuildRequested, this,
+            &PlayerPageViewModel::refresh);
+    connect(controllers, &PlayerPageAssembly::leaveRequested, this, &PlayerPageViewModel::release);
+    connect(controllers, &PlayerPageAssembly::left, this, &PlayerPageViewModel::finishLeaving);
     if (PlayerInitializationHelper* helper = controllers->initializationHelper())
         connect(helper, &PlayerInitializationHelper::requestedItemChanged, this,
-                &PlayerPageController::refresh);
-    if (_exit)
-        _exit->deleteLater();
-    PlayerPageExit::Callbacks leaving;
-    leaving.close = [self] {
-        if (self)
-            self->finishLeaving();
-    };
-    leaving.playerWindow = inPlayerWindow();
-    leaving.resize = windowForTesting().resize;
-    _exit = new PlayerPageExit(*s, controllers, controllers->clock(), std::move(leaving), this);
+                &PlayerPageViewModel::refresh);
+    // The app-wide hook hands the media keys to this playback.
+    AppShortcutManager::instance().setMediaKeyHandler(this, [self](int key) {
+        PlayerShortcutHandler* handler =
+            self && self->_controllers ? self->_controllers->shortcutHandler() : nullptr;
+        if (handler)
+            handler->handleMediaKey(key);
+    });
     if (_videoOutputReady)
         controllers->setVideoOutputReady();
     Q_EMIT engineChanged();
@@ -426,7 +462,7 @@ void PlayerPageController::begin(PlayerPageRequest request) {
     controllers->start();
 }
 
-void PlayerPageController::setVideoOutputReady() {
+void PlayerPageViewModel::setVideoOutputReady() {
     if (!_videoOutputReady) {
         _videoOutputReady = true;
         Q_EMIT videoOutputReadyChanged();
@@ -435,7 +471,7 @@ void PlayerPageController::setVideoOutputReady() {
         _controllers->setVideoOutputReady();
 }
 
-void PlayerPageController::replaceWith(PlayerPageRequest request) {
+void PlayerPageViewModel::replaceWith(PlayerPageRequest request) {
     // The old playback has left (its stop sent, its engine released).
     if (_controllers)
         _controllers->deleteLater();
@@ -449,7 +485,7 @@ void PlayerPageController::replaceWith(PlayerPageRequest request) {
     begin(std::move(request));
 }
 
-void PlayerPageController::openLocalFile(const QString& path) {
+void PlayerPageViewModel::openLocalFile(const QString& path) {
     if (_controllers) {
         _controllers->deleteLater();
         _controllers = nullptr;
@@ -462,63 +498,61 @@ void PlayerPageController::openLocalFile(const QString& path) {
     begin(std::move(request));
 }
 
-void PlayerPageController::retry() {
+void PlayerPageViewModel::retry() {
     if (_controllers)
         fireAndForget(_controllers->retry(), AppLogger::player(), QStringLiteral("重试播放失败"));
 }
 
-void PlayerPageController::togglePlayPause() {
+void PlayerPageViewModel::togglePlayPause() {
     if (_controllers)
-        _controllers->togglePlayPause();
+        _controllers->actions()->togglePlayPause();
 }
 
-void PlayerPageController::pause() {
-    PlayerEngine* playing = _controllers ? _controllers->engine() : nullptr;
-    if (playing && playing->isPlaying())
-        _controllers->togglePlayPause();
+void PlayerPageViewModel::pause() {
+    if (_controllers)
+        _controllers->actions()->pause();
 }
 
-QObject* PlayerPageController::volumeController() const {
+QObject* PlayerPageViewModel::volumeController() const {
     return _controllers ? _controllers->volumeController() : nullptr;
 }
 
-QObject* PlayerPageController::skipController() const {
+QObject* PlayerPageViewModel::skipController() const {
     return _controllers ? _controllers->skipController() : nullptr;
 }
 
-QObject* PlayerPageController::nextEpisodeController() const {
+QObject* PlayerPageViewModel::nextEpisodeController() const {
     return _controllers ? _controllers->nextEpisodeController() : nullptr;
 }
 
-QObject* PlayerPageController::stillWatchingController() const {
+QObject* PlayerPageViewModel::stillWatchingController() const {
     return _controllers ? _controllers->stillWatchingController() : nullptr;
 }
 
-QObject* PlayerPageController::nextEpisodeCountdown() const {
+QObject* PlayerPageViewModel::nextEpisodeCountdown() const {
     PlayerLifecycleManager* lifecycle = _controllers ? _controllers->lifecycleManager() : nullptr;
     return lifecycle ? lifecycle->nextEpisodePromptAnimation() : nullptr;
 }
 
-QObject* PlayerPageController::stillWatchingCountdown() const {
+QObject* PlayerPageViewModel::stillWatchingCountdown() const {
     PlayerLifecycleManager* lifecycle = _controllers ? _controllers->lifecycleManager() : nullptr;
     return lifecycle ? lifecycle->stillWatchingPromptAnimation() : nullptr;
 }
 
-void PlayerPageController::beginSeek() {
+void PlayerPageViewModel::beginSeek() {
     if (ProviderScope* s = scope(); s && _controllers)
         s->read(playerUiStateProvider).setSeeking(true);
 }
 
-void PlayerPageController::seekTo(double positionMs) {
-    if (!_controllers || !_exit)
+void PlayerPageViewModel::seekTo(double positionMs) {
+    if (!_controllers)
         return;
-    const auto target = std::chrono::microseconds(qint64(std::max(0.0, positionMs) * 1000.0));
-    _exit->sequence().seek(target);
+    _controllers->actions()->seekToMs(positionMs);
     if (PlayerControlsVisibilityController* controls = _controllers->controlsVisibility())
         controls->showControlsUI();
 }
 
-void PlayerPageController::hoverAt(double positionMs) {
+void PlayerPageViewModel::hoverAt(double positionMs) {
     ProviderScope* s = scope();
     if (!s || !_controllers)
         return;
@@ -531,19 +565,19 @@ void PlayerPageController::hoverAt(double positionMs) {
     playback.setHovering(true);
 }
 
-void PlayerPageController::showControls() {
+void PlayerPageViewModel::showControls() {
     if (PlayerControlsVisibilityController* controls =
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->showControlsUI();
 }
 
-void PlayerPageController::tapScreen() {
+void PlayerPageViewModel::tapScreen() {
     if (PlayerControlsVisibilityController* controls =
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->onScreenTap();
 }
 
-void PlayerPageController::pointerMoved(double x, double y, double width, double height) {
+void PlayerPageViewModel::pointerMoved(double x, double y, double width, double height) {
     // The scene reports the resting pointer again whenever something appears
     // under it (a prompt, the controls): that is no activity of the user.
     const QPointF at(x, y);
@@ -553,48 +587,73 @@ void PlayerPageController::pointerMoved(double x, double y, double width, double
     if (PlayerControlsVisibilityController* controls =
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->onMouseHover(QPointF(x, y), QSizeF(width, height));
-    if (PlayerStillWatchingController* watching =
-            _controllers ? _controllers->stillWatchingController() : nullptr)
-        watching->onUserActivity();
 }
 
-void PlayerPageController::playNextEpisode() {
+void PlayerPageViewModel::pointerActivity() {
+    if (_controllers)
+        _controllers->actions()->userActivity();
+}
+
+bool PlayerPageViewModel::keyPressed(int key, int modifiers, bool autoRepeat) {
+    return _keys && _keys->handleFromPage(autoRepeat ? PlayerInputRouter::Phase::repeat
+                                                     : PlayerInputRouter::Phase::press,
+                                          key, modifiers);
+}
+
+bool PlayerPageViewModel::keyReleased(int key, int modifiers, bool autoRepeat) {
+    return !autoRepeat && _keys &&
+           _keys->handleFromPage(PlayerInputRouter::Phase::release, key, modifiers);
+}
+
+PlayerActions* PlayerPageViewModel::actions() const {
+    return _controllers ? _controllers->actions() : nullptr;
+}
+
+PlayerPanelPresenter* PlayerPageViewModel::presenter() const {
+    return _controllers ? _controllers->panelPresenter() : nullptr;
+}
+
+ScreenshotController* PlayerPageViewModel::screenshots() const {
+    return _controllers ? _controllers->screenshotController() : nullptr;
+}
+
+void PlayerPageViewModel::playNextEpisode() {
     if (PlayerNextEpisodeController* next =
             _controllers ? _controllers->nextEpisodeController() : nullptr)
         next->onJumpToNext();
 }
 
-void PlayerPageController::cancelNextEpisode() {
+void PlayerPageViewModel::cancelNextEpisode() {
     if (PlayerNextEpisodeController* next =
             _controllers ? _controllers->nextEpisodeController() : nullptr)
         next->onCancelPrompt();
 }
 
-void PlayerPageController::showNextEpisodePrompt() {
+void PlayerPageViewModel::showNextEpisodePrompt() {
     if (PlayerNextEpisodeController* next =
             _controllers ? _controllers->nextEpisodeController() : nullptr)
         next->displayPrompt();
 }
 
-void PlayerPageController::continueWatching() {
+void PlayerPageViewModel::continueWatching() {
     if (PlayerStillWatchingController* watching =
             _controllers ? _controllers->stillWatchingController() : nullptr)
         watching->onContinue();
 }
 
-void PlayerPageController::stopWatching() {
+void PlayerPageViewModel::stopWatching() {
     if (PlayerStillWatchingController* watching =
             _controllers ? _controllers->stillWatchingController() : nullptr)
         watching->onStop();
 }
 
-void PlayerPageController::showStillWatchingPrompt() {
+void PlayerPageViewModel::showStillWatchingPrompt() {
     if (PlayerStillWatchingController* watching =
             _controllers ? _controllers->stillWatchingController() : nullptr)
         watching->showPromptNow();
 }
 
-void PlayerPageController::layoutPassed() {
+void PlayerPageViewModel::layoutPassed() {
     ProviderScope* s = scope();
     if (_released || !s || !_controllers)
         return;
@@ -602,7 +661,7 @@ void PlayerPageController::layoutPassed() {
         subtitles->updateViewConfiguration(s->read(subtitleSettingsProvider).state());
 }
 
-QString PlayerPageController::backdropLayer(int imageStatus) const {
+QString PlayerPageViewModel::backdropLayer(int imageStatus) const {
     // Image.status: Null, Ready, Loading, Error.
     const player_page_rules::ImageLoad load = imageStatus == 1 ? player_page_rules::ImageLoad::ready
                                               : imageStatus == 3
@@ -612,23 +671,23 @@ QString PlayerPageController::backdropLayer(int imageStatus) const {
         player_page_rules::backdropLayer(!_view.backdropUrl.isEmpty(), load));
 }
 
-int PlayerPageController::backdropDecodeWidth(double screenWidth, double devicePixelRatio) const {
+int PlayerPageViewModel::backdropDecodeWidth(double screenWidth, double devicePixelRatio) const {
     return player_page_rules::backdropDecodeWidth(screenWidth, devicePixelRatio);
 }
 
-double PlayerPageController::overlayScale(bool tv) const {
+double PlayerPageViewModel::overlayScale(bool tv) const {
     return player_page_rules::overlayScale(tv);
 }
 
-double PlayerPageController::centerPlayDiameter(double width, bool mobile, bool tv) const {
+double PlayerPageViewModel::centerPlayDiameter(double width, bool mobile, bool tv) const {
     return player_page_rules::centerPlayButtonDiameter(mobile, tv, width);
 }
 
-double PlayerPageController::centerPlayIconSize(double width, bool mobile, bool tv) const {
+double PlayerPageViewModel::centerPlayIconSize(double width, bool mobile, bool tv) const {
     return player_page_rules::centerPlayIconSize(centerPlayDiameter(width, mobile, tv));
 }
 
-void PlayerPageController::release() {
+void PlayerPageViewModel::release() {
     _released = true;
     if (!_controllers) {
         Q_EMIT released();
@@ -637,21 +696,19 @@ void PlayerPageController::release() {
     // One leaving however often it is asked (a remote Stop and Escape
     // together): the stop report, the engine released within its bounds,
     // then the page closes.
-    if (_exit) {
-        fireAndForget(_exit->sequence().exitPlayer(), AppLogger::player(),
+    if (PlayerPageExit* leaving = exit()) {
+        fireAndForget(leaving->sequence().exitPlayer(), AppLogger::player(),
                       QStringLiteral("释放播放器失败"));
         return;
     }
     finishLeaving();
 }
 
-void PlayerPageController::finishLeaving() {
+void PlayerPageViewModel::finishLeaving() {
+    AppShortcutManager::instance().removeMediaKeyHandler(this);
     if (_controllers)
         _controllers->deleteLater();
     _controllers = nullptr;
-    if (_exit)
-        _exit->deleteLater();
-    _exit = nullptr;
     watchSubtitleText();
     watchVideoSize();
     Q_EMIT engineChanged();
@@ -659,17 +716,17 @@ void PlayerPageController::finishLeaving() {
     Q_EMIT released();
 }
 
-void PlayerPageController::watchVideoSize() {
+void PlayerPageViewModel::watchVideoSize() {
     disconnect(_videoSizeSubscription);
     PlayerEngine* engine = _controllers ? _controllers->engine() : nullptr;
     if (!engine)
         return;
     const auto sizeTo = [this](int width, int height) {
         ProviderScope* s = scope();
-        if (!s || !_exit)
+        if (!s || !exit())
             return;
         const domain::PlayerDisplayMode mode = s->read(playbackStateProvider).state().displayMode;
-        PlayerWindowService& window = _exit->window();
+        PlayerWindowService& window = exit()->window();
         _sizer.onVideoGeometryChanged(width, height, mode, window.isPlayerWindow(),
                                       [&window](double w, double h) { window.resizeWindow(w, h); });
     };
@@ -678,10 +735,9 @@ void PlayerPageController::watchVideoSize() {
         sizeTo(engine->videoWidth(), engine->videoHeight());
 }
 
-void PlayerPageController::toggleFullscreen() {
-    if (_exit)
-        fireAndForget(_exit->sequence().toggleFullscreen(), AppLogger::player(),
-                      QStringLiteral("切换全屏失败"), LogLevel::Warning);
+void PlayerPageViewModel::toggleFullscreen() {
+    if (_controllers)
+        _controllers->actions()->toggleFullscreen();
 }
 
-#include "moc_player_page_controller.cpp"
+#include "moc_player_page_view_model.cpp"

@@ -1,5 +1,6 @@
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 #include <stdexcept>
 
@@ -39,17 +40,19 @@
 #include "features/player/player_stream_reopener.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/page/player_page_exit.h"
+#include "features/player/player_shortcut_handler.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_panel_presenter.h"
+#include "features/player/widgets/screenshot_controller.h"
+#include "core/providers/playback_info_prefetch_service.h"
 
 namespace {
 
 int g_openPlayerCount = 0;
 
 using Duration = std::chrono::microseconds;
-
-Duration microsecondsOf(double seconds) {
-    return Duration(qint64(seconds * 1e6));
-}
 
 bool hasVideoTrack(const QVariantList& tracks) {
     for (const QVariant& track : tracks) {
@@ -61,15 +64,15 @@ bool hasVideoTrack(const QVariantList& tracks) {
 
 }  // namespace
 
-int PlayerPageControllers::openPlayerCount() {
+int PlayerPageAssembly::openPlayerCount() {
     return g_openPlayerCount;
 }
 
-void PlayerPageControllers::countPageWithoutControllers(int delta) {
+void PlayerPageAssembly::countPageWithoutControllers(int delta) {
     g_openPlayerCount += delta;
 }
 
-PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageRequest request,
+PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request,
                                              Options options, QObject* parent)
     : QObject(parent),
       LogMixin(QStringLiteral("PlayerPage")),
@@ -102,6 +105,24 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     };
     const auto isDisposed = [this] { return _disposed; };
     const auto isMounted = [this] { return mounted(); };
+    const auto localizations = [&scope] {
+        return AppLocalizations(scope.read(localeProvider).interfaceLocaleCode());
+    };
+    // The one action set: every control, key and remote command below
+    // reaches the engine through it.
+    _actions = new PlayerActions(*this, this);
+
+    ScreenshotController::Options shots;
+    shots.clock = &_clock;
+    shots.settings = &settings;
+    shots.folderPicker = _options.folderPicker;
+    shots.clipboard = _options.clipboard;
+    shots.localizations = localizations;
+    shots.isMounted = isMounted;
+    setOnce(_screenshots, new ScreenshotController(*engine, std::move(shots), this),
+            "screenshotController");
+    connect(_screenshots, &ScreenshotController::changed, this,
+            &PlayerPageAssembly::onControllerChanged);
 
     setOnce(_lifecycle, new PlayerLifecycleManager(this), "lifecycleManager");
     _lifecycle->initAnimations();
@@ -129,7 +150,7 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
 
     setOnce(_drawer, new PlayerDrawerController(this), "drawerController");
     connect(_drawer, &PlayerDrawerController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     // The comment helper is handed the registry of comment sources.
     _danmakuSources = scope.readShared(danmuApiServiceProvider);
     _danmaku = std::make_unique<PlayerDanmakuHelperStandIn>();
@@ -147,13 +168,10 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     next.isMounted = isMounted;
     next.playerCompleted = [this] { return _engine && _engine->isCompleted(); };
     next.restart = [this] {
-        seek(Duration(0));
-        setPaused(false);
+        _actions->seekTo(Duration(0));
+        _actions->play();
     };
-    next.playNext = [this] {
-        if (_navigator)
-            _navigator->playNext();
-    };
+    next.playNext = [this] { _actions->nextEpisode(); };
     setOnce(_nextEpisode,
             new PlayerNextEpisodeController(_lifecycle->nextEpisodePromptAnimationController(),
                                             _clock, std::move(next), this),
@@ -164,17 +182,17 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     still.isDisposed = isDisposed;
     still.isMounted = isMounted;
     still.isPlaying = [&playback] { return playback.state().isPlaying; };
-    still.play = [this] { setPaused(false); };
+    still.play = [this] { _actions->play(); };
     still.pause = [this] {
         logInfo(QStringLiteral("仍观看提示：未回应，暂停播放"));
-        setPaused(true);
+        _actions->pause();
     };
     setOnce(_stillWatching,
             new PlayerStillWatchingController(_lifecycle->stillWatchingPromptAnimationController(),
                                               _clock, std::move(still), this),
             "stillWatchingController");
     connect(_stillWatching, &PlayerStillWatchingController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     _stillWatching->setEnabled(settings.getPromptStillWatching() && isVideoMediaType());
 
     PlayerEpisodeNavigator::Callbacks navigation;
@@ -193,6 +211,36 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     setOnce(_navigator, new PlayerEpisodeNavigator(_clock, std::move(navigation), this),
             "episodeNavigator");
 
+    // The keys: each of the handler's needs is one of the actions or a
+    // question about the page.
+    PlayerShortcutHandler::Callbacks keys;
+    keys.onPlayPause = [this] { _actions->togglePlayPause(); };
+    keys.onSkip = [this](int seconds) { _actions->seekBySeconds(seconds); };
+    keys.getVolume = [this] { return _volume->volume(); };
+    keys.onSetVolume = [this](double volume) { _actions->setVolume(volume); };
+    keys.onToggleFullscreen = [this] { _actions->toggleFullscreen(); };
+    keys.onToggleMute = [this] { _actions->toggleMute(); };
+    keys.onNextEpisode = [this] { _actions->nextEpisode(); };
+    keys.onPreviousEpisode = [this] { _actions->previousEpisode(); };
+    keys.onToggleDanmaku = [this] { _actions->toggleComments(); };
+    keys.onScreenshot = [this] { _actions->takeScreenshot(); };
+    keys.onShowInfo = [this] { _actions->showInfo(); };
+    keys.onExitFullscreen = [this] { _actions->exitFullscreen(); };
+    keys.isFullscreen = [&scope] { return scope.read(fullscreenStateProvider).isFullscreen(); };
+    keys.onGoBack = [this] { _actions->goBack(); };
+    keys.isDisposed = isDisposed;
+    keys.isMounted = isMounted;
+    keys.isControlsVisible = [&scope] {
+        return scope.read(playerControlsProvider).state().showControls;
+    };
+    keys.onShowControls = [this] { _actions->showControls(); };
+    keys.onLongPressStart = [this] { _actions->beginSpeedBoost(); };
+    keys.onLongPressEnd = [this] { _actions->endSpeedBoost(); };
+    keys.onUserActivity = [this] { _actions->userActivity(); };
+    keys.isStillWatchingPromptVisible = [this] { return _stillWatching->promptVisible(); };
+    setOnce(_shortcuts, new PlayerShortcutHandler(std::move(keys), _clock, this),
+            "shortcutHandler");
+
     setOnce(_progress,
             new PlayerProgressController(scope, _context->api(), _clock, record.itemId, this),
             "progressController");
@@ -210,30 +258,11 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
 
     PlayerRemoteCommandController::Callbacks remote;
     remote.isPlaying = [&playback] { return playback.state().isPlaying; };
-    remote.stop = [this] {
-        if (!alive())
-            return;
-        if (_options.remoteStop) {
-            _options.remoteStop();
-            return;
-        }
-        fireAndForget(
-            [](QPointer<PlayerPageControllers> self) -> QCoro::Task<> {
-                auto leaving = self->leave();
-                co_await std::move(leaving);
-                if (self && self->_options.closePage)
-                    self->_options.closePage();
-            }(this),
-            logger(), QStringLiteral("远程停止失败"), LogLevel::Warning);
-    };
-    remote.next = [this] {
-        if (alive() && _navigator)
-            _navigator->playNext();
-    };
-    remote.previous = [this] {
-        if (alive() && _navigator)
-            _navigator->playPrevious();
-    };
+    remote.stop = [this] { _actions->leavePlayer(); };
+    remote.next = [this] { _actions->nextEpisode(); };
+    remote.previous = [this] { _actions->previousEpisode(); };
+    remote.setPaused = [this](bool paused) { paused ? _actions->pause() : _actions->play(); };
+    remote.seekTo = [this](Duration position) { _actions->seekTo(position); };
     remote.rateApplied = [&playback](double rate) { playback.setPlaybackSpeed(rate); };
     remote.displayMessage = [this](QString text, std::optional<QString> header) {
         if (alive() && _options.showToast)
@@ -255,14 +284,7 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
                 break;
         }
     };
-    remote.toggleFullscreen = [this, &scope] {
-        if (!alive())
-            return;
-        fireAndForget(
-            FullscreenManager::toggleFullscreen(scope, _request.orientationHint,
-                                                scope.read(fullscreenStateProvider).isFullscreen()),
-            logger(), QStringLiteral("切换全屏失败"), LogLevel::Warning);
-    };
+    remote.toggleFullscreen = [this] { _actions->toggleFullscreen(); };
     setOnce(_remote,
             new PlayerRemoteCommandController(scope.read(remoteCommandBusProvider), engine, _volume,
                                               std::move(remote), this),
@@ -297,6 +319,34 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
         new PlayerTrackController(*engine, scope, _subtitles, _progress, std::move(tracks), this),
         "trackController");
 
+    PlayerPanelPresenter::Options panels;
+    panels.engine = engine;
+    panels.scope = &scope;
+    panels.drawer = _drawer;
+    panels.isTvMode = _options.isTvMode;
+    panels.isFullscreen = [&scope] { return scope.read(fullscreenStateProvider).isFullscreen(); };
+    panels.startHideTimer = [this] { _controls->startHideTimer(); };
+    panels.cancelHideTimer = [this] { _controls->cancelHideTimer(); };
+    panels.episodes = [this] { return _navigator->episodes(); };
+    panels.currentIndex = [this] { return _navigator->currentIndex(); };
+    panels.changeMediaSource = [this](domain::MediaSource source) {
+        return _tracks->changeMediaSource(std::move(source));
+    };
+    panels.applyAspectRatio = [this](domain::PlayerDisplayMode mode) {
+        return _tracks->applyAspectRatio(mode);
+    };
+    panels.changeAudioTrack = [this](int index) { return _tracks->changeAudioTrack(index); };
+    panels.changeSubtitle = [this](int index) { return _subtitles->changeSubtitle(index); };
+    panels.playlistSwitch = [this](domain::Episode episode, bool fullscreen) {
+        _actions->playEpisode(std::move(episode), fullscreen);
+    };
+    panels.playbackSettingsChanged = [this] { onPlaybackBehaviorChanged(); };
+    panels.prefetch = [&scope](QString id) {
+        scope.read(playbackInfoPrefetchServiceProvider).prefetch(id);
+    };
+    panels.localizations = localizations;
+    setOnce(_presenter, new PlayerPanelPresenter(std::move(panels), this), "panelPresenter");
+
     PlayerBufferInfoController::Callbacks buffer;
     buffer.engine = [this]() -> PlayerEngine* {
         return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
@@ -309,14 +359,14 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     setOnce(_bufferInfo, new PlayerBufferInfoController(_clock, std::move(buffer), this),
             "bufferInfoController");
     connect(_bufferInfo, &PlayerBufferInfoController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     setOnce(_skip, new PlayerSkipController(this), "skipController");
     connect(_skip, &PlayerSkipController::changed, this, [this] {
         if (!alive() || !_skip)
             return;
         Q_EMIT rebuildRequested();
         if (const auto target = _skip->pendingSeekTarget())
-            seek(*target);
+            _actions->seekTo(*target);
     });
 
     PlayerStreamListenerManager::Wiring wiring;
@@ -384,17 +434,8 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     if (_options.recordField)
         _options.recordField("streamListenerManager");
     wireEngine();
-    _remote->bindTrackCallbacks(
-        [this](int index) {
-            if (alive() && _tracks)
-                fireAndForget(_tracks->changeAudioTrack(index), logger(),
-                              QStringLiteral("远程切换音轨失败"), LogLevel::Warning);
-        },
-        [this](int index) {
-            if (alive() && _subtitles)
-                fireAndForget(_subtitles->changeSubtitle(index), logger(),
-                              QStringLiteral("远程切换字幕失败"), LogLevel::Warning);
-        });
+    _remote->bindTrackCallbacks([this](int index) { _actions->selectAudioTrack(index); },
+                                [this](int index) { _actions->selectSubtitle(index); });
 
     PlayerInitializationHelper::Options open;
     open.bufferMode = [&settings] { return settings.getBufferMode(); };
@@ -437,20 +478,36 @@ PlayerPageControllers::PlayerPageControllers(ProviderScope& scope, PlayerPageReq
     launch.orientationHint = _request.orientationHint;
     launch.mediaItem = _request.mediaItem;
     connect(_volume, &PlayerVolumeController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     connect(_brightness, &PlayerBrightnessController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     connect(_nextEpisode, &PlayerNextEpisodeController::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     connect(_navigator, &PlayerEpisodeNavigator::changed, this,
-            &PlayerPageControllers::onControllerChanged);
+            &PlayerPageAssembly::onControllerChanged);
     setOnce(_helper,
             new PlayerInitializationHelper(*engine, std::move(open), std::move(launch), this),
             "initializationHelper");
+
+    // How the playback ends: the leaving sequence over this assembly.
+    PlayerPageExit::Callbacks leaving;
+    leaving.close = [this] { Q_EMIT left(); };
+    leaving.isMounted = isMounted;
+    leaving.playerWindow = _options.ownWindow;
+    leaving.resize = _options.resizeWindow;
+    _exit = new PlayerPageExit(scope, this, _clock, std::move(leaving), this);
+    _exit->sequence().setOrientationHint(_request.orientationHint);
     _helper->initialize();
+#ifndef NDEBUG
+    // Checked once the page had its turn to connect.
+    QTimer::singleShot(0, this, [this] {
+        for (const QString& need : unservedNeeds())
+            logWarning(QStringLiteral("播放器页面未接线: ") + need);
+    });
+#endif
 }
 
-PlayerPageControllers::~PlayerPageControllers() {
+PlayerPageAssembly::~PlayerPageAssembly() {
     if (_counted) {
         _counted = false;
         --g_openPlayerCount;
@@ -478,15 +535,15 @@ PlayerPageControllers::~PlayerPageControllers() {
         AppLogger::player(), QStringLiteral("释放播放器失败"));
 }
 
-bool PlayerPageControllers::mounted() const {
+bool PlayerPageAssembly::mounted() const {
     return !_options.isMounted || _options.isMounted();
 }
 
-bool PlayerPageControllers::alive() const {
+bool PlayerPageAssembly::alive() const {
     return !_disposed && mounted();
 }
 
-bool PlayerPageControllers::isVideoMediaType() const {
+bool PlayerPageAssembly::isVideoMediaType() const {
     if (!_request.mediaItem)
         return false;
     switch (_request.mediaItem->type) {
@@ -501,7 +558,7 @@ bool PlayerPageControllers::isVideoMediaType() const {
     }
 }
 
-void PlayerPageControllers::wireEngine() {
+void PlayerPageAssembly::wireEngine() {
     PlayerEngine* engine = _engine.get();
     const auto keep = [this](QMetaObject::Connection connection) {
         _lifecycle->registerSubscription(connection);
@@ -515,7 +572,7 @@ void PlayerPageControllers::wireEngine() {
                  [this](const QVariantList& tracks) { onTracksChanged(tracks); }));
 }
 
-void PlayerPageControllers::onSkipPosition(Duration position) {
+void PlayerPageAssembly::onSkipPosition(Duration position) {
     if (!alive() || !_skip)
         return;
     const qint64 now = _clock.microsecondsSinceEpoch();
@@ -540,7 +597,7 @@ void PlayerPageControllers::onSkipPosition(Duration position) {
     _skip->update(std::move(input));
 }
 
-void PlayerPageControllers::onTracksChanged(const QVariantList& tracks) {
+void PlayerPageAssembly::onTracksChanged(const QVariantList& tracks) {
     if (!alive() || !_stillWatching)
         return;
     const bool enabled = _scope.read(playbackSettingsStoreProvider).getPromptStillWatching() &&
@@ -552,77 +609,97 @@ void PlayerPageControllers::onTracksChanged(const QVariantList& tracks) {
         _stillWatching->start();
 }
 
-void PlayerPageControllers::setPaused(bool paused) {
-    if (!_engine)
-        return;
-    PlayerEngine::setPausedLater(_engine.get(), paused, logger(), QStringLiteral("暂停切换失败"));
-}
-
-void PlayerPageControllers::seek(Duration position) {
-    if (!_engine || _disposed)
-        return;
-    PlayerUiStateNotifier& ui = _scope.read(playerUiStateProvider);
-    ui.setSeeking(true);
-    ui.setLastSeekTime(_clock.now());
-    const QString to = QString::number(double(position.count()) / 1e6, 'f', 3);
-    fireAndForget(
-        [](QPointer<PlayerEngine> engine, QString target) -> QCoro::Task<> {
-            if (!engine)
-                co_return;
-            auto seeking =
-                engine->command({QStringLiteral("seek"), target, QStringLiteral("absolute")});
-            co_await std::move(seeking);
-        }(_engine.get(), to),
-        logger(), QStringLiteral("跳转失败"), LogLevel::Warning);
-    // The seek is over once the position is within 0.4 s of the target, or
-    // after 1.5 s.
-    Timer* settle = _clock.createTimer().release();
-    settle->setParent(this);
-    settle->setSingleShot(false);
-    _lifecycle->registerTimer(settle);
-    const qint64 startedAt = _clock.monotonicMs();
-    connect(settle, &Timer::timeout, this, [this, settle, position, startedAt, &ui] {
-        const Duration now = _engine ? microsecondsOf(_engine->position()) : Duration(0);
-        const bool reached = std::chrono::abs(now - position) <= Duration(400'000);
-        if (!reached && _clock.monotonicMs() - startedAt < 1500 && !_disposed)
-            return;
-        _lifecycle->cancelTimer(settle);
-        settle->deleteLater();
-        if (_disposed)
-            return;
-        ui.setSeeking(false);
-        if (_controls && _scope.read(playbackStateProvider).state().isPlaying)
-            _controls->startHideTimer();
-    });
-    settle->start(std::chrono::milliseconds(50));
-}
 
 template <typename T>
-void PlayerPageControllers::setOnce(T*& field, T* value, const char* name) {
+void PlayerPageAssembly::setOnce(T*& field, T* value, const char* name) {
     setPageFieldOnce(field, value, name, _options.recordField);
 }
 
-void PlayerPageControllers::onControllerChanged() {
+PlayerExitSequence* PlayerPageAssembly::exitSequence() const {
+    return _exit ? &_exit->sequence() : nullptr;
+}
+
+void PlayerPageAssembly::requestLeave() {
+    if (!alive())
+        return;
+    // The page runs its leaving when it is there to; a page-less playback
+    // (a test's, a remote Stop before the page connected) leaves itself.
+    if (isSignalConnected(QMetaMethod::fromSignal(&PlayerPageAssembly::leaveRequested))) {
+        Q_EMIT leaveRequested();
+        return;
+    }
+    if (_options.remoteStop) {
+        _options.remoteStop();
+        return;
+    }
+    fireAndForget(
+        [](QPointer<PlayerPageAssembly> self) -> QCoro::Task<> {
+            auto leaving = self->leave();
+            co_await std::move(leaving);
+            if (self && self->_options.closePage)
+                self->_options.closePage();
+        }(this),
+        logger(), QStringLiteral("离开播放器失败"), LogLevel::Warning);
+}
+
+void PlayerPageAssembly::onPlaybackBehaviorChanged() {
+    if (!alive())
+        return;
+    PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
+    const bool enabled =
+        settings.getPromptStillWatching() &&
+        (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
+    _stillWatching->setEnabled(enabled);
+    _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
+    // The skip prompts at the position now, whatever the throttle says.
+    _lastSkipUpdateUs.reset();
+    onSkipPosition(_scope.read(playbackStateProvider).state().position);
+}
+
+QStringList PlayerPageAssembly::unservedNeeds() const {
+    QStringList needs;
+    const auto served = [this](QMetaMethod signal) { return isSignalConnected(signal); };
+    if (!served(QMetaMethod::fromSignal(&PlayerPageAssembly::leaveRequested)) &&
+        !_options.remoteStop)
+        needs << QStringLiteral("leaveRequested");
+    if (!served(QMetaMethod::fromSignal(&PlayerPageAssembly::left)))
+        needs << QStringLiteral("left");
+    if (!served(QMetaMethod::fromSignal(&PlayerPageAssembly::rebuildRequested)))
+        needs << QStringLiteral("rebuildRequested");
+    if (!_options.replaceWithEpisode)
+        needs << QStringLiteral("replaceWithEpisode");
+    if (!_options.showToast)
+        needs << QStringLiteral("showToast");
+    if (!_options.showErrorToast)
+        needs << QStringLiteral("showErrorToast");
+    if (!_options.isTvMode)
+        needs << QStringLiteral("isTvMode");
+    if (_shortcuts) {
+        for (const QString& callback : _shortcuts->missingCallbacks())
+            needs << QStringLiteral("PlayerShortcutHandler.") + callback;
+    }
+    if (_presenter) {
+        for (const QString& callback : _presenter->missingOptions())
+            needs << QStringLiteral("PlayerPanelPresenter.") + callback;
+    }
+    return needs;
+}
+
+void PlayerPageAssembly::onControllerChanged() {
     if (_disposed || !mounted())
         return;
     if (_rebuildThrottle.admit(_clock.monotonicMs()))
         Q_EMIT rebuildRequested();
 }
 
-void PlayerPageControllers::togglePlayPause() {
-    if (!alive() || !_engine)
-        return;
-    setPaused(_engine->isPlaying());
-}
-
-void PlayerPageControllers::setVideoOutputReady() {
+void PlayerPageAssembly::setVideoOutputReady() {
     if (_videoOutputReady)
         return;
     _videoOutputReady = true;
     Q_EMIT videoOutputArrived();
 }
 
-void PlayerPageControllers::start() {
+void PlayerPageAssembly::start() {
     _listeners->setup();
     for (const QMetaObject::Connection& connection : _listeners->subscriptions())
         _lifecycle->registerSubscription(connection);
@@ -648,7 +725,7 @@ void PlayerPageControllers::start() {
     });
 }
 
-QCoro::Task<> PlayerPageControllers::startPlayback() {
+QCoro::Task<> PlayerPageAssembly::startPlayback() {
     const LifetimeGuard guard = guardOf(this);
     if (!alive())
         co_return;
@@ -658,7 +735,7 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
         const double speed = settings.getSavedPlaybackSpeed();
         if (speed != 1.0 && _engine) {
             _scope.read(playbackStateProvider).setPlaybackSpeed(speed);
-            auto rate = _engine->writeProperty(QStringLiteral("speed"), QString::number(speed));
+            auto rate = _engine->setSpeed(speed);
             co_await std::move(rate);
             if (!guard || _disposed)
                 co_return;
@@ -673,7 +750,7 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
         co_return;
     if (_options.waitForVideoOutput && !_videoOutputReady) {
         auto drawing =
-            qCoro(this, &PlayerPageControllers::videoOutputArrived, _options.videoOutputWait);
+            qCoro(this, &PlayerPageAssembly::videoOutputArrived, _options.videoOutputWait);
         const auto drawn = co_await std::move(drawing);
         if (!guard || !alive() || !_helper)
             co_return;
@@ -687,7 +764,7 @@ QCoro::Task<> PlayerPageControllers::startPlayback() {
     startContinuousSpeedPollingIfNeeded();
 }
 
-void PlayerPageControllers::startContinuousSpeedPollingIfNeeded() {
+void PlayerPageAssembly::startContinuousSpeedPollingIfNeeded() {
     if (!alive() || !_bufferInfo)
         return;
     const std::optional<domain::MediaSource> source =
@@ -696,7 +773,7 @@ void PlayerPageControllers::startContinuousSpeedPollingIfNeeded() {
         _bufferInfo->startContinuousPolling();
 }
 
-QCoro::Task<> PlayerPageControllers::retry() {
+QCoro::Task<> PlayerPageAssembly::retry() {
     const LifetimeGuard guard = guardOf(this);
     if (!alive() || !_helper)
         co_return;
@@ -711,7 +788,7 @@ QCoro::Task<> PlayerPageControllers::retry() {
     startContinuousSpeedPollingIfNeeded();
 }
 
-QCoro::Task<> PlayerPageControllers::stopForSwitch() {
+QCoro::Task<> PlayerPageAssembly::stopForSwitch() {
     const LifetimeGuard guard = guardOf(this);
     // One stop report for the playback being left: sent now, and the
     // reporter ends with it, so nothing more is reported for it while the
@@ -727,13 +804,13 @@ QCoro::Task<> PlayerPageControllers::stopForSwitch() {
         _progress->dispose();
 }
 
-void PlayerPageControllers::switchEpisode(EpisodeSwitch next) {
+void PlayerPageAssembly::switchEpisode(EpisodeSwitch next) {
     if (_leaving || !alive())
         return;
     fireAndForget(switchTo(std::move(next)), logger(), QStringLiteral("切换剧集失败"));
 }
 
-QCoro::Task<> PlayerPageControllers::switchTo(EpisodeSwitch next) {
+QCoro::Task<> PlayerPageAssembly::switchTo(EpisodeSwitch next) {
     const LifetimeGuard guard = guardOf(this);
     PlayerPageRequest request;
     request.record.itemId = next.itemId;
@@ -755,7 +832,7 @@ QCoro::Task<> PlayerPageControllers::switchTo(EpisodeSwitch next) {
         _options.replaceWithEpisode(std::move(request));
 }
 
-void PlayerPageControllers::disposeControllers() {
+void PlayerPageAssembly::disposeControllers() {
     if (_disposed)
         return;
     _disposed = true;
@@ -791,11 +868,13 @@ void PlayerPageControllers::disposeControllers() {
         _progress->dispose();
     if (_subtitles)
         _subtitles->dispose();
+    if (_screenshots)
+        _screenshots->dispose();
     if (_lifecycle)
         _lifecycle->dispose();
 }
 
-QCoro::Task<> PlayerPageControllers::leave() {
+QCoro::Task<> PlayerPageAssembly::leave() {
     const LifetimeGuard guard = guardOf(this);
     if (_left)
         co_return;
@@ -831,4 +910,4 @@ QCoro::Task<> PlayerPageControllers::leave() {
     Q_EMIT released();
 }
 
-#include "moc_player_page_controllers.cpp"
+#include "moc_player_page_assembly.cpp"

@@ -13,23 +13,29 @@
 
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/page/player_page_rules.h"
-#include "features/player/player_page_controllers.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/player_page_host.h"
 #include "features/player/player_window_sizer.h"
 
+class GuiClipboardService;
+class PlayerActions;
+class PlayerInputRouter;
+class PlayerPanelPresenter;
+class ScreenshotController;
 class PlayerPageExit;
+class QuickFolderPicker;
 class ProviderScope;
 
 // The player page's C++ side. It opens what the page was given (the launch
 // record of a player window, or an in-app request waiting under its
-// "pageRequestId") through PlayerPageControllers, or sends it to the
+// "pageRequestId") through PlayerPageAssembly, or sends it to the
 // selected device when play-on-device is casting; hands the engine to the
 // video item and opens the media only once that item draws (an open before
 // the render context exists shows no picture); and decides what the page
 // shows: the layer, the picture's fit, the error overlay's look, the
 // buffering text, the subtitle line and the season and episode label. The
 // QML page only binds these and lays them out.
-class PlayerPageController : public QObject, public QQmlParserStatus {
+class PlayerPageViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
@@ -73,6 +79,8 @@ class PlayerPageController : public QObject, public QQmlParserStatus {
     // The controls' state: shown or hidden (the visibility controller's), a
     // seek under way, the hover over the progress bar (ms), the speed.
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY stateChanged)
+    // The mouse pointer over the video: hidden with the controls.
+    Q_PROPERTY(bool pointerVisible READ pointerVisible NOTIFY stateChanged)
     Q_PROPERTY(bool seeking READ seeking NOTIFY stateChanged)
     Q_PROPERTY(bool hovering READ hovering NOTIFY stateChanged)
     Q_PROPERTY(double hoverPosition READ hoverPosition NOTIFY stateChanged)
@@ -96,9 +104,14 @@ class PlayerPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QObject* nextEpisodeCountdown READ nextEpisodeCountdown NOTIFY engineChanged)
     Q_PROPERTY(QObject* stillWatchingCountdown READ stillWatchingCountdown NOTIFY engineChanged)
     Q_PROPERTY(bool fullscreen READ fullscreen NOTIFY stateChanged)
+    // The playback's one action set, and its panels and screenshots (none
+    // without a playback).
+    Q_PROPERTY(PlayerActions* actions READ actions NOTIFY engineChanged)
+    Q_PROPERTY(PlayerPanelPresenter* presenter READ presenter NOTIFY engineChanged)
+    Q_PROPERTY(ScreenshotController* screenshots READ screenshots NOTIFY engineChanged)
 public:
-    explicit PlayerPageController(QObject* parent = nullptr);
-    ~PlayerPageController() override;
+    explicit PlayerPageViewModel(QObject* parent = nullptr);
+    ~PlayerPageViewModel() override;
 
     const QVariantMap& record() const { return _record; }
     void setRecord(const QVariantMap& record);
@@ -126,6 +139,10 @@ public:
     QString backdropUrl() const { return _view.backdropUrl; }
     bool videoOutputReady() const { return _videoOutputReady; }
     bool controlsVisible() const { return _view.controlsVisible; }
+    bool pointerVisible() const { return _view.pointerVisible; }
+    PlayerActions* actions() const;
+    PlayerPanelPresenter* presenter() const;
+    ScreenshotController* screenshots() const;
     bool seeking() const { return _view.seeking; }
     bool hovering() const { return _view.hovering; }
     double hoverPosition() const { return _view.hoverPosition; }
@@ -168,6 +185,13 @@ public:
     Q_INVOKABLE void showControls();
     Q_INVOKABLE void tapScreen();
     Q_INVOKABLE void pointerMoved(double x, double y, double width, double height);
+    // A press or a wheel turn over the page: the person is there (pointer
+    // movement alone is not, a resting pointer is reported again whenever
+    // something appears under it).
+    Q_INVOKABLE void pointerActivity();
+    // The page's own key handler: keys the focused control left.
+    Q_INVOKABLE bool keyPressed(int key, int modifiers, bool autoRepeat);
+    Q_INVOKABLE bool keyReleased(int key, int modifiers, bool autoRepeat);
     // The prompts' buttons.
     Q_INVOKABLE void playNextEpisode();
     Q_INVOKABLE void cancelNextEpisode();
@@ -203,7 +227,7 @@ public:
     static void setPlayerWindowForTesting(std::optional<bool> playerWindow,
                                           std::function<void(double, double)> resize = {});
     PlayerPageExit* exit() const;
-    PlayerPageControllers* controllers() const { return _controllers; }
+    PlayerPageAssembly* controllers() const { return _controllers; }
     // What a page's map opens: the waiting in-app request it names, else
     // the launch record it is (a local file's item id is its path).
     static PlayerPageRequest requestFromRecord(const QVariantMap& record);
@@ -238,6 +262,7 @@ private:
         double subtitleBottomPadding = 0;
         QString episodeLabel;
         bool controlsVisible = false;
+        bool pointerVisible = true;
         bool seeking = false;
         bool hovering = false;
         double hoverPosition = -1;
@@ -274,8 +299,10 @@ private:
     bool _begun = false;
     bool _remoteOnly = false;
     bool _videoOutputReady = false;
-    QPointer<PlayerPageControllers> _controllers;
-    QPointer<PlayerPageExit> _exit;
+    QPointer<PlayerPageAssembly> _controllers;
+    std::unique_ptr<PlayerInputRouter> _keys;
+    std::unique_ptr<GuiClipboardService> _clipboard;
+    std::unique_ptr<QuickFolderPicker> _folderPicker;
     // Sizes a player window to the first video of the page (not again on
     // an episode switch).
     PlayerWindowSizer _sizer;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <chrono>
+
+#include "core/domain/episode.h"
+#include "core/logging/app_logger.h"
+
+class PlayerPageAssembly;
+
+// Everything a person (or another device) can ask of one playback, each
+// with one implementation over the engine's typed calls and the page's
+// controllers. The keys, the buttons, the TV drawer, the media keys (the
+// app-wide hook and the desktop's media-player service) and the server's
+// remote commands all come here, so a pause is always the same pause and a
+// seek the same seek, whoever asked for it.
+class PlayerActions : public QObject, private LogMixin {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Each playback's assembly makes its actions")
+public:
+    using Duration = std::chrono::microseconds;
+
+    explicit PlayerActions(PlayerPageAssembly& page, QObject* parent = nullptr);
+
+    // Play and pause.
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    // Seeking: to a position, or by an offset kept within 0 and the duration.
+    void seekTo(Duration position);
+    void seekBy(Duration offset);
+    Q_INVOKABLE void seekToMs(double positionMs);
+    Q_INVOKABLE void seekBySeconds(double seconds);
+    // The skip buttons' lengths.
+    Q_INVOKABLE void skipForward();
+    Q_INVOKABLE void skipBackward();
+    // Volume, 0.0 to 2.0 (1.0 is the normal volume).
+    Q_INVOKABLE void setVolume(double volume);
+    Q_INVOKABLE void changeVolume(double delta);
+    Q_INVOKABLE void toggleMute();
+    // Full screen, and leaving: Back closes an open TV drawer first.
+    Q_INVOKABLE void toggleFullscreen();
+    Q_INVOKABLE void exitFullscreen();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void leavePlayer();
+    // The series' episodes.
+    Q_INVOKABLE void nextEpisode();
+    Q_INVOKABLE void previousEpisode();
+    void playEpisode(domain::Episode episode, bool fullscreen);
+    // Panels, screenshots, comments.
+    Q_INVOKABLE void showInfo();
+    Q_INVOKABLE void closeDrawer();
+    Q_INVOKABLE void takeScreenshot();
+    Q_INVOKABLE void toggleComments();
+    // Speed: a chosen rate, and the held-key boost.
+    Q_INVOKABLE void setSpeed(double speed);
+    Q_INVOKABLE void beginSpeedBoost();
+    Q_INVOKABLE void endSpeedBoost();
+    // Tracks, by the server's stream index (-1: subtitles off).
+    Q_INVOKABLE void selectAudioTrack(int index);
+    Q_INVOKABLE void selectSubtitle(int index);
+    // The controls shown (their hide timer restarted), and what counts as
+    // activity for the still-watching prompt.
+    Q_INVOKABLE void showControls();
+    Q_INVOKABLE void userActivity();
+
+private:
+    bool live() const;
+    void setPaused(bool paused);
+    void writeSpeed(double speed);
+
+    PlayerPageAssembly& _page;
+};

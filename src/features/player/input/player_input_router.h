@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QKeyEvent;
+class QQuickItem;
+class QQuickWindow;
+
+// Where the keyboard focus of the window stands, seen from the player page.
+enum class PlayerKeyFocus {
+    // Nothing in particular: no item, the page itself, or an item around it
+    // (the route stack, the window's root) that took the focus when the
+    // page was pushed.
+    page,
+    // A control inside the page (a TV-focusable button, the seek bar).
+    control,
+    // A text field: it takes its typing.
+    textInput,
+    // Something that is not the page: a popup, a dialog, another page.
+    elsewhere,
+};
+
+// Who gets a key of the player's window first.
+enum class PlayerKeyRoute {
+    // The shortcut layer; a key it does not take goes on as usual.
+    shortcuts,
+    // The focused item; what it leaves reaches the page, whose own key
+    // handler hands it to the shortcut layer.
+    focusedItem,
+};
+
+namespace player_key_rules {
+
+// The arrows and the select keys move and press the TV focus; every other
+// key of a focused control goes to the shortcut layer first, so Space plays
+// and pauses whichever control was last pressed.
+bool isFocusKey(int qtKey);
+PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey);
+
+}  // namespace player_key_rules
+
+// Watches the player page's window: hands its keys to the shortcut layer
+// before the window delivers them, whatever item holds the focus (a freshly
+// pushed route often leaves it on the route stack, where the app's keys
+// would take Escape), by the rules above; and tells of every press and wheel
+// turn over the page, whichever control takes it.
+class PlayerInputRouter : public QObject {
+    Q_OBJECT
+public:
+    enum class Phase { press, repeat, release };
+    // The shortcut layer: true when it took the key.
+    using Handler = std::function<bool(Phase phase, int qtKey, int modifiers)>;
+
+    PlayerInputRouter(Handler handler, std::function<bool()> isTvMode,
+                      std::function<void()> pointerActivity, QObject* parent = nullptr);
+    ~PlayerInputRouter() override;
+
+    // The page whose window is watched (null: none).
+    void setPage(QQuickItem* page);
+    // Where `item` stands, seen from `page`.
+    static PlayerKeyFocus focusOf(const QQuickItem* item, const QQuickItem* page);
+    // A key the page's own handler received (left by the focused item).
+    bool handleFromPage(Phase phase, int qtKey, int modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch(QQuickWindow* window);
+
+    Handler _handler;
+    std::function<bool()> _isTvMode;
+    std::function<void()> _pointerActivity;
+    QPointer<QQuickItem> _page;
+    QPointer<QQuickWindow> _window;
+    QMetaObject::Connection _windowChange;
+};
