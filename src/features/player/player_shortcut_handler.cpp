@@ -106,9 +106,12 @@ bool PlayerShortcutHandler::handleKeyEvent(KeyPhase phase, int qtKey, int modifi
     }
     if (!action)
         return false;
-    // The still-watching prompt takes the keys while it is shown.
-    if (_c.isStillWatchingPromptVisible && _c.isStillWatchingPromptVisible())
-        return false;
+    // Under the still-watching prompt a key only answers it.
+    if (_c.isStillWatchingPromptVisible && _c.isStillWatchingPromptVisible()) {
+        if (_c.onUserActivity)
+            _c.onUserActivity();
+        return true;
+    }
     if (*action == ShortcutAction::openSearch)
         return false;  // not a player action
     if (*action == ShortcutAction::longPressSpeed) {
@@ -200,9 +203,10 @@ bool PlayerShortcutHandler::handleMediaKey(int qtKey) {
     if (!alive())
         return false;
     auto handled = [this](const std::function<void()>& f) {
+        const bool prompt = _c.isStillWatchingPromptVisible && _c.isStillWatchingPromptVisible();
         if (_c.onUserActivity)
             _c.onUserActivity();
-        if (f)
+        if (f && !prompt)
             f();
         return true;
     };

@@ -20,6 +20,7 @@ struct Page {
     bool disposed = false;
     bool controlsVisible = true;
     bool stillWatching = false;
+    int activity = 0;
     std::unique_ptr<PlayerShortcutHandler> handler;
 
     Page() {
@@ -48,7 +49,7 @@ struct Page {
         c.onShowControls = record("showControls");
         c.onLongPressStart = record("boostOn");
         c.onLongPressEnd = record("boostOff");
-        c.onUserActivity = [] {};
+        c.onUserActivity = [this] { ++activity; };
         c.isStillWatchingPromptVisible = [this] { return stillWatching; };
         handler = std::make_unique<PlayerShortcutHandler>(std::move(c), clock);
     }
@@ -167,11 +168,22 @@ private Q_SLOTS:
         QCOMPARE(page.calls, (QStringList{"skip 30", "showControls"}));
     }
 
-    void noKeysAfterDisposeOrUnderThePrompt() {
+    // Under the still-watching prompt a key (or a media key) only answers
+    // the prompt: it is taken, counts as activity and does nothing else.
+    void underThePromptAKeyOnlyAnswersIt() {
         Page page;
         page.stillWatching = true;
-        page.keys("press Space");
-        page.stillWatching = false;
+        QVERIFY(page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press,
+                                             Qt::Key_Escape, 0));
+        QVERIFY(page.handler->handleMediaKey(Qt::Key_MediaTogglePlayPause));
+        QVERIFY(!page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press,
+                                              Qt::Key_Q, 0));
+        QCOMPARE(page.calls, QStringList{});
+        QCOMPARE(page.activity, 2);
+    }
+
+    void noKeysAfterDispose() {
+        Page page;
         page.disposed = true;
         page.keys("press Space");
         QCOMPARE(page.calls, QStringList{});

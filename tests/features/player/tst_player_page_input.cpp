@@ -1,0 +1,370 @@
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core/providers/app_state_providers.h"
+#include "core/providers/player_state_providers.h"
+#include "core/providers/provider_scope.h"
+#include "core/websocket/remote_command_bus.h"
+#include "features/player/engine/player_engine.h"
+#include "features/player/fullscreen_manager.h"
+#include "features/player/launch_record.h"
+#include "features/player/page/player_page_assembly.h"
+#include "features/player/page/player_page_view_model.h"
+#include "features/player/player_next_episode_controller.h"
+#include "features/player/player_still_watching_controller.h"
+#include "features/player/player_volume_controller.h"
+#include "features/player/widgets/player_panel_presenter.h"
+#include "features/player/widgets/screenshot_controller.h"
+#include "playback_fixture.h"
+#include "shared/ui/app_shortcut_manager.h"
+#include "shared/ui/responsive_utils.h"
+#include "support/fake_stream_routes.h"
+#include "support/log_capture.h"
+#include "support/media_clip.h"
+#include "support/opengl_test_main.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr QSize kWindow(960, 540);
+
+// The real player page (the real engine on a clip the test made) in a
+// window of a private X display, opened on the fake server's item.
+struct Page {
+    PlaybackFixture f{true};
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    PlayerPageViewModel* vm = nullptr;
+    std::unique_ptr<QSignalSpy> closes;
+    std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
+
+    ~Page() {
+        item.reset();
+        PlayerPageViewModel::setScopeForTesting(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool open(const QString& clip, const QString& itemId = QStringLiteral("item-1"),
+              std::optional<qint64> startTicks = std::nullopt) {
+        fake_stream::serveStaticStream(f.server, clip);
+        f.item.install();
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
+        qml.addImportPath(QStringLiteral("qrc:/"));
+        window.resize(kWindow);
+        QQmlComponent component(&qml);
+        component.setData("import Zirv.Player\nPlayerPage {}", QUrl());
+        LaunchRecord record;
+        record.itemId = itemId;
+        record.startPositionTicks = startTicks;
+        item.reset(qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{"record", record.toMap()}})));
+        if (!item) {
+            qWarning("%s", qPrintable(component.errorString()));
+            return false;
+        }
+        closes = std::make_unique<QSignalSpy>(item.get(), SIGNAL(closeRequested()));
+        item->setParentItem(window.contentItem());
+        item->setSize(kWindow);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        vm = item->findChild<PlayerPageViewModel*>();
+        if (!vm)
+            return false;
+        const bool playing = QTest::qWaitFor(
+            [&] { return vm->layer() == u"player" && engine() && engine()->isPlaying(); }, kWaitMs);
+        if (!playing) {
+            const QStringList lines = log->lines();
+            for (const QString& line : lines.mid(qMax(0, lines.size() - 40)))
+                std::fprintf(stderr, "%s\n", qPrintable(line));
+        }
+        return playing;
+    }
+
+    PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
+    PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
+    QQuickItem* find(const QString& name) const {
+        return item->findChild<QQuickItem*>(name);
+    }
+    ProviderScope& scope() { return *f.scope; }
+    bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
+    bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
+    bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
+    int stopReports() const { return f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(); }
+
+    void click(const QString& name) {
+        QQuickItem* target = find(name);
+        QVERIFY2(target, qPrintable(name));
+        QTRY_VERIFY2(target->isVisible() && target->opacity() > 0.99, qPrintable(name));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+};
+
+// "Ctrl+S" → the key and its modifiers.
+std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
+    static const QHash<QString, int> names{
+        {"Space", Qt::Key_Space},   {"Right", Qt::Key_Right},   {"Left", Qt::Key_Left},
+        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return},
+        {"F11", Qt::Key_F11},       {"Escape", Qt::Key_Escape}, {"M", Qt::Key_M},
+        {"I", Qt::Key_I},           {"S", Qt::Key_S},           {"N", Qt::Key_N},
+        {"PlayPause", Qt::Key_MediaTogglePlayPause}};
+    Qt::KeyboardModifiers modifiers;
+    QString name = text;
+    if (name.startsWith(u"Ctrl+")) {
+        modifiers = Qt::ControlModifier;
+        name = name.mid(5);
+    }
+    return {names.value(name), modifiers};
+}
+
+}  // namespace
+
+// The player page as a person uses it: each row is one input on the real
+// page (a key, a media key, a click on a control, a pointer move, a wheel
+// turn, a remote command) and what it must do to the engine, the page's
+// state or the server's reports, in the desktop and the TV layout.
+class TestPlayerPageInput : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    QString _clip;
+    QString _shortClip;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QString error;
+        _clip = _dir.filePath("long.mkv");
+        QVERIFY2(media_clip::make(_clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false},
+                                  &error),
+                 qPrintable(error));
+        _shortClip = _dir.filePath("short.mkv");
+        QVERIFY2(media_clip::make(_shortClip,
+                                  {.seconds = 4, .size = QSize(320, 180), .subtitles = false},
+                                  &error),
+                 qPrintable(error));
+        FullscreenManager::setWindowSwitchForTesting([](bool) -> QCoro::Task<> { co_return; });
+        AppShortcutManager::instance().init();
+    }
+
+    void cleanupTestCase() {
+        FullscreenManager::setWindowSwitchForTesting({});
+        AppShortcutManager::instance().dispose();
+        ResponsiveUtils::setLayoutMode(QStringLiteral("desktop"));
+    }
+
+    void init() { ResponsiveUtils::setLayoutMode(QStringLiteral("desktop")); }
+
+    void anInputDoesWhatItSays_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("effect");
+        const QList<std::array<const char*, 3>> rows{
+            {"desktop", "key Space", "paused"},
+            {"desktop", "key Right", "forward 30"},
+            {"desktop", "key Left", "back 10"},
+            {"desktop", "key Up", "volume +5"},
+            {"desktop", "key Down", "volume -5"},
+            {"desktop", "key M", "muted"},
+            {"desktop", "key I", "info panel"},
+            {"desktop", "key Return", "fullscreen"},
+            {"desktop", "key F11", "fullscreen"},
+            {"desktop", "fullscreen; key Escape", "windowed, stays"},
+            {"desktop", "key Escape", "left"},
+            {"desktop", "key Ctrl+S", "screenshot"},
+            {"desktop", "media PlayPause", "paused"},
+            {"desktop", "click playerControl_playPause", "paused"},
+            {"desktop", "click playerControl_fullscreen", "fullscreen"},
+            {"desktop", "click playerMute", "muted"},
+            {"desktop", "click playerInfo", "info panel"},
+            {"desktop", "click playerBack", "left"},
+            {"desktop", "controls hidden; move edge", "controls shown"},
+            {"desktop", "controls hidden; move middle", "pointer only"},
+            {"desktop", "prompt; wheel", "prompt answered"},
+            {"desktop", "prompt; press", "prompt answered"},
+            {"desktop", "prompt; move middle", "prompt stays"},
+            {"desktop", "prompt; key Space", "prompt answered, playing"},
+            {"desktop", "remote Pause", "paused"},
+            {"desktop", "remote Seek 60", "at 60"},
+            {"desktop", "remote Stop", "left"},
+            {"tv", "key Space", "paused"},
+            {"tv", "controls hidden; key Right", "forward 30"},
+            {"tv", "key Escape", "left"},
+            {"tv", "click playerControl_playPause", "paused"},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
+    }
+
+    void anInputDoesWhatItSays() {
+        QFETCH(QString, layout);
+        QFETCH(QString, input);
+        QFETCH(QString, effect);
+        ResponsiveUtils::setLayoutMode(layout);
+        Page page;
+        QVERIFY(page.open(_clip));
+        QVERIFY(page.assembly()->unservedNeeds().isEmpty());
+        PlayerEngine* engine = page.engine();
+
+        // The stage the row asks for first.
+        QStringList steps = input.split(QStringLiteral("; "));
+        const QString action = steps.takeLast();
+        for (const QString& stage : steps) {
+            if (stage == u"fullscreen") {
+                page.vm->toggleFullscreen();
+                QTRY_VERIFY(page.fullscreen());
+            } else if (stage == u"controls hidden") {
+                // The controls hide 3 s after the last activity while playing.
+                QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
+            } else if (stage == u"prompt") {
+                page.assembly()->stillWatchingController()->showPromptNow();
+                QVERIFY(page.assembly()->stillWatchingController()->promptVisible());
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 0.5, kWaitMs);
+        const double before = engine->position();
+        const double volume = page.assembly()->volumeController()->volume();
+
+        const QString verb = action.section(u' ', 0, 0);
+        const QString what = action.section(u' ', 1);
+        if (verb == u"key") {
+            const auto [key, modifiers] = keyOf(what);
+            QTest::keyClick(&page.window, Qt::Key(key), modifiers);
+        } else if (verb == u"media") {
+            QTest::keyClick(&page.window, Qt::Key(keyOf(what).first));
+        } else if (verb == u"click") {
+            page.vm->showControls();
+            page.click(what);
+        } else if (verb == u"move") {
+            const int y = what == u"edge" ? kWindow.height() - 20 : kWindow.height() / 2;
+            QTest::mouseMove(&page.window, QPoint(kWindow.width() / 2 - 40, y));
+            QTest::mouseMove(&page.window, QPoint(kWindow.width() / 2, y));
+        } else if (verb == u"wheel") {
+            const QPointF at(kWindow.width() / 2.0, kWindow.height() / 3.0);
+            QWheelEvent wheel(at, page.window.mapToGlobal(at), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&page.window, &wheel);
+        } else if (verb == u"press") {
+            QTest::mouseClick(&page.window, Qt::LeftButton, {},
+                              QPoint(kWindow.width() / 2, kWindow.height() / 3));
+        } else if (verb == u"remote") {
+            websocket::RemotePlaystateCommand command;
+            command.command = what.section(u' ', 0, 0);
+            if (command.command == u"Seek")
+                command.seekPositionTicks = what.section(u' ', 1).toLongLong() * 10'000'000;
+            page.scope().read(remoteCommandBusProvider).emitPlaystateCommand(command);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown input ") + action));
+        }
+
+        auto* watching = page.assembly() ? page.assembly()->stillWatchingController() : nullptr;
+        if (effect == u"paused") {
+            QTRY_VERIFY_WITH_TIMEOUT(!engine->isPlaying(), 5000);
+        } else if (effect.startsWith(u"forward ") || effect.startsWith(u"back ")) {
+            const double by = effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
+            QTRY_VERIFY2_WITH_TIMEOUT(qAbs(engine->position() - (before + by)) < 3.0,
+                                      qPrintable(QString::number(engine->position())), 5000);
+        } else if (effect.startsWith(u"at ")) {
+            const double at = effect.section(u' ', 1).toDouble();
+            QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - at) < 3.0, 5000);
+        } else if (effect.startsWith(u"volume ")) {
+            const double change = effect.section(u' ', 1).toDouble() / 100.0;
+            QTRY_COMPARE(page.assembly()->volumeController()->volume(), volume + change);
+        } else if (effect == u"muted") {
+            QTRY_VERIFY(page.assembly()->volumeController()->isMuted());
+        } else if (effect == u"info panel") {
+            QObject* panels = page.find(QStringLiteral("playerPanels"));
+            QTRY_COMPARE(panels->property("sidePanelKind").toString(), QStringLiteral("info"));
+        } else if (effect == u"fullscreen") {
+            QTRY_VERIFY(page.fullscreen());
+        } else if (effect == u"windowed, stays") {
+            QTRY_VERIFY(!page.fullscreen());
+            QTest::qWait(300);
+            QCOMPARE(page.closes->size(), 0);
+            QVERIFY(engine->isPlaying());
+        } else if (effect == u"left") {
+            QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
+            QTRY_COMPARE(page.stopReports(), 1);
+        } else if (effect == u"screenshot") {
+            QTRY_VERIFY_WITH_TIMEOUT(page.vm->screenshots()->isPopupVisible(), 10000);
+        } else if (effect == u"controls shown") {
+            QTRY_VERIFY(page.controlsShown());
+            QVERIFY(page.pointerShown());
+        } else if (effect == u"pointer only") {
+            QTRY_VERIFY(page.pointerShown());
+            QTest::qWait(200);
+            QVERIFY(!page.controlsShown());
+        } else if (effect == u"prompt answered") {
+            QTRY_VERIFY(!watching->promptVisible());
+        } else if (effect == u"prompt stays") {
+            QTest::qWait(200);
+            QVERIFY(watching->promptVisible());
+        } else if (effect == u"prompt answered, playing") {
+            QTRY_VERIFY(!watching->promptVisible());
+            QTest::qWait(300);
+            QVERIFY(engine->isPlaying());
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown effect ") + effect));
+        }
+        // Nothing left the page but what says so, and no key fell through
+        // to the window (a player window is never minimised).
+        if (effect != u"left")
+            QCOMPARE(page.closes->size(), 0);
+        QCOMPARE(page.window.windowState() & Qt::WindowMinimized, Qt::WindowState(0));
+    }
+
+    // The pointer hides with the controls, 3 s after the last activity while
+    // playing, and the page's cursor says so.
+    void thePointerHidesWithTheControls() {
+        Page page;
+        QVERIFY(page.open(_clip));
+        page.vm->showControls();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
+        QVERIFY(!page.pointerShown());
+        QVERIFY(!page.vm->pointerVisible());
+        auto* slot = page.find(QStringLiteral("playerControlsSlot"));
+        QVERIFY(slot);
+        QTRY_COMPARE(page.window.cursor().shape(), Qt::BlankCursor);
+    }
+
+    // A movie that plays to its end stays on its last frame with no prompt;
+    // leaving then sends the one stop report at the end, so the server
+    // counts it as played.
+    void aMovieThatEndsStaysOnItsLastFrame() {
+        Page page;
+        QVERIFY(page.open(_shortClip));
+        PlayerEngine* engine = page.engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isCompleted(), kWaitMs);
+        QTest::qWait(500);
+        QCOMPARE(page.vm->layer(), QStringLiteral("player"));
+        QVERIFY(!page.assembly()->nextEpisodeController()->promptVisible());
+        QCOMPARE(page.closes->size(), 0);
+        QCOMPARE(page.stopReports(), 0);
+        QTest::keyClick(&page.window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
+        const QList<RecordedRequest> stops = page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
+        QCOMPARE(stops.size(), 1);
+        const qint64 ticks =
+            QJsonDocument::fromJson(stops.first().body).object().value("PositionTicks").toInteger();
+        QVERIFY2(ticks >= 3 * 10'000'000LL, qPrintable(QString::number(ticks)));
+    }
+};
+
+ZIRV_TEST_OPENGL_MAIN(TestPlayerPageInput)
+
+#include "tst_player_page_input.moc"
