@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
+
+#include "owned_child.h"
 
 // A private X server (Xvfb with GLX, drawn by Mesa in software) for the tests
 // and benchmarks that need a real OpenGL context: the offscreen platform has
@@ -9,8 +10,6 @@
 // process, should the owner never get to end it).
 class PrivateDisplay {
 public:
-    ~PrivateDisplay();
-
     // Starts the server; false with the reason in `error`.
     bool start(QString* error, const QString& geometry = QStringLiteral("1920x1080x24"));
     // ":<n>"
@@ -21,6 +20,6 @@ public:
     void useForThisProcess() const;
 
 private:
-    QProcess _process;
+    OwnedChild _server;
     QString _name;
 };
