@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -15,9 +16,11 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "features/player/engine/player_engine.h"
 #include "features/player/fullscreen_manager.h"
+#include "features/player/input/player_actions.h"
 #include "features/player/launch_record.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
@@ -32,6 +35,7 @@
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
+#include "support/quick_item_search.h"
 #include "support/opengl_test_main.h"
 #include "support/test_main.h"
 
@@ -98,9 +102,7 @@ struct Page {
 
     PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
     PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
-    QQuickItem* find(const QString& name) const {
-        return item->findChild<QQuickItem*>(name);
-    }
+    QQuickItem* find(const QString& name) const { return findQuickItem(item.get(), name); }
     ProviderScope& scope() { return *f.scope; }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
@@ -177,7 +179,7 @@ private Q_SLOTS:
         const QList<std::array<const char*, 3>> rows{
             {"desktop", "key Space", "paused"},
             {"desktop", "key Right", "forward 30"},
-            {"desktop", "key Left", "back 10"},
+            {"desktop", "at 40; key Left", "back 10"},
             {"desktop", "key Up", "volume +5"},
             {"desktop", "key Down", "volume -5"},
             {"desktop", "key M", "muted"},
@@ -231,6 +233,10 @@ private Q_SLOTS:
             } else if (stage == u"controls hidden") {
                 // The controls hide 3 s after the last activity while playing.
                 QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
+            } else if (stage.startsWith(u"at ")) {
+                page.assembly()->actions()->seekTo(std::chrono::seconds(stage.mid(3).toInt()));
+                QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - stage.mid(3).toInt()) < 2,
+                                         10000);
             } else if (stage == u"prompt") {
                 page.assembly()->stillWatchingController()->showPromptNow();
                 QVERIFY(page.assembly()->stillWatchingController()->promptVisible());
@@ -246,7 +252,12 @@ private Q_SLOTS:
             const auto [key, modifiers] = keyOf(what);
             QTest::keyClick(&page.window, Qt::Key(key), modifiers);
         } else if (verb == u"media") {
-            QTest::keyClick(&page.window, Qt::Key(keyOf(what).first));
+            // As the desktop delivers a media key: to the window, through the
+            // application's hook.
+            QKeyEvent down(QEvent::KeyPress, keyOf(what).first, Qt::NoModifier);
+            QCoreApplication::sendEvent(&page.window, &down);
+            QKeyEvent up(QEvent::KeyRelease, keyOf(what).first, Qt::NoModifier);
+            QCoreApplication::sendEvent(&page.window, &up);
         } else if (verb == u"click") {
             page.vm->showControls();
             page.click(what);
@@ -333,12 +344,12 @@ private Q_SLOTS:
     void thePointerHidesWithTheControls() {
         Page page;
         QVERIFY(page.open(_clip));
-        page.vm->showControls();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
-        QVERIFY(!page.pointerShown());
+        QTest::mouseMove(&page.window, QPoint(kWindow.width() / 2, kWindow.height() / 2));
+        QTRY_VERIFY(page.pointerShown());
+        QCOMPARE(page.window.cursor().shape(), Qt::ArrowCursor);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.pointerShown(), 8000);
+        QVERIFY(!page.controlsShown());
         QVERIFY(!page.vm->pointerVisible());
-        auto* slot = page.find(QStringLiteral("playerControlsSlot"));
-        QVERIFY(slot);
         QTRY_COMPARE(page.window.cursor().shape(), Qt::BlankCursor);
     }
 

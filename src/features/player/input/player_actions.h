@@ -6,6 +6,7 @@
 
 #include "core/domain/episode.h"
 #include "core/logging/app_logger.h"
+#include "features/player/input/player_media_controls.h"
 
 class PlayerPageAssembly;
 
@@ -15,7 +16,7 @@ class PlayerPageAssembly;
 // app-wide hook and the desktop's media-player service) and the server's
 // remote commands all come here, so a pause is always the same pause and a
 // seek the same seek, whoever asked for it.
-class PlayerActions : public QObject, private LogMixin {
+class PlayerActions : public QObject, public PlayerMediaControls, private LogMixin {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Each playback's assembly makes its actions")
@@ -26,18 +27,23 @@ public:
 
     // Play and pause.
     Q_INVOKABLE void togglePlayPause();
-    Q_INVOKABLE void play();
-    Q_INVOKABLE void pause();
+    Q_INVOKABLE void play() override;
+    Q_INVOKABLE void pause() override;
+    void playPause() override { togglePlayPause(); }
+    // Stop leaves the player.
+    void stop() override { leavePlayer(); }
+    void next() override { nextEpisode(); }
+    void previous() override { previousEpisode(); }
     // Seeking: to a position, or by an offset kept within 0 and the duration.
-    void seekTo(Duration position);
-    void seekBy(Duration offset);
+    void seekTo(Duration position) override;
+    void seekBy(Duration offset) override;
     Q_INVOKABLE void seekToMs(double positionMs);
     Q_INVOKABLE void seekBySeconds(double seconds);
     // The skip buttons' lengths.
     Q_INVOKABLE void skipForward();
     Q_INVOKABLE void skipBackward();
     // Volume, 0.0 to 2.0 (1.0 is the normal volume).
-    Q_INVOKABLE void setVolume(double volume);
+    Q_INVOKABLE void setVolume(double volume) override;
     Q_INVOKABLE void changeVolume(double delta);
     Q_INVOKABLE void toggleMute();
     // Full screen, and leaving: Back closes an open TV drawer first.

@@ -57,9 +57,17 @@ void PlayerInputRouter::setPage(QQuickItem* page) {
     disconnect(_windowChange);
     _page = page;
     if (page)
+        page->setCursor(_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
+    if (page)
         _windowChange = connect(page, &QQuickItem::windowChanged, this,
                                 [this](QQuickWindow* window) { watch(window); });
     watch(page ? page->window() : nullptr);
+}
+
+void PlayerInputRouter::setPointerVisible(bool visible) {
+    _pointerVisible = visible;
+    if (_page)
+        _page->setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
 }
 
 void PlayerInputRouter::watch(QQuickWindow* window) {

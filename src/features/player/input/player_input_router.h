@@ -61,6 +61,8 @@ public:
     void setPage(QQuickItem* page);
     // Where `item` stands, seen from `page`.
     static PlayerKeyFocus focusOf(const QQuickItem* item, const QQuickItem* page);
+    // The mouse pointer over the page: hidden with the controls.
+    void setPointerVisible(bool visible);
     // A key the page's own handler received (left by the focused item).
     bool handleFromPage(Phase phase, int qtKey, int modifiers);
 
@@ -76,4 +78,5 @@ private:
     QPointer<QQuickItem> _page;
     QPointer<QQuickWindow> _window;
     QMetaObject::Connection _windowChange;
+    bool _pointerVisible = true;
 };

@@ -1,5 +1,7 @@
 #include "features/player/page/player_page_assembly.h"
 
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QTimer>
 #include <stdexcept>
@@ -41,6 +43,7 @@
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "features/player/input/player_actions.h"
+#include "features/player/input/player_mpris_service.h"
 #include "features/player/page/player_page_exit.h"
 #include "features/player/player_shortcut_handler.h"
 #include "features/player/subtitle/subtitle_service.h"
@@ -497,6 +500,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     leaving.resize = _options.resizeWindow;
     _exit = new PlayerPageExit(scope, this, _clock, std::move(leaving), this);
     _exit->sequence().setOrientationHint(_request.orientationHint);
+    startMediaService();
     _helper->initialize();
 #ifndef NDEBUG
     // Checked once the page had its turn to connect.
@@ -613,6 +617,56 @@ void PlayerPageAssembly::onTracksChanged(const QVariantList& tracks) {
 template <typename T>
 void PlayerPageAssembly::setOnce(T*& field, T* value, const char* name) {
     setPageFieldOnce(field, value, name, _options.recordField);
+}
+
+void PlayerPageAssembly::startMediaService() {
+    // Without a session bus (a console, a test run) there is no desktop to
+    // tell, and no bus is started for it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
+        return;
+    _mpris = new PlayerMprisService(*_actions, QDBusConnection::sessionBus(), this);
+    _mpris->setPositionReader([engine = QPointer<PlayerEngine>(_engine.get())] {
+        return Duration(engine ? qint64(engine->position() * 1e6) : 0);
+    });
+    PlayerEngine* engine = _engine.get();
+    connect(engine, &PlayerEngine::playingChanged, this, &PlayerPageAssembly::updateMediaState);
+    connect(engine, &PlayerEngine::durationChanged, this, &PlayerPageAssembly::updateMediaState);
+    connect(engine, &PlayerEngine::playbackRestarted, this, [this] {
+        if (_mpris && _engine)
+            _mpris->notifySeeked(Duration(qint64(_engine->position() * 1e6)));
+    });
+    connect(_volume, &PlayerVolumeController::changed, this,
+            &PlayerPageAssembly::updateMediaState);
+    connect(_navigator, &PlayerEpisodeNavigator::changed, this,
+            &PlayerPageAssembly::updateMediaState);
+    connect(&_scope.read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
+            &PlayerPageAssembly::updateMediaState);
+    updateMediaState();
+}
+
+void PlayerPageAssembly::updateMediaState() {
+    if (!_mpris || _disposed || !_engine)
+        return;
+    PlayerMprisState state;
+    state.playing = _engine->isPlaying();
+    state.stopped = false;
+    const int at = _navigator->currentIndex();
+    state.canGoNext = at >= 0 && at + 1 < _navigator->episodeCount();
+    state.canGoPrevious = at > 0;
+    state.itemId = _request.record.itemId;
+    const std::optional<domain::MediaItem>& item =
+        _scope.read(playerSessionProvider).state().cachedMediaItem;
+    if (item) {
+        state.title = item->name;
+        state.seriesName = item->seriesName.value_or(QString());
+    } else if (_request.record.localFilePath) {
+        state.title = _request.record.localFilePath->section(QLatin1Char('/'), -1);
+    }
+    state.length = Duration(qint64(_engine->duration() * 1e6));
+    state.volume = _volume->volume();
+    _mpris->setState(state);
 }
 
 PlayerExitSequence* PlayerPageAssembly::exitSequence() const {
@@ -870,6 +924,7 @@ void PlayerPageAssembly::disposeControllers() {
         _subtitles->dispose();
     if (_screenshots)
         _screenshots->dispose();
+    delete std::exchange(_mpris, nullptr);
     if (_lifecycle)
         _lifecycle->dispose();
 }

@@ -23,6 +23,7 @@ class PlayerActions;
 class PlayerContext;
 class PlayerExitSequence;
 class PlayerPageExit;
+class PlayerMprisService;
 class PlayerPanelPresenter;
 class PlayerShortcutHandler;
 class ScreenshotController;
@@ -165,6 +166,9 @@ public:
     ScreenshotController* screenshotController() const { return _screenshots; }
     PlayerShortcutHandler* shortcutHandler() const { return _shortcuts; }
     PlayerActions* actions() const { return _actions; }
+    // The desktop's media-player service while the page is open (none
+    // without a session bus).
+    PlayerMprisService* mediaService() const { return _mpris; }
     PlayerDanmakuHelper* danmakuHelper() const { return _danmaku.get(); }
     ProviderScope& scope() const { return _scope; }
     // What the assembly needs of its page (signals, callbacks) that nothing
@@ -208,6 +212,8 @@ private:
     void disposeControllers();
     void setPaused(bool paused);
     void onPlaybackBehaviorChanged();
+    void startMediaService();
+    void updateMediaState();
     void onControllerChanged();
     // A STRM or remote source: the cache speed is polled all along.
     void startContinuousSpeedPollingIfNeeded();
@@ -247,6 +253,7 @@ private:
     ScreenshotController* _screenshots = nullptr;
     PlayerShortcutHandler* _shortcuts = nullptr;
     PlayerActions* _actions = nullptr;
+    PlayerMprisService* _mpris = nullptr;
     player_page_rules::RebuildThrottle _rebuildThrottle;
     bool _videoOutputReady = false;
     int _skipForwardSeconds = kDefaultSkipForward;

@@ -321,6 +321,8 @@ void PlayerPageViewModel::refresh() {
     if (next == _view)
         return;
     _view = std::move(next);
+    if (_keys)
+        _keys->setPointerVisible(_view.pointerVisible);
     Q_EMIT stateChanged();
 }
 

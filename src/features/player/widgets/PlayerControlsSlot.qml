@@ -128,9 +128,6 @@ Item {
     // a tap. Handlers, not a mouse area: the buttons below still get the press.
     HoverHandler {
         id: pointer
-        // The pointer hides with the controls.
-        cursorShape: root.controller && !root.controller.pointerVisible ? Qt.BlankCursor
-                                                                          : Qt.ArrowCursor
         onPointChanged: {
             if (root.controller && hovered)
                 root.controller.pointerMoved(point.position.x, point.position.y, root.width,
