@@ -98,10 +98,6 @@ ApplicationWindow {
         id: quickServerPicker
         QuickServerSelectDialog {}
     }
-    Component {
-        id: playOnDeviceBar
-        PlayOnDeviceBar {}
-    }
     // The root page of a player or local-file window: closing it ends the window.
     Component {
         id: playerPage
@@ -193,7 +189,6 @@ ApplicationWindow {
     Binding { target: FrameRoutes; property: "searchPage"; value: searchPage }
     Binding { target: FrameRoutes; property: "settingsPage"; value: settingsPage }
     Binding { target: FrameRoutes; property: "serverPicker"; value: quickServerPicker }
-    Binding { target: FrameRoutes; property: "playOnDeviceBar"; value: playOnDeviceBar }
 
     Connections {
         target: RootViewModel

@@ -86,7 +86,11 @@ json sessionList() {
                            {"IndexNumber", 1},
                            {"ParentIndexNumber", 1},
                            {"RunTimeTicks", 14400000000LL},
-                           {"Id", "ep-1"}}},
+                           {"Id", "ep-1"},
+                           {"Type", "Episode"},
+                           {"SeriesId", "series-1"},
+                           {"SeriesPrimaryImageTag", "tag-series-1"},
+                           {"ImageTags", {{"Primary", "tag-ep-1"}}}}},
                          {"SupportsRemoteControl", true},
                          {"SupportedCommands", json::array({"SetVolume", "DisplayMessage"})}}});
 }

@@ -53,9 +53,9 @@ void installPlaybackAndSessions(const std::shared_ptr<TourLibrary>& lib, FakeEmb
           "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped", "/Sessions/Playing/Ping"})
         on("POST", path).reply(FakeReply::empty(204));
     // The server's sessions: another client's, a Zirv one that takes no
-    // remote control, the asking device's own, and two other Zirv ones (the
-    // living-room one playing).
-    on("GET", "/Sessions").handle([](const RecordedRequest& r) {
+    // remote control, the asking device's own, and two other Zirv ones, both
+    // playing: the living-room one a movie, the tablet an episode, paused.
+    on("GET", "/Sessions").handle([lib](const RecordedRequest& r) {
         const QMap<QString, QString> auth = r.authorization();
         auto session = [](const char* id, const char* client, const char* name, const char* type,
                           const QString& deviceId, bool remote) {
@@ -66,9 +66,33 @@ void installPlaybackAndSessions(const std::shared_ptr<TourLibrary>& lib, FakeEmb
                         {"DeviceId", deviceId.toStdString()},
                         {"SupportsRemoteControl", remote}};
         };
+        // What a session plays, as the server reports it: the item and the
+        // player's state.
+        auto playing = [&lib](json& entry, const TourItem* item, qint64 minutes, bool paused,
+                              int volume) {
+            if (!item)
+                return;
+            entry["NowPlayingItem"] = dtoOf(*item, *lib, false);
+            entry["PlayState"] = {{"PositionTicks", minutes * kTicksPerMinute},
+                                  {"CanSeek", true},
+                                  {"IsPaused", paused},
+                                  {"IsMuted", false},
+                                  {"VolumeLevel", volume},
+                                  {"PlayMethod", "DirectPlay"},
+                                  {"RepeatMode", "RepeatNone"}};
+        };
+        const TourItem* episode = nullptr;
+        for (const TourItem& it : lib->items()) {
+            if (it.type == u"Episode" && it.seriesId == u"2001" && it.parentIndexNumber == 1 &&
+                it.indexNumber == 2)
+                episode = &it;
+        }
         json living = session("tour-s4", "Zirv", "Living Room TV", "TV",
                               QStringLiteral("zirv-living-room"), true);
-        living["NowPlayingItem"] = {{"Id", "1001"}, {"Name", "The Long Voyage"}, {"Type", "Movie"}};
+        playing(living, lib->item(QStringLiteral("1001")), 41, false, 80);
+        json tablet = session("tour-s5", "Zirv", "Study Tablet", "Tablet",
+                              QStringLiteral("zirv-study-tablet"), true);
+        playing(tablet, episode, 17, true, 45);
         return FakeReply::json(
             200, json::array({session("tour-s1", "Emby Web", "Office Browser", "Browser",
                                       QStringLiteral("web-office"), true),
@@ -76,9 +100,7 @@ void installPlaybackAndSessions(const std::shared_ptr<TourLibrary>& lib, FakeEmb
                                       QStringLiteral("zirv-old-laptop"), false),
                               session("tour-s3", "Zirv", "This Computer", "Desktop",
                                       auth.value(QStringLiteral("DeviceId")), true),
-                              living,
-                              session("tour-s5", "Zirv", "Study Tablet", "Tablet",
-                                      QStringLiteral("zirv-study-tablet"), true)}));
+                              living, tablet}));
     });
 }
 

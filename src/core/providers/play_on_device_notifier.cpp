@@ -25,6 +25,27 @@ std::optional<api::PlayerStateInfo> readPlayState(const websocket::Json& playSta
     return api::PlayerStateInfo::fromJson(json::Object(root.get_object()));
 }
 
+// What the target plays now. An entry without an item plays nothing; an item
+// that cannot be read keeps the one known before, as nothing better is known.
+std::optional<api::BaseItemDto> readNowPlaying(const websocket::Json& entry,
+                                               const std::optional<api::BaseItemDto>& current) {
+    const auto item = entry.find("NowPlayingItem");
+    if (item == entry.end() || item->is_null())
+        return std::nullopt;
+    if (!item->is_object())
+        return current;
+    simdjson::dom::parser parser;
+    const std::string text = item->dump();
+    simdjson::dom::element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object())
+        return current;
+    try {
+        return api::BaseItemDto::fromJson(json::Object(root.get_object()));
+    } catch (const std::exception&) {
+        return current;
+    }
+}
+
 }  // namespace
 
 PlayOnDeviceNotifier::PlayOnDeviceNotifier(websocket::WebSocketManager& manager,
@@ -120,6 +141,7 @@ void PlayOnDeviceNotifier::_handleSessionsMessage(const websocket::WebSocketMess
         merged.volumeLevel = read->volumeLevel ? read->volumeLevel : current.volumeLevel;
         PlayOnDeviceState next = state();
         next.remotePlayState = merged;
+        next.remoteMediaItem = readNowPlaying(*entry, state().remoteMediaItem);
         setState(std::move(next));
         return;
     }

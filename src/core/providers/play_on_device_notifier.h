@@ -43,8 +43,9 @@ public:
 };
 
 // The state of sending playback to another session of the same server: the
-// server's sessions, the chosen target, and the target's play state as the
-// "Sessions" messages and the bus's playstate commands report it. Reports the
+// server's sessions, the chosen target, and the target's play state and
+// playing item as the "Sessions" messages and the bus's playstate commands
+// report them. Reports the
 // client's capabilities each time the session WebSocket becomes connected.
 class PlayOnDeviceNotifier : public Notifier<PlayOnDeviceState> {
     Q_OBJECT

@@ -154,6 +154,7 @@ Item {
                 }
             }
             MobileBottomNav {
+                id: bottomNav
                 Layout.fillWidth: true
                 visible: vm.mobileMode
                 currentIndex: vm.navigationIndex
@@ -209,14 +210,16 @@ Item {
             }
         }
 
-        // The bar of the session played on another device.
+        // The bar of the session played on another device; in the mobile
+        // shell above the bottom navigation, which stays reachable.
         Loader {
             objectName: "playOnDeviceOverlay"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            active: FrameState.casting && FrameRoutes.playOnDeviceBar !== null
-            sourceComponent: FrameRoutes.playOnDeviceBar
+            anchors.bottomMargin: vm.mobileMode ? bottomNav.height : 0
+            active: FrameState.casting
+            sourceComponent: PlayOnDeviceBar {}
         }
     }
 

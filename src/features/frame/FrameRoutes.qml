@@ -12,8 +12,6 @@ QtObject {
     // The quick server picker (a ZirvDialog content with currentServerId,
     // selectAction and addServerAction).
     property Component serverPicker: null
-    // The bar of the session played on another device.
-    property Component playOnDeviceBar: null
 
     function goHome() {
         if (navigator)

@@ -176,6 +176,39 @@ private Q_SLOTS:
         QVERIFY(changed.size() <= 1);  // one message, one change at most
     }
 
+    // The target's entry also says what it plays: an item replaces the one
+    // known, no item means it plays nothing, an unreadable one keeps it.
+    void sessionsMessagesCarryTheItem_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("another item")
+            << R"({"Id":"t1","PlayState":{},"NowPlayingItem":{"Id":"e2","Name":"Next"}})"
+            << "Next";
+        QTest::newRow("no item") << R"({"Id":"t1","PlayState":{}})"
+                                 << "";
+        QTest::newRow("null item") << R"({"Id":"t1","PlayState":{},"NowPlayingItem":null})"
+                                   << "";
+        QTest::newRow("item not an object") << R"({"Id":"t1","PlayState":{},"NowPlayingItem":7})"
+                                            << "Known";
+        QTest::newRow("item of wrong types")
+            << R"({"Id":"t1","PlayState":{},"NowPlayingItem":{"Name":5}})"
+            << "Known";
+        QTest::newRow("no PlayState") << R"({"Id":"t1","NowPlayingItem":{"Name":"Next"}})"
+                                      << "Known";
+    }
+    void sessionsMessagesCarryTheItem() {
+        QFETCH(QString, data);
+        QFETCH(QString, name);
+        connectManager();
+        auto target = session("t1");
+        target.nowPlayingItem = api::BaseItemDto{};
+        target.nowPlayingItem->name = QStringLiteral("Known");
+        notifier->selectSession(target);
+        push("Sessions", data);
+        const auto& item = notifier->state().remoteMediaItem;
+        QCOMPARE(item ? item->name.value_or(QString()) : QString(), name);
+    }
+
     void playstateCommandsFromTheBus() {
         selectTarget();
         bus->emitPlaystateCommand({"Pause", std::nullopt});

@@ -1947,9 +1947,15 @@ private Q_SLOTS:
         int twoArgumentMessages = 0;
         for (const l10n::MessageInfo& m : l10n::kMessages)
             twoArgumentMessages += m.argumentCount == 2;
-        QCOMPARE(twoArgumentMessages, 6);
+        QCOMPARE(twoArgumentMessages, 7);
         QCOMPARE(l10n.metadataImageRemoteSearchTitle(QStringLiteral("100%1"), QStringLiteral("x")),
                  QStringLiteral("100%1 - x"));
+        const QString failed =
+            l10n.playOnDeviceCommandFailed(QStringLiteral("TV %1"), QStringLiteral("timeout"));
+        QVERIFY2(
+            failed.indexOf(QStringLiteral("TV %1")) >= 0 &&
+                failed.indexOf(QStringLiteral("timeout")) > failed.indexOf(QStringLiteral("TV %1")),
+            qPrintable(failed));
         const QStringList filled = {l10n.detailRemainingHoursMinutes(7, 8),
                                     l10n.durationHoursMinutes(7, 8), l10n.episodeSxEy(7, 8),
                                     l10n.homeSeasonEpisode(7, 8), l10n.danmakuBlockCount(7, 8)};

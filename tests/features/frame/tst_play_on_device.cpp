@@ -84,15 +84,7 @@ class TestPlayOnDevice : public QObject {
     bool load() {
         _app = std::make_unique<AppScope>(_f->scope());
         _view = std::make_unique<QQuickView>();
-        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
-        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/CastHost.qml")));
-        if (_view->status() != QQuickView::Ready) {
-            qWarning() << _view->errors();
-            return false;
-        }
-        _view->show();
-        _view->requestActivate();
-        return QTest::qWaitForWindowActive(_view.get());
+        return showQuickHost(*_view, QStringLiteral(ZIRV_QML_DIR "/CastHost.qml"));
     }
     QQuickItem* item(const QString& name) const {
         return findQuickItem(_view->contentItem(), name);

@@ -47,13 +47,24 @@ PlayerStateInfo PlayerStateInfo::fromJson(json::Object o) {
 
 BaseItemDto BaseItemDto::fromJson(json::Object o) {
     BaseItemDto b;
+    b.id = sCamel(o, "Id");
+    b.type = sCamel(o, "Type");
     b.name = sCamel(o, "Name");
     b.seriesName = sCamel(o, "SeriesName");
     b.indexNumber = iCamel(o, "IndexNumber");
     b.parentIndexNumber = iCamel(o, "ParentIndexNumber");
     b.runTimeTicks = iCamel(o, "RunTimeTicks");
-    for (std::string_view key : {"Id", "Type", "SeriesId", "PrimaryImageTag", "ServerId"})
-        sCamel(o, key);
+    b.seriesId = sCamel(o, "SeriesId");
+    b.primaryImageTag = sCamel(o, "PrimaryImageTag");
+    std::optional<json::Object> tags = JsonRead::m(o, "ImageTags");
+    if (!tags)
+        tags = JsonRead::m(o, "imageTags");
+    if (tags) {
+        if (auto primary = JsonRead::s(*tags, "Primary"))
+            b.primaryImageTag = primary;
+    }
+    b.seriesPrimaryImageTag = sCamel(o, "SeriesPrimaryImageTag");
+    sCamel(o, "ServerId");
     return b;
 }
 

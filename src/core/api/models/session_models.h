@@ -24,11 +24,17 @@ struct PlayerStateInfo {
 
 // The item a session is playing. Keys are read in PascalCase, then lower camel case.
 struct BaseItemDto {
+    std::optional<QString> id;
+    std::optional<QString> type;
     std::optional<QString> name;
     std::optional<QString> seriesName;
     std::optional<int64_t> indexNumber;
     std::optional<int64_t> parentIndexNumber;
     std::optional<int64_t> runTimeTicks;
+    std::optional<QString> seriesId;
+    // The "Primary" of "ImageTags", else the flat "PrimaryImageTag" some replies carry.
+    std::optional<QString> primaryImageTag;
+    std::optional<QString> seriesPrimaryImageTag;
 
     static BaseItemDto fromJson(json::Object o);
 

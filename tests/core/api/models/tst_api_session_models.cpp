@@ -19,6 +19,8 @@ private Q_SLOTS:
     void wronglyTypedKeysFail_data();
     void wronglyTypedKeysFail();
     void nowPlayingInLowerCamel();
+    void nowPlayingPictures_data();
+    void nowPlayingPictures();
     void controlBodies();
 };
 
@@ -150,6 +152,40 @@ void TstApiSessionModels::nowPlayingInLowerCamel() {
     QCOMPARE(item.name, std::optional<QString>("Film"));
     QCOMPARE(item.runTimeTicks, std::optional<int64_t>(72000000000));
     QVERIFY(!item.seriesName);
+}
+
+// What a view needs to draw the playing item's picture: its own primary tag
+// (from "ImageTags", else the flat field) and its series'.
+void TstApiSessionModels::nowPlayingPictures_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("primaryTag");
+    QTest::addColumn<QString>("seriesTag");
+    QTest::newRow("episode")
+        << R"({"Id":"e1","Type":"Episode","SeriesId":"s1","ImageTags":{"Primary":"p1"},"SeriesPrimaryImageTag":"sp"})"
+        << "p1"
+        << "sp";
+    QTest::newRow("flat tag") << R"({"Id":"m1","PrimaryImageTag":"flat"})"
+                              << "flat"
+                              << "";
+    QTest::newRow("the map wins") << R"({"PrimaryImageTag":"flat","ImageTags":{"Primary":"p"}})"
+                                  << "p"
+                                  << "";
+    QTest::newRow("lower camel") << R"({"imageTags":{"Primary":"p"},"seriesPrimaryImageTag":"s"})"
+                                 << "p"
+                                 << "s";
+    QTest::newRow("none") << R"({"Id":"m1","ImageTags":{}})"
+                          << ""
+                          << "";
+}
+
+void TstApiSessionModels::nowPlayingPictures() {
+    QFETCH(QString, text);
+    QFETCH(QString, primaryTag);
+    QFETCH(QString, seriesTag);
+    JsonDoc doc(text.toUtf8());
+    const BaseItemDto item = BaseItemDto::fromJson(doc.object());
+    QCOMPARE(item.primaryImageTag.value_or(QString()), primaryTag);
+    QCOMPARE(item.seriesPrimaryImageTag.value_or(QString()), seriesTag);
 }
 
 void TstApiSessionModels::controlBodies() {
