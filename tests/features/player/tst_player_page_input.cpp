@@ -1,3 +1,8 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QJsonDocument>
@@ -21,6 +26,7 @@
 #include "features/player/engine/player_engine.h"
 #include "features/player/fullscreen_manager.h"
 #include "features/player/input/player_actions.h"
+#include "features/player/input/player_mpris_service.h"
 #include "features/player/launch_record.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
@@ -35,6 +41,7 @@
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
+#include "support/private_session_bus.h"
 #include "support/quick_item_search.h"
 #include "support/opengl_test_main.h"
 #include "support/test_main.h"
@@ -147,6 +154,9 @@ class TestPlayerPageInput : public QObject {
     QTemporaryDir _dir;
     QString _clip;
     QString _shortClip;
+    // The desktop's session bus, private to the test: every page offers
+    // itself there as a media player.
+    PrivateSessionBus _bus;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -162,6 +172,11 @@ private Q_SLOTS:
                  qPrintable(error));
         FullscreenManager::setWindowSwitchForTesting([](bool) -> QCoro::Task<> { co_return; });
         AppShortcutManager::instance().init();
+        if (PrivateSessionBus::isAvailable()) {
+            QVERIFY2(_bus.start(&error), qPrintable(error));
+            // Before anything of the process asks for the session bus.
+            qputenv("DBUS_SESSION_BUS_ADDRESS", _bus.address().toUtf8());
+        }
     }
 
     void cleanupTestCase() {
@@ -337,6 +352,55 @@ private Q_SLOTS:
         if (effect != u"left")
             QCOMPARE(page.closes->size(), 0);
         QCOMPARE(page.window.windowState() & Qt::WindowMinimized, Qt::WindowState(0));
+    }
+
+    // The desktop's media keys and media widgets reach the page through its
+    // media-player service on the session bus: PlayPause and Seek called
+    // there move the real engine.
+    void theDesktopsMediaServiceDrivesTheEngine() {
+        if (!PrivateSessionBus::isAvailable())
+            QSKIP("dbus-daemon is not installed");
+        Page page;
+        QVERIFY(page.open(_clip));
+        QDBusConnection shell = _bus.connect(QStringLiteral("shell"));
+        QVERIFY(page.assembly()->mediaService());
+        QVERIFY(!page.assembly()->mediaService()->busName().isEmpty());
+        // The page answers on this thread: the shell's calls wait in the
+        // event loop, never blocking it.
+        const auto call = [&shell](const QString& interface, const QString& method,
+                                   const QVariantList& arguments) {
+            QDBusMessage message = QDBusMessage::createMethodCall(
+                QStringLiteral("org.mpris.MediaPlayer2.zirv"),
+                QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
+            message.setArguments(arguments);
+            QDBusPendingCall pending = shell.asyncCall(message);
+            (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 5000);
+            return pending.reply();
+        };
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+        const auto status = [&] {
+            const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"),
+                                            QStringLiteral("Get"),
+                                            {player, QStringLiteral("PlaybackStatus")});
+            return reply.arguments().isEmpty()
+                       ? QString()
+                       : reply.arguments().first().value<QDBusVariant>().variant().toString();
+        };
+        QTRY_COMPARE(status(), QStringLiteral("Playing"));
+
+        QCOMPARE(call(player, QStringLiteral("PlayPause"), {}).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.engine()->isPlaying(), 5000);
+        QTRY_COMPARE(status(), QStringLiteral("Paused"));
+
+        const double before = page.engine()->position();
+        QCOMPARE(call(player, QStringLiteral("Seek"), {qlonglong(20'000'000)}).type(),
+                 QDBusMessage::ReplyMessage);  // 20 s, in microseconds
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(page.engine()->position() - (before + 20)) < 2.0, 5000);
+
+        // Leaving gives the name back.
+        QTest::keyClick(&page.window, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
+        QTRY_VERIFY(!shell.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.zirv")));
     }
 
     // The pointer hides with the controls, 3 s after the last activity while

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "features/player/player_shortcut_handler.h"
 #include "shared/ui/app_shortcut_manager.h"
 
 namespace player_key_rules {
@@ -39,10 +40,9 @@ PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey) {
 
 }  // namespace player_key_rules
 
-PlayerInputRouter::PlayerInputRouter(Handler handler, std::function<bool()> isTvMode,
+PlayerInputRouter::PlayerInputRouter(std::function<bool()> isTvMode,
                                      std::function<void()> pointerActivity, QObject* parent)
     : QObject(parent),
-      _handler(std::move(handler)),
       _isTvMode(std::move(isTvMode)),
       _pointerActivity(std::move(pointerActivity)) {}
 
@@ -98,7 +98,16 @@ PlayerKeyFocus PlayerInputRouter::focusOf(const QQuickItem* item, const QQuickIt
 }
 
 bool PlayerInputRouter::handleFromPage(Phase phase, int qtKey, int modifiers) {
-    return _handler && _handler(phase, qtKey, modifiers);
+    return handle(phase, qtKey, modifiers);
+}
+
+bool PlayerInputRouter::handle(Phase phase, int qtKey, int modifiers) {
+    if (!_shortcuts)
+        return false;
+    const auto keyPhase = phase == Phase::press    ? PlayerShortcutHandler::KeyPhase::press
+                          : phase == Phase::repeat ? PlayerShortcutHandler::KeyPhase::repeat
+                                                   : PlayerShortcutHandler::KeyPhase::release;
+    return _shortcuts->handleKeyEvent(keyPhase, qtKey, modifiers);
 }
 
 bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
@@ -117,7 +126,7 @@ bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
-    if (!_handler)
+    if (!_shortcuts)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // Media keys go through the app-wide hook, which hands them to the page.
@@ -132,7 +141,7 @@ bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
                                                             : Phase::press;
     if (phase == Phase::release && key->isAutoRepeat())
         return false;
-    if (!_handler(phase, key->key(), int(key->modifiers())))
+    if (!handle(phase, key->key(), int(key->modifiers())))
         return false;
     key->accept();
     return true;

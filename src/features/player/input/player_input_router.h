@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+class PlayerShortcutHandler;
 class QKeyEvent;
 class QQuickItem;
 class QQuickWindow;
@@ -50,11 +51,12 @@ class PlayerInputRouter : public QObject {
     Q_OBJECT
 public:
     enum class Phase { press, repeat, release };
-    // The shortcut layer: true when it took the key.
-    using Handler = std::function<bool(Phase phase, int qtKey, int modifiers)>;
 
-    PlayerInputRouter(Handler handler, std::function<bool()> isTvMode,
-                      std::function<void()> pointerActivity, QObject* parent = nullptr);
+    PlayerInputRouter(std::function<bool()> isTvMode, std::function<void()> pointerActivity,
+                      QObject* parent = nullptr);
+
+    // The shortcut layer of the playback on the page (none between playbacks).
+    void setShortcuts(PlayerShortcutHandler* shortcuts) { _shortcuts = shortcuts; }
     ~PlayerInputRouter() override;
 
     // The page whose window is watched (null: none).
@@ -72,7 +74,9 @@ protected:
 private:
     void watch(QQuickWindow* window);
 
-    Handler _handler;
+    bool handle(Phase phase, int qtKey, int modifiers);
+
+    QPointer<PlayerShortcutHandler> _shortcuts;
     std::function<bool()> _isTvMode;
     std::function<void()> _pointerActivity;
     QPointer<QQuickItem> _page;

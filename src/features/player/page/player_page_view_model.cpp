@@ -184,20 +184,8 @@ PlayerPageRequest PlayerPageViewModel::requestFromRecord(const QVariantMap& reco
 void PlayerPageViewModel::componentComplete() {
     _complete = true;
     // The page is the item this view model is declared in.
-    _keys = std::make_unique<PlayerInputRouter>(
-        [this](PlayerInputRouter::Phase phase, int key, int modifiers) {
-            PlayerShortcutHandler* handler =
-                _controllers ? _controllers->shortcutHandler() : nullptr;
-            if (!handler)
-                return false;
-            const auto handlerPhase = phase == PlayerInputRouter::Phase::press
-                                          ? PlayerShortcutHandler::KeyPhase::press
-                                      : phase == PlayerInputRouter::Phase::repeat
-                                          ? PlayerShortcutHandler::KeyPhase::repeat
-                                          : PlayerShortcutHandler::KeyPhase::release;
-            return handler->handleKeyEvent(handlerPhase, key, modifiers);
-        },
-        [] { return ResponsiveUtils::isTVMode(); }, [this] { pointerActivity(); });
+    _keys = std::make_unique<PlayerInputRouter>([] { return ResponsiveUtils::isTVMode(); },
+                                                [this] { pointerActivity(); });
     _keys->setPage(qobject_cast<QQuickItem*>(parent()));
     openRecord();
 }
@@ -448,6 +436,8 @@ void PlayerPageViewModel::begin(PlayerPageRequest request) {
     if (PlayerInitializationHelper* helper = controllers->initializationHelper())
         connect(helper, &PlayerInitializationHelper::requestedItemChanged, this,
                 &PlayerPageViewModel::refresh);
+    if (_keys)
+        _keys->setShortcuts(controllers->shortcutHandler());
     // The app-wide hook hands the media keys to this playback.
     AppShortcutManager::instance().setMediaKeyHandler(this, [self](int key) {
         PlayerShortcutHandler* handler =
