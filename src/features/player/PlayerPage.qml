@@ -60,6 +60,7 @@ Rectangle {
         subtitleBackground: controller.subtitleBackground
         subtitleBottomPadding: controller.subtitleBottomPadding
         onVideoOutputReady: controller.setVideoOutputReady()
+        onFirstFrameDrawn: controller.firstFrameDrawn()
     }
 
     // Playback went to another device: black with a spinner until the page closes.

@@ -223,15 +223,6 @@ void PlayerStreamListenerManager::onPlaying(bool playing) {
             w.startHideTimer();
         if (w.resumeComments)
             w.resumeComments();
-        if (w.uiState) {
-            const PlayerUiState ui = w.uiState();
-            if (ui.playStartTime && !ui.firstFrameLogged) {
-                if (w.setFirstFrameLogged)
-                    w.setFirstFrameLogged();
-                if (w.logFirstFrame)
-                    w.logFirstFrame();
-            }
-        }
     } else {
         if (w.cancelHideTimer)
             w.cancelHideTimer();

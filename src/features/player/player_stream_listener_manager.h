@@ -44,8 +44,6 @@ public:
         std::function<bool()> isDisposed;
         std::function<bool()> isMounted;
         std::function<PlayerUiState()> uiState;
-        std::function<void()> setFirstFrameLogged;
-        std::function<void()> logFirstFrame;
         std::function<bool()> isLocalPlayback;
         std::function<void(Duration)> skipPositionListener;
         // The controls visibility controller's.

@@ -60,7 +60,6 @@ struct Page {
         w.isDisposed = [] { return false; };
         w.isMounted = [] { return true; };
         w.uiState = [this] { return ui; };
-        w.setFirstFrameLogged = [this] { ui.firstFrameLogged = true; };
         w.isLocalPlayback = [this] { return local; };
         w.skipPositionListener = [this](Duration) { ++skipCalls; };
         w.controlsShown = [this] { return controlsShown; };
@@ -233,7 +232,6 @@ private Q_SLOTS:
         page.manager->onPlaying(true);
         QCOMPARE(log.lines().filter(QStringLiteral("播放状态变更")).size(), 1);
         QCOMPARE(page.hideStarts, 1);
-        QVERIFY(page.ui.firstFrameLogged);
         page.manager->onPlaying(false);
         page.manager->onPlaying(false);
         QCOMPARE(log.lines().filter(QStringLiteral("播放状态变更")).size(), 2);

@@ -51,7 +51,8 @@ void MpvRenderContext::onUpdateFromCore(void* self) {
         context->_onUpdate();
 }
 
-void MpvRenderContext::render(unsigned fbo, QSize size, bool flipY) {
+bool MpvRenderContext::render(unsigned fbo, QSize size, bool flipY) {
+    const bool newFrame = (mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
     mpv_opengl_fbo target{};
     target.fbo = int(fbo);
     target.w = size.width();
@@ -65,4 +66,5 @@ void MpvRenderContext::render(unsigned fbo, QSize size, bool flipY) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(_context, params);
+    return newFrame;
 }

@@ -34,7 +34,9 @@ public:
 
     // Draws into the framebuffer object `fbo` of `size` (0: the default one);
     // `flipY` for a framebuffer whose rows run bottom-up as the screen's do.
-    void render(unsigned fbo, QSize size, bool flipY = false);
+    // True when the drawing holds a new video frame (not a redraw of the
+    // last one, nor the black of a core with no picture yet).
+    bool render(unsigned fbo, QSize size, bool flipY = false);
 
     const MpvHandlePtr& core() const { return _core; }
 

@@ -26,11 +26,13 @@ class PlayerVideoRenderer : public QQuickFramebufferObject::Renderer {
 public:
     void synchronize(QQuickFramebufferObject* item) override {
         auto* video = static_cast<PlayerVideoItem*>(item);
+        _item = video;
         const MpvHandlePtr core = video->coreForRenderer();
         if (_context && _context->core() == core)
             return;
         // The scene graph's OpenGL context is current while it synchronises.
         _context.reset();
+        _framed = false;
         if (!core)
             return;
         const std::shared_ptr<VideoUpdateRelay> relay = video->updateRelay();
@@ -46,7 +48,12 @@ public:
     void render() override {
         if (_context) {
             QOpenGLFramebufferObject* target = framebufferObject();
-            _context->render(target->handle(), target->size());
+            if (_context->render(target->handle(), target->size()) && !_framed) {
+                _framed = true;
+                if (_item)
+                    QMetaObject::invokeMethod(_item, &PlayerVideoItem::firstFrameDrawn,
+                                              Qt::QueuedConnection);
+            }
         }
         // libmpv leaves its own OpenGL state behind.
         QQuickOpenGLUtils::resetOpenGLState();
@@ -58,6 +65,10 @@ public:
 
 private:
     std::unique_ptr<MpvRenderContext> _context;
+    // The item drawn for (set while the GUI thread waits in synchronize), and
+    // whether the context's first video frame has been drawn.
+    QPointer<PlayerVideoItem> _item;
+    bool _framed = false;
 };
 
 }  // namespace

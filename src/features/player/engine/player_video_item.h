@@ -64,6 +64,8 @@ Q_SIGNALS:
     void engineChanged();
     void attachedChanged();
     void fitChanged();
+    // The first video frame of the attached engine is on screen.
+    void firstFrameDrawn();
 
 private:
     void dropCore();

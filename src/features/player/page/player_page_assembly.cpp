@@ -380,13 +380,6 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     wiring.isDisposed = isDisposed;
     wiring.isMounted = isMounted;
     wiring.uiState = [&ui] { return ui.state(); };
-    wiring.setFirstFrameLogged = [&ui] { ui.setFirstFrameLogged(true); };
-    wiring.logFirstFrame = [this, &ui] {
-        const PlayerUiState state = ui.state();
-        if (state.playStartTime)
-            logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
-                        .arg(state.playStartTime->msecsTo(_clock.now())));
-    };
     wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
     wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
     wiring.controlsShown = [&scope] {
@@ -744,6 +737,17 @@ void PlayerPageAssembly::onControllerChanged() {
         return;
     if (_rebuildThrottle.admit(_clock.monotonicMs()))
         Q_EMIT rebuildRequested();
+}
+
+void PlayerPageAssembly::onFirstFrameDrawn() {
+    if (!alive())
+        return;
+    PlayerUiStateNotifier& ui = _scope.read(playerUiStateProvider);
+    const PlayerUiState state = ui.state();
+    if (!state.playStartTime || state.firstFrameLogged)
+        return;
+    ui.setFirstFrameLogged(true);
+    logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms").arg(state.playStartTime->msecsTo(_clock.now())));
 }
 
 void PlayerPageAssembly::setVideoOutputReady() {

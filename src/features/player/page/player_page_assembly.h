@@ -131,6 +131,9 @@ public:
     QCoro::Task<> leave();
     // The page's video item draws: a waiting open goes on.
     void setVideoOutputReady();
+    // The first frame of this playback is on screen: the time from the
+    // start of the playback to it is logged, once.
+    void onFirstFrameDrawn();
     bool isVideoOutputReady() const { return _videoOutputReady; }
 
     // Back, Stop, a remote Stop: the page leaves (its own leaving when it

@@ -463,6 +463,11 @@ void PlayerPageViewModel::setVideoOutputReady() {
         _controllers->setVideoOutputReady();
 }
 
+void PlayerPageViewModel::firstFrameDrawn() {
+    if (_controllers)
+        _controllers->onFirstFrameDrawn();
+}
+
 void PlayerPageViewModel::replaceWith(PlayerPageRequest request) {
     // The old playback has left (its stop sent, its engine released).
     if (_controllers)

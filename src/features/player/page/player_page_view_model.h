@@ -167,6 +167,8 @@ public:
 
     // The video item draws (its render context is made): the open may start.
     Q_INVOKABLE void setVideoOutputReady();
+    // The video item drew the playback's first frame: its time is logged.
+    Q_INVOKABLE void firstFrameDrawn();
     // Opens a file of this machine on a new playback of the page.
     Q_INVOKABLE void openLocalFile(const QString& path);
     // The error overlay's retry: the open again.

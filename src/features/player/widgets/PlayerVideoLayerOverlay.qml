@@ -17,6 +17,7 @@ Rectangle {
     property real subtitleBottomPadding: 0
     readonly property alias attached: video.attached
     signal videoOutputReady()
+    signal firstFrameDrawn()
 
     color: PlayerOverlayLook.picture
 
@@ -27,6 +28,7 @@ Rectangle {
         engine: root.engine
         fit: root.fit
         onAttachedChanged: if (attached) root.videoOutputReady()
+        onFirstFrameDrawn: root.firstFrameDrawn()
     }
 
     PlayerSubtitleOverlay {
