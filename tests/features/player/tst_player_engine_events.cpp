@@ -142,6 +142,23 @@ private Q_SLOTS:
         disconnect(watching);
     }
 
+    // A network stream that stops sending but never closes: the demuxer runs
+    // dry while the engine, which never pauses for its cache here, still
+    // counts as playing; the page shows its buffering indicator all the same.
+    void aStalledStreamShowsBuffering() {
+        PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
+        const auto stream = fake_stream::serveStaticStream(f.server, _clip);
+        stream->stallAtQuarter = true;
+        f.item.streams = FakePlaybackItem::clipStreams();
+        f.item.install();
+        EnginePage p(f);
+        p.open("item-1");
+        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().isBuffering, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().showBufferingUI, 10000);
+        QVERIFY(!f.scope->read(playerErrorProvider).state().hasError());
+    }
+
     // Auto skip of both markers: the page's seek takes the intro's end and
     // the credits' target, and no button shows for either.
     void automaticSkipsSeekTheClip() {

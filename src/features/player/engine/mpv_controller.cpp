@@ -29,6 +29,7 @@ enum Observed : std::uint64_t {
     kObservedWidth,
     kObservedHeight,
     kObservedSubText,
+    kObservedDemuxerCacheState,
 };
 
 constexpr std::pair<Observed, const char*> kObservedProperties[] = {
@@ -44,6 +45,7 @@ constexpr std::pair<Observed, const char*> kObservedProperties[] = {
     {kObservedWidth, mpv_names::kDisplayWidth},
     {kObservedHeight, mpv_names::kDisplayHeight},
     {kObservedSubText, mpv_names::kSubText},
+    {kObservedDemuxerCacheState, mpv_names::kDemuxerCacheState},
 };
 
 QString errorText(int code) {
@@ -227,8 +229,19 @@ void MpvController::onPropertyChange(std::uint64_t id, const QVariant& value) {
             reportBufferedPosition(value.isValid() ? value.toDouble() : 0.0);
             break;
         case kObservedPausedForCache:
-            reportBuffering(value.toBool());
+            _pausedForCache = value.toBool();
+            reportBuffering(_pausedForCache || _cacheUnderrun);
             break;
+        case kObservedDemuxerCacheState: {
+            // The player never pauses for its cache (it plays on what it
+            // has), so a stream that stops sending without closing shows
+            // only here: the demuxer ran dry before the end of the file.
+            const QVariantMap state = value.toMap();
+            _cacheUnderrun = state.value(QStringLiteral("underrun")).toBool() &&
+                             !state.value(QStringLiteral("eof")).toBool();
+            reportBuffering(_pausedForCache || _cacheUnderrun);
+            break;
+        }
         case kObservedBufferingState:
             reportBufferingPercentage(value.isValid() ? value.toDouble() : 0.0);
             break;

@@ -71,6 +71,10 @@ public:
                                                   const EngineOpenOptions& options);
 
 private:
+    // What the buffering flag is made of: the core paused for its cache, or
+    // its demuxer ran dry before the end of the file.
+    bool _pausedForCache = false;
+    bool _cacheUnderrun = false;
     struct Reply {
         EngineStatus status;
         QVariant value;

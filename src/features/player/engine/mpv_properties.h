@@ -10,6 +10,7 @@ inline constexpr const char* kDuration = "duration";
 inline constexpr const char* kDemuxerCacheTime = "demuxer-cache-time";
 inline constexpr const char* kPausedForCache = "paused-for-cache";
 inline constexpr const char* kCacheBufferingState = "cache-buffering-state";
+inline constexpr const char* kDemuxerCacheState = "demuxer-cache-state";
 inline constexpr const char* kVolume = "volume";
 inline constexpr const char* kEofReached = "eof-reached";
 inline constexpr const char* kTrackList = "track-list";

@@ -882,10 +882,25 @@ QCoro::Task<> PlayerPageAssembly::switchTo(EpisodeSwitch next) {
     request.context = _context;
     _leaving = true;
     _replacedByEpisode = true;
-    auto leaving = leave();
-    co_await std::move(leaving);
+    // The same leaving as the page's own, with its bounds: the engine
+    // stopped, the one stop report, then the stop and the release each
+    // given at most their time, so a stalled engine cannot hold the switch.
+    PlayerExitSequence& exit = _exit->sequence();
+    auto preparing = exit.prepareForNavigation();
+    co_await std::move(preparing);
     if (!guard)
         co_return;
+    auto releasing = exit.disposePlayerAsync();
+    co_await std::move(releasing);
+    if (!guard)
+        co_return;
+    if (!_left) {
+        // Bounded out: the controllers still go before the next page comes.
+        auto leaving = leave();
+        co_await std::move(leaving);
+        if (!guard)
+            co_return;
+    }
     if (_options.replaceWithEpisode)
         _options.replaceWithEpisode(std::move(request));
 }
