@@ -79,6 +79,11 @@ FocusScope {
             panels.presenter.closeDrawer()
     }
 
+    function takeScreenshot() {
+        if (panels.session && panels.session.actions)
+            panels.session.actions.takeScreenshot()
+    }
+
     Connections {
         target: panels.presenter
         ignoreUnknownSignals: true
