@@ -4,9 +4,9 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,9 +41,9 @@
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
+#include "support/opengl_test_main.h"
 #include "support/private_session_bus.h"
 #include "support/quick_item_search.h"
-#include "support/opengl_test_main.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
@@ -120,19 +120,27 @@ struct Page {
         QQuickItem* target = find(name);
         QVERIFY2(target, qPrintable(name));
         QTRY_VERIFY2(target->isVisible() && target->opacity() > 0.99, qPrintable(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     }
 };
 
 // "Ctrl+S" → the key and its modifiers.
 std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
-    static const QHash<QString, int> names{
-        {"Space", Qt::Key_Space},   {"Right", Qt::Key_Right},   {"Left", Qt::Key_Left},
-        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return},
-        {"F11", Qt::Key_F11},       {"Escape", Qt::Key_Escape}, {"M", Qt::Key_M},
-        {"I", Qt::Key_I},           {"S", Qt::Key_S},           {"N", Qt::Key_N},
-        {"PlayPause", Qt::Key_MediaTogglePlayPause}};
+    static const QHash<QString, int> names{{"Space", Qt::Key_Space},
+                                           {"Right", Qt::Key_Right},
+                                           {"Left", Qt::Key_Left},
+                                           {"Up", Qt::Key_Up},
+                                           {"Down", Qt::Key_Down},
+                                           {"Return", Qt::Key_Return},
+                                           {"F11", Qt::Key_F11},
+                                           {"Escape", Qt::Key_Escape},
+                                           {"M", Qt::Key_M},
+                                           {"I", Qt::Key_I},
+                                           {"S", Qt::Key_S},
+                                           {"N", Qt::Key_N},
+                                           {"PlayPause", Qt::Key_MediaTogglePlayPause}};
     Qt::KeyboardModifiers modifiers;
     QString name = text;
     if (name.startsWith(u"Ctrl+")) {
@@ -162,14 +170,14 @@ private Q_SLOTS:
     void initTestCase() {
         QString error;
         _clip = _dir.filePath("long.mkv");
-        QVERIFY2(media_clip::make(_clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
+        QVERIFY2(media_clip::make(
+                     _clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false}, &error),
                  qPrintable(error));
         _shortClip = _dir.filePath("short.mkv");
-        QVERIFY2(media_clip::make(_shortClip,
-                                  {.seconds = 4, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
-                 qPrintable(error));
+        QVERIFY2(
+            media_clip::make(_shortClip,
+                             {.seconds = 4, .size = QSize(320, 180), .subtitles = false}, &error),
+            qPrintable(error));
         FullscreenManager::setWindowSwitchForTesting([](bool) -> QCoro::Task<> { co_return; });
         AppShortcutManager::instance().init();
         if (PrivateSessionBus::isAvailable()) {
@@ -302,7 +310,8 @@ private Q_SLOTS:
         if (effect == u"paused") {
             QTRY_VERIFY_WITH_TIMEOUT(!engine->isPlaying(), 5000);
         } else if (effect.startsWith(u"forward ") || effect.startsWith(u"back ")) {
-            const double by = effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
+            const double by =
+                effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
             QTRY_VERIFY2_WITH_TIMEOUT(qAbs(engine->position() - (before + by)) < 3.0,
                                       qPrintable(QString::number(engine->position())), 5000);
         } else if (effect.startsWith(u"at ")) {
@@ -379,9 +388,9 @@ private Q_SLOTS:
         };
         const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
         const auto status = [&] {
-            const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"),
-                                            QStringLiteral("Get"),
-                                            {player, QStringLiteral("PlaybackStatus")});
+            const QDBusMessage reply =
+                call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                     {player, QStringLiteral("PlaybackStatus")});
             return reply.arguments().isEmpty()
                        ? QString()
                        : reply.arguments().first().value<QDBusVariant>().variant().toString();
@@ -400,7 +409,8 @@ private Q_SLOTS:
         // Leaving gives the name back.
         QTest::keyClick(&page.window, Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
-        QTRY_VERIFY(!shell.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.zirv")));
+        QTRY_VERIFY(
+            !shell.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.zirv")));
     }
 
     // The pointer hides with the controls, 3 s after the last activity while
@@ -432,7 +442,8 @@ private Q_SLOTS:
         QCOMPARE(page.stopReports(), 0);
         QTest::keyClick(&page.window, Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
-        const QList<RecordedRequest> stops = page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
+        const QList<RecordedRequest> stops =
+            page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
         QCOMPARE(stops.size(), 1);
         const qint64 ticks =
             QJsonDocument::fromJson(stops.first().body).object().value("PositionTicks").toInteger();

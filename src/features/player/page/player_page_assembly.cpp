@@ -14,6 +14,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/locale_notifier.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/player_context.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
@@ -26,6 +27,9 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/fullscreen_manager.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/input/player_mpris_service.h"
+#include "features/player/page/player_page_exit.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_danmaku_helper.h"
@@ -36,20 +40,16 @@
 #include "features/player/player_next_episode_controller.h"
 #include "features/player/player_progress_controller.h"
 #include "features/player/player_remote_command_controller.h"
+#include "features/player/player_shortcut_handler.h"
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_stream_listener_manager.h"
 #include "features/player/player_stream_reopener.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
-#include "features/player/input/player_actions.h"
-#include "features/player/input/player_mpris_service.h"
-#include "features/player/page/player_page_exit.h"
-#include "features/player/player_shortcut_handler.h"
 #include "features/player/subtitle/subtitle_service.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
-#include "core/providers/playback_info_prefetch_service.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void PlayerPageAssembly::countPageWithoutControllers(int delta) {
 }
 
 PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request,
-                                             Options options, QObject* parent)
+                                       Options options, QObject* parent)
     : QObject(parent),
       LogMixin(QStringLiteral("PlayerPage")),
       _scope(scope),
@@ -606,7 +606,6 @@ void PlayerPageAssembly::onTracksChanged(const QVariantList& tracks) {
         _stillWatching->start();
 }
 
-
 template <typename T>
 void PlayerPageAssembly::setOnce(T*& field, T* value, const char* name) {
     setPageFieldOnce(field, value, name, _options.recordField);
@@ -630,8 +629,7 @@ void PlayerPageAssembly::startMediaService() {
         if (_mpris && _engine)
             _mpris->notifySeeked(Duration(qint64(_engine->position() * 1e6)));
     });
-    connect(_volume, &PlayerVolumeController::changed, this,
-            &PlayerPageAssembly::updateMediaState);
+    connect(_volume, &PlayerVolumeController::changed, this, &PlayerPageAssembly::updateMediaState);
     connect(_navigator, &PlayerEpisodeNavigator::changed, this,
             &PlayerPageAssembly::updateMediaState);
     connect(&_scope.read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
@@ -693,9 +691,8 @@ void PlayerPageAssembly::onPlaybackBehaviorChanged() {
     if (!alive())
         return;
     PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
-    const bool enabled =
-        settings.getPromptStillWatching() &&
-        (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
+    const bool enabled = settings.getPromptStillWatching() &&
+                         (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
     _stillWatching->setEnabled(enabled);
     _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
     // The skip prompts at the position now, whatever the throttle says.
@@ -747,7 +744,8 @@ void PlayerPageAssembly::onFirstFrameDrawn() {
     if (!state.playStartTime || state.firstFrameLogged)
         return;
     ui.setFirstFrameLogged(true);
-    logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms").arg(state.playStartTime->msecsTo(_clock.now())));
+    logInfo(QStringLiteral("首帧渲染时间 (TTFT): %1ms")
+                .arg(state.playStartTime->msecsTo(_clock.now())));
 }
 
 void PlayerPageAssembly::setVideoOutputReady() {

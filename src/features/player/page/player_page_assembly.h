@@ -119,7 +119,7 @@ public:
     };
 
     PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request, Options options,
-                          QObject* parent = nullptr);
+                       QObject* parent = nullptr);
     ~PlayerPageAssembly() override;
 
     // The page's start: the states reset, then the open (after this returns).

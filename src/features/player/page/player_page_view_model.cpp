@@ -22,12 +22,6 @@
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_input_router.h"
 #include "features/player/page/player_page_exit.h"
-#include "features/player/player_shortcut_handler.h"
-#include "features/player/widgets/player_panel_presenter.h"
-#include "features/player/widgets/screenshot_controller.h"
-#include "features/player/widgets/system_screenshot_services.h"
-#include "shared/ui/app_shortcut_manager.h"
-#include "shared/ui/responsive_utils.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_episode_navigator.h"
@@ -35,11 +29,17 @@
 #include "features/player/player_launcher.h"
 #include "features/player/player_lifecycle_manager.h"
 #include "features/player/player_next_episode_controller.h"
+#include "features/player/player_shortcut_handler.h"
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_panel_presenter.h"
+#include "features/player/widgets/screenshot_controller.h"
+#include "features/player/widgets/system_screenshot_services.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/app_shortcut_manager.h"
+#include "shared/ui/responsive_utils.h"
 #include "shared/widgets/toast_queue.h"
 
 namespace {
@@ -128,7 +128,7 @@ void PlayerPageViewModel::setEngineFactoryForTesting(
 }
 
 void PlayerPageViewModel::setPlayerWindowForTesting(std::optional<bool> playerWindow,
-                                                     std::function<void(double, double)> resize) {
+                                                    std::function<void(double, double)> resize) {
     windowForTesting() = {playerWindow, std::move(resize)};
 }
 
