@@ -25,6 +25,9 @@
 #include "features/player/player_remote_command_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_volume_controller.h"
+#include "features/player/widgets/player_panel_presenter.h"
+#include "core/providers/settings_providers.h"
+#include "core/settings/playback_settings_store.h"
 #include "playback_fixture.h"
 #include "support/fake_playback_routes.h"
 #include "support/log_capture.h"
@@ -47,6 +50,7 @@ struct EngineLog {
 class LoggedEngine : public FakePlayerEngine {
 public:
     explicit LoggedEngine(std::shared_ptr<EngineLog> log) : _log(std::move(log)) {}
+    using PlayerEngine::reportTracks;
     using PlayerEngine::reportVideoSize;
     // The last value written to `name`.
     QString lastWritten(const QString& name) const {
@@ -360,6 +364,51 @@ private Q_SLOTS:
         QVERIFY(!switched.contains(false));
         QVERIFY(!page->f.base.clock.sleeps().contains(350));
         QVERIFY(page->f.scope->read(fullscreenStateProvider).isFullscreen());
+    }
+
+    // A pick in the playlist panel plays that episode: the old one's stop
+    // goes out, the panel closes, and the page opens the picked one.
+    void aPlaylistPickSwitchesToThatEpisode() {
+        auto page = open({{"itemId", "ep-2"},
+                          {"seriesId", "series-1"},
+                          {"seasonNumber", 1},
+                          {"episodeNumber", 2}},
+                         true);
+        QVERIFY(page);
+        page->engine->reportPlaying(true);
+        PlayerPageAssembly* playback = page->controller->controllers();
+        PlayerEpisodeNavigator* navigator = playback->episodeNavigator();
+        QTRY_VERIFY([&] {
+            page->f.base.clock.advance(0);
+            return navigator->episodeCount() == 3;
+        }());
+        QSignalSpy closes(playback->panelPresenter(),
+                          &PlayerPanelPresenter::closeSidePanelRequested);
+        LoggedEngine* first = page->engine;
+        playback->panelPresenter()->choosePlaylistEpisode(0);
+        QCOMPARE(closes.size(), 1);
+        QTRY_VERIFY(page->engine != first && !page->engine->names("open").isEmpty());
+        QCOMPARE(page->controller->itemId(), QStringLiteral("ep-1"));
+        QCOMPARE(reportedItems(*page, "/emby/Sessions/Playing/Stopped"),
+                 QStringList{QStringLiteral("ep-2")});
+    }
+
+    // The settings panel's change of a playback setting reaches the
+    // playback at once: loop and still-watching are read again.
+    void aSettingsChangeRereadsTheBehaviour() {
+        auto page = open();
+        QVERIFY(page);
+        PlayerPageAssembly* playback = page->controller->controllers();
+        PlaybackSettingsStore& settings = page->f.scope->read(playbackSettingsStoreProvider);
+        settings.setPromptStillWatching(true);
+        page->engine->reportTracks({QVariantMap{{"id", 1}, {"type", "video"}}});
+        QTRY_VERIFY(playback->stillWatchingController()->enabled());
+        QVERIFY(!playback->nextEpisodeController()->loopPlayback());
+        settings.setLoopPlayback(true);
+        settings.setPromptStillWatching(false);
+        playback->panelPresenter()->skipModesChanged();
+        QVERIFY(playback->nextEpisodeController()->loopPlayback());
+        QVERIFY(!playback->stillWatchingController()->enabled());
     }
 
     void leavingInTheAppEndsFullscreenThenPops_data() {

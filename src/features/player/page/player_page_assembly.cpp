@@ -594,11 +594,15 @@ void PlayerPageAssembly::onSkipPosition(Duration position) {
     _skip->update(std::move(input));
 }
 
+bool PlayerPageAssembly::wantsStillWatching(const QVariantList& tracks) const {
+    return _scope.read(playbackSettingsStoreProvider).getPromptStillWatching() &&
+           (isVideoMediaType() || hasVideoTrack(tracks));
+}
+
 void PlayerPageAssembly::onTracksChanged(const QVariantList& tracks) {
     if (!alive() || !_stillWatching)
         return;
-    const bool enabled = _scope.read(playbackSettingsStoreProvider).getPromptStillWatching() &&
-                         (isVideoMediaType() || hasVideoTrack(tracks));
+    const bool enabled = wantsStillWatching(tracks);
     if (enabled == _stillWatching->enabled())
         return;
     _stillWatching->setEnabled(enabled);
@@ -690,11 +694,8 @@ void PlayerPageAssembly::requestLeave() {
 void PlayerPageAssembly::onPlaybackBehaviorChanged() {
     if (!alive())
         return;
-    PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
-    const bool enabled = settings.getPromptStillWatching() &&
-                         (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
-    _stillWatching->setEnabled(enabled);
-    _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
+    _stillWatching->setEnabled(wantsStillWatching(_engine ? _engine->tracks() : QVariantList()));
+    _nextEpisode->setLoopPlayback(_scope.read(playbackSettingsStoreProvider).getLoopPlayback());
     // The skip prompts at the position now, whatever the throttle says.
     _lastSkipUpdateUs.reset();
     onSkipPosition(_scope.read(playbackStateProvider).state().position);

@@ -213,7 +213,9 @@ private:
     QCoro::Task<> stopForSwitch();
     QCoro::Task<> startPlayback();
     void disposeControllers();
-    void setPaused(bool paused);
+    // The still-watching prompt is wanted: its setting is on and the item
+    // is a video (by its type, or by a video track among `tracks`).
+    bool wantsStillWatching(const QVariantList& tracks) const;
     void onPlaybackBehaviorChanged();
     void startMediaService();
     void updateMediaState();
