@@ -59,13 +59,16 @@ struct Page {
     PlaybackFixture f{true};
     QQmlEngine qml;
     QQuickWindow window;
-    std::unique_ptr<QQuickItem> item;
+    // The root's stand-in (it closes the top popup on the back key, as the
+    // app's root view does) and the page in it.
+    std::unique_ptr<QQuickItem> root;
+    QQuickItem* item = nullptr;
     PlayerPageViewModel* vm = nullptr;
     std::unique_ptr<QSignalSpy> closes;
     std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
 
     ~Page() {
-        item.reset();
+        root.reset();
         PlayerPageViewModel::setScopeForTesting(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -78,19 +81,33 @@ struct Page {
         qml.addImportPath(QStringLiteral("qrc:/"));
         window.resize(kWindow);
         QQmlComponent component(&qml);
-        component.setData("import Zirv.Player\nPlayerPage {}", QUrl());
+        component.setData(
+            "import QtQuick\nimport Zirv.Ui\nimport Zirv.Player\n"
+            "FocusScope {\n"
+            "    property alias record: page.record\n"
+            "    focus: true\n"
+            "    Keys.onPressed: (event) => {\n"
+            "        event.accepted = PopupStack.handleKey(event.key, event.modifiers)\n"
+            "    }\n"
+            "    PlayerPage { id: page; anchors.fill: parent }\n"
+            "}\n",
+            QUrl());
         LaunchRecord record;
         record.itemId = itemId;
         record.startPositionTicks = startTicks;
-        item.reset(qobject_cast<QQuickItem*>(
+        root.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{"record", record.toMap()}})));
-        if (!item) {
+        if (!root) {
             qWarning("%s", qPrintable(component.errorString()));
             return false;
         }
-        closes = std::make_unique<QSignalSpy>(item.get(), SIGNAL(closeRequested()));
-        item->setParentItem(window.contentItem());
-        item->setSize(kWindow);
+        item = findQuickItem(root.get(), QStringLiteral("playerPage"));
+        if (!item)
+            return false;
+        closes = std::make_unique<QSignalSpy>(item, SIGNAL(closeRequested()));
+        root->setParentItem(window.contentItem());
+        root->setSize(kWindow);
+        window.contentItem()->forceActiveFocus();
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return false;
@@ -109,7 +126,9 @@ struct Page {
 
     PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
     PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
-    QQuickItem* find(const QString& name) const { return findQuickItem(item.get(), name); }
+    QQuickItem* find(const QString& name) const {
+        return findQuickItem(window.contentItem(), name);
+    }
     ProviderScope& scope() { return *f.scope; }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
@@ -211,6 +230,9 @@ private Q_SLOTS:
             {"desktop", "key F11", "fullscreen"},
             {"desktop", "fullscreen; key Escape", "windowed, stays"},
             {"desktop", "key Escape", "left"},
+            {"desktop", "info panel; key Escape", "panel closed, stays"},
+            {"desktop", "speed popup; key Escape", "popup closed, stays"},
+            {"desktop", "speed popup; key Space", "stays"},
             {"desktop", "key Ctrl+S", "screenshot"},
             {"desktop", "media PlayPause", "paused"},
             {"desktop", "click playerControl_playPause", "paused"},
@@ -260,6 +282,12 @@ private Q_SLOTS:
                 page.assembly()->actions()->seekTo(std::chrono::seconds(stage.mid(3).toInt()));
                 QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - stage.mid(3).toInt()) < 2,
                                          10000);
+            } else if (stage == u"info panel") {
+                page.assembly()->actions()->showInfo();
+                QTRY_VERIFY(page.assembly()->panelPresenter()->sidePanelOpen());
+            } else if (stage == u"speed popup") {
+                QMetaObject::invokeMethod(page.find(QStringLiteral("playerPanels")), "openSpeed");
+                QTRY_VERIFY(page.find(QStringLiteral("playbackSpeedList")));
             } else if (stage == u"prompt") {
                 page.assembly()->stillWatchingController()->showPromptNow();
                 QVERIFY(page.assembly()->stillWatchingController()->promptVisible());
@@ -332,6 +360,18 @@ private Q_SLOTS:
             QTest::qWait(300);
             QCOMPARE(page.closes->size(), 0);
             QVERIFY(engine->isPlaying());
+        } else if (effect == u"panel closed, stays") {
+            QTRY_VERIFY(!page.assembly()->panelPresenter()->sidePanelOpen());
+            QTest::qWait(300);
+            QCOMPARE(page.closes->size(), 0);
+        } else if (effect == u"popup closed, stays") {
+            QTRY_VERIFY(!page.find(QStringLiteral("playbackSpeedList")));
+            QTest::qWait(300);
+            QCOMPARE(page.closes->size(), 0);
+            QVERIFY(engine->isPlaying());
+        } else if (effect == u"stays") {
+            QTest::qWait(300);
+            QCOMPARE(page.closes->size(), 0);
         } else if (effect == u"left") {
             QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
             QTRY_COMPARE(page.stopReports(), 1);

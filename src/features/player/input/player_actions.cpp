@@ -124,8 +124,8 @@ void PlayerActions::exitFullscreen() {
 
 void PlayerActions::goBack() {
     PlayerPanelPresenter* panels = _page.panelPresenter();
-    if (panels && panels->drawerActive()) {
-        panels->closeDrawer();
+    if (panels && (panels->drawerActive() || panels->sidePanelOpen())) {
+        panels->closePanels();
         return;
     }
     leavePlayer();

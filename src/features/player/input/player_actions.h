@@ -46,7 +46,8 @@ public:
     Q_INVOKABLE void setVolume(double volume) override;
     Q_INVOKABLE void changeVolume(double delta);
     Q_INVOKABLE void toggleMute();
-    // Full screen, and leaving: Back closes an open TV drawer first.
+    // Full screen, and leaving: Back closes an open TV drawer or side panel
+    // first.
     Q_INVOKABLE void toggleFullscreen();
     Q_INVOKABLE void exitFullscreen();
     Q_INVOKABLE void goBack();

@@ -1,11 +1,13 @@
 #include "features/player/input/player_input_router.h"
 
 #include <QKeyEvent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include "features/player/player_shortcut_handler.h"
 #include "shared/ui/app_shortcut_manager.h"
+#include "shared/widgets/popup_stack.h"
 
 namespace player_key_rules {
 
@@ -24,7 +26,9 @@ bool isFocusKey(int qtKey) {
     }
 }
 
-PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey) {
+PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey, bool surfaceOpen) {
+    if (surfaceOpen)
+        return PlayerKeyRoute::focusedItem;
     switch (focus) {
         case PlayerKeyFocus::page:
             return PlayerKeyRoute::shortcuts;
@@ -97,8 +101,17 @@ PlayerKeyFocus PlayerInputRouter::focusOf(const QQuickItem* item, const QQuickIt
     return PlayerKeyFocus::elsewhere;
 }
 
+bool PlayerInputRouter::surfaceOpen() const {
+    QQmlEngine* engine = _page ? qmlEngine(_page) : nullptr;
+    if (!engine)
+        return false;
+    static const int type = qmlTypeId("Zirv.Ui", 1, 0, "PopupStack");
+    auto* stack = type >= 0 ? engine->singletonInstance<PopupStack*>(type) : nullptr;
+    return stack && stack->depth() > 0;
+}
+
 bool PlayerInputRouter::handleFromPage(Phase phase, int qtKey, int modifiers) {
-    return handle(phase, qtKey, modifiers);
+    return !surfaceOpen() && handle(phase, qtKey, modifiers);
 }
 
 bool PlayerInputRouter::handle(Phase phase, int qtKey, int modifiers) {
@@ -134,7 +147,7 @@ bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const PlayerKeyFocus focus = focusOf(_window->activeFocusItem(), _page);
     const bool tv = _isTvMode && _isTvMode();
-    if (player_key_rules::route(focus, tv, key->key()) != PlayerKeyRoute::shortcuts)
+    if (player_key_rules::route(focus, tv, key->key(), surfaceOpen()) != PlayerKeyRoute::shortcuts)
         return false;
     const Phase phase = event->type() == QEvent::KeyRelease ? Phase::release
                         : key->isAutoRepeat()               ? Phase::repeat

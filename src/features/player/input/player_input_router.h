@@ -38,7 +38,9 @@ namespace player_key_rules {
 // key of a focused control goes to the shortcut layer first, so Space plays
 // and pauses whichever control was last pressed.
 bool isFocusKey(int qtKey);
-PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey);
+// `surfaceOpen`: a modal surface (a popup, a dialog) is open over the page:
+// its keys are its own, and the app's back key closes it.
+PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey, bool surfaceOpen = false);
 
 }  // namespace player_key_rules
 
@@ -73,6 +75,7 @@ protected:
 
 private:
     void watch(QQuickWindow* window);
+    bool surfaceOpen() const;
 
     bool handle(Phase phase, int qtKey, int modifiers);
 

@@ -84,6 +84,14 @@ FocusScope {
             panels.session.actions.takeScreenshot()
     }
 
+    // Back closes an open side panel before it leaves the player.
+    Binding {
+        target: panels.presenter
+        property: "sidePanelOpen"
+        value: sidePanel.shown
+        when: panels.presenter !== null
+    }
+
     Connections {
         target: panels.presenter
         ignoreUnknownSignals: true

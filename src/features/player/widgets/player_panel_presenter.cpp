@@ -123,6 +123,13 @@ void PlayerPanelPresenter::closeDrawer() {
         _options.startHideTimer();
 }
 
+void PlayerPanelPresenter::setSidePanelOpen(bool open) {
+    if (_sidePanelOpen == open)
+        return;
+    _sidePanelOpen = open;
+    Q_EMIT drawerChanged();
+}
+
 void PlayerPanelPresenter::sidePanelClosed() {
     if (playing() && _options.startHideTimer)
         _options.startHideTimer();

@@ -31,6 +31,8 @@ class ToastQueue;
 class PlayerPanelPresenter : public QObject, private LogMixin {
     Q_OBJECT
     Q_PROPERTY(bool drawerActive READ drawerActive NOTIFY drawerChanged)
+    // A side panel (playlist or information) is open: the view tells.
+    Q_PROPERTY(bool sidePanelOpen READ sidePanelOpen WRITE setSidePanelOpen NOTIFY drawerChanged)
     // {label, speed, selected} for the eight speeds.
     Q_PROPERTY(QVariantList speedRows READ speedRows NOTIFY listsChanged)
     // The TV button that takes the focus in the speed list.
@@ -78,6 +80,8 @@ public:
     explicit PlayerPanelPresenter(Options options, QObject* parent = nullptr);
 
     bool drawerActive() const;
+    bool sidePanelOpen() const { return _sidePanelOpen; }
+    void setSidePanelOpen(bool open);
     // The names of the options the page left unset (all are needed).
     QStringList missingOptions() const;
     // Closes the open TV drawer tab, else the side panel.
@@ -148,4 +152,5 @@ private:
     Options _options;
     QPointer<PlayerDrawerController> _drawer;
     QSet<QString> _handed;
+    bool _sidePanelOpen = false;
 };
