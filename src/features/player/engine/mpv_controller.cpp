@@ -189,12 +189,18 @@ void MpvController::dispatch(mpv_event* event) {
             break;
         }
         case MPV_EVENT_START_FILE:
+            // A new file: its demuxer is empty until its first packets, which
+            // is loading, not a stall.
+            _playbackBegun = false;
+            _cacheUnderrun = false;
+            reportBuffering(_pausedForCache);
             Q_EMIT fileStarted();
             break;
         case MPV_EVENT_FILE_LOADED:
             Q_EMIT fileLoaded();
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
+            _playbackBegun = true;
             Q_EMIT playbackRestarted();
             break;
         case MPV_EVENT_END_FILE: {
@@ -237,7 +243,7 @@ void MpvController::onPropertyChange(std::uint64_t id, const QVariant& value) {
             // has), so a stream that stops sending without closing shows
             // only here: the demuxer ran dry before the end of the file.
             const QVariantMap state = value.toMap();
-            _cacheUnderrun = state.value(QStringLiteral("underrun")).toBool() &&
+            _cacheUnderrun = _playbackBegun && state.value(QStringLiteral("underrun")).toBool() &&
                              !state.value(QStringLiteral("eof")).toBool();
             reportBuffering(_pausedForCache || _cacheUnderrun);
             break;

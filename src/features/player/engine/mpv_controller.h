@@ -75,6 +75,9 @@ private:
     // its demuxer ran dry before the end of the file.
     bool _pausedForCache = false;
     bool _cacheUnderrun = false;
+    // The file has played (its first playback restart came): before that an
+    // empty demuxer is the open's own wait.
+    bool _playbackBegun = false;
     struct Reply {
         EngineStatus status;
         QVariant value;
