@@ -30,80 +30,33 @@
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 #include "playback_fixture.h"
+#include "quick_player_page.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/responsive_utils.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
-#include "support/quick_item_search.h"
 #include "support/opengl_test_main.h"
+#include "support/quick_item_search.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = QuickPlayerPage::kWaitMs;
 constexpr QSize kWindow(960, 540);
 
-// The real player page (the real engine on a clip the test made) in a
-// window of a private X display, opened on the fake server's item.
-struct Page {
-    PlaybackFixture f{true};
-    QQmlEngine qml;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> item;
-    PlayerPageViewModel* vm = nullptr;
-    std::unique_ptr<QSignalSpy> closes;
-    std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
-
-    ~Page() {
-        item.reset();
-        PlayerPageViewModel::setScopeForTesting(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
+// The real player page in the test's window, with what the rows look at.
+struct Page : QuickPlayerPage {
     bool open(const QString& clip, const QString& itemId = QStringLiteral("item-1"),
               std::optional<qint64> startTicks = std::nullopt) {
-        fake_stream::serveStaticStream(f.server, clip);
-        f.item.install();
-        PlayerPageViewModel::setScopeForTesting(f.scope.get());
-        qml.addImportPath(QStringLiteral("qrc:/"));
-        window.resize(kWindow);
-        QQmlComponent component(&qml);
-        component.setData("import Zirv.Player\nPlayerPage {}", QUrl());
         LaunchRecord record;
         record.itemId = itemId;
         record.startPositionTicks = startTicks;
-        item.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{"record", record.toMap()}})));
-        if (!item) {
-            qWarning("%s", qPrintable(component.errorString()));
-            return false;
-        }
-        closes = std::make_unique<QSignalSpy>(item.get(), SIGNAL(closeRequested()));
-        item->setParentItem(window.contentItem());
-        item->setSize(kWindow);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        vm = item->findChild<PlayerPageViewModel*>();
-        if (!vm)
-            return false;
-        const bool playing = QTest::qWaitFor(
-            [&] { return vm->layer() == u"player" && engine() && engine()->isPlaying(); }, kWaitMs);
-        if (!playing) {
-            const QStringList lines = log->lines();
-            for (const QString& line : lines.mid(qMax(0, lines.size() - 40)))
-                std::fprintf(stderr, "%s\n", qPrintable(line));
-        }
-        return playing;
+        return QuickPlayerPage::open(clip, record, kWindow);
     }
 
-    PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
-    PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
-    QQuickItem* find(const QString& name) const { return findQuickItem(item.get(), name); }
-    ProviderScope& scope() { return *f.scope; }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
