@@ -58,6 +58,11 @@ Rectangle {
         subtitleFontSize: controller.subtitleFontSize
         subtitleColor: controller.subtitleColor
         subtitleBackground: controller.subtitleBackground
+        subtitleLineHeight: controller.subtitleLineHeight
+        subtitleTextStyle: controller.subtitleTextStyle
+        subtitleStyleColor: controller.subtitleStyleColor
+        subtitleLeftPadding: controller.subtitleLeftPadding
+        subtitleRightPadding: controller.subtitleRightPadding
         subtitleBottomPadding: controller.subtitleBottomPadding
         onVideoOutputReady: controller.setVideoOutputReady()
         onFirstFrameDrawn: controller.firstFrameDrawn()
@@ -116,9 +121,9 @@ Rectangle {
         anchors.fill: parent
         visible: controller.layer === "player"
         // The subtitle view follows every change of the interface's layout.
-        onWidthChanged: controller.layoutPassed()
-        onHeightChanged: controller.layoutPassed()
-        onVisibleChanged: if (visible) controller.layoutPassed()
+        onWidthChanged: controller.layoutPassed(height)
+        onHeightChanged: controller.layoutPassed(height)
+        onVisibleChanged: if (visible) controller.layoutPassed(height)
 
         // Shown while the picture plays (what the tour and tests wait for).
         Item {

@@ -36,6 +36,7 @@
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 #include "playback_fixture.h"
+#include "quick_player_page.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/responsive_utils.h"
 #include "support/fake_stream_routes.h"
@@ -50,86 +51,19 @@ Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = QuickPlayerPage::kWaitMs;
 constexpr QSize kWindow(960, 540);
 
-// The real player page (the real engine on a clip the test made) in a
-// window of a private X display, opened on the fake server's item.
-struct Page {
-    PlaybackFixture f{true};
-    QQmlEngine qml;
-    QQuickWindow window;
-    // The root's stand-in (it closes the top popup on the back key, as the
-    // app's root view does) and the page in it.
-    std::unique_ptr<QQuickItem> root;
-    QQuickItem* item = nullptr;
-    PlayerPageViewModel* vm = nullptr;
-    std::unique_ptr<QSignalSpy> closes;
-    std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
-
-    ~Page() {
-        root.reset();
-        PlayerPageViewModel::setScopeForTesting(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
+// The real player page in the test's window, with what the rows look at.
+struct Page : QuickPlayerPage {
     bool open(const QString& clip, const QString& itemId = QStringLiteral("item-1"),
               std::optional<qint64> startTicks = std::nullopt) {
-        fake_stream::serveStaticStream(f.server, clip);
-        f.item.install();
-        PlayerPageViewModel::setScopeForTesting(f.scope.get());
-        qml.addImportPath(QStringLiteral("qrc:/"));
-        window.resize(kWindow);
-        QQmlComponent component(&qml);
-        component.setData(
-            "import QtQuick\nimport Zirv.Ui\nimport Zirv.Player\n"
-            "FocusScope {\n"
-            "    property alias record: page.record\n"
-            "    focus: true\n"
-            "    Keys.onPressed: (event) => {\n"
-            "        event.accepted = PopupStack.handleKey(event.key, event.modifiers)\n"
-            "    }\n"
-            "    PlayerPage { id: page; anchors.fill: parent }\n"
-            "}\n",
-            QUrl());
         LaunchRecord record;
         record.itemId = itemId;
         record.startPositionTicks = startTicks;
-        root.reset(qobject_cast<QQuickItem*>(
-            component.createWithInitialProperties({{"record", record.toMap()}})));
-        if (!root) {
-            qWarning("%s", qPrintable(component.errorString()));
-            return false;
-        }
-        item = findQuickItem(root.get(), QStringLiteral("playerPage"));
-        if (!item)
-            return false;
-        closes = std::make_unique<QSignalSpy>(item, SIGNAL(closeRequested()));
-        root->setParentItem(window.contentItem());
-        root->setSize(kWindow);
-        window.contentItem()->forceActiveFocus();
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return false;
-        vm = item->findChild<PlayerPageViewModel*>();
-        if (!vm)
-            return false;
-        const bool playing = QTest::qWaitFor(
-            [&] { return vm->layer() == u"player" && engine() && engine()->isPlaying(); }, kWaitMs);
-        if (!playing) {
-            const QStringList lines = log->lines();
-            for (const QString& line : lines.mid(qMax(0, lines.size() - 40)))
-                std::fprintf(stderr, "%s\n", qPrintable(line));
-        }
-        return playing;
+        return QuickPlayerPage::open(clip, record, kWindow);
     }
 
-    PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
-    PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
-    QQuickItem* find(const QString& name) const {
-        return findQuickItem(window.contentItem(), name);
-    }
-    ProviderScope& scope() { return *f.scope; }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }

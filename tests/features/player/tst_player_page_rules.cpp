@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "features/player/page/player_page_rules.h"
+#include "features/player/subtitle/subtitle_renderer.h"
 #include "support/test_main.h"
 
 using namespace player_page_rules;
@@ -9,7 +10,8 @@ Q_DECLARE_METATYPE(PlayerErrorType)
 Q_DECLARE_METATYPE(domain::PlayerDisplayMode)
 
 // The player page's choices: which layer shows, how the picture fits, what
-// the error overlay offers, the centre button's size and the episode label.
+// the error overlay offers, the centre button's size, the episode label and
+// the subtitle line's text style.
 class TestPlayerPageRules : public QObject {
     Q_OBJECT
 
@@ -204,6 +206,57 @@ private Q_SLOTS:
         QFETCH(QString, layer);
         QCOMPARE(backdropLayerName(player_page_rules::backdropLayer(hasImage, ImageLoad(load))),
                  layer);
+    }
+
+    // The subtitle settings' outline and shadows, as the published style
+    // carries them, become the line's one text style.
+    void subtitleLineLook_data() {
+        QTest::addColumn<double>("borderSize");
+        QTest::addColumn<QString>("borderColor");
+        QTest::addColumn<QString>("dropShadow");
+        QTest::addColumn<int>("effect");
+        QTest::addColumn<qint64>("styleColor");
+        const int outline = int(SubtitleTextEffect::outline);
+        const int raised = int(SubtitleTextEffect::raised);
+        const int none = int(SubtitleTextEffect::none);
+        QTest::newRow("the default thin outline") << 0.4 << "#000000"
+                                                  << "none" << outline << qint64(0xFF000000);
+        QTest::newRow("a wide red outline") << 2.0 << "#ff0000"
+                                            << "none" << outline << qint64(0xFFFF0000);
+        QTest::newRow("a half-transparent outline") << 1.0 << "#80ffff00"
+                                                    << "none" << outline << qint64(0x80FFFF00);
+        QTest::newRow("an outline colour that does not parse")
+            << 1.0 << "#12"
+            << "none" << outline << qint64(0xFF000000);
+        QTest::newRow("the outline before a raised shadow")
+            << 0.4 << "#0000ff"
+            << "raised" << outline << qint64(0xFF0000FF);
+        QTest::newRow("raised") << 0.0 << "#000000"
+                                << "raised" << raised << qint64(0xAA000000);
+        QTest::newRow("drop shadow") << 0.0 << "#000000"
+                                     << "dropshadow" << raised << qint64(0xAA000000);
+        QTest::newRow("depressed: a light copy below")
+            << 0.0 << "#000000"
+            << "depressed" << raised << qint64(0xAAFFFFFF);
+        QTest::newRow("uniform: a dark halo") << 0.0 << "#000000"
+                                              << "uniform" << outline << qint64(0xAA000000);
+        QTest::newRow("neither") << 0.0 << "#ff0000"
+                                 << "none" << none << qint64(0);
+        QTest::newRow("a shadow it does not know") << 0.0 << "#ff0000"
+                                                   << "glow" << none << qint64(0);
+    }
+    void subtitleLineLook() {
+        QFETCH(double, borderSize);
+        QFETCH(QString, borderColor);
+        QFETCH(QString, dropShadow);
+        QFETCH(int, effect);
+        QFETCH(qint64, styleColor);
+        const domain::SubtitleViewConfig config =
+            SubtitleRenderer::buildConfiguration(SubtitleAppearanceSettings{}.copyWith(
+                {.dropShadow = dropShadow, .borderColor = borderColor, .borderSize = borderSize}));
+        const SubtitleLineLook look = player_page_rules::subtitleLineLook(config.style.shadows);
+        QCOMPARE(int(look.effect), effect);
+        QCOMPARE(qint64(look.styleColor), styleColor);
     }
 
     void overlaysGrowOnTv() {

@@ -202,6 +202,7 @@ private Q_SLOTS:
         QTest::newRow("70 % is held at 60 %") << 70 << 600.0;
         QTest::newRow("5 %") << 5 << 50.0;
         QTest::newRow("0") << 0 << 0.0;
+        QTest::newRow("below 0 is held at 0") << -5 << 0.0;
     }
     void position() {
         QFETCH(int, bottom);

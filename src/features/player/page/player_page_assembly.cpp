@@ -256,8 +256,18 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     subtitles.isMounted = isMounted;
     subtitles.server = [server] { return server; };
     subtitles.credentials = credentials;
+    subtitles.mediaHeight = _options.mediaHeight;
+    subtitles.setVideoPadding = _options.setSubtitlePadding;
     setOnce(_subtitles, new SubtitleService(*engine, scope, _clock, std::move(subtitles), this),
             "subtitleService");
+    // The service refuses the pick before anything is asked of the server,
+    // so the person hears why the picture shows no subtitle.
+    connect(_subtitles, &SubtitleService::unsupportedSubtitle, this, [this, &scope] {
+        if (alive() && _options.showWarningToast)
+            _options.showWarningToast(
+                AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
+                    .playerSubtitleUnsupported());
+    });
 
     PlayerRemoteCommandController::Callbacks remote;
     remote.isPlaying = [&playback] { return playback.state().isPlaying; };
@@ -717,6 +727,12 @@ QStringList PlayerPageAssembly::unservedNeeds() const {
         needs << QStringLiteral("showToast");
     if (!_options.showErrorToast)
         needs << QStringLiteral("showErrorToast");
+    if (!_options.showWarningToast)
+        needs << QStringLiteral("showWarningToast");
+    if (!_options.mediaHeight)
+        needs << QStringLiteral("mediaHeight");
+    if (!_options.setSubtitlePadding)
+        needs << QStringLiteral("setSubtitlePadding");
     if (!_options.isTvMode)
         needs << QStringLiteral("isTvMode");
     if (_shortcuts) {

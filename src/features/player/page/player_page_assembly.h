@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "core/domain/subtitle_view_config.h"
 #include "core/logging/app_logger.h"
 #include "features/player/engine/player_engine.h"
 #include "features/player/page/player_page_rules.h"
@@ -96,9 +97,14 @@ public:
         // A remote Stop; unset: the controllers leave, then the page closes.
         std::function<void()> remoteStop;
         std::function<void(QString)> showErrorToast;
+        std::function<void(QString)> showWarningToast;
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
+        // The height of the page's media area in logical pixels (none before
+        // its first layout), and where the subtitle line's padding goes.
+        std::function<std::optional<double>()> mediaHeight;
+        std::function<void(domain::SubtitlePadding)> setSubtitlePadding;
         // The open waits until the page's video item draws (an open before
         // its render context exists shows no picture), at most this long.
         bool waitForVideoOutput = false;

@@ -135,4 +135,12 @@ bool RebuildThrottle::admit(qint64 nowMs) {
     return true;
 }
 
+SubtitleLineLook subtitleLineLook(const QList<domain::SubtitleShadow>& shadows) {
+    if (shadows.isEmpty())
+        return {};
+    const domain::SubtitleShadow& first = shadows.first();
+    const bool centred = first.offsetX == 0 && first.offsetY == 0;
+    return {centred ? SubtitleTextEffect::outline : SubtitleTextEffect::raised, first.color};
+}
+
 }  // namespace player_page_rules

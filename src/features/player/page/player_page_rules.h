@@ -5,11 +5,13 @@
 
 #include "core/domain/media_item.h"
 #include "core/domain/player_display_mode.h"
+#include "core/domain/subtitle_view_config.h"
 #include "core/providers/player_page_state_notifiers.h"
 
 // The player page's choices, decided here and bound by the page's views:
 // which layer it shows, how the picture fits, what the error overlay says,
-// how big the centre play button is, and the season and episode label.
+// how big the centre play button is, the season and episode label, and how
+// the subtitle line is drawn.
 namespace player_page_rules {
 
 // What the page shows, top-level.
@@ -51,6 +53,26 @@ double centerPlayIconSize(double diameter);
 
 // "S1:E3" for season 1, episode 3 (no padding); empty without both numbers.
 QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint64> indexNumber);
+
+// How the subtitle line's one Text draws the style's shadows. Qt Quick's
+// Text has one style of its own (an outline, or a copy of the text below
+// it), which costs nothing next to a blurred shadow effect; the first
+// shadow of the style, the strongest, picks it: a centred one (the
+// outline's, or the "uniform" halo) outlines the letters, one that falls
+// down and right raises them.
+enum class SubtitleTextEffect {
+    // The values of Text.style: Text.Normal, Text.Outline, Text.Raised.
+    none = 0,
+    outline = 1,
+    raised = 2,
+};
+struct SubtitleLineLook {
+    SubtitleTextEffect effect = SubtitleTextEffect::none;
+    // Text.styleColor: the shadow's colour (transparent without one).
+    domain::Argb styleColor = 0;
+    bool operator==(const SubtitleLineLook&) const = default;
+};
+SubtitleLineLook subtitleLineLook(const QList<domain::SubtitleShadow>& shadows);
 
 // A skip length setting in whole seconds; `fallback` when it is no number.
 int skipSeconds(const QString& setting, int fallback);

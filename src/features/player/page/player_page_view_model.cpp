@@ -86,12 +86,12 @@ bool PlayerPageViewModel::View::operator==(const View& other) const {
            bufferingText == other.bufferingText && fit == other.fit &&
            subtitleVisible == other.subtitleVisible && subtitleFontSize == other.subtitleFontSize &&
            subtitleColor == other.subtitleColor && subtitleBackground == other.subtitleBackground &&
-           subtitleBottomPadding == other.subtitleBottomPadding &&
-           episodeLabel == other.episodeLabel && controlsVisible == other.controlsVisible &&
-           seeking == other.seeking && hovering == other.hovering &&
-           hoverPosition == other.hoverPosition && playbackSpeed == other.playbackSpeed &&
-           titleItem == other.titleItem && hasNextEpisode == other.hasNextEpisode &&
-           audioTrackCount == other.audioTrackCount &&
+           subtitleLineHeight == other.subtitleLineHeight && subtitleLook == other.subtitleLook &&
+           subtitlePadding == other.subtitlePadding && episodeLabel == other.episodeLabel &&
+           controlsVisible == other.controlsVisible && seeking == other.seeking &&
+           hovering == other.hovering && hoverPosition == other.hoverPosition &&
+           playbackSpeed == other.playbackSpeed && titleItem == other.titleItem &&
+           hasNextEpisode == other.hasNextEpisode && audioTrackCount == other.audioTrackCount &&
            selectedAudioIndex == other.selectedAudioIndex &&
            selectedSubtitleIndex == other.selectedSubtitleIndex &&
            nextEpisodeName == other.nextEpisodeName &&
@@ -256,7 +256,11 @@ void PlayerPageViewModel::refresh() {
         next.subtitleFontSize = config.style.fontSize.value_or(24);
         next.subtitleColor = argbText(config.style.color.value_or(0xFFFFFFFF));
         next.subtitleBackground = argbText(config.style.backgroundColor.value_or(0));
-        next.subtitleBottomPadding = config.padding.bottom;
+        next.subtitleLineHeight = config.style.lineHeight.value_or(1.0);
+        next.subtitleLook = player_page_rules::subtitleLineLook(config.style.shadows);
+        // The configuration's own padding stays zero: the line sits in the
+        // padding the service handed to the video view for this media area.
+        next.subtitlePadding = _subtitlePadding;
         if (item)
             next.episodeLabel =
                 player_page_rules::episodeLabel(item->parentIndexNumber, item->indexNumber);
@@ -411,6 +415,16 @@ void PlayerPageViewModel::begin(PlayerPageRequest request) {
             self->release();
     };
     options.showErrorToast = [](QString text) { ToastQueue::instance().showError(text); };
+    options.showWarningToast = [](QString text) { ToastQueue::instance().showWarning(text); };
+    options.mediaHeight = [self]() -> std::optional<double> {
+        return self ? self->_mediaHeight : std::nullopt;
+    };
+    options.setSubtitlePadding = [self](domain::SubtitlePadding padding) {
+        if (!self || self->_subtitlePadding == padding)
+            return;
+        self->_subtitlePadding = padding;
+        self->refresh();
+    };
     options.showToast = [](QString message, QString secondary) {
         ToastEntry entry;
         entry.message = std::move(message);
@@ -650,12 +664,19 @@ void PlayerPageViewModel::showStillWatchingPrompt() {
         watching->showPromptNow();
 }
 
-void PlayerPageViewModel::layoutPassed() {
+void PlayerPageViewModel::layoutPassed(double mediaHeight) {
+    // Kept before the page has a playback too: the open's first style
+    // upkeep places the line in the area laid out by then.
+    _mediaHeight = mediaHeight;
     ProviderScope* s = scope();
     if (_released || !s || !_controllers)
         return;
     if (SubtitleService* subtitles = _controllers->subtitleService())
         subtitles->updateViewConfiguration(s->read(subtitleSettingsProvider).state());
+}
+
+QString PlayerPageViewModel::subtitleStyleColor() const {
+    return argbText(_view.subtitleLook.styleColor);
 }
 
 QString PlayerPageViewModel::backdropLayer(int imageStatus) const {

@@ -69,6 +69,15 @@ class PlayerPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double subtitleFontSize READ subtitleFontSize NOTIFY stateChanged)
     Q_PROPERTY(QString subtitleColor READ subtitleColor NOTIFY stateChanged)
     Q_PROPERTY(QString subtitleBackground READ subtitleBackground NOTIFY stateChanged)
+    // The line's height as a multiple of the font's, and its one text
+    // style: Text.style's value and its colour.
+    Q_PROPERTY(double subtitleLineHeight READ subtitleLineHeight NOTIFY stateChanged)
+    Q_PROPERTY(int subtitleTextStyle READ subtitleTextStyle NOTIFY stateChanged)
+    Q_PROPERTY(QString subtitleStyleColor READ subtitleStyleColor NOTIFY stateChanged)
+    // Where the line sits in the media area (the padding the subtitle
+    // service last handed over).
+    Q_PROPERTY(double subtitleLeftPadding READ subtitleLeftPadding NOTIFY stateChanged)
+    Q_PROPERTY(double subtitleRightPadding READ subtitleRightPadding NOTIFY stateChanged)
     Q_PROPERTY(double subtitleBottomPadding READ subtitleBottomPadding NOTIFY stateChanged)
     // "S1:E3", or empty (a movie).
     Q_PROPERTY(QString episodeLabel READ episodeLabel NOTIFY stateChanged)
@@ -134,7 +143,12 @@ public:
     double subtitleFontSize() const { return _view.subtitleFontSize; }
     QString subtitleColor() const { return _view.subtitleColor; }
     QString subtitleBackground() const { return _view.subtitleBackground; }
-    double subtitleBottomPadding() const { return _view.subtitleBottomPadding; }
+    double subtitleLineHeight() const { return _view.subtitleLineHeight; }
+    int subtitleTextStyle() const { return int(_view.subtitleLook.effect); }
+    QString subtitleStyleColor() const;
+    double subtitleLeftPadding() const { return _view.subtitlePadding.left; }
+    double subtitleRightPadding() const { return _view.subtitlePadding.right; }
+    double subtitleBottomPadding() const { return _view.subtitlePadding.bottom; }
     QString episodeLabel() const { return _view.episodeLabel; }
     QString backdropUrl() const { return _view.backdropUrl; }
     bool videoOutputReady() const { return _videoOutputReady; }
@@ -202,9 +216,10 @@ public:
     Q_INVOKABLE void stopWatching();
     Q_INVOKABLE void showStillWatchingPrompt();
     Q_INVOKABLE void toggleFullscreen();
-    // After a layout pass of the player's interface: the subtitle view takes
-    // the current subtitle settings again (nothing once the page is released).
-    Q_INVOKABLE void layoutPassed();
+    // After a layout pass of the player's interface, `mediaHeight` logical
+    // pixels high: the subtitle view takes the current subtitle settings
+    // again (nothing once the page is released).
+    Q_INVOKABLE void layoutPassed(double mediaHeight);
     // Leaves the playback (its stop report, the engine released); `released` follows.
     Q_INVOKABLE void release();
     // The centre play button's diameter and icon size on a screen `width` wide.
@@ -261,7 +276,9 @@ private:
         double subtitleFontSize = 24;
         QString subtitleColor;
         QString subtitleBackground;
-        double subtitleBottomPadding = 0;
+        double subtitleLineHeight = 1.0;
+        player_page_rules::SubtitleLineLook subtitleLook;
+        domain::SubtitlePadding subtitlePadding;
         QString episodeLabel;
         bool controlsVisible = false;
         bool pointerVisible = true;
@@ -314,5 +331,9 @@ private:
     QList<QMetaObject::Connection> _stateSubscriptions;
     QMetaObject::Connection _subtitleSubscription;
     QString _subtitleText;
+    // The media area's height at the last layout pass, and the subtitle
+    // padding handed over for it.
+    std::optional<double> _mediaHeight;
+    domain::SubtitlePadding _subtitlePadding;
     View _view;
 };

@@ -14,6 +14,11 @@ Rectangle {
     property real subtitleFontSize: 24
     property string subtitleColor: ""
     property string subtitleBackground: ""
+    property real subtitleLineHeight: 1
+    property int subtitleTextStyle: Text.Normal
+    property string subtitleStyleColor: ""
+    property real subtitleLeftPadding: 0
+    property real subtitleRightPadding: 0
     property real subtitleBottomPadding: 0
     readonly property alias attached: video.attached
     signal videoOutputReady()
@@ -38,6 +43,11 @@ Rectangle {
         fontSize: root.subtitleFontSize
         textColor: root.subtitleColor
         backgroundColor: root.subtitleBackground
+        lineHeight: root.subtitleLineHeight
+        textStyle: root.subtitleTextStyle
+        styleColor: root.subtitleStyleColor
+        leftPadding: root.subtitleLeftPadding
+        rightPadding: root.subtitleRightPadding
         bottomPadding: root.subtitleBottomPadding
     }
 }

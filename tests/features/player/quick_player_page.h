@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSize>
+#include <memory>
+
+#include "features/player/launch_record.h"
+#include "playback_fixture.h"
+#include "support/log_capture.h"
+
+class PlayerEngine;
+class PlayerPageAssembly;
+class PlayerPageViewModel;
+
+// The real player page (the real engine on a clip the test made) in a
+// window of a private X display, opened on the fake server's item. The test
+// imports the player's QML plugin and runs under ZIRV_TEST_OPENGL_MAIN.
+struct QuickPlayerPage {
+    static constexpr int kWaitMs = 30000;
+
+    PlaybackFixture f{true};
+    QQmlEngine qml;
+    QQuickWindow window;
+    // The root's stand-in (it closes the top popup on the back key, as the
+    // app's root view does) and the page in it.
+    std::unique_ptr<QQuickItem> root;
+    QQuickItem* item = nullptr;
+    PlayerPageViewModel* vm = nullptr;
+    std::unique_ptr<QSignalSpy> closes;
+    std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
+
+    ~QuickPlayerPage();
+
+    // Serves `clip` as the item's stream and opens the page of `record` in
+    // a window of `size`: true once the picture plays (else the log's last
+    // lines go to stderr).
+    bool open(const QString& clip, const LaunchRecord& record, QSize size);
+
+    PlayerPageAssembly* assembly() const;
+    PlayerEngine* engine() const;
+    QQuickItem* find(const QString& name) const;
+    ProviderScope& scope() { return *f.scope; }
+};
