@@ -191,16 +191,15 @@ void MpvController::dispatch(mpv_event* event) {
         case MPV_EVENT_START_FILE:
             // A new file: its demuxer is empty until its first packets, which
             // is loading, not a stall.
-            _playbackBegun = false;
-            _cacheUnderrun = false;
-            reportBuffering(_pausedForCache);
+            _demuxerUnderrun = false;
+            _demuxerEof = false;
+            updateBuffering();
             Q_EMIT fileStarted();
             break;
         case MPV_EVENT_FILE_LOADED:
             Q_EMIT fileLoaded();
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
-            _playbackBegun = true;
             Q_EMIT playbackRestarted();
             break;
         case MPV_EVENT_END_FILE: {
@@ -227,25 +226,24 @@ void MpvController::onPropertyChange(std::uint64_t id, const QVariant& value) {
             break;
         case kObservedTimePos:
             reportPosition(value.isValid() ? value.toDouble() : 0.0);
+            updateBuffering();
             break;
         case kObservedDuration:
             reportDuration(value.isValid() ? value.toDouble() : 0.0);
             break;
         case kObservedCacheTime:
             reportBufferedPosition(value.isValid() ? value.toDouble() : 0.0);
+            updateBuffering();
             break;
         case kObservedPausedForCache:
             _pausedForCache = value.toBool();
-            reportBuffering(_pausedForCache || _cacheUnderrun);
+            updateBuffering();
             break;
         case kObservedDemuxerCacheState: {
-            // The player never pauses for its cache (it plays on what it
-            // has), so a stream that stops sending without closing shows
-            // only here: the demuxer ran dry before the end of the file.
             const QVariantMap state = value.toMap();
-            _cacheUnderrun = _playbackBegun && state.value(QStringLiteral("underrun")).toBool() &&
-                             !state.value(QStringLiteral("eof")).toBool();
-            reportBuffering(_pausedForCache || _cacheUnderrun);
+            _demuxerUnderrun = state.value(QStringLiteral("underrun")).toBool();
+            _demuxerEof = state.value(QStringLiteral("eof")).toBool();
+            updateBuffering();
             break;
         }
         case kObservedBufferingState:
@@ -430,6 +428,17 @@ QCoro::Task<EngineStatus> MpvController::attachVideoOutput() {
             co_return status;
     }
     co_return EngineStatus{};
+}
+
+void MpvController::updateBuffering() {
+    // The player never pauses for its cache (it plays on what it has), so a
+    // stream that stops sending without closing shows only as a starved
+    // reader: no packet left to read before the end of the file, and the
+    // picture has played up to what was read (or nothing could be read).
+    constexpr double kStarvedAhead = 1.0;
+    const bool starved =
+        _demuxerUnderrun && !_demuxerEof && bufferedPosition() - position() < kStarvedAhead;
+    reportBuffering(_pausedForCache || starved);
 }
 
 #include "moc_mpv_controller.cpp"

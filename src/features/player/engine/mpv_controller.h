@@ -71,13 +71,14 @@ public:
                                                   const EngineOpenOptions& options);
 
 private:
+    void updateBuffering();
+
     // What the buffering flag is made of: the core paused for its cache, or
-    // its demuxer ran dry before the end of the file.
+    // its demuxer's reader ran dry before the end of the file and the
+    // picture caught up with what it had read.
     bool _pausedForCache = false;
-    bool _cacheUnderrun = false;
-    // The file has played (its first playback restart came): before that an
-    // empty demuxer is the open's own wait.
-    bool _playbackBegun = false;
+    bool _demuxerUnderrun = false;
+    bool _demuxerEof = false;
     struct Reply {
         EngineStatus status;
         QVariant value;
