@@ -107,25 +107,41 @@ struct Page {
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
+    // The name of the nearest named item around the window's focus.
+    QString focusedName() const {
+        for (QQuickItem* up = window.activeFocusItem(); up; up = up->parentItem()) {
+            if (!up->objectName().isEmpty())
+                return up->objectName();
+        }
+        return QString();
+    }
     int stopReports() const { return f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(); }
 
     void click(const QString& name) {
         QQuickItem* target = find(name);
         QVERIFY2(target, qPrintable(name));
         QTRY_VERIFY2(target->isVisible() && target->opacity() > 0.99, qPrintable(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     }
 };
 
 // "Ctrl+S" → the key and its modifiers.
 std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
-    static const QHash<QString, int> names{
-        {"Space", Qt::Key_Space},   {"Right", Qt::Key_Right},   {"Left", Qt::Key_Left},
-        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return},
-        {"F11", Qt::Key_F11},       {"Escape", Qt::Key_Escape}, {"M", Qt::Key_M},
-        {"I", Qt::Key_I},           {"S", Qt::Key_S},           {"N", Qt::Key_N},
-        {"PlayPause", Qt::Key_MediaTogglePlayPause}};
+    static const QHash<QString, int> names{{"Space", Qt::Key_Space},
+                                           {"Right", Qt::Key_Right},
+                                           {"Left", Qt::Key_Left},
+                                           {"Up", Qt::Key_Up},
+                                           {"Down", Qt::Key_Down},
+                                           {"Return", Qt::Key_Return},
+                                           {"F11", Qt::Key_F11},
+                                           {"Escape", Qt::Key_Escape},
+                                           {"M", Qt::Key_M},
+                                           {"I", Qt::Key_I},
+                                           {"S", Qt::Key_S},
+                                           {"N", Qt::Key_N},
+                                           {"PlayPause", Qt::Key_MediaTogglePlayPause}};
     Qt::KeyboardModifiers modifiers;
     QString name = text;
     if (name.startsWith(u"Ctrl+")) {
@@ -152,14 +168,14 @@ private Q_SLOTS:
     void initTestCase() {
         QString error;
         _clip = _dir.filePath("long.mkv");
-        QVERIFY2(media_clip::make(_clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
+        QVERIFY2(media_clip::make(
+                     _clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false}, &error),
                  qPrintable(error));
         _shortClip = _dir.filePath("short.mkv");
-        QVERIFY2(media_clip::make(_shortClip,
-                                  {.seconds = 4, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
-                 qPrintable(error));
+        QVERIFY2(
+            media_clip::make(_shortClip,
+                             {.seconds = 4, .size = QSize(320, 180), .subtitles = false}, &error),
+            qPrintable(error));
         FullscreenManager::setWindowSwitchForTesting([](bool) -> QCoro::Task<> { co_return; });
         AppShortcutManager::instance().init();
     }
@@ -208,6 +224,26 @@ private Q_SLOTS:
             {"tv", "controls hidden; key Right", "forward 30"},
             {"tv", "key Escape", "left"},
             {"tv", "click playerControl_playPause", "paused"},
+            {"tv", "controls shown; key Return", "paused"},
+            {"tv", "controls hidden; show controls", "focus playerControl_playPause"},
+            {"tv", "controls shown; key Right", "focus playerControl_subtitle"},
+            {"tv", "controls shown; key Left", "focus playerControl_playPause"},
+            {"tv", "controls shown; focus playerControl_settings; key Right",
+             "focus playerControl_settings"},
+            {"tv", "controls shown; key Space", "paused"},
+            {"tv", "controls shown; key Escape", "left"},
+            {"tv", "controls shown; look", "dimmed playerControl_next"},
+            {"tv", "prompt; look", "focus stillWatchingContinue"},
+            {"tv", "prompt; key Left", "focus stillWatchingStop"},
+            {"tv", "prompt; key Return", "prompt answered, playing"},
+            {"tv", "next prompt; look", "focus nextEpisodeSkip"},
+            {"tv", "next prompt; key Left", "focus nextEpisodeCancel"},
+            {"tv", "drawer speed; look", "focus drawerTab_3"},
+            {"tv", "drawer speed; key Down", "focus speedButton_"},
+            {"tv", "drawer speed; look", "opaque drawerBackground"},
+            {"tv", "drawer speed; focus drawerClose; look", "dark drawerCloseIcon"},
+            {"tv", "key I", "focus sidePanelClose"},
+            {"tv", "key I; look", "dark sidePanelCloseIcon"},
         };
         for (const auto& row : rows)
             QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
@@ -231,8 +267,10 @@ private Q_SLOTS:
                 page.vm->toggleFullscreen();
                 QTRY_VERIFY(page.fullscreen());
             } else if (stage == u"controls hidden") {
-                // The controls hide 3 s after the last activity while playing.
+                // The controls hide 3 s after the last activity while playing,
+                // and are gone once they have faded out.
                 QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
+                QTRY_VERIFY(!page.find(QStringLiteral("playerControlsLayer"))->isVisible());
             } else if (stage.startsWith(u"at ")) {
                 page.assembly()->actions()->seekTo(std::chrono::seconds(stage.mid(3).toInt()));
                 QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - stage.mid(3).toInt()) < 2,
@@ -240,6 +278,28 @@ private Q_SLOTS:
             } else if (stage == u"prompt") {
                 page.assembly()->stillWatchingController()->showPromptNow();
                 QVERIFY(page.assembly()->stillWatchingController()->promptVisible());
+            } else if (stage == u"next prompt") {
+                page.vm->showNextEpisodePrompt();
+                QTRY_VERIFY(page.assembly()->nextEpisodeController()->promptVisible());
+            } else if (stage == u"controls shown") {
+                page.vm->showControls();
+                QTRY_VERIFY(page.controlsShown());
+            } else if (stage == u"drawer speed") {
+                QMetaObject::invokeMethod(page.find(QStringLiteral("playerPanels")), "openPanel",
+                                          Q_ARG(QVariant, QStringLiteral("speed")));
+                QTRY_VERIFY(page.find(QStringLiteral("speedButtons")));
+                // Settled: its tab strip took the focus after the first frame.
+                QTRY_VERIFY(page.find(QStringLiteral("drawerTabStrip"))->hasActiveFocus());
+            } else if (stage.startsWith(u"focus ")) {
+                QQuickItem* target = page.find(stage.mid(6));
+                QVERIFY2(target, qPrintable(stage));
+                QTRY_VERIFY(target->isVisible());
+                target->property("focusPoint").value<QQuickItem*>()->forceActiveFocus();
+            } else if (stage.startsWith(u"key ")) {
+                const auto [key, modifiers] = keyOf(stage.mid(4));
+                QTest::keyClick(&page.window, Qt::Key(key), modifiers);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown stage ") + stage));
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 0.5, kWaitMs);
@@ -273,6 +333,10 @@ private Q_SLOTS:
         } else if (verb == u"press") {
             QTest::mouseClick(&page.window, Qt::LeftButton, {},
                               QPoint(kWindow.width() / 2, kWindow.height() / 3));
+        } else if (verb == u"show") {
+            page.vm->showControls();
+        } else if (verb == u"look") {
+            // Only what the stages left on screen.
         } else if (verb == u"remote") {
             websocket::RemotePlaystateCommand command;
             command.command = what.section(u' ', 0, 0);
@@ -287,7 +351,8 @@ private Q_SLOTS:
         if (effect == u"paused") {
             QTRY_VERIFY_WITH_TIMEOUT(!engine->isPlaying(), 5000);
         } else if (effect.startsWith(u"forward ") || effect.startsWith(u"back ")) {
-            const double by = effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
+            const double by =
+                effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
             QTRY_VERIFY2_WITH_TIMEOUT(qAbs(engine->position() - (before + by)) < 3.0,
                                       qPrintable(QString::number(engine->position())), 5000);
         } else if (effect.startsWith(u"at ")) {
@@ -329,6 +394,37 @@ private Q_SLOTS:
             QTRY_VERIFY(!watching->promptVisible());
             QTest::qWait(300);
             QVERIFY(engine->isPlaying());
+        } else if (effect.startsWith(u"focus ")) {
+            // The named control (or the first whose name starts so) shows
+            // the focus, and the key moved nothing else: no seek.
+            const QString name = effect.mid(6);
+            QTRY_COMPARE(page.focusedName().left(name.size()), name);
+            QQuickItem* focused = page.find(page.focusedName());
+            QTRY_VERIFY(focused->isVisible());
+            QTRY_VERIFY(focused->property("focused").toBool());
+            QVERIFY2(qAbs(engine->position() - before) < 3.0,
+                     qPrintable(QString::number(engine->position())));
+        } else if (effect.startsWith(u"dimmed ")) {
+            QQuickItem* control = page.find(effect.mid(7));
+            QVERIFY(control);
+            QTRY_VERIFY(control->isVisible());
+            QVERIFY(!control->isEnabled());
+            QCOMPARE(control->opacity(), 0.3);
+        } else if (effect.startsWith(u"opaque ")) {
+            QQuickItem* surface = page.find(effect.mid(7));
+            QVERIFY(surface);
+            QTRY_VERIFY(surface->isVisible());
+            QCOMPARE(surface->property("color").value<QColor>().alphaF(), 1.0);
+            for (QQuickItem* up = surface; up; up = up->parentItem())
+                QCOMPARE(up->opacity(), 1.0);
+        } else if (effect.startsWith(u"dark ")) {
+            // Dark content on the light focus highlight.
+            QQuickItem* content = page.find(effect.mid(5));
+            QVERIFY(content);
+            const QColor colour = content->property("color").value<QColor>();
+            QTRY_VERIFY2(content->property("color").value<QColor>().lightnessF() < 0.2,
+                         qPrintable(colour.name(QColor::HexArgb)));
+            QVERIFY(content->property("color").value<QColor>().alphaF() > 0.8);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown effect ") + effect));
         }
@@ -368,7 +464,8 @@ private Q_SLOTS:
         QCOMPARE(page.stopReports(), 0);
         QTest::keyClick(&page.window, Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
-        const QList<RecordedRequest> stops = page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
+        const QList<RecordedRequest> stops =
+            page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
         QCOMPARE(stops.size(), 1);
         const qint64 ticks =
             QJsonDocument::fromJson(stops.first().body).object().value("PositionTicks").toInteger();

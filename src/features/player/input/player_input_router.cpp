@@ -40,11 +40,13 @@ PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey) {
 }  // namespace player_key_rules
 
 PlayerInputRouter::PlayerInputRouter(Handler handler, std::function<bool()> isTvMode,
-                                     std::function<void()> pointerActivity, QObject* parent)
+                                     std::function<void()> pointerActivity,
+                                     std::function<void()> controlKey, QObject* parent)
     : QObject(parent),
       _handler(std::move(handler)),
       _isTvMode(std::move(isTvMode)),
-      _pointerActivity(std::move(pointerActivity)) {}
+      _pointerActivity(std::move(pointerActivity)),
+      _controlKey(std::move(controlKey)) {}
 
 PlayerInputRouter::~PlayerInputRouter() {
     if (_window)
@@ -82,6 +84,10 @@ void PlayerInputRouter::watch(QQuickWindow* window) {
 
 PlayerKeyFocus PlayerInputRouter::focusOf(const QQuickItem* item, const QQuickItem* page) {
     if (!item || !page || item == page)
+        return PlayerKeyFocus::page;
+    // A hidden item keeps the focus it had (the controls' buttons when the
+    // controls fade out): no key may press or move what is not on screen.
+    if (!item->isVisible())
         return PlayerKeyFocus::page;
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
         return PlayerKeyFocus::textInput;
@@ -125,8 +131,11 @@ bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const PlayerKeyFocus focus = focusOf(_window->activeFocusItem(), _page);
     const bool tv = _isTvMode && _isTvMode();
-    if (player_key_rules::route(focus, tv, key->key()) != PlayerKeyRoute::shortcuts)
+    if (player_key_rules::route(focus, tv, key->key()) != PlayerKeyRoute::shortcuts) {
+        if (focus == PlayerKeyFocus::control && event->type() == QEvent::KeyPress && _controlKey)
+            _controlKey();
         return false;
+    }
     const Phase phase = event->type() == QEvent::KeyRelease ? Phase::release
                         : key->isAutoRepeat()               ? Phase::repeat
                                                             : Phase::press;

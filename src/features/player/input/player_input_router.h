@@ -12,7 +12,7 @@ class QQuickWindow;
 enum class PlayerKeyFocus {
     // Nothing in particular: no item, the page itself, or an item around it
     // (the route stack, the window's root) that took the focus when the
-    // page was pushed.
+    // page was pushed, or a control no longer shown.
     page,
     // A control inside the page (a TV-focusable button, the seek bar).
     control,
@@ -53,8 +53,12 @@ public:
     // The shortcut layer: true when it took the key.
     using Handler = std::function<bool(Phase phase, int qtKey, int modifiers)>;
 
+    // `controlKey` hears of every key pressed on a shown control of the page
+    // in the TV layout, which the shortcut layer never sees: moving among
+    // the controls keeps them on screen.
     PlayerInputRouter(Handler handler, std::function<bool()> isTvMode,
-                      std::function<void()> pointerActivity, QObject* parent = nullptr);
+                      std::function<void()> pointerActivity, std::function<void()> controlKey = {},
+                      QObject* parent = nullptr);
     ~PlayerInputRouter() override;
 
     // The page whose window is watched (null: none).
@@ -75,6 +79,7 @@ private:
     Handler _handler;
     std::function<bool()> _isTvMode;
     std::function<void()> _pointerActivity;
+    std::function<void()> _controlKey;
     QPointer<QQuickItem> _page;
     QPointer<QQuickWindow> _window;
     QMetaObject::Connection _windowChange;
