@@ -80,6 +80,12 @@ void TvFocusPoint::updateFocused() {
 }
 
 void TvFocusPoint::keyPressEvent(QKeyEvent* event) {
+    // Qt keeps the focus on an item that hides (a player's faded-out
+    // controls): what is not on screen is never pressed by a key.
+    if (!isVisible()) {
+        event->ignore();
+        return;
+    }
     if (_tvMode && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Select) &&
         TvKeys::activates(*event)) {
         // Handled also without an action: Return never reaches what lies beyond a focused control.
@@ -202,8 +208,25 @@ bool TvFocusGroup::focusFirst() {
     return true;
 }
 
+void TvFocusGroup::setHeldArrows(Qt::Orientations held) {
+    if (held == _heldArrows) {
+        return;
+    }
+    _heldArrows = held;
+    Q_EMIT heldArrowsChanged();
+}
+
 void TvFocusGroup::keyPressEvent(QKeyEvent* event) {
-    event->setAccepted(traverse(*event));
+    if (traverse(*event)) {
+        event->accept();
+        return;
+    }
+    // A key reaches the group only from a control inside it.
+    const bool horizontal = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    const bool held = (horizontal && _heldArrows.testFlag(Qt::Horizontal)) ||
+                      (vertical && _heldArrows.testFlag(Qt::Vertical));
+    event->setAccepted(held && ProcessLayoutMode::instance().isTVMode());
 }
 
 bool TvFocusGroup::traverse(const QKeyEvent& event) {

@@ -85,12 +85,17 @@ private:
 // travel, not looking into a nested group, which counts as one control) are
 // ordered by TvFocusOrder, then page order; the arrow keys move the focus to
 // the nearest control that way, Tab and Backtab to the next and previous in
-// that order. A key with nowhere to go is left to the group around. Outside
-// TV mode the group does nothing.
+// that order. A key with nowhere to go is left to the group around, unless
+// the group holds the arrows of that orientation: then an arrow at its edge
+// stops there (a player's row of buttons keeps Left and Right, and leaves
+// Up and Down to the page around, where a key left over would seek).
+// Outside TV mode the group does nothing.
 class TvFocusGroup : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Policy policy READ policy WRITE setPolicy NOTIFY policyChanged)
+    Q_PROPERTY(
+        Qt::Orientations heldArrows READ heldArrows WRITE setHeldArrows NOTIFY heldArrowsChanged)
 public:
     enum Policy {
         // By TvFocusOrder's numbers, then page order.
@@ -104,6 +109,8 @@ public:
 
     Policy policy() const { return _policy; }
     void setPolicy(Policy policy);
+    Qt::Orientations heldArrows() const { return _heldArrows; }
+    void setHeldArrows(Qt::Orientations held);
 
     // The group's controls in traversal order.
     Q_INVOKABLE QList<QQuickItem*> candidates() const;
@@ -115,6 +122,7 @@ public:
 
 Q_SIGNALS:
     void policyChanged();
+    void heldArrowsChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -124,4 +132,5 @@ private:
     static void focusCandidate(QQuickItem* candidate);
 
     Policy _policy = Ordered;
+    Qt::Orientations _heldArrows;
 };

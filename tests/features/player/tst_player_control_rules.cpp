@@ -180,6 +180,39 @@ private Q_SLOTS:
         QCOMPARE(tintColor(Tint::brand, Qt::red, Qt::gray), QColor::fromRgba(0xFF52B54B));
     }
 
+    void anUnusableControlIsDimmed_data() {
+        QTest::addColumn<bool>("tv");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("tv, disabled: dimmed") << true << false << 0.3;
+        QTest::newRow("tv, enabled") << true << true << 1.0;
+        QTest::newRow("desktop, disabled: its tint dims it") << false << false << 1.0;
+    }
+    void anUnusableControlIsDimmed() {
+        QFETCH(bool, tv);
+        QFETCH(bool, enabled);
+        QFETCH(double, opacity);
+        QCOMPARE(controlOpacity(tv, enabled), opacity);
+    }
+
+    void playPauseTakesTheFocusAsTheControlsShow_data() {
+        QTest::addColumn<bool>("tv");
+        QTest::addColumn<bool>("controlsShown");
+        QTest::addColumn<bool>("promptShown");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("tv, controls show") << true << true << false << true;
+        QTest::newRow("tv, a prompt keeps its focus") << true << true << true << false;
+        QTest::newRow("tv, controls hide") << true << false << false << false;
+        QTest::newRow("desktop") << false << true << false << false;
+    }
+    void playPauseTakesTheFocusAsTheControlsShow() {
+        QFETCH(bool, tv);
+        QFETCH(bool, controlsShown);
+        QFETCH(bool, promptShown);
+        QFETCH(bool, takes);
+        QCOMPARE(playPauseTakesFocus(tv, controlsShown, promptShown), takes);
+    }
+
     void thePhoneMenu() {
         ControlsInput in;
         in.mobile = true;

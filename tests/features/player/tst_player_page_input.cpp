@@ -67,6 +67,14 @@ struct Page : QuickPlayerPage {
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
+    // The name of the nearest named item around the window's focus.
+    QString focusedName() const {
+        for (QQuickItem* up = window.activeFocusItem(); up; up = up->parentItem()) {
+            if (!up->objectName().isEmpty())
+                return up->objectName();
+        }
+        return QString();
+    }
     int stopReports() const { return f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(); }
 
     void click(const QString& name) {
@@ -187,6 +195,26 @@ private Q_SLOTS:
             {"tv", "controls hidden; key Right", "forward 30"},
             {"tv", "key Escape", "left"},
             {"tv", "click playerControl_playPause", "paused"},
+            {"tv", "controls shown; key Return", "paused"},
+            {"tv", "controls hidden; show controls", "focus playerControl_playPause"},
+            {"tv", "controls shown; key Right", "focus playerControl_subtitle"},
+            {"tv", "controls shown; key Left", "focus playerControl_playPause"},
+            {"tv", "controls shown; focus playerControl_settings; key Right",
+             "focus playerControl_settings"},
+            {"tv", "controls shown; key Space", "paused"},
+            {"tv", "controls shown; key Escape", "left"},
+            {"tv", "controls shown; look", "dimmed playerControl_next"},
+            {"tv", "prompt; look", "focus stillWatchingContinue"},
+            {"tv", "prompt; key Left", "focus stillWatchingStop"},
+            {"tv", "prompt; key Return", "prompt answered, playing"},
+            {"tv", "next prompt; look", "focus nextEpisodeSkip"},
+            {"tv", "next prompt; key Left", "focus nextEpisodeCancel"},
+            {"tv", "drawer speed; look", "focus drawerTab_3"},
+            {"tv", "drawer speed; key Down", "focus speedButton_"},
+            {"tv", "drawer speed; look", "opaque drawerBackground"},
+            {"tv", "drawer speed; focus drawerClose; look", "dark drawerCloseIcon"},
+            {"tv", "key I", "focus sidePanelClose"},
+            {"tv", "key I; look", "dark sidePanelCloseIcon"},
         };
         for (const auto& row : rows)
             QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
@@ -210,8 +238,10 @@ private Q_SLOTS:
                 page.vm->toggleFullscreen();
                 QTRY_VERIFY(page.fullscreen());
             } else if (stage == u"controls hidden") {
-                // The controls hide 3 s after the last activity while playing.
+                // The controls hide 3 s after the last activity while playing,
+                // and are gone once they have faded out.
                 QTRY_VERIFY_WITH_TIMEOUT(!page.controlsShown(), 8000);
+                QTRY_VERIFY(!page.find(QStringLiteral("playerControlsLayer"))->isVisible());
             } else if (stage.startsWith(u"at ")) {
                 page.assembly()->actions()->seekTo(std::chrono::seconds(stage.mid(3).toInt()));
                 QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - stage.mid(3).toInt()) < 2,
@@ -225,6 +255,28 @@ private Q_SLOTS:
             } else if (stage == u"prompt") {
                 page.assembly()->stillWatchingController()->showPromptNow();
                 QVERIFY(page.assembly()->stillWatchingController()->promptVisible());
+            } else if (stage == u"next prompt") {
+                page.vm->showNextEpisodePrompt();
+                QTRY_VERIFY(page.assembly()->nextEpisodeController()->promptVisible());
+            } else if (stage == u"controls shown") {
+                page.vm->showControls();
+                QTRY_VERIFY(page.controlsShown());
+            } else if (stage == u"drawer speed") {
+                QMetaObject::invokeMethod(page.find(QStringLiteral("playerPanels")), "openPanel",
+                                          Q_ARG(QVariant, QStringLiteral("speed")));
+                QTRY_VERIFY(page.find(QStringLiteral("speedButtons")));
+                // Settled: its tab strip took the focus after the first frame.
+                QTRY_VERIFY(page.find(QStringLiteral("drawerTabStrip"))->hasActiveFocus());
+            } else if (stage.startsWith(u"focus ")) {
+                QQuickItem* target = page.find(stage.mid(6));
+                QVERIFY2(target, qPrintable(stage));
+                QTRY_VERIFY(target->isVisible());
+                target->property("focusPoint").value<QQuickItem*>()->forceActiveFocus();
+            } else if (stage.startsWith(u"key ")) {
+                const auto [key, modifiers] = keyOf(stage.mid(4));
+                QTest::keyClick(&page.window, Qt::Key(key), modifiers);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown stage ") + stage));
             }
         }
         QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 0.5, kWaitMs);
@@ -258,6 +310,10 @@ private Q_SLOTS:
         } else if (verb == u"press") {
             QTest::mouseClick(&page.window, Qt::LeftButton, {},
                               QPoint(kWindow.width() / 2, kWindow.height() / 3));
+        } else if (verb == u"show") {
+            page.vm->showControls();
+        } else if (verb == u"look") {
+            // Only what the stages left on screen.
         } else if (verb == u"remote") {
             websocket::RemotePlaystateCommand command;
             command.command = what.section(u' ', 0, 0);
@@ -327,6 +383,37 @@ private Q_SLOTS:
             QTRY_VERIFY(!watching->promptVisible());
             QTest::qWait(300);
             QVERIFY(engine->isPlaying());
+        } else if (effect.startsWith(u"focus ")) {
+            // The named control (or the first whose name starts so) shows
+            // the focus, and the key moved nothing else: no seek.
+            const QString name = effect.mid(6);
+            QTRY_COMPARE(page.focusedName().left(name.size()), name);
+            QQuickItem* focused = page.find(page.focusedName());
+            QTRY_VERIFY(focused->isVisible());
+            QTRY_VERIFY(focused->property("focused").toBool());
+            QVERIFY2(qAbs(engine->position() - before) < 3.0,
+                     qPrintable(QString::number(engine->position())));
+        } else if (effect.startsWith(u"dimmed ")) {
+            QQuickItem* control = page.find(effect.mid(7));
+            QVERIFY(control);
+            QTRY_VERIFY(control->isVisible());
+            QVERIFY(!control->isEnabled());
+            QCOMPARE(control->opacity(), 0.3);
+        } else if (effect.startsWith(u"opaque ")) {
+            QQuickItem* surface = page.find(effect.mid(7));
+            QVERIFY(surface);
+            QTRY_VERIFY(surface->isVisible());
+            QCOMPARE(surface->property("color").value<QColor>().alphaF(), 1.0);
+            for (QQuickItem* up = surface; up; up = up->parentItem())
+                QCOMPARE(up->opacity(), 1.0);
+        } else if (effect.startsWith(u"dark ")) {
+            // Dark content on the light focus highlight.
+            QQuickItem* content = page.find(effect.mid(5));
+            QVERIFY(content);
+            const QColor colour = content->property("color").value<QColor>();
+            QTRY_VERIFY2(content->property("color").value<QColor>().lightnessF() < 0.2,
+                         qPrintable(colour.name(QColor::HexArgb)));
+            QVERIFY(content->property("color").value<QColor>().alphaF() > 0.8);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown effect ") + effect));
         }

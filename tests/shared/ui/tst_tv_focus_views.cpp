@@ -201,6 +201,40 @@ private Q_SLOTS:
         QCOMPARE(focusedView(), QStringLiteral("play"));
     }
 
+    // At the edge of a group that holds the arrows of an orientation such an
+    // arrow stops there; the others go on to the page, and so do other keys.
+    void aGroupHoldsTheArrowsAtItsEdge_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("leftOver");
+        const int both = Qt::Horizontal | Qt::Vertical;
+        QTest::newRow("both held: right at the end")
+            << both << int(Qt::Key_Right) << "last" << false;
+        QTest::newRow("both held: down, nothing below")
+            << both << int(Qt::Key_Down) << "last" << false;
+        QTest::newRow("both held: left moves") << both << int(Qt::Key_Left) << "first" << false;
+        QTest::newRow("both held: space goes on") << both << int(Qt::Key_Space) << "last" << true;
+        QTest::newRow("row held: right at the end")
+            << int(Qt::Horizontal) << int(Qt::Key_Right) << "last" << false;
+        QTest::newRow("row held: down goes on")
+            << int(Qt::Horizontal) << int(Qt::Key_Down) << "last" << true;
+        QTest::newRow("none held: right goes on") << 0 << int(Qt::Key_Right) << "last" << true;
+    }
+    void aGroupHoldsTheArrowsAtItsEdge() {
+        QFETCH(int, held);
+        QFETCH(int, key);
+        QFETCH(QString, focused);
+        QFETCH(bool, leftOver);
+        QVERIFY(load("TvHeldArrows.qml"));
+        _view->rootObject()->setProperty("held", held);
+        pointOf("last")->forceActiveFocus();
+        QCOMPARE(focusedView(), QStringLiteral("last"));
+        ::key(*_view, key);
+        QCOMPARE(focusedView(), focused);
+        QCOMPARE(_view->rootObject()->property("leftOver").toList().size(), leftOver ? 1 : 0);
+    }
+
     // One frame after a control takes the focus, the page scrolls it into
     // view and the row centres it.
     void aFocusedControlIsScrolledIntoView() {

@@ -45,10 +45,12 @@ PlayerKeyRoute route(PlayerKeyFocus focus, bool tv, int qtKey, bool surfaceOpen)
 }  // namespace player_key_rules
 
 PlayerInputRouter::PlayerInputRouter(std::function<bool()> isTvMode,
-                                     std::function<void()> pointerActivity, QObject* parent)
+                                     std::function<void()> pointerActivity,
+                                     std::function<void()> controlKey, QObject* parent)
     : QObject(parent),
       _isTvMode(std::move(isTvMode)),
-      _pointerActivity(std::move(pointerActivity)) {}
+      _pointerActivity(std::move(pointerActivity)),
+      _controlKey(std::move(controlKey)) {}
 
 PlayerInputRouter::~PlayerInputRouter() {
     if (_window)
@@ -86,6 +88,10 @@ void PlayerInputRouter::watch(QQuickWindow* window) {
 
 PlayerKeyFocus PlayerInputRouter::focusOf(const QQuickItem* item, const QQuickItem* page) {
     if (!item || !page || item == page)
+        return PlayerKeyFocus::page;
+    // A hidden item keeps the focus it had (the controls' buttons when the
+    // controls fade out): no key may press or move what is not on screen.
+    if (!item->isVisible())
         return PlayerKeyFocus::page;
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
         return PlayerKeyFocus::textInput;
@@ -147,8 +153,12 @@ bool PlayerInputRouter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const PlayerKeyFocus focus = focusOf(_window->activeFocusItem(), _page);
     const bool tv = _isTvMode && _isTvMode();
-    if (player_key_rules::route(focus, tv, key->key(), surfaceOpen()) != PlayerKeyRoute::shortcuts)
+    if (player_key_rules::route(focus, tv, key->key(), surfaceOpen()) !=
+        PlayerKeyRoute::shortcuts) {
+        if (focus == PlayerKeyFocus::control && event->type() == QEvent::KeyPress && _controlKey)
+            _controlKey();
         return false;
+    }
     const Phase phase = event->type() == QEvent::KeyRelease ? Phase::release
                         : key->isAutoRepeat()               ? Phase::repeat
                                                             : Phase::press;

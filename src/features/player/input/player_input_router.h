@@ -13,7 +13,7 @@ class QQuickWindow;
 enum class PlayerKeyFocus {
     // Nothing in particular: no item, the page itself, or an item around it
     // (the route stack, the window's root) that took the focus when the
-    // page was pushed.
+    // page was pushed, or a control no longer shown.
     page,
     // A control inside the page (a TV-focusable button, the seek bar).
     control,
@@ -54,8 +54,11 @@ class PlayerInputRouter : public QObject {
 public:
     enum class Phase { press, repeat, release };
 
+    // `controlKey` hears of every key pressed on a shown control of the page
+    // in the TV layout, which the shortcut layer never sees: moving among
+    // the controls keeps them on screen.
     PlayerInputRouter(std::function<bool()> isTvMode, std::function<void()> pointerActivity,
-                      QObject* parent = nullptr);
+                      std::function<void()> controlKey = {}, QObject* parent = nullptr);
 
     // The shortcut layer of the playback on the page (none between playbacks).
     void setShortcuts(PlayerShortcutHandler* shortcuts) { _shortcuts = shortcuts; }
@@ -82,6 +85,7 @@ private:
     QPointer<PlayerShortcutHandler> _shortcuts;
     std::function<bool()> _isTvMode;
     std::function<void()> _pointerActivity;
+    std::function<void()> _controlKey;
     QPointer<QQuickItem> _page;
     QPointer<QQuickWindow> _window;
     QMetaObject::Connection _windowChange;

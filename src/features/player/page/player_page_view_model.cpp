@@ -1,6 +1,7 @@
 #include "features/player/page/player_page_view_model.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <QCoro/QCoroSignal>
@@ -184,8 +185,14 @@ PlayerPageRequest PlayerPageViewModel::requestFromRecord(const QVariantMap& reco
 void PlayerPageViewModel::componentComplete() {
     _complete = true;
     // The page is the item this view model is declared in.
-    _keys = std::make_unique<PlayerInputRouter>([] { return ResponsiveUtils::isTVMode(); },
-                                                [this] { pointerActivity(); });
+    _keys = std::make_unique<PlayerInputRouter>(
+        [] { return ResponsiveUtils::isTVMode(); }, [this] { pointerActivity(); },
+        [this] {
+            PlayerControlsVisibilityController* controls =
+                _controllers ? _controllers->controlsVisibility() : nullptr;
+            if (controls && controls->showControls())
+                controls->startHideTimer();
+        });
     _keys->setPage(qobject_cast<QQuickItem*>(parent()));
     openRecord();
 }
@@ -598,6 +605,13 @@ void PlayerPageViewModel::pointerMoved(double x, double y, double width, double 
     if (PlayerControlsVisibilityController* controls =
             _controllers ? _controllers->controlsVisibility() : nullptr)
         controls->onMouseHover(QPointF(x, y), QSizeF(width, height));
+}
+
+bool PlayerPageViewModel::focusRestsOnPage() const {
+    const auto* page = qobject_cast<const QQuickItem*>(parent());
+    const QQuickWindow* window = page ? page->window() : nullptr;
+    return window &&
+           PlayerInputRouter::focusOf(window->activeFocusItem(), page) == PlayerKeyFocus::page;
 }
 
 void PlayerPageViewModel::pointerActivity() {

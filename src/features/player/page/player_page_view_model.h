@@ -189,6 +189,9 @@ public:
     Q_INVOKABLE void retry();
     // The centre play button and the page's play/pause.
     Q_INVOKABLE void togglePlayPause();
+    // The window's keyboard focus is on no shown control of the page (on
+    // the page, around it, or on a control that has since hidden).
+    Q_INVOKABLE bool focusRestsOnPage() const;
     // Pauses a playing engine (the tour's paused controls).
     Q_INVOKABLE void pause();
     // The seek bar: a drag starts (the seek marked), the position dropped

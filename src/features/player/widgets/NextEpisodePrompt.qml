@@ -91,7 +91,7 @@ Rectangle {
                 text: qsTrId("playerJumpNext")
                 mobile: root.mobile
                 weight: 500
-                autofocus: true
+                focusWhenShown: true
                 onTap: root.skipRequested()
             }
         }

@@ -26,7 +26,7 @@ TvFocusableButton {
     padding: 8 * ResponsiveUtils.tvScale
     minWidth: text !== "" ? 48 : 0
     minHeight: text !== "" && !tvMode ? 36 : 0
-    opacity: 1
+    opacity: PlayerControlRules.controlOpacity(tvMode, enabled)
     onTap: if (root.enabled) root.activated(root)
 
     Item {

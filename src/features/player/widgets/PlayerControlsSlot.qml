@@ -7,8 +7,13 @@ import Zirv.Ui
 // three prompts. Positions come from the engine (seconds, shown in ms);
 // everything else from the controller and the controllers it owns. The
 // tour's show* functions put the real state where the screen needs it.
-Item {
+// In TV mode the arrows move the focus among what shows of it and stop at
+// its edges; while the controls show, the play/pause button takes the focus
+// whenever no shown control has it (they appear, the page was pushed and
+// the route took the focus, a popup closed), unless a prompt shows.
+TvFocusGroup {
     id: root
+    heldArrows: Qt.Horizontal | Qt.Vertical
 
     // The page's controller (PlayerPageViewModel).
     property var controller: null
@@ -29,6 +34,21 @@ Item {
     readonly property var _watching: controller ? controller.stillWatchingController : null
     readonly property var _nextCountdown: controller ? controller.nextEpisodeCountdown : null
     readonly property var _watchingCountdown: controller ? controller.stillWatchingCountdown : null
+
+    readonly property bool _controlsShown: controller !== null && controller.controlsVisible
+    readonly property bool _promptShown: nextPrompt.visible || watchingPrompt.visible
+    function _claimFocus() {
+        if (root.controller && root.controller.focusRestsOnPage()
+                && PlayerControlRules.playPauseTakesFocus(ResponsiveUtils.tvMode, _controlsShown,
+                                                          _promptShown))
+            bottom.controls.focusPlayPause()
+    }
+    on_ControlsShownChanged: _claimFocus()
+    Connections {
+        target: root.Window.window
+        // After the change has settled: whoever moved the focus is done.
+        function onActiveFocusItemChanged() { Qt.callLater(root._claimFocus) }
+    }
 
     readonly property real _position: engine ? engine.position * 1000 : 0
     readonly property real _duration: engine ? engine.duration * 1000 : 0
@@ -259,6 +279,7 @@ Item {
     }
 
     NextEpisodePrompt {
+        id: nextPrompt
         objectName: "nextEpisodePrompt"
         visible: root._next !== null && root._next.promptVisible
         anchors.left: parent.left
@@ -275,6 +296,7 @@ Item {
     }
 
     StillWatchingPrompt {
+        id: watchingPrompt
         objectName: "stillWatchingPrompt"
         visible: root._watching !== null && root._watching.promptVisible
         anchors.centerIn: parent

@@ -7,9 +7,11 @@ import Zirv.Ui
 // only emits the matching signal (a panel's signal carries the pressed
 // button, or on the phone the more-options button, to anchor the panel).
 // Desktop: icon buttons with tooltips; phone: the side buttons collapse into
-// a menu; TV: focusable buttons, play/pause focused first.
-Item {
+// a menu; TV: focusable buttons, play/pause focused first; Left and Right
+// stay in the row (at its ends they do nothing), Up and Down leave it.
+TvFocusGroup {
     id: root
+    heldArrows: Qt.Horizontal
 
     property bool mobile: false
     property alias playing: controlsModel.playing
@@ -26,6 +28,12 @@ Item {
     readonly property real scale_: ResponsiveUtils.tvScale
     // The page moves the focus to it.
     readonly property Item playPauseButton: _playButton
+
+    // Gives the play/pause button the TV focus (its highlight shows).
+    function focusPlayPause() {
+        if (root._playButton)
+            root._playButton.focusPoint.forceActiveFocus()
+    }
 
     signal playPauseRequested()
     signal nextEpisodeRequested()

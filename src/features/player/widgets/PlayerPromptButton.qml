@@ -11,6 +11,17 @@ TvFocusableButton {
     property bool mobile: false
     property int weight: 400
     readonly property alias label: label
+    // The prompt's primary button: it takes the TV focus whenever the
+    // prompt shows, not only when it is made (the prompts are made once
+    // and shown many times).
+    property bool focusWhenShown: false
+
+    function _takeFocus() {
+        if (focusWhenShown && visible && focusPoint.tvMode)
+            focusPoint.forceActiveFocus()
+    }
+    onVisibleChanged: _takeFocus()
+    Component.onCompleted: _takeFocus()
 
     borderRadius: 8
     padding: 8

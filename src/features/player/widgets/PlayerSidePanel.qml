@@ -34,6 +34,12 @@ Item {
     }
 
     visible: panel.x < root.width
+    // The close button takes the TV focus whenever the panel comes in (it is
+    // made once and opened many times); it shows from the slide's first step.
+    onVisibleChanged: {
+        if (visible && shown && ResponsiveUtils.tvMode)
+            closeButton.focusPoint.forceActiveFocus()
+    }
     state: ""
     states: State {
         name: "open"
@@ -87,61 +93,69 @@ Item {
             onClicked: root.close()
         }
 
-        Item {
-            id: header
-            width: parent.width
-            height: headerRow.implicitHeight + (20 + 12) * root.scale_
+        // The arrows move among the header's close and the content's
+        // controls and stop at the panel's edges (TV mode only).
+        TvFocusGroup {
+            anchors.fill: parent
+            heldArrows: Qt.Horizontal | Qt.Vertical
 
-            Row {
-                id: headerRow
-                x: 24 * root.scale_
-                y: 20 * root.scale_
-                width: parent.width - (24 + 16) * root.scale_
-                spacing: 10 * root.scale_
+            Item {
+                id: header
+                width: parent.width
+                height: headerRow.implicitHeight + (20 + 12) * root.scale_
 
-                AppIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: root.icon
-                    size: 20 * root.scale_
-                    color: Theme.darkTextSecondary
-                }
-                Text {
-                    objectName: "sidePanelTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 20 * root.scale_ - closeButton.width - 2 * parent.spacing
-                    text: root.title
-                    elide: Text.ElideRight
-                    font.pixelSize: 18 * root.scale_
-                    font.weight: Font.DemiBold
-                    color: root.colours.sectionTitle || Theme.darkTextSecondary
-                }
-                TvFocusableButton {
-                    id: closeButton
-                    objectName: "sidePanelClose"
-                    anchors.verticalCenter: parent.verticalCenter
-                    borderRadius: 16
-                    minWidth: 32
-                    minHeight: 32
-                    padding: 4
-                    autofocus: ResponsiveUtils.tvMode && root.shown
-                    onTap: root.close()
+                Row {
+                    id: headerRow
+                    x: 24 * root.scale_
+                    y: 20 * root.scale_
+                    width: parent.width - (24 + 16) * root.scale_
+                    spacing: 10 * root.scale_
+
                     AppIcon {
-                        name: "close"
-                        size: ResponsiveUtils.tvMode ? 22 * root.scale_ : 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.icon
+                        size: 20 * root.scale_
                         color: Theme.darkTextSecondary
+                    }
+                    Text {
+                        objectName: "sidePanelTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 20 * root.scale_ - closeButton.width - 2 * parent.spacing
+                        text: root.title
+                        elide: Text.ElideRight
+                        font.pixelSize: 18 * root.scale_
+                        font.weight: Font.DemiBold
+                        color: root.colours.sectionTitle || Theme.darkTextSecondary
+                    }
+                    TvFocusableButton {
+                        id: closeButton
+                        objectName: "sidePanelClose"
+                        anchors.verticalCenter: parent.verticalCenter
+                        borderRadius: 16
+                        minWidth: 32
+                        minHeight: 32
+                        padding: 4
+                        onTap: root.close()
+                        AppIcon {
+                            objectName: "sidePanelCloseIcon"
+                            name: "close"
+                            size: ResponsiveUtils.tvMode ? 22 * root.scale_ : 20
+                            color: closeButton.focused ? PanelStyle.focusedText
+                                                       : Theme.darkTextSecondary
+                        }
                     }
                 }
             }
-        }
 
-        Loader {
-            objectName: "sidePanelContent"
-            anchors.top: header.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            active: root.shown || panel.x < root.width
-            sourceComponent: root.content
+            Loader {
+                objectName: "sidePanelContent"
+                anchors.top: header.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                active: root.shown || panel.x < root.width
+                sourceComponent: root.content
+            }
         }
     }
 }

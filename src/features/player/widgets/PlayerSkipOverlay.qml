@@ -46,7 +46,8 @@ Item {
             width: implicitWidth
             height: implicitHeight
             radius: height / 2
-            color: PlayerControlRules.pill
+            // Focused, the light highlight under it shows through.
+            color: pill.focused ? "transparent" : PlayerControlRules.pill
             Row {
                 id: row
                 anchors.centerIn: parent

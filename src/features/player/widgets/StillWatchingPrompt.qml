@@ -68,7 +68,7 @@ Rectangle {
                 text: qsTrId("playerStillWatchingContinue")
                 mobile: root.mobile
                 weight: 500
-                autofocus: true
+                focusWhenShown: true
                 onTap: root.continueRequested()
             }
         }

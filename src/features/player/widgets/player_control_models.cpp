@@ -146,6 +146,15 @@ QString PlayerControlRulesQml::brightnessIcon(double brightness) const {
     return player_controls::brightnessIcon(brightness);
 }
 
+double PlayerControlRulesQml::controlOpacity(bool tv, bool enabled) const {
+    return player_controls::controlOpacity(tv, enabled);
+}
+
+bool PlayerControlRulesQml::playPauseTakesFocus(bool tv, bool controlsShown,
+                                                bool promptShown) const {
+    return player_controls::playPauseTakesFocus(tv, controlsShown, promptShown);
+}
+
 double PlayerControlRulesQml::countdownFill(double value) const {
     return player_controls::countdownFill(value);
 }

@@ -78,6 +78,8 @@ public:
     Q_INVOKABLE double indicatorFill(double value) const;
     Q_INVOKABLE QString volumeIcon(double volume, bool muted) const;
     Q_INVOKABLE QString brightnessIcon(double brightness) const;
+    Q_INVOKABLE double controlOpacity(bool tv, bool enabled) const;
+    Q_INVOKABLE bool playPauseTakesFocus(bool tv, bool controlsShown, bool promptShown) const;
     Q_INVOKABLE double countdownFill(double value) const;
     Q_INVOKABLE QString skipLabelKey(bool intro, bool credits) const;
     // The tooltips' fill: `current` at the first call in the process, kept after.

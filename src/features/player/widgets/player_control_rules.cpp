@@ -167,6 +167,14 @@ QColor tintColor(Tint tint, const QColor& accent, const QColor& secondary, bool 
     return QColor(Qt::white);
 }
 
+double controlOpacity(bool tv, bool enabled) {
+    return tv && !enabled ? 0.3 : 1.0;
+}
+
+bool playPauseTakesFocus(bool tv, bool controlsShown, bool promptShown) {
+    return tv && controlsShown && !promptShown;
+}
+
 double fractionOf(Duration position, Duration duration) {
     if (duration < kOneMs)
         return 0;

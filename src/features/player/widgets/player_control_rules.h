@@ -82,6 +82,14 @@ QList<ControlButton> menuRows(const ControlsInput& input);
 QColor tintColor(Tint tint, const QColor& accent, const QColor& secondary, bool tv = false,
                  bool focused = false);
 
+// How opaque a control is drawn. In TV mode an unfocused control is white
+// whatever its tint, so an unusable one is dimmed as a whole to the
+// desktop's 30 %; elsewhere its tint already says so.
+double controlOpacity(bool tv, bool enabled);
+// Whether the play/pause button takes the TV focus as the controls show: a
+// prompt on screen keeps the focus it has, so a remote's Return answers it.
+bool playPauseTakesFocus(bool tv, bool controlsShown, bool promptShown);
+
 // Position over duration in 0..1; 0 when the duration is under 1 ms.
 double fractionOf(Duration position, Duration duration);
 QString positionText(Duration position);
