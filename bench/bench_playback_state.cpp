@@ -24,7 +24,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
-#include "features/player/player_stream_listener_manager.h"
+#include "features/player/playback/player_stream_listener_manager.h"
 #include "support/media_clip.h"
 #include "support/pending_task.h"
 

@@ -41,7 +41,7 @@
 #include "core/utils/zirv_paths.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/mpv_render_context.h"
-#include "features/player/player_initialization_helper.h"
+#include "features/player/playback/player_initialization_helper.h"
 #include "support/media_clip.h"
 #include "support/pending_task.h"
 #include "support/private_display.h"

@@ -22,8 +22,8 @@
 #include "core/utils/fire_and_forget.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
-#include "features/player/launch_record.h"
-#include "features/player/player_page_host.h"
+#include "features/player/launch/launch_record.h"
+#include "features/player/page/player_page_host.h"
 #include "shared/ui/app_key_intents.h"
 
 namespace {

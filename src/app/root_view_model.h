@@ -11,7 +11,7 @@
 
 #include "app/network_error_toast.h"
 #include "core/websocket/websocket_message.h"
-#include "features/player/player_page_host.h"
+#include "features/player/page/player_page_host.h"
 
 class AppLocalizations;
 class ProviderScope;

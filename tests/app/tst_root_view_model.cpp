@@ -22,7 +22,7 @@
 #include "core/utils/app_localizations.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
-#include "features/player/player_page_host.h"
+#include "features/player/page/player_page_host.h"
 #include "platform/data_protector.h"
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"

@@ -45,9 +45,9 @@
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/engine/player_cache_folder.h"
 #include "features/player/page/player_page_view_model.h"
-#include "features/player/player_launcher.h"
+#include "features/player/launch/player_launcher.h"
 #include "features/player/page/player_page_assembly.h"
-#include "features/player/player_remote_channel.h"
+#include "features/player/launch/player_remote_channel.h"
 #include "shared/ui/window_facility.h"
 
 namespace {

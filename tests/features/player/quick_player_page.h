@@ -7,7 +7,7 @@
 #include <QSize>
 #include <memory>
 
-#include "features/player/launch_record.h"
+#include "features/player/launch/launch_record.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/cache/app_database.h"
 #include "core/providers/media_server_providers.h"
-#include "features/player/player_episode_navigator.h"
+#include "features/player/playback/player_episode_navigator.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <optional>
 
-#include "features/player/player_initialization_helper.h"
+#include "features/player/playback/player_initialization_helper.h"
 #include "support/test_main.h"
 
 using Helper = PlayerInitializationHelper;

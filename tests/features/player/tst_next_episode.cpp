@@ -1,9 +1,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "features/player/player_animation.h"
-#include "features/player/player_next_episode_controller.h"
-#include "features/player/player_still_watching_controller.h"
+#include "features/player/playback/player_animation.h"
+#include "features/player/playback/player_next_episode_controller.h"
+#include "features/player/playback/player_still_watching_controller.h"
 #include "support/log_capture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "features/player/player_launcher.h"
-#include "features/player/player_window_sizer.h"
+#include "features/player/launch/player_launcher.h"
+#include "features/player/page/player_window_sizer.h"
 #include "features/player/widgets/player_control_rules.h"
 #include "support/test_main.h"
 

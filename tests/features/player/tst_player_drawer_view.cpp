@@ -8,7 +8,7 @@
 
 #include "core/providers/playback_state_notifier.h"
 #include "core/providers/player_state_providers.h"
-#include "features/player/player_drawer_controller.h"
+#include "features/player/playback/player_drawer_controller.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "shared/ui/app_scope.h"
 #include "shared/ui/responsive_utils.h"

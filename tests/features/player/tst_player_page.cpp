@@ -14,7 +14,7 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/websocket_providers.h"
 #include "core/utils/app_localizations.h"
-#include "features/player/launch_record.h"
+#include "features/player/launch/launch_record.h"
 #include "features/player/page/player_page_view_model.h"
 #include "playback_fixture.h"
 #include "shared/widgets/toast_queue.h"

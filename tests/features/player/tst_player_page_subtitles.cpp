@@ -15,7 +15,7 @@
 #include "core/utils/app_localizations.h"
 #include "features/player/engine/player_engine.h"
 #include "features/player/input/player_actions.h"
-#include "features/player/launch_record.h"
+#include "features/player/launch/launch_record.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
 #include "playback_fixture.h"

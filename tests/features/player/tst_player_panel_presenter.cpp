@@ -5,7 +5,7 @@
 #include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "fake_player_engine.h"
-#include "features/player/player_drawer_controller.h"
+#include "features/player/playback/player_drawer_controller.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "shared/widgets/toast_queue.h"
 #include "support/log_capture.h"

@@ -12,7 +12,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "features/player/launch_record.h"
+#include "features/player/launch/launch_record.h"
 #include "features/player/page/player_page_view_model.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "core/settings/playback_settings_store.h"
-#include "features/player/player_shortcut_handler.h"
+#include "features/player/input/player_shortcut_handler.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
 #include "support/test_clock.h"

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "features/player/player_launcher.h"
+#include "features/player/launch/player_launcher.h"
 #include "shared/ui/window_facility.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"

@@ -5,7 +5,7 @@
 #include "core/providers/media_server_providers.h"
 #include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/player_state_providers.h"
-#include "features/player/player_progress_controller.h"
+#include "features/player/playback/player_progress_controller.h"
 #include "playback_fixture.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"

@@ -3,8 +3,8 @@
 
 #include "core/websocket/remote_command_bus.h"
 #include "fake_player_engine.h"
-#include "features/player/player_remote_command_controller.h"
-#include "features/player/player_volume_controller.h"
+#include "features/player/playback/player_remote_command_controller.h"
+#include "features/player/playback/player_volume_controller.h"
 #include "support/log_capture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"

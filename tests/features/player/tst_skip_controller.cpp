@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "core/settings/playback_settings_store.h"
-#include "features/player/player_skip_controller.h"
+#include "features/player/playback/player_skip_controller.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(SkipMode)

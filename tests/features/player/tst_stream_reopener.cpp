@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "fake_player_engine.h"
-#include "features/player/player_stream_reopener.h"
+#include "features/player/playback/player_stream_reopener.h"
 #include "support/log_capture.h"
 #include "support/test_main.h"
 

@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "fake_player_engine.h"
-#include "features/player/player_buffer_info_controller.h"
-#include "features/player/player_volume_controller.h"
+#include "features/player/playback/player_buffer_info_controller.h"
+#include "features/player/playback/player_volume_controller.h"
 #include "support/log_capture.h"
 #include "support/test_clock.h"
 #include "support/test_main.h"

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "features/player/player_shortcut_handler.h"
+#include "features/player/input/player_shortcut_handler.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/widgets/popup_stack.h"
 

@@ -15,7 +15,7 @@
 #include "core/logging/app_logger.h"
 #include "features/player/engine/player_engine.h"
 #include "features/player/page/player_page_rules.h"
-#include "features/player/player_page_host.h"
+#include "features/player/page/player_page_host.h"
 
 class ClipboardService;
 class Clock;

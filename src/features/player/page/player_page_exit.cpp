@@ -5,13 +5,13 @@
 #include "core/providers/provider_scope.h"
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
-#include "features/player/fullscreen_manager.h"
-#include "features/player/player_buffer_info_controller.h"
-#include "features/player/player_controls_visibility_controller.h"
-#include "features/player/player_episode_navigator.h"
-#include "features/player/player_launcher.h"
+#include "features/player/page/fullscreen_manager.h"
+#include "features/player/playback/player_buffer_info_controller.h"
+#include "features/player/playback/player_controls_visibility_controller.h"
+#include "features/player/playback/player_episode_navigator.h"
+#include "features/player/launch/player_launcher.h"
 #include "features/player/page/player_page_assembly.h"
-#include "features/player/player_progress_controller.h"
+#include "features/player/playback/player_progress_controller.h"
 
 PlayerPageExit::PlayerPageExit(ProviderScope& scope, PlayerPageAssembly* controllers,
                                Clock& clock, Callbacks callbacks, QObject* parent)

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "features/player/player_exit_sequence.h"
+#include "features/player/page/player_exit_sequence.h"
 
 class PlayerPageAssembly;
 class ProviderScope;

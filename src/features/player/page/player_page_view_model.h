@@ -14,8 +14,8 @@
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_rules.h"
-#include "features/player/player_page_host.h"
-#include "features/player/player_window_sizer.h"
+#include "features/player/page/player_page_host.h"
+#include "features/player/page/player_window_sizer.h"
 
 class GuiClipboardService;
 class PlayerActions;

@@ -13,7 +13,7 @@
 
 #include "core/utils/clock.h"
 #include "features/player/engine/player_cache_folder.h"
-#include "features/player/player_initialization_helper.h"
+#include "features/player/playback/player_initialization_helper.h"
 
 namespace {
 

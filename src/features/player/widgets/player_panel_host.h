@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <memory>
 
-#include "features/player/player_drawer_controller.h"
+#include "features/player/playback/player_drawer_controller.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 #include "features/player/widgets/subtitle_search_model.h"

@@ -8,7 +8,7 @@
 #include "core/providers/settings_providers.h"
 #include "core/utils/fire_and_forget.h"
 #include "features/player/engine/player_engine.h"
-#include "features/player/player_drawer_controller.h"
+#include "features/player/playback/player_drawer_controller.h"
 #include "features/player/widgets/player_panel_rules.h"
 #include "shared/widgets/toast_queue.h"
 
