@@ -1,7 +1,7 @@
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,7 +13,13 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTimer>
+
 #include "core/providers/app_state_providers.h"
+#include "core/providers/display_settings_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/websocket_providers.h"
@@ -32,11 +38,14 @@
 #include "playback_fixture.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/responsive_utils.h"
+#include "shared/widgets/zirv_image_provider.h"
+#include "support/fake_action_routes.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
-#include "support/quick_item_search.h"
 #include "support/opengl_test_main.h"
+#include "support/pending_task.h"
+#include "support/quick_item_search.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
@@ -49,13 +58,16 @@ constexpr QSize kWindow(960, 540);
 // The real player page (the real engine on a clip the test made) in a
 // window of a private X display, opened on the fake server's item.
 struct Page {
-    PlaybackFixture f{true};
+    PlaybackFixture f;
     QQmlEngine qml;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> item;
     PlayerPageViewModel* vm = nullptr;
     std::unique_ptr<QSignalSpy> closes;
     std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
+
+    // "127.0.0.2" serves the item from no local address: a network stream.
+    explicit Page(const QString& host = QStringLiteral("127.0.0.1")) : f(true, host) {}
 
     ~Page() {
         item.reset();
@@ -103,6 +115,10 @@ struct Page {
     PlayerPageAssembly* assembly() const { return vm ? vm->controllers() : nullptr; }
     PlayerEngine* engine() const { return assembly() ? assembly()->engine() : nullptr; }
     QQuickItem* find(const QString& name) const { return findQuickItem(item.get(), name); }
+    // Popups and dialogs live in the window's overlay, beside the page.
+    QQuickItem* findInWindow(const QString& name) const {
+        return findQuickItem(window.contentItem(), name);
+    }
     ProviderScope& scope() { return *f.scope; }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
@@ -110,22 +126,30 @@ struct Page {
     int stopReports() const { return f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(); }
 
     void click(const QString& name) {
-        QQuickItem* target = find(name);
+        QQuickItem* target = findInWindow(name);
         QVERIFY2(target, qPrintable(name));
         QTRY_VERIFY2(target->isVisible() && target->opacity() > 0.99, qPrintable(name));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
     }
 };
 
 // "Ctrl+S" → the key and its modifiers.
 std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
-    static const QHash<QString, int> names{
-        {"Space", Qt::Key_Space},   {"Right", Qt::Key_Right},   {"Left", Qt::Key_Left},
-        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},     {"Return", Qt::Key_Return},
-        {"F11", Qt::Key_F11},       {"Escape", Qt::Key_Escape}, {"M", Qt::Key_M},
-        {"I", Qt::Key_I},           {"S", Qt::Key_S},           {"N", Qt::Key_N},
-        {"PlayPause", Qt::Key_MediaTogglePlayPause}};
+    static const QHash<QString, int> names{{"Space", Qt::Key_Space},
+                                           {"Right", Qt::Key_Right},
+                                           {"Left", Qt::Key_Left},
+                                           {"Up", Qt::Key_Up},
+                                           {"Down", Qt::Key_Down},
+                                           {"Return", Qt::Key_Return},
+                                           {"F11", Qt::Key_F11},
+                                           {"Escape", Qt::Key_Escape},
+                                           {"M", Qt::Key_M},
+                                           {"I", Qt::Key_I},
+                                           {"S", Qt::Key_S},
+                                           {"N", Qt::Key_N},
+                                           {"PlayPause", Qt::Key_MediaTogglePlayPause}};
     Qt::KeyboardModifiers modifiers;
     QString name = text;
     if (name.startsWith(u"Ctrl+")) {
@@ -133,6 +157,25 @@ std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
         name = name.mid(5);
     }
     return {names.value(name), modifiers};
+}
+
+// The chooser's row of the session whose label begins with `device`.
+QQuickItem* deviceRow(const Page& page, QStringView device) {
+    for (int row = 0;; ++row) {
+        QQuickItem* item = page.findInWindow(QStringLiteral("playerCastDevice%1").arg(row));
+        if (!item)
+            return nullptr;
+        if (item->property("label").toString().startsWith(device))
+            return item;
+    }
+}
+
+// "01:02:03" or "05:07" as seconds.
+int secondsOf(const QString& text) {
+    int seconds = 0;
+    for (const QString& part : text.split(u':'))
+        seconds = seconds * 60 + part.toInt();
+    return seconds;
 }
 
 }  // namespace
@@ -152,14 +195,14 @@ private Q_SLOTS:
     void initTestCase() {
         QString error;
         _clip = _dir.filePath("long.mkv");
-        QVERIFY2(media_clip::make(_clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
+        QVERIFY2(media_clip::make(
+                     _clip, {.seconds = 90, .size = QSize(320, 180), .subtitles = false}, &error),
                  qPrintable(error));
         _shortClip = _dir.filePath("short.mkv");
-        QVERIFY2(media_clip::make(_shortClip,
-                                  {.seconds = 4, .size = QSize(320, 180), .subtitles = false},
-                                  &error),
-                 qPrintable(error));
+        QVERIFY2(
+            media_clip::make(_shortClip,
+                             {.seconds = 4, .size = QSize(320, 180), .subtitles = false}, &error),
+            qPrintable(error));
         FullscreenManager::setWindowSwitchForTesting([](bool) -> QCoro::Task<> { co_return; });
         AppShortcutManager::instance().init();
     }
@@ -195,6 +238,7 @@ private Q_SLOTS:
             {"desktop", "click playerMute", "muted"},
             {"desktop", "click playerInfo", "info panel"},
             {"desktop", "click playerBack", "left"},
+            {"desktop", "click playerCast", "device chooser"},
             {"desktop", "controls hidden; move edge", "controls shown"},
             {"desktop", "controls hidden; move middle", "pointer only"},
             {"desktop", "prompt; wheel", "prompt answered"},
@@ -208,6 +252,7 @@ private Q_SLOTS:
             {"tv", "controls hidden; key Right", "forward 30"},
             {"tv", "key Escape", "left"},
             {"tv", "click playerControl_playPause", "paused"},
+            {"tv", "click playerCast", "device chooser"},
         };
         for (const auto& row : rows)
             QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
@@ -222,6 +267,7 @@ private Q_SLOTS:
         QVERIFY(page.open(_clip));
         QVERIFY(page.assembly()->unservedNeeds().isEmpty());
         PlayerEngine* engine = page.engine();
+        fake_routes::installSessions(page.f.server);
 
         // The stage the row asks for first.
         QStringList steps = input.split(QStringLiteral("; "));
@@ -287,7 +333,8 @@ private Q_SLOTS:
         if (effect == u"paused") {
             QTRY_VERIFY_WITH_TIMEOUT(!engine->isPlaying(), 5000);
         } else if (effect.startsWith(u"forward ") || effect.startsWith(u"back ")) {
-            const double by = effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
+            const double by =
+                effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
             QTRY_VERIFY2_WITH_TIMEOUT(qAbs(engine->position() - (before + by)) < 3.0,
                                       qPrintable(QString::number(engine->position())), 5000);
         } else if (effect.startsWith(u"at ")) {
@@ -301,6 +348,10 @@ private Q_SLOTS:
         } else if (effect == u"info panel") {
             QObject* panels = page.find(QStringLiteral("playerPanels"));
             QTRY_COMPARE(panels->property("sidePanelKind").toString(), QStringLiteral("info"));
+        } else if (effect == u"device chooser") {
+            QTRY_VERIFY(page.findInWindow(QStringLiteral("playerCastDialog")));
+            QTRY_VERIFY_WITH_TIMEOUT(deviceRow(page, u"Living Room TV"), 5000);
+            QVERIFY(engine->isPlaying());
         } else if (effect == u"fullscreen") {
             QTRY_VERIFY(page.fullscreen());
         } else if (effect == u"windowed, stays") {
@@ -339,6 +390,183 @@ private Q_SLOTS:
         QCOMPARE(page.window.windowState() & Qt::WindowMinimized, Qt::WindowState(0));
     }
 
+    // The top bar's cast button offers the server's other sessions: a pick
+    // hands the playing item there at the position it reached and the
+    // player leaves; Cancel changes nothing.
+    void playOnAnotherDevice_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("pick") << "pick";
+        QTest::newRow("cancel") << "cancel";
+    }
+    void playOnAnotherDevice() {
+        QFETCH(QString, answer);
+        Page page;
+        QVERIFY(page.open(_clip));
+        fake_routes::installSessions(page.f.server);
+        PlayerEngine* engine = page.engine();
+        page.assembly()->actions()->seekTo(std::chrono::seconds(20));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 20) < 2, 10000);
+        page.vm->showControls();
+        page.click(QStringLiteral("playerCast"));
+        QTRY_VERIFY_WITH_TIMEOUT(deviceRow(page, u"Living Room TV"), 5000);
+        const QString sent = QStringLiteral("/emby/Sessions/session-tv/Playing");
+
+        if (answer == u"pick") {
+            QQuickItem* row = deviceRow(page, u"Living Room TV");
+            QTest::mouseClick(
+                &page.window, Qt::LeftButton, {},
+                row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+            QTRY_COMPARE(page.f.server.requestsTo(sent).size(), 1);
+            const RecordedRequest request = page.f.server.requestsTo(sent).first();
+            QCOMPARE(request.queryValue("ItemIds").value_or(QString()), QStringLiteral("item-1"));
+            QCOMPARE(request.queryValue("PlayCommand").value_or(QString()),
+                     QStringLiteral("PlayNow"));
+            const double at =
+                request.queryValue("StartPositionTicks").value_or("0").toDouble() / 1e7;
+            QVERIFY2(at >= 19 && at <= 30, qPrintable(QString::number(at)));
+            QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
+            QTRY_COMPARE(page.stopReports(), 1);
+        } else {
+            page.click(QStringLiteral("playerCastCancel"));
+            QTRY_VERIFY(!page.findInWindow(QStringLiteral("playerCastDialog")));
+            QTest::qWait(300);
+            QVERIFY(page.f.server.requestsTo(sent).isEmpty());
+            QVERIFY(engine->isPlaying());
+            QCOMPARE(page.closes->size(), 0);
+        }
+    }
+
+    // A tap on the seek bar: while the seek of a network stream settles the
+    // position shows its target, orange and bold, with the small spinner; a
+    // local stream's seek shows neither. Afterwards both read plainly again.
+    void aSettlingSeekShowsItsTarget_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("network stream") << "127.0.0.2" << true;
+        QTest::newRow("local stream") << "127.0.0.1" << false;
+    }
+    void aSettlingSeekShowsItsTarget() {
+        QFETCH(QString, host);
+        QFETCH(bool, network);
+        Page page(host);
+        QVERIFY(page.open(_clip));
+        QTRY_VERIFY(page.vm->duration() > 80'000);
+        QQuickItem* position = page.find(QStringLiteral("progressPosition"));
+        QQuickItem* spinner = page.find(QStringLiteral("progressSeekSpinner"));
+        QQuickItem* bar = page.find(QStringLiteral("seekBarArea"));
+        QVERIFY(position && spinner && bar);
+
+        struct Seen {
+            QString text;
+            int weight = 0;
+            QColor color;
+            bool spinner = false;
+        };
+        std::optional<Seen> seen;
+        QObject sampler;
+        QObject::connect(page.vm, &PlayerPageViewModel::stateChanged, &sampler, [&] {
+            if (!page.vm->seeking() || seen)
+                return;
+            // Once the bindings of this change have run.
+            QTimer::singleShot(0, &sampler, [&] {
+                seen = Seen{position->property("text").toString(),
+                            position->property("font").value<QFont>().weight(),
+                            position->property("color").value<QColor>(), spinner->isVisible()};
+            });
+        });
+        page.vm->showControls();
+        QTRY_VERIFY(bar->isVisible() && page.controlsShown());
+        const QPointF at = bar->mapToScene(QPointF(bar->width() * 0.75, bar->height() / 2));
+        QTest::mouseClick(&page.window, Qt::LeftButton, {}, at.toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 5000);
+        const double target = page.vm->duration() / 1000.0 * 0.75;
+        QVERIFY2(qAbs(secondsOf(seen->text) - target) <= 2, qPrintable(seen->text));
+        QCOMPARE(seen->spinner, network);
+        QCOMPARE(seen->weight, network ? 700 : 400);
+        QCOMPARE(seen->color == QColor::fromRgba(0xFFFFA726), network);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.vm->seeking(), 5000);
+        QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(position->property("font").value<QFont>().weight(), 400);
+        QVERIFY(qAbs(page.engine()->position() - target) < 3);
+    }
+
+    // A STRM or remote source shows the cache speed beside the position
+    // (the buffer information's, polled all along); a file source does not.
+    void aRemoteSourceShowsTheCacheSpeed_data() {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("remote source") << "Http" << true;
+        QTest::newRow("file source") << "File" << false;
+    }
+    void aRemoteSourceShowsTheCacheSpeed() {
+        QFETCH(QString, protocol);
+        QFETCH(bool, shown);
+        Page page;
+        page.f.item.protocol = protocol;
+        if (protocol == u"Http")
+            page.f.item.path =
+                page.f.server.url() + QStringLiteral("/Videos/item-1/stream?Static=true");
+        QVERIFY(page.open(_clip));
+        QQuickItem* speed = page.find(QStringLiteral("progressCacheSpeed"));
+        QVERIFY(speed);
+        page.vm->showControls();
+        QTRY_VERIFY(page.controlsShown());
+        if (!shown) {
+            QTest::qWait(1500);
+            QVERIFY(!speed->isVisible());
+            return;
+        }
+        QTRY_VERIFY(speed->isVisible());
+        // The first poll's value (a second after the open) is on the bar.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.vm->cacheSpeed().isEmpty(), 5000);
+        QTRY_COMPARE(speed->property("text").toString(), page.vm->cacheSpeed());
+        static const QRegularExpression form(QStringLiteral("^\\d+(\\.\\d)? (B|KB|MB)/s$"));
+        QVERIFY2(form.match(page.vm->cacheSpeed()).hasMatch(), qPrintable(page.vm->cacheSpeed()));
+    }
+
+    // With the logo setting on, the item's logo is the top bar's title;
+    // with it off, the item's name is.
+    void theTitleIsTheLogoWhenTheSettingSaysSo_data() {
+        QTest::addColumn<bool>("logoSetting");
+        QTest::newRow("logo setting on") << true;
+        QTest::newRow("logo setting off") << false;
+    }
+    void theTitleIsTheLogoWhenTheSettingSaysSo() {
+        QFETCH(bool, logoSetting);
+        Page page;
+        ZirvImageProvider::install(page.qml, page.f.scope.get());
+        QImage logo(200, 60, QImage::Format_ARGB32);
+        logo.fill(Qt::white);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        page.f.server.on("GET", QStringLiteral("/emby/Items/{itemId}/Images/Logo"))
+            .reply(FakeReply::raw(200, png, "image/png"));
+        resultOf(page.f.scope->read(displaySettingsProvider).setShowLogoAsTitle(logoSetting));
+        QVERIFY(page.open(_clip));
+        page.vm->showControls();
+        QTRY_VERIFY(page.controlsShown());
+        QQuickItem* image = page.find(QStringLiteral("playerLogoImage"));
+        QQuickItem* text = page.find(QStringLiteral("playerTitleText"));
+        QVERIFY(image && text);
+        if (logoSetting) {
+            QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 10000);
+            QVERIFY(image->isVisible());
+            QVERIFY(!text->isVisible());
+            const QList<RecordedRequest> asked =
+                page.f.server.requestsTo("/emby/Items/item-1/Images/Logo");
+            QVERIFY(!asked.isEmpty());
+            QCOMPARE(asked.first().queryValue("tag").value_or(QString()), QStringLiteral("logo1"));
+        } else {
+            QTRY_VERIFY(text->isVisible());
+            QCOMPARE(text->property("text").toString(), QStringLiteral("Film"));
+            QVERIFY(!image->isVisible());
+            QTest::qWait(300);
+            QVERIFY(page.f.server.requestsTo("/emby/Items/item-1/Images/Logo").isEmpty());
+        }
+    }
+
     // The pointer hides with the controls, 3 s after the last activity while
     // playing, and the page's cursor says so.
     void thePointerHidesWithTheControls() {
@@ -368,7 +596,8 @@ private Q_SLOTS:
         QCOMPARE(page.stopReports(), 0);
         QTest::keyClick(&page.window, Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
-        const QList<RecordedRequest> stops = page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
+        const QList<RecordedRequest> stops =
+            page.f.server.requestsTo("/emby/Sessions/Playing/Stopped");
         QCOMPARE(stops.size(), 1);
         const qint64 ticks =
             QJsonDocument::fromJson(stops.first().body).object().value("PositionTicks").toInteger();

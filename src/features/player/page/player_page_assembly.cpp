@@ -9,11 +9,13 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/api/emby_api.h"
+#include "core/api/localize_error.h"
 #include "core/danmu_api/danmu_api_service.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/locale_notifier.h"
+#include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/player_context.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
@@ -26,6 +28,9 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/fullscreen_manager.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/input/player_mpris_service.h"
+#include "features/player/page/player_page_exit.h"
 #include "features/player/player_buffer_info_controller.h"
 #include "features/player/player_controls_visibility_controller.h"
 #include "features/player/player_danmaku_helper.h"
@@ -36,20 +41,17 @@
 #include "features/player/player_next_episode_controller.h"
 #include "features/player/player_progress_controller.h"
 #include "features/player/player_remote_command_controller.h"
+#include "features/player/player_shortcut_handler.h"
 #include "features/player/player_skip_controller.h"
 #include "features/player/player_still_watching_controller.h"
 #include "features/player/player_stream_listener_manager.h"
 #include "features/player/player_stream_reopener.h"
 #include "features/player/player_track_controller.h"
 #include "features/player/player_volume_controller.h"
-#include "features/player/input/player_actions.h"
-#include "features/player/input/player_mpris_service.h"
-#include "features/player/page/player_page_exit.h"
-#include "features/player/player_shortcut_handler.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_cast_chooser.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
-#include "core/providers/playback_info_prefetch_service.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ void PlayerPageAssembly::countPageWithoutControllers(int delta) {
 }
 
 PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request,
-                                             Options options, QObject* parent)
+                                       Options options, QObject* parent)
     : QObject(parent),
       LogMixin(QStringLiteral("PlayerPage")),
       _scope(scope),
@@ -500,6 +502,30 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     leaving.resize = _options.resizeWindow;
     _exit = new PlayerPageExit(scope, this, _clock, std::move(leaving), this);
     _exit->sequence().setOrientationHint(_request.orientationHint);
+
+    // Play on another device: the item goes to the chosen session at the
+    // position it has reached here, and this player leaves.
+    PlayerCastChooser::Options cast;
+    cast.sessions = &scope.read(playOnDeviceProvider);
+    cast.deviceId = [&scope] { return scope.read(embyApiProvider).deviceId(); };
+    cast.itemId = [this] { return _request.record.itemId; };
+    cast.position = [engine] { return Duration(qint64(engine->position() * 1e6)); };
+    cast.send = [&scope](QString session, QStringList items, qint64 ticks) {
+        return scope.read(embyApiProvider).sendPlayCommand(session, items, ticks);
+    };
+    cast.sent = [this, localizations](QString device) {
+        if (_options.showSuccessToast)
+            _options.showSuccessToast(localizations().playOnDeviceSentTo(device));
+        requestLeave();
+    };
+    cast.failed = [this, localizations](const std::exception& error) {
+        if (_options.showErrorToast)
+            _options.showErrorToast(localizeError(localizations(), error));
+    };
+    cast.nowPlaying = [localizations](const QString& title) {
+        return localizations().playOnDeviceNowPlaying(title);
+    };
+    _cast = new PlayerCastChooser(std::move(cast), this);
     startMediaService();
     _helper->initialize();
 #ifndef NDEBUG
@@ -613,7 +639,6 @@ void PlayerPageAssembly::onTracksChanged(const QVariantList& tracks) {
         _stillWatching->start();
 }
 
-
 template <typename T>
 void PlayerPageAssembly::setOnce(T*& field, T* value, const char* name) {
     setPageFieldOnce(field, value, name, _options.recordField);
@@ -637,8 +662,7 @@ void PlayerPageAssembly::startMediaService() {
         if (_mpris && _engine)
             _mpris->notifySeeked(Duration(qint64(_engine->position() * 1e6)));
     });
-    connect(_volume, &PlayerVolumeController::changed, this,
-            &PlayerPageAssembly::updateMediaState);
+    connect(_volume, &PlayerVolumeController::changed, this, &PlayerPageAssembly::updateMediaState);
     connect(_navigator, &PlayerEpisodeNavigator::changed, this,
             &PlayerPageAssembly::updateMediaState);
     connect(&_scope.read(playerSessionProvider), &PlayerSessionNotifier::stateChanged, this,
@@ -700,9 +724,8 @@ void PlayerPageAssembly::onPlaybackBehaviorChanged() {
     if (!alive())
         return;
     PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
-    const bool enabled =
-        settings.getPromptStillWatching() &&
-        (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
+    const bool enabled = settings.getPromptStillWatching() &&
+                         (isVideoMediaType() || (_engine && hasVideoTrack(_engine->tracks())));
     _stillWatching->setEnabled(enabled);
     _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
     // The skip prompts at the position now, whatever the throttle says.

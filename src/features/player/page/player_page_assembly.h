@@ -25,6 +25,7 @@ class PlayerExitSequence;
 class PlayerPageExit;
 class PlayerMprisService;
 class PlayerPanelPresenter;
+class PlayerCastChooser;
 class PlayerShortcutHandler;
 class ScreenshotController;
 class PlayerControlsVisibilityController;
@@ -96,6 +97,7 @@ public:
         // A remote Stop; unset: the controllers leave, then the page closes.
         std::function<void()> remoteStop;
         std::function<void(QString)> showErrorToast;
+        std::function<void(QString)> showSuccessToast;
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
@@ -119,7 +121,7 @@ public:
     };
 
     PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request, Options options,
-                          QObject* parent = nullptr);
+                       QObject* parent = nullptr);
     ~PlayerPageAssembly() override;
 
     // The page's start: the states reset, then the open (after this returns).
@@ -166,6 +168,7 @@ public:
     ScreenshotController* screenshotController() const { return _screenshots; }
     PlayerShortcutHandler* shortcutHandler() const { return _shortcuts; }
     PlayerActions* actions() const { return _actions; }
+    PlayerCastChooser* castChooser() const { return _cast; }
     // The desktop's media-player service while the page is open (none
     // without a session bus).
     PlayerMprisService* mediaService() const { return _mpris; }
@@ -253,6 +256,7 @@ private:
     ScreenshotController* _screenshots = nullptr;
     PlayerShortcutHandler* _shortcuts = nullptr;
     PlayerActions* _actions = nullptr;
+    PlayerCastChooser* _cast = nullptr;
     PlayerMprisService* _mpris = nullptr;
     player_page_rules::RebuildThrottle _rebuildThrottle;
     bool _videoOutputReady = false;

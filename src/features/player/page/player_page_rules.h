@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 #include "core/domain/media_item.h"
@@ -51,6 +52,12 @@ double centerPlayIconSize(double diameter);
 
 // "S1:E3" for season 1, episode 3 (no padding); empty without both numbers.
 QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint64> indexNumber);
+
+// The top bar's item in the server's field names, as its title and logo
+// read it: Id, Name, SeriesName, ImageTags (Logo, LogoLight,
+// LogoLightColor), ParentLogoImageTag and ParentLogoItemId, each only when
+// the item has it.
+QVariantMap titleItem(const domain::MediaItem& item);
 
 // A skip length setting in whole seconds; `fallback` when it is no number.
 int skipSeconds(const QString& setting, int fallback);
