@@ -13,8 +13,6 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -45,6 +43,7 @@
 #include "support/media_clip.h"
 #include "support/opengl_test_main.h"
 #include "support/pending_task.h"
+#include "support/png_picture.h"
 #include "support/quick_item_search.h"
 #include "support/test_main.h"
 
@@ -535,14 +534,8 @@ private Q_SLOTS:
         QFETCH(bool, logoSetting);
         Page page;
         ZirvImageProvider::install(page.qml, page.f.scope.get());
-        QImage logo(200, 60, QImage::Format_ARGB32);
-        logo.fill(Qt::white);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        logo.save(&buffer, "PNG");
         page.f.server.on("GET", QStringLiteral("/emby/Items/{itemId}/Images/Logo"))
-            .reply(FakeReply::raw(200, png, "image/png"));
+            .reply(FakeReply::raw(200, pngOf(QSize(200, 60), Qt::white), "image/png"));
         resultOf(page.f.scope->read(displaySettingsProvider).setShowLogoAsTitle(logoSetting));
         QVERIFY(page.open(_clip));
         page.vm->showControls();
