@@ -1,12 +1,12 @@
 #include "shared/widgets/cast_rules.h"
 
 CastRules::Candidates CastRules::candidates(const QList<api::SessionSessionInfo>& sessions,
-                                            const QString& deviceId) {
+                                            const QString& deviceId, Clients clients) {
     Candidates out;
     for (const api::SessionSessionInfo& session : sessions) {
         const QString name = session.deviceName.value_or(QString());
         const QString client = session.client.value_or(QString());
-        if (client != QLatin1String(kClientName)) {
+        if (clients == Clients::thisApp && client != QLatin1String(kClientName)) {
             out.rejections.append(
                 QStringLiteral("[PlayOnDevice] 跳过非 Zirv 设备: %1 (%2)").arg(name, client));
             continue;

@@ -20,10 +20,15 @@ struct CastRules {
         QStringList rejections;
     };
 
-    // The sessions of this app that accept remote control and are not this
-    // installation, in the server's order.
+    // Whose sessions may be a target: the header's menu hands playback only
+    // to this app; the player sends its item to any client that takes remote
+    // control.
+    enum class Clients { thisApp, any };
+
+    // The sessions (of this app, or of any client) that accept remote
+    // control and are not this installation, in the server's order.
     static Candidates candidates(const QList<api::SessionSessionInfo>& sessions,
-                                 const QString& deviceId);
+                                 const QString& deviceId, Clients clients = Clients::thisApp);
     // "Name (Client)", then a second line from `nowPlaying` (given the item's
     // name) when the session plays something with a name.
     static QString label(const api::SessionSessionInfo& session,

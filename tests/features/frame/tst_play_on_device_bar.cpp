@@ -1,6 +1,4 @@
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -27,6 +25,7 @@
 #include "support/fake_action_routes.h"
 #include "support/json_doc.h"
 #include "support/pending_task.h"
+#include "support/png_picture.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
@@ -141,14 +140,8 @@ private Q_SLOTS:
     void init() {
         _f.emplace();
         fake_routes::installSessions(_f->server);
-        QImage poster(20, 30, QImage::Format_RGB32);
-        poster.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        poster.save(&buffer, "PNG");
         _f->server.on("GET", QStringLiteral("/emby/Items/{itemId}/Images/Primary"))
-            .reply(FakeReply{200, png, "image/png"});
+            .reply(FakeReply{200, pngOf(QSize(20, 30), Qt::darkCyan), "image/png"});
         _f->signedInAtStart();
         QVERIFY(_f->user().state().isLoggedIn);
     }

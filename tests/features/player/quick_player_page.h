@@ -21,7 +21,7 @@ class PlayerPageViewModel;
 struct QuickPlayerPage {
     static constexpr int kWaitMs = 30000;
 
-    PlaybackFixture f{true};
+    PlaybackFixture f;
     QQmlEngine qml;
     QQuickWindow window;
     // The root's stand-in (it closes the top popup on the back key, as the
@@ -32,6 +32,9 @@ struct QuickPlayerPage {
     std::unique_ptr<QSignalSpy> closes;
     std::unique_ptr<LogCapture> log = std::make_unique<LogCapture>();
 
+    // `host` "127.0.0.2" serves the item from no local address (a network
+    // stream).
+    explicit QuickPlayerPage(const QString& host = QStringLiteral("127.0.0.1")) : f(true, host) {}
     ~QuickPlayerPage();
 
     // Serves `clip` as the item's stream and opens the page of `record` in

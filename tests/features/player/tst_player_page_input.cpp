@@ -18,16 +18,20 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QRegularExpression>
+#include <QTimer>
+
 #include "core/providers/app_state_providers.h"
+#include "core/providers/display_settings_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/websocket_providers.h"
 #include "core/websocket/remote_command_bus.h"
 #include "features/player/engine/player_engine.h"
-#include "features/player/page/fullscreen_manager.h"
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_mpris_service.h"
 #include "features/player/launch/launch_record.h"
+#include "features/player/page/fullscreen_manager.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
 #include "features/player/playback/player_next_episode_controller.h"
@@ -39,10 +43,14 @@
 #include "quick_player_page.h"
 #include "shared/ui/app_shortcut_manager.h"
 #include "shared/ui/responsive_utils.h"
+#include "shared/widgets/zirv_image_provider.h"
+#include "support/fake_action_routes.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
 #include "support/opengl_test_main.h"
+#include "support/pending_task.h"
+#include "support/png_picture.h"
 #include "support/private_session_bus.h"
 #include "support/quick_item_search.h"
 #include "support/test_main.h"
@@ -56,6 +64,9 @@ constexpr QSize kWindow(960, 540);
 
 // The real player page in the test's window, with what the rows look at.
 struct Page : QuickPlayerPage {
+    // "127.0.0.2" serves the item from no local address: a network stream.
+    explicit Page(const QString& host = QStringLiteral("127.0.0.1")) : QuickPlayerPage(host) {}
+
     bool open(const QString& clip, const QString& itemId = QStringLiteral("item-1"),
               std::optional<qint64> startTicks = std::nullopt) {
         LaunchRecord record;
@@ -64,6 +75,8 @@ struct Page : QuickPlayerPage {
         return QuickPlayerPage::open(clip, record, kWindow);
     }
 
+    // Popups and dialogs live in the window's overlay, beside the page.
+    QQuickItem* findInWindow(const QString& name) const { return find(name); }
     bool fullscreen() { return scope().read(fullscreenStateProvider).isFullscreen(); }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
@@ -78,7 +91,7 @@ struct Page : QuickPlayerPage {
     int stopReports() const { return f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(); }
 
     void click(const QString& name) {
-        QQuickItem* target = find(name);
+        QQuickItem* target = findInWindow(name);
         QVERIFY2(target, qPrintable(name));
         QTRY_VERIFY2(target->isVisible() && target->opacity() > 0.99, qPrintable(name));
         const QPointF centre =
@@ -109,6 +122,25 @@ std::pair<int, Qt::KeyboardModifiers> keyOf(const QString& text) {
         name = name.mid(5);
     }
     return {names.value(name), modifiers};
+}
+
+// The chooser's row of the session whose label begins with `device`.
+QQuickItem* deviceRow(const Page& page, QStringView device) {
+    for (int row = 0;; ++row) {
+        QQuickItem* item = page.findInWindow(QStringLiteral("playerCastDevice%1").arg(row));
+        if (!item)
+            return nullptr;
+        if (item->property("label").toString().startsWith(device))
+            return item;
+    }
+}
+
+// "01:02:03" or "05:07" as seconds.
+int secondsOf(const QString& text) {
+    int seconds = 0;
+    for (const QString& part : text.split(u':'))
+        seconds = seconds * 60 + part.toInt();
+    return seconds;
 }
 
 }  // namespace
@@ -182,6 +214,7 @@ private Q_SLOTS:
             {"desktop", "click playerMute", "muted"},
             {"desktop", "click playerInfo", "info panel"},
             {"desktop", "click playerBack", "left"},
+            {"desktop", "click playerCast", "device chooser"},
             {"desktop", "controls hidden; move edge", "controls shown"},
             {"desktop", "controls hidden; move middle", "pointer only"},
             {"desktop", "prompt; wheel", "prompt answered"},
@@ -215,6 +248,7 @@ private Q_SLOTS:
             {"tv", "drawer speed; focus drawerClose; look", "dark drawerCloseIcon"},
             {"tv", "key I", "focus sidePanelClose"},
             {"tv", "key I; look", "dark sidePanelCloseIcon"},
+            {"tv", "click playerCast", "device chooser"},
         };
         for (const auto& row : rows)
             QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
@@ -229,6 +263,7 @@ private Q_SLOTS:
         QVERIFY(page.open(_clip));
         QVERIFY(page.assembly()->unservedNeeds().isEmpty());
         PlayerEngine* engine = page.engine();
+        fake_routes::installSessions(page.f.server);
 
         // The stage the row asks for first.
         QStringList steps = input.split(QStringLiteral("; "));
@@ -343,6 +378,10 @@ private Q_SLOTS:
         } else if (effect == u"info panel") {
             QObject* panels = page.find(QStringLiteral("playerPanels"));
             QTRY_COMPARE(panels->property("sidePanelKind").toString(), QStringLiteral("info"));
+        } else if (effect == u"device chooser") {
+            QTRY_VERIFY(page.findInWindow(QStringLiteral("playerCastDialog")));
+            QTRY_VERIFY_WITH_TIMEOUT(deviceRow(page, u"Living Room TV"), 5000);
+            QVERIFY(engine->isPlaying());
         } else if (effect == u"fullscreen") {
             QTRY_VERIFY(page.fullscreen());
         } else if (effect == u"windowed, stays") {
@@ -472,6 +511,177 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
         QTRY_VERIFY(
             !shell.interface()->isServiceRegistered(QStringLiteral("org.mpris.MediaPlayer2.zirv")));
+    }
+
+    // The top bar's cast button offers the server's other sessions: a pick
+    // hands the playing item there at the position it reached and the
+    // player leaves; Cancel changes nothing.
+    void playOnAnotherDevice_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("pick") << "pick";
+        QTest::newRow("cancel") << "cancel";
+    }
+    void playOnAnotherDevice() {
+        QFETCH(QString, answer);
+        Page page;
+        QVERIFY(page.open(_clip));
+        fake_routes::installSessions(page.f.server);
+        PlayerEngine* engine = page.engine();
+        page.assembly()->actions()->seekTo(std::chrono::seconds(20));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 20) < 2, 10000);
+        page.vm->showControls();
+        page.click(QStringLiteral("playerCast"));
+        QTRY_VERIFY_WITH_TIMEOUT(deviceRow(page, u"Living Room TV"), 5000);
+        const QString sent = QStringLiteral("/emby/Sessions/session-tv/Playing");
+
+        if (answer == u"pick") {
+            QQuickItem* row = deviceRow(page, u"Living Room TV");
+            QTest::mouseClick(
+                &page.window, Qt::LeftButton, {},
+                row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+            QTRY_COMPARE(page.f.server.requestsTo(sent).size(), 1);
+            const RecordedRequest request = page.f.server.requestsTo(sent).first();
+            QCOMPARE(request.queryValue("ItemIds").value_or(QString()), QStringLiteral("item-1"));
+            QCOMPARE(request.queryValue("PlayCommand").value_or(QString()),
+                     QStringLiteral("PlayNow"));
+            const double at =
+                request.queryValue("StartPositionTicks").value_or("0").toDouble() / 1e7;
+            QVERIFY2(at >= 19 && at <= 30, qPrintable(QString::number(at)));
+            QTRY_COMPARE_WITH_TIMEOUT(page.closes->size(), 1, kWaitMs);
+            QTRY_COMPARE(page.stopReports(), 1);
+        } else {
+            page.click(QStringLiteral("playerCastCancel"));
+            QTRY_VERIFY(!page.findInWindow(QStringLiteral("playerCastDialog")));
+            QTest::qWait(300);
+            QVERIFY(page.f.server.requestsTo(sent).isEmpty());
+            QVERIFY(engine->isPlaying());
+            QCOMPARE(page.closes->size(), 0);
+        }
+    }
+
+    // A tap on the seek bar: while the seek of a network stream settles the
+    // position shows its target, orange and bold, with the small spinner; a
+    // local stream's seek shows neither. Afterwards both read plainly again.
+    void aSettlingSeekShowsItsTarget_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("network stream") << "127.0.0.2" << true;
+        QTest::newRow("local stream") << "127.0.0.1" << false;
+    }
+    void aSettlingSeekShowsItsTarget() {
+        QFETCH(QString, host);
+        QFETCH(bool, network);
+        Page page(host);
+        QVERIFY(page.open(_clip));
+        QTRY_VERIFY(page.vm->duration() > 80'000);
+        QQuickItem* position = page.find(QStringLiteral("progressPosition"));
+        QQuickItem* spinner = page.find(QStringLiteral("progressSeekSpinner"));
+        QQuickItem* bar = page.find(QStringLiteral("seekBarArea"));
+        QVERIFY(position && spinner && bar);
+
+        struct Seen {
+            QString text;
+            int weight = 0;
+            QColor color;
+            bool spinner = false;
+        };
+        std::optional<Seen> seen;
+        QObject sampler;
+        QObject::connect(page.vm, &PlayerPageViewModel::stateChanged, &sampler, [&] {
+            if (!page.vm->seeking() || seen)
+                return;
+            // Once the bindings of this change have run.
+            QTimer::singleShot(0, &sampler, [&] {
+                seen = Seen{position->property("text").toString(),
+                            position->property("font").value<QFont>().weight(),
+                            position->property("color").value<QColor>(), spinner->isVisible()};
+            });
+        });
+        page.vm->showControls();
+        QTRY_VERIFY(bar->isVisible() && page.controlsShown());
+        const QPointF at = bar->mapToScene(QPointF(bar->width() * 0.75, bar->height() / 2));
+        QTest::mouseClick(&page.window, Qt::LeftButton, {}, at.toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.has_value(), 5000);
+        const double target = page.vm->duration() / 1000.0 * 0.75;
+        QVERIFY2(qAbs(secondsOf(seen->text) - target) <= 2, qPrintable(seen->text));
+        QCOMPARE(seen->spinner, network);
+        QCOMPARE(seen->weight, network ? 700 : 400);
+        QCOMPARE(seen->color == QColor::fromRgba(0xFFFFA726), network);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.vm->seeking(), 5000);
+        QTRY_VERIFY(!spinner->isVisible());
+        QCOMPARE(position->property("font").value<QFont>().weight(), 400);
+        QVERIFY(qAbs(page.engine()->position() - target) < 3);
+    }
+
+    // A STRM or remote source shows the cache speed beside the position
+    // (the buffer information's, polled all along); a file source does not.
+    void aRemoteSourceShowsTheCacheSpeed_data() {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("remote source") << "Http" << true;
+        QTest::newRow("file source") << "File" << false;
+    }
+    void aRemoteSourceShowsTheCacheSpeed() {
+        QFETCH(QString, protocol);
+        QFETCH(bool, shown);
+        Page page;
+        page.f.item.protocol = protocol;
+        if (protocol == u"Http")
+            page.f.item.path =
+                page.f.server.url() + QStringLiteral("/Videos/item-1/stream?Static=true");
+        QVERIFY(page.open(_clip));
+        QQuickItem* speed = page.find(QStringLiteral("progressCacheSpeed"));
+        QVERIFY(speed);
+        page.vm->showControls();
+        QTRY_VERIFY(page.controlsShown());
+        if (!shown) {
+            QTest::qWait(1500);
+            QVERIFY(!speed->isVisible());
+            return;
+        }
+        QTRY_VERIFY(speed->isVisible());
+        // The first poll's value (a second after the open) is on the bar.
+        QTRY_VERIFY_WITH_TIMEOUT(!page.vm->cacheSpeed().isEmpty(), 5000);
+        QTRY_COMPARE(speed->property("text").toString(), page.vm->cacheSpeed());
+        static const QRegularExpression form(QStringLiteral("^\\d+(\\.\\d)? (B|KB|MB)/s$"));
+        QVERIFY2(form.match(page.vm->cacheSpeed()).hasMatch(), qPrintable(page.vm->cacheSpeed()));
+    }
+
+    // With the logo setting on, the item's logo is the top bar's title;
+    // with it off, the item's name is.
+    void theTitleIsTheLogoWhenTheSettingSaysSo_data() {
+        QTest::addColumn<bool>("logoSetting");
+        QTest::newRow("logo setting on") << true;
+        QTest::newRow("logo setting off") << false;
+    }
+    void theTitleIsTheLogoWhenTheSettingSaysSo() {
+        QFETCH(bool, logoSetting);
+        Page page;
+        ZirvImageProvider::install(page.qml, page.f.scope.get());
+        page.f.server.on("GET", QStringLiteral("/emby/Items/{itemId}/Images/Logo"))
+            .reply(FakeReply::raw(200, pngOf(QSize(200, 60), Qt::white), "image/png"));
+        resultOf(page.f.scope->read(displaySettingsProvider).setShowLogoAsTitle(logoSetting));
+        QVERIFY(page.open(_clip));
+        page.vm->showControls();
+        QTRY_VERIFY(page.controlsShown());
+        QQuickItem* image = page.find(QStringLiteral("playerLogoImage"));
+        QQuickItem* text = page.find(QStringLiteral("playerTitleText"));
+        QVERIFY(image && text);
+        if (logoSetting) {
+            QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 10000);
+            QVERIFY(image->isVisible());
+            QVERIFY(!text->isVisible());
+            const QList<RecordedRequest> asked =
+                page.f.server.requestsTo("/emby/Items/item-1/Images/Logo");
+            QVERIFY(!asked.isEmpty());
+            QCOMPARE(asked.first().queryValue("tag").value_or(QString()), QStringLiteral("logo1"));
+        } else {
+            QTRY_VERIFY(text->isVisible());
+            QCOMPARE(text->property("text").toString(), QStringLiteral("Film"));
+            QVERIFY(!image->isVisible());
+            QTest::qWait(300);
+            QVERIFY(page.f.server.requestsTo("/emby/Items/item-1/Images/Logo").isEmpty());
+        }
     }
 
     // The pointer hides with the controls, 3 s after the last activity while

@@ -2,6 +2,7 @@
 
 #include "features/player/page/player_page_rules.h"
 #include "features/player/subtitle/subtitle_renderer.h"
+#include "features/player/widgets/player_control_rules.h"
 #include "support/test_main.h"
 
 using namespace player_page_rules;
@@ -189,6 +190,71 @@ private Q_SLOTS:
             QCOMPARE(image->tag, imageTag);
         }
         QVERIFY(!player_page_rules::backdropImage(enabled, std::nullopt));
+    }
+
+    // The title item carries what the top bar's logo is chosen from: the
+    // item's own logo kinds first, else the parent's logo under its item.
+    void theTitleItemChoosesTheLogo_data() {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("light");
+        QTest::addColumn<QString>("parentTag");
+        QTest::addColumn<QString>("parentId");
+        QTest::addColumn<QString>("logoItem");
+        QTest::addColumn<QString>("logoTag");
+        QTest::newRow("its own logo") << "l"
+                                      << "ll"
+                                      << "p"
+                                      << "s1"
+                                      << "e1"
+                                      << "l";
+        QTest::newRow("its light logo") << ""
+                                        << "ll"
+                                        << "p"
+                                        << "s1"
+                                        << "e1"
+                                        << "ll";
+        QTest::newRow("the parent's logo") << ""
+                                           << ""
+                                           << "p"
+                                           << "s1"
+                                           << "s1"
+                                           << "p";
+        QTest::newRow("a parent tag without its item") << ""
+                                                       << ""
+                                                       << "p"
+                                                       << ""
+                                                       << ""
+                                                       << "";
+        QTest::newRow("no logo") << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "";
+    }
+    void theTitleItemChoosesTheLogo() {
+        QFETCH(QString, logo);
+        QFETCH(QString, light);
+        QFETCH(QString, parentTag);
+        QFETCH(QString, parentId);
+        QFETCH(QString, logoItem);
+        QFETCH(QString, logoTag);
+        auto given = [](const QString& text) {
+            return text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text);
+        };
+        const domain::MediaItem item{.id = QStringLiteral("e1"),
+                                     .name = QStringLiteral("Pilot"),
+                                     .seriesName = QStringLiteral("Show"),
+                                     .logoImageTag = given(logo),
+                                     .logoLightImageTag = given(light),
+                                     .parentLogoImageTag = given(parentTag),
+                                     .parentLogoItemId = given(parentId)};
+        const QVariantMap fields = player_page_rules::titleItem(item);
+        QCOMPARE(fields.value("Name").toString(), QStringLiteral("Pilot"));
+        QCOMPARE(fields.value("SeriesName").toString(), QStringLiteral("Show"));
+        const player_controls::LogoChoice choice = player_controls::logoChoiceOf(fields);
+        QCOMPARE(choice.itemId, logoItem);
+        QCOMPARE(choice.tag, logoTag);
     }
 
     void backdropLayer_data() {

@@ -48,6 +48,20 @@ private Q_SLOTS:
                               QStringLiteral("[PlayOnDevice] 跳过当前设备: This PC (me)")}));
     }
 
+    // The player's chooser: any client's remote-controllable session but
+    // this installation's.
+    void thePlayerOffersEveryOtherRemoteSession() {
+        const CastRules::Candidates result =
+            CastRules::candidates(fixture(), QStringLiteral("me"), CastRules::Clients::any);
+        QStringList ids;
+        for (const api::SessionSessionInfo& s : result.sessions)
+            ids.append(s.id.value_or(QString()));
+        QCOMPARE(ids, (QStringList{"s1", "s4", "s5"}));
+        QCOMPARE(result.rejections,
+                 (QStringList{QStringLiteral("[PlayOnDevice] 跳过不支持远程控制的设备: Old Laptop"),
+                              QStringLiteral("[PlayOnDevice] 跳过当前设备: This PC (me)")}));
+    }
+
     void thisDeviceAloneGivesNoCandidates() {
         const auto result = CastRules::candidates({session("s3", "Zirv", "This PC", "me", true)},
                                                   QStringLiteral("me"));

@@ -19,6 +19,7 @@
 #include "features/player/playback/player_track_controller.h"
 #include "features/player/playback/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_cast_chooser.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 
@@ -167,6 +168,11 @@ void PlayerActions::closeDrawer() {
 void PlayerActions::takeScreenshot() {
     if (ScreenshotController* shots = live() ? _page.screenshotController() : nullptr)
         shots->take();
+}
+
+void PlayerActions::playOnAnotherDevice() {
+    if (PlayerCastChooser* chooser = live() ? _page.castChooser() : nullptr)
+        chooser->open();
 }
 
 void PlayerActions::toggleComments() {

@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE void showInfo();
     Q_INVOKABLE void closeDrawer();
     Q_INVOKABLE void takeScreenshot();
+    // The chooser of another session to hand the playing item to.
+    Q_INVOKABLE void playOnAnotherDevice();
     Q_INVOKABLE void toggleComments();
     // Speed: a chosen rate, and the held-key boost.
     Q_INVOKABLE void setSpeed(double speed);

@@ -137,6 +137,11 @@ public:
     bool isDisposed() const { return _disposed; }
     bool releaseStarted() const { return _releaseStarted; }
     bool isSeekSettling() const { return bool(_seekSettle); }
+    // Where the settling seek goes; none while no seek settles. The engine
+    // may still report the old position meanwhile, so the bar shows this.
+    std::optional<Duration> settlingTarget() const {
+        return _seekSettle ? std::optional<Duration>(_seekTarget) : std::nullopt;
+    }
 
 private:
     enum class Outcome { done, timedOut, failed };

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroSignal>
 
 #include "core/api/emby_api.h"
+#include "core/api/localize_error.h"
 #include "core/danmu_api/danmu_api_service.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/core_providers.h"
@@ -48,6 +49,7 @@
 #include "features/player/playback/player_track_controller.h"
 #include "features/player/playback/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_cast_chooser.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 
@@ -503,6 +505,30 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     leaving.resize = _options.resizeWindow;
     _exit = new PlayerPageExit(scope, this, _clock, std::move(leaving), this);
     _exit->sequence().setOrientationHint(_request.orientationHint);
+
+    // Play on another device: the item goes to the chosen session at the
+    // position it has reached here, and this player leaves.
+    PlayerCastChooser::Options cast;
+    cast.sessions = &scope.read(playOnDeviceProvider);
+    cast.deviceId = [&scope] { return scope.read(embyApiProvider).deviceId(); };
+    cast.itemId = [this] { return _request.record.itemId; };
+    cast.position = [engine] { return Duration(qint64(engine->position() * 1e6)); };
+    cast.send = [&scope](QString session, QStringList items, qint64 ticks) {
+        return scope.read(embyApiProvider).sendPlayCommand(session, items, ticks);
+    };
+    cast.sent = [this, localizations](QString device) {
+        if (_options.showSuccessToast)
+            _options.showSuccessToast(localizations().playOnDeviceSentTo(device));
+        requestLeave();
+    };
+    cast.failed = [this, localizations](const std::exception& error) {
+        if (_options.showErrorToast)
+            _options.showErrorToast(localizeError(localizations(), error));
+    };
+    cast.nowPlaying = [localizations](const QString& title) {
+        return localizations().playOnDeviceNowPlaying(title);
+    };
+    _cast = new PlayerCastChooser(std::move(cast), this);
     startMediaService();
     _helper->initialize();
 #ifndef NDEBUG

@@ -26,6 +26,7 @@ class PlayerExitSequence;
 class PlayerPageExit;
 class PlayerMprisService;
 class PlayerPanelPresenter;
+class PlayerCastChooser;
 class PlayerShortcutHandler;
 class ScreenshotController;
 class PlayerControlsVisibilityController;
@@ -98,6 +99,7 @@ public:
         std::function<void()> remoteStop;
         std::function<void(QString)> showErrorToast;
         std::function<void(QString)> showWarningToast;
+        std::function<void(QString)> showSuccessToast;
         // A plain toast with an optional second line (remote messages).
         std::function<void(QString message, QString secondary)> showToast;
         std::function<bool()> isMounted;
@@ -175,6 +177,7 @@ public:
     ScreenshotController* screenshotController() const { return _screenshots; }
     PlayerShortcutHandler* shortcutHandler() const { return _shortcuts; }
     PlayerActions* actions() const { return _actions; }
+    PlayerCastChooser* castChooser() const { return _cast; }
     // The desktop's media-player service while the page is open (none
     // without a session bus).
     PlayerMprisService* mediaService() const { return _mpris; }
@@ -264,6 +267,7 @@ private:
     ScreenshotController* _screenshots = nullptr;
     PlayerShortcutHandler* _shortcuts = nullptr;
     PlayerActions* _actions = nullptr;
+    PlayerCastChooser* _cast = nullptr;
     PlayerMprisService* _mpris = nullptr;
     player_page_rules::RebuildThrottle _rebuildThrottle;
     bool _videoOutputReady = false;

@@ -84,6 +84,24 @@ QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint
     return QStringLiteral("S%1:E%2").arg(*parentIndexNumber).arg(*indexNumber);
 }
 
+QVariantMap titleItem(const domain::MediaItem& item) {
+    QVariantMap fields{{QStringLiteral("Id"), item.id}, {QStringLiteral("Name"), item.name}};
+    const auto put = [](QVariantMap& into, const char* key, const std::optional<QString>& value) {
+        if (value && !value->isEmpty())
+            into.insert(QLatin1String(key), *value);
+    };
+    put(fields, "SeriesName", item.seriesName);
+    QVariantMap tags;
+    put(tags, "Logo", item.logoImageTag);
+    put(tags, "LogoLight", item.logoLightImageTag);
+    put(tags, "LogoLightColor", item.logoLightColorImageTag);
+    if (!tags.isEmpty())
+        fields.insert(QStringLiteral("ImageTags"), tags);
+    put(fields, "ParentLogoImageTag", item.parentLogoImageTag);
+    put(fields, "ParentLogoItemId", item.parentLogoItemId);
+    return fields;
+}
+
 int skipSeconds(const QString& setting, int fallback) {
     bool ok = false;
     const int seconds = setting.trimmed().toInt(&ok);

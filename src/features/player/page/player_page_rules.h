@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 #include "core/domain/media_item.h"
@@ -73,6 +74,11 @@ struct SubtitleLineLook {
     bool operator==(const SubtitleLineLook&) const = default;
 };
 SubtitleLineLook subtitleLineLook(const QList<domain::SubtitleShadow>& shadows);
+// The top bar's item in the server's field names, as its title and logo
+// read it: Id, Name, SeriesName, ImageTags (Logo, LogoLight,
+// LogoLightColor), ParentLogoImageTag and ParentLogoItemId, each only when
+// the item has it.
+QVariantMap titleItem(const domain::MediaItem& item);
 
 // A skip length setting in whole seconds; `fallback` when it is no number.
 int skipSeconds(const QString& setting, int fallback);

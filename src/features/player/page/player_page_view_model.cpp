@@ -12,6 +12,7 @@
 #include "core/providers/app_state_providers.h"
 #include "core/providers/backdrop_notifier.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/display_settings_notifier.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/player_context.h"
 #include "core/providers/player_state_providers.h"
@@ -22,19 +23,22 @@
 #include "core/utils/fire_and_forget.h"
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_input_router.h"
+#include "features/player/input/player_shortcut_handler.h"
+#include "features/player/launch/player_launcher.h"
+#include "features/player/page/player_exit_sequence.h"
 #include "features/player/page/player_page_exit.h"
 #include "features/player/playback/player_buffer_info_controller.h"
 #include "features/player/playback/player_controls_visibility_controller.h"
 #include "features/player/playback/player_episode_navigator.h"
 #include "features/player/playback/player_initialization_helper.h"
-#include "features/player/launch/player_launcher.h"
 #include "features/player/playback/player_lifecycle_manager.h"
 #include "features/player/playback/player_next_episode_controller.h"
-#include "features/player/input/player_shortcut_handler.h"
 #include "features/player/playback/player_skip_controller.h"
 #include "features/player/playback/player_still_watching_controller.h"
 #include "features/player/playback/player_volume_controller.h"
 #include "features/player/subtitle/subtitle_service.h"
+#include "features/player/widgets/player_cast_chooser.h"
+#include "features/player/widgets/player_control_rules.h"
 #include "features/player/widgets/player_panel_presenter.h"
 #include "features/player/widgets/screenshot_controller.h"
 #include "features/player/widgets/system_screenshot_services.h"
@@ -92,7 +96,8 @@ bool PlayerPageViewModel::View::operator==(const View& other) const {
            controlsVisible == other.controlsVisible && seeking == other.seeking &&
            hovering == other.hovering && hoverPosition == other.hoverPosition &&
            playbackSpeed == other.playbackSpeed && titleItem == other.titleItem &&
-           hasNextEpisode == other.hasNextEpisode && audioTrackCount == other.audioTrackCount &&
+           showLogoAsTitle == other.showLogoAsTitle && hasNextEpisode == other.hasNextEpisode &&
+           audioTrackCount == other.audioTrackCount &&
            selectedAudioIndex == other.selectedAudioIndex &&
            selectedSubtitleIndex == other.selectedSubtitleIndex &&
            nextEpisodeName == other.nextEpisodeName &&
@@ -227,12 +232,16 @@ void PlayerPageViewModel::listenToStates() {
                    &PlayerPageViewModel::refresh)
         // The loading backdrop follows the backdrops setting.
         << connect(&s->read(enableBackdropsProvider), &EnableBackdropsNotifier::stateChanged, this,
+                   &PlayerPageViewModel::refresh)
+        // The title follows the logo setting.
+        << connect(&s->read(displaySettingsProvider), &NotifierBase::stateChanged, this,
                    &PlayerPageViewModel::refresh);
 }
 
 void PlayerPageViewModel::refresh() {
     ProviderScope* s = scope();
     View next;
+    Progress progress;
     if (s && !_remoteOnly && _controllers) {
         const PlayerErrorState error = s->read(playerErrorProvider).state();
         const PlaybackState playback = s->read(playbackStateProvider).state();
@@ -285,10 +294,21 @@ void PlayerPageViewModel::refresh() {
             next.titleItem.insert(QStringLiteral("Name"),
                                   request.record.localFilePath->section(QLatin1Char('/'), -1));
         } else if (item) {
-            next.titleItem.insert(QStringLiteral("Name"), item->name);
-            if (item->seriesName)
-                next.titleItem.insert(QStringLiteral("SeriesName"), *item->seriesName);
+            next.titleItem = player_page_rules::titleItem(*item);
         }
+        next.showLogoAsTitle = s->read(displaySettingsProvider).valueOrDefault().showLogoAsTitle;
+        const PlayerExitSequence* sequence = exit() ? &exit()->sequence() : nullptr;
+        const std::optional<std::chrono::microseconds> target =
+            sequence ? sequence->settlingTarget() : std::nullopt;
+        progress.position = double(target.value_or(playback.position).count()) / 1000.0;
+        progress.duration = double(playback.duration.count()) / 1000.0;
+        progress.bufferedPosition = double(playback.bufferedPosition.count()) / 1000.0;
+        progress.strmOrRemote =
+            tracks.currentMediaSource && tracks.currentMediaSource->isStrmOrRemote();
+        if (progress.strmOrRemote)
+            progress.cacheSpeed = PlayerBufferInfoController::formatSpeed(playback.cacheSpeed);
+        const PlayerInitializationHelper* opener = _controllers->initializationHelper();
+        progress.localPlayback = !opener || opener->isLocalMediaPlayback();
         if (tracks.currentMediaSource)
             next.audioTrackCount = int(tracks.currentMediaSource->audioStreams.size());
         next.selectedAudioIndex = tracks.selectedAudioIndex;
@@ -316,6 +336,10 @@ void PlayerPageViewModel::refresh() {
         }
     } else if (_remoteOnly) {
         next.layer = player_page_rules::PageLayer::remoteOnly;
+    }
+    if (!(progress == _progress)) {
+        _progress = std::move(progress);
+        Q_EMIT progressChanged();
     }
     if (next == _view)
         return;
@@ -432,6 +456,7 @@ void PlayerPageViewModel::begin(PlayerPageRequest request) {
         self->_subtitlePadding = padding;
         self->refresh();
     };
+    options.showSuccessToast = [](QString text) { ToastQueue::instance().showSuccess(text); };
     options.showToast = [](QString message, QString secondary) {
         ToastEntry entry;
         entry.message = std::move(message);
@@ -558,8 +583,23 @@ QObject* PlayerPageViewModel::stillWatchingCountdown() const {
 }
 
 void PlayerPageViewModel::beginSeek() {
+    ProviderScope* s = scope();
+    if (!s || !_controllers)
+        return;
+    // The comment density chart holds still at where the drag began (the
+    // comment layer is a stand-in with comments off: nothing to clear).
+    PlaybackStateNotifier& playback = s->read(playbackStateProvider);
+    const PlaybackState& now = playback.state();
+    playback.setFrozenPlayProgress(player_controls::fractionOf(now.position, now.duration));
+    s->read(playerUiStateProvider).setSeeking(true);
+    if (PlayerControlsVisibilityController* controls = _controllers->controlsVisibility())
+        controls->cancelHideTimer();
+}
+
+void PlayerPageViewModel::previewPosition(double positionMs) {
     if (ProviderScope* s = scope(); s && _controllers)
-        s->read(playerUiStateProvider).setSeeking(true);
+        s->read(playbackStateProvider)
+            .updatePosition(std::chrono::microseconds(qint64(std::max(0.0, positionMs) * 1000.0)));
 }
 
 void PlayerPageViewModel::seekTo(double positionMs) {
@@ -636,6 +676,16 @@ PlayerActions* PlayerPageViewModel::actions() const {
 
 PlayerPanelPresenter* PlayerPageViewModel::presenter() const {
     return _controllers ? _controllers->panelPresenter() : nullptr;
+}
+
+PlayerCastChooser* PlayerPageViewModel::castChooser() const {
+    return _controllers ? _controllers->castChooser() : nullptr;
+}
+
+QString PlayerPageViewModel::logoAddress(const QString& itemId, const QString& tag) const {
+    if (!_controllers || itemId.isEmpty() || tag.isEmpty())
+        return QString();
+    return _controllers->context().api().getOptimizedImageUrl(itemId, tag, QStringLiteral("Logo"));
 }
 
 ScreenshotController* PlayerPageViewModel::screenshots() const {

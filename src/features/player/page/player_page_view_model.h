@@ -19,6 +19,7 @@
 
 class GuiClipboardService;
 class PlayerActions;
+class PlayerCastChooser;
 class PlayerInputRouter;
 class PlayerPanelPresenter;
 class ScreenshotController;
@@ -94,8 +95,23 @@ class PlayerPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hovering READ hovering NOTIFY stateChanged)
     Q_PROPERTY(double hoverPosition READ hoverPosition NOTIFY stateChanged)
     Q_PROPERTY(double playbackSpeed READ playbackSpeed NOTIFY stateChanged)
-    // The top bar's item: Name and SeriesName (the file's name for a local file).
+    // The top bar's item: Name and SeriesName (the file's name for a local
+    // file), and the fields its logo is chosen from (Id, ImageTags with the
+    // three logo kinds, ParentLogoImageTag, ParentLogoItemId).
     Q_PROPERTY(QVariantMap titleItem READ titleItem NOTIFY stateChanged)
+    // The display setting: the title is the item's logo when it has one.
+    Q_PROPERTY(bool showLogoAsTitle READ showLogoAsTitle NOTIFY stateChanged)
+    // The progress bar, from the playback state (its position arrives
+    // throttled, and a drag's preview or a seek's target replaces it): times
+    // in ms, the cache speed text, whether the source is a STRM or remote
+    // one (the speed shows) and whether the stream is a local file (a seek
+    // of any other settles in orange).
+    Q_PROPERTY(double position READ position NOTIFY progressChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY progressChanged)
+    Q_PROPERTY(double bufferedPosition READ bufferedPosition NOTIFY progressChanged)
+    Q_PROPERTY(QString cacheSpeed READ cacheSpeed NOTIFY progressChanged)
+    Q_PROPERTY(bool strmOrRemote READ strmOrRemote NOTIFY progressChanged)
+    Q_PROPERTY(bool localPlayback READ localPlayback NOTIFY progressChanged)
     // The button row's inputs from the tracks and the series list.
     Q_PROPERTY(bool hasNextEpisode READ hasNextEpisode NOTIFY stateChanged)
     Q_PROPERTY(int audioTrackCount READ audioTrackCount NOTIFY stateChanged)
@@ -118,6 +134,8 @@ class PlayerPageViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(PlayerActions* actions READ actions NOTIFY engineChanged)
     Q_PROPERTY(PlayerPanelPresenter* presenter READ presenter NOTIFY engineChanged)
     Q_PROPERTY(ScreenshotController* screenshots READ screenshots NOTIFY engineChanged)
+    // Play on another device: the sessions offered and the pick.
+    Q_PROPERTY(PlayerCastChooser* castChooser READ castChooser NOTIFY engineChanged)
 public:
     explicit PlayerPageViewModel(QObject* parent = nullptr);
     ~PlayerPageViewModel() override;
@@ -162,6 +180,14 @@ public:
     double hoverPosition() const { return _view.hoverPosition; }
     double playbackSpeed() const { return _view.playbackSpeed; }
     QVariantMap titleItem() const { return _view.titleItem; }
+    bool showLogoAsTitle() const { return _view.showLogoAsTitle; }
+    double position() const { return _progress.position; }
+    double duration() const { return _progress.duration; }
+    double bufferedPosition() const { return _progress.bufferedPosition; }
+    QString cacheSpeed() const { return _progress.cacheSpeed; }
+    bool strmOrRemote() const { return _progress.strmOrRemote; }
+    bool localPlayback() const { return _progress.localPlayback; }
+    PlayerCastChooser* castChooser() const;
     bool hasNextEpisode() const { return _view.hasNextEpisode; }
     int audioTrackCount() const { return _view.audioTrackCount; }
     int selectedAudioIndex() const { return _view.selectedAudioIndex; }
@@ -196,7 +222,9 @@ public:
     Q_INVOKABLE void pause();
     // The seek bar: a drag starts (the seek marked), the position dropped
     // on (ms), and the pointer over the bar (ms; below 0 when it left).
+    // A drag's or a tap's point (ms) stands for the position until the seek.
     Q_INVOKABLE void beginSeek();
+    Q_INVOKABLE void previewPosition(double positionMs);
     Q_INVOKABLE void seekTo(double positionMs);
     Q_INVOKABLE void hoverAt(double positionMs);
     // The controls shown (their hide timer restarted); a tap on the video;
@@ -233,6 +261,8 @@ public:
     Q_INVOKABLE QString backdropLayer(int imageStatus) const;
     // The backdrop's decode width: the screen's width in device pixels.
     Q_INVOKABLE int backdropDecodeWidth(double screenWidth, double devicePixelRatio) const;
+    // The address of an item's logo image (the top bar's title).
+    Q_INVOKABLE QString logoAddress(const QString& itemId, const QString& tag) const;
     // The overlays' size factor.
     Q_INVOKABLE double overlayScale(bool tv) const;
 
@@ -258,6 +288,7 @@ Q_SIGNALS:
     void recordChanged();
     void engineChanged();
     void stateChanged();
+    void progressChanged();
     void subtitleTextChanged();
     void videoOutputReadyChanged();
     void released();
@@ -290,6 +321,7 @@ private:
         double hoverPosition = -1;
         double playbackSpeed = 1.0;
         QVariantMap titleItem;
+        bool showLogoAsTitle = false;
         bool hasNextEpisode = false;
         int audioTrackCount = 0;
         int selectedAudioIndex = -1;
@@ -299,6 +331,18 @@ private:
         bool fullscreen = false;
         QString backdropUrl;
         bool operator==(const View&) const;
+    };
+
+    // The progress bar's inputs: they change with every position, so apart
+    // from the rest of the view.
+    struct Progress {
+        double position = 0;
+        double duration = 0;
+        double bufferedPosition = 0;
+        QString cacheSpeed;
+        bool strmOrRemote = false;
+        bool localPlayback = false;
+        bool operator==(const Progress&) const = default;
     };
 
     ProviderScope* scope() const;
@@ -339,4 +383,5 @@ private:
     std::optional<double> _mediaHeight;
     domain::SubtitlePadding _subtitlePadding;
     View _view;
+    Progress _progress;
 };

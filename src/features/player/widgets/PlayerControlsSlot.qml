@@ -4,9 +4,10 @@ import Zirv.Ui
 
 // The player's controls laid over the page, fed by the page's controller:
 // the top bar, the progress bar and buttons, the volume indicator and the
-// three prompts. Positions come from the engine (seconds, shown in ms);
-// everything else from the controller and the controllers it owns. The
-// tour's show* functions put the real state where the screen needs it.
+// three prompts. The times come from the playback state the controller
+// publishes (ms; the position throttled, a drag's preview or a seek's target
+// in its place); everything else from the controller and the controllers it
+// owns. The tour's show* functions put the real state where the screen needs it.
 // In TV mode the arrows move the focus among what shows of it and stop at
 // its edges; while the controls show, the play/pause button takes the focus
 // whenever no shown control has it (they appear, the page was pushed and
@@ -50,9 +51,7 @@ TvFocusGroup {
         function onActiveFocusItemChanged() { Qt.callLater(root._claimFocus) }
     }
 
-    readonly property real _position: engine ? engine.position * 1000 : 0
-    readonly property real _duration: engine ? engine.duration * 1000 : 0
-    readonly property real _buffered: engine ? engine.bufferedPosition * 1000 : 0
+    readonly property real _duration: controller ? controller.duration : 0
 
     // The tour holds what the controllers only show for a moment: the
     // volume indicator (it fades after a change) and the skip button (the
@@ -193,6 +192,10 @@ TvFocusGroup {
             anchors.right: parent.right
             anchors.topMargin: ResponsiveUtils.tvSafePadding
             item: root.controller ? root.controller.titleItem : ({})
+            showLogoAsTitle: root.controller ? root.controller.showLogoAsTitle : false
+            logoAddress: function (id, tag) {
+                return root.controller ? root.controller.logoAddress(id, tag) : ""
+            }
             volume: root._volume ? root._volume.volume : 1
             muted: root._volume ? root._volume.muted : false
             playerWindow: root.playerWindow
@@ -201,6 +204,7 @@ TvFocusGroup {
             onMuteToggled: if (root._actions) root._actions.toggleMute()
             onScreenshotRequested: if (root._actions) root._actions.takeScreenshot()
             onInfoRequested: if (root._actions) root._actions.showInfo()
+            onCastRequested: if (root._actions) root._actions.playOnAnotherDevice()
         }
 
         // The season and episode label above the progress bar.
@@ -221,13 +225,15 @@ TvFocusGroup {
             anchors.leftMargin: 16 + ResponsiveUtils.tvSafePadding
             anchors.rightMargin: 16 + ResponsiveUtils.tvSafePadding
             anchors.bottomMargin: 12 + ResponsiveUtils.tvSafePadding
-            position: root._position
+            position: root.controller ? root.controller.position : 0
             duration: root._duration
-            bufferedPosition: root._buffered
+            bufferedPosition: root.controller ? root.controller.bufferedPosition : 0
             seeking: root.controller ? root.controller.seeking : false
             hovering: root.controller ? root.controller.hovering : false
             hoverPosition: root.controller ? root.controller.hoverPosition : -1
-            localPlayback: true
+            localPlayback: root.controller ? root.controller.localPlayback : true
+            strmOrRemote: root.controller ? root.controller.strmOrRemote : false
+            cacheSpeed: root.controller ? root.controller.cacheSpeed : ""
             controls.playing: root.controller ? root.controller.playing : false
             controls.speed: root.controller ? root.controller.playbackSpeed : 1
             controls.hasNextEpisode: root.controller ? root.controller.hasNextEpisode : false
@@ -246,11 +252,16 @@ TvFocusGroup {
             controls.onSpeedRequested: (anchor) => { if (root.presenter) root.presenter.showPlaybackSpeedPanel(anchor) }
             controls.onSettingsRequested: (anchor) => { if (root.presenter) root.presenter.showSettingsPanel(anchor) }
             onSeekStarted: if (root.controller) root.controller.beginSeek()
-            onPositionPreviewed: (p) => { if (root.controller) root.controller.hoverAt(p) }
+            onPositionPreviewed: (p) => { if (root.controller) root.controller.previewPosition(p) }
             onSeekRequested: (p) => { if (root.controller) root.controller.seekTo(p) }
             onHovered: (p) => { if (root.controller) root.controller.hoverAt(p) }
             onHoverEnded: if (root.controller) root.controller.hoverAt(-1)
         }
+    }
+
+    // Play on another device, from the top bar's cast button.
+    PlayerCastDialog {
+        chooser: root.controller ? root.controller.castChooser : null
     }
 
     PlayerVolumeIndicator {

@@ -74,6 +74,7 @@ ColumnLayout {
             font.weight: root.networkSeek ? 700 : 400
         }
         Text {
+            objectName: "progressCacheSpeed"
             visible: root.strmOrRemote
             Layout.leftMargin: root.mobile ? 4 : 6
             text: root.cacheSpeed
