@@ -315,17 +315,22 @@ private Q_SLOTS:
         QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
     }
 
+    // The second of the three episodes of "series-1".
+    std::unique_ptr<Page> openSecondEpisode() {
+        return open({{"itemId", "ep-2"},
+                     {"seriesId", "series-1"},
+                     {"seasonNumber", 1},
+                     {"episodeNumber", 2}},
+                    true);
+    }
+
     void anEpisodeSwitchReportsTheOldEpisodeOnceAndKeepsFullscreen() {
         QList<bool> switched;
         FullscreenManager::setWindowSwitchForTesting([&switched](bool on) -> QCoro::Task<> {
             switched << on;
             co_return;
         });
-        auto page = open({{"itemId", "ep-2"},
-                          {"seriesId", "series-1"},
-                          {"seasonNumber", 1},
-                          {"episodeNumber", 2}},
-                         true);
+        auto page = openSecondEpisode();
         QVERIFY(page);
         page->f.scope->read(fullscreenStateProvider).setFullscreen(true);
         switched.clear();
@@ -369,11 +374,7 @@ private Q_SLOTS:
     // A pick in the playlist panel plays that episode: the old one's stop
     // goes out, the panel closes, and the page opens the picked one.
     void aPlaylistPickSwitchesToThatEpisode() {
-        auto page = open({{"itemId", "ep-2"},
-                          {"seriesId", "series-1"},
-                          {"seasonNumber", 1},
-                          {"episodeNumber", 2}},
-                         true);
+        auto page = openSecondEpisode();
         QVERIFY(page);
         page->engine->reportPlaying(true);
         PlayerPageAssembly* playback = page->controller->controllers();

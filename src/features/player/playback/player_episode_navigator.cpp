@@ -215,19 +215,24 @@ void PlayerEpisodeNavigator::playEpisode(domain::Episode episode, bool fullscree
     if (!alive() || episode.id.isEmpty())
         return;
     _switching = true;
+    EpisodeSwitch request = switchFor(std::move(episode), fullscreen);
+    if (!request.seriesId && !request.episode.seriesId.isEmpty())
+        request.seriesId = request.episode.seriesId;
+    if (_callbacks.switchEpisode)
+        _callbacks.switchEpisode(std::move(request));
+}
+
+EpisodeSwitch PlayerEpisodeNavigator::switchFor(domain::Episode episode, bool fullscreen) const {
     EpisodeSwitch request;
     request.itemId = episode.id;
     request.seriesId = _callbacks.seriesId;
-    if (!request.seriesId && !episode.seriesId.isEmpty())
-        request.seriesId = episode.seriesId;
     request.seasonNumber = episode.parentIndexNumber;
     request.episodeNumber = episode.indexNumber;
     request.shouldEnterFullscreen = fullscreen;
     if (const std::optional<domain::DomainUserData> data = episode.userData())
         request.startPositionTicks = data->playbackPositionTicks;
     request.episode = std::move(episode);
-    if (_callbacks.switchEpisode)
-        _callbacks.switchEpisode(std::move(request));
+    return request;
 }
 
 QCoro::Task<> PlayerEpisodeNavigator::switchTo(int offset, bool fullscreen, QString failure) {
@@ -246,15 +251,7 @@ QCoro::Task<> PlayerEpisodeNavigator::switchTo(int offset, bool fullscreen, QStr
     domain::PlaybackInfo playback = co_await std::move(info);
     if (!guard || !alive())
         co_return;
-    EpisodeSwitch request;
-    request.itemId = episode.id;
-    request.seriesId = _callbacks.seriesId;
-    request.seasonNumber = episode.parentIndexNumber;
-    request.episodeNumber = episode.indexNumber;
-    request.shouldEnterFullscreen = fullscreen;
-    if (const std::optional<domain::DomainUserData> data = episode.userData())
-        request.startPositionTicks = data->playbackPositionTicks;
-    request.episode = episode;
+    EpisodeSwitch request = switchFor(episode, fullscreen);
     request.prefetchedPlaybackInfo = std::move(playback);
     if (_callbacks.switchEpisode)
         _callbacks.switchEpisode(std::move(request));

@@ -98,6 +98,8 @@ private:
     void prefetchNeighbours();
     void cancelPrefetches();
     void go(int offset, const char* failure);
+    // The switch to `episode` (its numbers, the series, its resume position).
+    EpisodeSwitch switchFor(domain::Episode episode, bool fullscreen) const;
     QCoro::Task<> switchTo(int offset, bool fullscreen, QString failure);
     static QCoro::Task<> fulfil(QCoro::Task<domain::PlaybackInfo> request,
                                 std::shared_ptr<QPromise<domain::PlaybackInfo>> promise);
