@@ -241,6 +241,7 @@ ApplicationWindow {
     // Beside the popup overlay and above it, so a toast shows over every
     // popup and outlives the view that asked for it.
     ToastLayer {
+        bottomInset: FrameRoutes.bottomInset
         parent: Overlay.overlay ? Overlay.overlay.parent : root.contentItem
         z: Overlay.overlay ? Overlay.overlay.z + 1 : 0
         anchors.fill: parent

@@ -311,6 +311,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         if (i == 0)
             commands << resize;
     }
+    // Its video's size may come only after that first wait (the picture
+    // played before the size was known): the layout's size once more.
+    if (screen.steps.size() > 1)
+        commands << resize;
     commands << QJsonObject{{QStringLiteral("cmd"), QStringLiteral("shot")},
                             {QStringLiteral("path"), QFileInfo(picture).absoluteFilePath()}};
 

@@ -212,7 +212,14 @@ Item {
 
         // The bar of the session played on another device; in the mobile
         // shell above the bottom navigation, which stays reachable.
+        Binding {
+            target: FrameRoutes
+            property: "bottomInset"
+            value: barLoader.item && layout.visible
+                   ? barLoader.item.height + barLoader.anchors.bottomMargin : 0
+        }
         Loader {
+            id: barLoader
             objectName: "playOnDeviceOverlay"
             anchors.left: parent.left
             anchors.right: parent.right

@@ -12,6 +12,9 @@ QtObject {
     // The quick server picker (a ZirvDialog content with currentServerId,
     // selectAction and addServerAction).
     property Component serverPicker: null
+    // What the frame keeps at the bottom of the window over its pages (the
+    // play-on-device bar): toasts rise above it.
+    property real bottomInset: 0
 
     function goHome() {
         if (navigator)

@@ -11,7 +11,10 @@ Item {
     id: layer
     objectName: "toastLayer"
 
-    // Between the card's bottom edge and the layer's (24 at rest).
+    // What the window keeps at its bottom edge over the pages (the
+    // play-on-device bar): the card stands 24 px above it instead.
+    property real bottomInset: 0
+    // Between the card's bottom edge and the layer's (24 at rest, plus the inset).
     readonly property real cardBottomGap: height - card.y - card.height
 
     Item {
@@ -30,7 +33,7 @@ Item {
         width: Math.min(400, naturalWidth, layer.width)
         height: row.implicitHeight + 24
         x: (layer.width - width) / 2
-        y: layer.height - 24 - height + rise
+        y: layer.height - 24 - layer.bottomInset - height + rise
 
         SoftShadow {
             anchors.fill: parent

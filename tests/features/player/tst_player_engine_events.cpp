@@ -142,9 +142,10 @@ private Q_SLOTS:
         disconnect(watching);
     }
 
-    // A network stream that stops sending but never closes: the demuxer runs
-    // dry while the engine, which never pauses for its cache here, still
-    // counts as playing; the page shows its buffering indicator all the same.
+    // A network stream that stops sending but never closes (here while the
+    // engine still probes it): its reader runs dry while the engine, which
+    // never pauses for its cache, waits on; the page shows its buffering
+    // indicator instead of nothing for the minutes until a network time-out.
     void aStalledStreamShowsBuffering() {
         PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
         const auto stream = fake_stream::serveStaticStream(f.server, _clip);

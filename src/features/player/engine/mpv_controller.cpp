@@ -434,7 +434,8 @@ void MpvController::updateBuffering() {
     // The player never pauses for its cache (it plays on what it has), so a
     // stream that stops sending without closing shows only as a starved
     // reader: no packet left to read before the end of the file, and the
-    // picture has played up to what was read (or nothing could be read).
+    // picture has played up to what was read; a stream that stalls while it
+    // opens counts too (the loading page shows the buffering text then).
     constexpr double kStarvedAhead = 1.0;
     const bool starved =
         _demuxerUnderrun && !_demuxerEof && bufferedPosition() - position() < kStarvedAhead;

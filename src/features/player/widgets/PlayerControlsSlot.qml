@@ -66,6 +66,16 @@ TvFocusGroup {
         controller.showControls()
         return true
     }
+    // Paused with the controls hidden by a tap, as a tap hides them while
+    // paused: the picture and its centre play button only.
+    function showPausedPicture() {
+        if (!controller)
+            return false
+        controller.pause()
+        if (controller.controlsVisible)
+            controller.tapScreen()
+        return true
+    }
     function showSeekHover() {
         if (!showPausedControls())
             return false
@@ -155,6 +165,14 @@ TvFocusGroup {
     }
     TapHandler {
         onTapped: if (root.controller) root.controller.tapScreen()
+    }
+
+    // Shown once the controls have faded out (what the tour waits for).
+    Item {
+        objectName: "playerControlsHidden"
+        visible: !controlsLayer.visible
+        width: 1
+        height: 1
     }
 
     Item {
