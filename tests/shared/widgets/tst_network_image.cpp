@@ -25,6 +25,7 @@
 #include "support/fake_emby_server.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
+#include "support/png_picture.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
 
@@ -35,13 +36,7 @@ namespace {
 const QString kToken = QStringLiteral("tok3nSecret42");
 
 QByteArray poster(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(size, color);
 }
 
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
