@@ -30,8 +30,7 @@ struct NavigatorFixture {
         c.itemId = itemId;
         c.seriesId = series.seriesId;
         c.cancelToken = cancel.get_token();
-        c.isDisposed = [this] { return disposed; };
-        c.isMounted = [] { return true; };
+        c.lifetime = PlayerPageLifetime([this] { return disposed; }, [] { return true; });
         c.isFullscreen = [] { return true; };
         c.switchEpisode = [this](EpisodeSwitch to) { switches.append(std::move(to)); };
         c.reportStopped = [this]() -> QCoro::Task<> {

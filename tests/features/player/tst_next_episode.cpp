@@ -42,8 +42,7 @@ struct NextFixture {
         c.duration = [this] { return duration; };
         c.lastSeekTime = [this] { return lastSeek; };
         c.isSeeking = [this] { return seeking; };
-        c.isDisposed = [this] { return disposed; };
-        c.isMounted = [] { return true; };
+        c.lifetime = PlayerPageLifetime([this] { return disposed; }, [] { return true; });
         c.playerCompleted = [this] { return completed; };
         c.restart = [this] {
             ++restarts;
@@ -77,8 +76,7 @@ struct StillFixture {
 
     StillFixture() {
         PlayerStillWatchingController::Callbacks c;
-        c.isDisposed = [] { return false; };
-        c.isMounted = [] { return true; };
+        c.lifetime = PlayerPageLifetime([] { return false; }, [] { return true; });
         c.isPlaying = [this] { return playing; };
         c.play = [this] {
             ++plays;

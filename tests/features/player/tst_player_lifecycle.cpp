@@ -30,8 +30,8 @@ struct ControlsFixture {
         lifecycle.initAnimations();
         PlayerControlsVisibilityController::Callbacks callbacks;
         callbacks.getControlsState = [this] { return controls().state(); };
-        callbacks.isDisposed = [this] { return disposed; };
-        callbacks.isMounted = [this] { return mounted; };
+        callbacks.lifetime =
+            PlayerPageLifetime([this] { return disposed; }, [this] { return mounted; });
         callbacks.isPlaying = [this] { return playing; };
         callbacks.requestFocus = [this] { ++focusRequests; };
         controller = std::make_unique<PlayerControlsVisibilityController>(

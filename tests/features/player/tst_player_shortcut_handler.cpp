@@ -43,8 +43,7 @@ struct Page {
         c.onExitFullscreen = record("exitFullscreen");
         c.isFullscreen = [this] { return fullscreen; };
         c.onGoBack = record("back");
-        c.isDisposed = [this] { return disposed; };
-        c.isMounted = [] { return true; };
+        c.lifetime = PlayerPageLifetime([this] { return disposed; }, [] { return true; });
         c.isControlsVisible = [this] { return controlsVisible; };
         c.onShowControls = record("showControls");
         c.onLongPressStart = record("boostOn");
@@ -173,11 +172,11 @@ private Q_SLOTS:
     void underThePromptAKeyOnlyAnswersIt() {
         Page page;
         page.stillWatching = true;
-        QVERIFY(page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press,
-                                             Qt::Key_Escape, 0));
+        QVERIFY(page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press, Qt::Key_Escape,
+                                             0));
         QVERIFY(page.handler->handleMediaKey(Qt::Key_MediaTogglePlayPause));
-        QVERIFY(!page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press,
-                                              Qt::Key_Q, 0));
+        QVERIFY(
+            !page.handler->handleKeyEvent(PlayerShortcutHandler::KeyPhase::press, Qt::Key_Q, 0));
         QCOMPARE(page.calls, QStringList{});
         QCOMPARE(page.activity, 2);
     }

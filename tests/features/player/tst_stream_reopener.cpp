@@ -20,8 +20,7 @@ struct Reopening {
         options.httpHeaders = {{"X-Emby-Token", "token-1"}};
         options.userAgent = "Zirv";
         PlayerStreamReopener::Callbacks callbacks;
-        callbacks.isDisposed = [this] { return disposed; };
-        callbacks.isMounted = [] { return true; };
+        callbacks.lifetime = PlayerPageLifetime([this] { return disposed; }, [] { return true; });
         callbacks.giveUp = [this] { ++giveUps; };
         callbacks.reopened = [this] { ++reopened; };
         reopener = std::make_unique<PlayerStreamReopener>(engine, std::move(callbacks));

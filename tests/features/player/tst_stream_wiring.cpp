@@ -46,8 +46,7 @@ struct Page {
         PlayerBufferInfoController::Callbacks b;
         b.engine = [this]() -> PlayerEngine* { return &engine; };
         b.isBuffering = [this] { return playback.state().isBuffering; };
-        b.isDisposed = [] { return false; };
-        b.isMounted = [] { return true; };
+        b.lifetime = PlayerPageLifetime([] { return false; }, [] { return true; });
         b.reportSpeed = [this](qint64 s) { playback.setCacheSpeed(s); };
         b.reportPercentage = [this](double p) { playback.setBufferingPercentage(p); };
         bufferInfo = std::make_unique<PlayerBufferInfoController>(clock, std::move(b));
@@ -57,8 +56,7 @@ struct Page {
         w.playback = &playback;
         w.volume = &volume;
         w.bufferInfo = bufferInfo.get();
-        w.isDisposed = [] { return false; };
-        w.isMounted = [] { return true; };
+        w.lifetime = PlayerPageLifetime([] { return false; }, [] { return true; });
         w.uiState = [this] { return ui; };
         w.isLocalPlayback = [this] { return local; };
         w.skipPositionListener = [this](Duration) { ++skipCalls; };

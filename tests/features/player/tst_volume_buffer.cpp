@@ -41,8 +41,7 @@ struct BufferFixture {
         PlayerBufferInfoController::Callbacks c;
         c.engine = [this]() -> PlayerEngine* { return native ? &engine : nullptr; };
         c.isBuffering = [this] { return buffering; };
-        c.isDisposed = [this] { return disposed; };
-        c.isMounted = [] { return true; };
+        c.lifetime = PlayerPageLifetime([this] { return disposed; }, [] { return true; });
         c.reportSpeed = [this](qint64 s) { speeds.append(s); };
         c.reportPercentage = [this](double p) { percentages.append(p); };
         controller = std::make_unique<PlayerBufferInfoController>(clock, std::move(c));

@@ -55,8 +55,7 @@ QStringList PlayerShortcutHandler::missingCallbacks() const {
     need(bool(_c.onExitFullscreen), "onExitFullscreen");
     need(bool(_c.isFullscreen), "isFullscreen");
     need(bool(_c.onGoBack), "onGoBack");
-    need(bool(_c.isDisposed), "isDisposed");
-    need(bool(_c.isMounted), "isMounted");
+    need(_c.lifetime.isSet(), "lifetime");
     need(bool(_c.isControlsVisible), "isControlsVisible");
     need(bool(_c.onShowControls), "onShowControls");
     need(bool(_c.onLongPressStart), "onLongPressStart");
@@ -67,7 +66,7 @@ QStringList PlayerShortcutHandler::missingCallbacks() const {
 }
 
 bool PlayerShortcutHandler::alive() const {
-    return !(_c.isDisposed && _c.isDisposed()) && (!_c.isMounted || _c.isMounted());
+    return !_c.lifetime.isDisposed() && _c.lifetime.isMounted();
 }
 
 bool PlayerShortcutHandler::repeats(ShortcutAction action) {

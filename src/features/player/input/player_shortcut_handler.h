@@ -10,6 +10,7 @@
 
 #include "core/logging/app_logger.h"
 #include "features/player/input/shortcut_config.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class PlaybackSettingsStore;
@@ -38,8 +39,8 @@ public:
         std::function<void()> onExitFullscreen;
         std::function<bool()> isFullscreen;
         std::function<void()> onGoBack;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         std::function<bool()> isControlsVisible;
         std::function<void()> onShowControls;
         std::function<void()> onLongPressStart;

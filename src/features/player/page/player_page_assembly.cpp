@@ -27,9 +27,10 @@
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/player/engine/mpv_controller.h"
-#include "features/player/page/fullscreen_manager.h"
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_mpris_service.h"
+#include "features/player/input/player_shortcut_handler.h"
+#include "features/player/page/fullscreen_manager.h"
 #include "features/player/page/player_page_exit.h"
 #include "features/player/playback/player_buffer_info_controller.h"
 #include "features/player/playback/player_controls_visibility_controller.h"
@@ -41,7 +42,6 @@
 #include "features/player/playback/player_next_episode_controller.h"
 #include "features/player/playback/player_progress_controller.h"
 #include "features/player/playback/player_remote_command_controller.h"
-#include "features/player/input/player_shortcut_handler.h"
 #include "features/player/playback/player_skip_controller.h"
 #include "features/player/playback/player_still_watching_controller.h"
 #include "features/player/playback/player_stream_listener_manager.h"
@@ -110,6 +110,8 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     };
     const auto isDisposed = [this] { return _disposed; };
     const auto isMounted = [this] { return mounted(); };
+    // What every controller asks before its late steps.
+    const PlayerPageLifetime lifetime(isDisposed, isMounted);
     const auto localizations = [&scope] {
         return AppLocalizations(scope.read(localeProvider).interfaceLocaleCode());
     };
@@ -140,8 +142,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
 
     PlayerControlsVisibilityController::Callbacks controls;
     controls.getControlsState = [&scope] { return scope.read(playerControlsProvider).state(); };
-    controls.isDisposed = isDisposed;
-    controls.isMounted = isMounted;
+    controls.lifetime = lifetime;
     controls.isPlaying = [&playback] { return playback.state().isPlaying; };
     _skipForwardSeconds =
         player_page_rules::skipSeconds(settings.getSkipForwardLength(), kDefaultSkipForward);
@@ -169,8 +170,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     next.duration = [&playback] { return playback.state().duration; };
     next.lastSeekTime = [&ui] { return ui.state().lastSeekTime; };
     next.isSeeking = [&ui] { return ui.state().isSeeking; };
-    next.isDisposed = isDisposed;
-    next.isMounted = isMounted;
+    next.lifetime = lifetime;
     next.playerCompleted = [this] { return _engine && _engine->isCompleted(); };
     next.restart = [this] {
         _actions->seekTo(Duration(0));
@@ -184,8 +184,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     _nextEpisode->setLoopPlayback(settings.getLoopPlayback());
 
     PlayerStillWatchingController::Callbacks still;
-    still.isDisposed = isDisposed;
-    still.isMounted = isMounted;
+    still.lifetime = lifetime;
     still.isPlaying = [&playback] { return playback.state().isPlaying; };
     still.play = [this] { _actions->play(); };
     still.pause = [this] {
@@ -206,8 +205,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     navigation.itemId = record.itemId;
     navigation.seriesId = record.seriesId;
     navigation.cancelToken = _cancel.get_token();
-    navigation.isDisposed = isDisposed;
-    navigation.isMounted = isMounted;
+    navigation.lifetime = lifetime;
     navigation.isFullscreen = [&scope] {
         return scope.read(fullscreenStateProvider).isFullscreen();
     };
@@ -233,8 +231,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     keys.onExitFullscreen = [this] { _actions->exitFullscreen(); };
     keys.isFullscreen = [&scope] { return scope.read(fullscreenStateProvider).isFullscreen(); };
     keys.onGoBack = [this] { _actions->goBack(); };
-    keys.isDisposed = isDisposed;
-    keys.isMounted = isMounted;
+    keys.lifetime = lifetime;
     keys.isControlsVisible = [&scope] {
         return scope.read(playerControlsProvider).state().showControls;
     };
@@ -254,8 +251,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     subtitles.itemId = record.itemId;
     if (record.subtitleStreamIndex)
         subtitles.launchSubtitleIndex = int(*record.subtitleStreamIndex);
-    subtitles.isDisposed = isDisposed;
-    subtitles.isMounted = isMounted;
+    subtitles.lifetime = lifetime;
     subtitles.server = [server] { return server; };
     subtitles.credentials = credentials;
     subtitles.mediaHeight = _options.mediaHeight;
@@ -367,8 +363,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
         return _engine && _engine->isNativeMpv() ? _engine.get() : nullptr;
     };
     buffer.isBuffering = [&playback] { return playback.state().isBuffering; };
-    buffer.isDisposed = isDisposed;
-    buffer.isMounted = isMounted;
+    buffer.lifetime = lifetime;
     buffer.reportSpeed = [&playback](qint64 speed) { playback.setCacheSpeed(speed); };
     buffer.reportPercentage = [&playback](double p) { playback.setBufferingPercentage(p); };
     setOnce(_bufferInfo, new PlayerBufferInfoController(_clock, std::move(buffer), this),
@@ -389,8 +384,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     wiring.playback = &playback;
     wiring.volume = _volume;
     wiring.bufferInfo = _bufferInfo;
-    wiring.isDisposed = isDisposed;
-    wiring.isMounted = isMounted;
+    wiring.lifetime = lifetime;
     wiring.uiState = [&ui] { return ui.state(); };
     wiring.isLocalPlayback = [this] { return _helper && _helper->isLocalMediaPlayback(); };
     wiring.skipPositionListener = [this](Duration position) { onSkipPosition(position); };
@@ -415,8 +409,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
             _nextEpisode->onPlayerCompleted();
     };
     PlayerStreamReopener::Callbacks reopen;
-    reopen.isDisposed = isDisposed;
-    reopen.isMounted = isMounted;
+    reopen.lifetime = lifetime;
     reopen.giveUp = [this, &scope, &playback] {
         if (_bufferInfo)
             _bufferInfo->reset();
@@ -453,8 +446,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     open.serverUrl = [context = _context] { return context->api().baseUrl(); };
     open.credentials = credentials;
     open.cancelToken = _cancel.get_token();
-    open.isDisposed = isDisposed;
-    open.isMounted = isMounted;
+    open.lifetime = lifetime;
     open.showErrorToast = [this](QString text) {
         if (_options.showErrorToast)
             _options.showErrorToast(text);

@@ -28,11 +28,11 @@ PlayerBufferInfoController::PlayerBufferInfoController(Clock& clock, Callbacks c
 PlayerBufferInfoController::~PlayerBufferInfoController() = default;
 
 bool PlayerBufferInfoController::disposed() const {
-    return _disposed || (_callbacks.isDisposed && _callbacks.isDisposed());
+    return _disposed || _callbacks.lifetime.isDisposed();
 }
 
 bool PlayerBufferInfoController::alive() const {
-    return !disposed() && (!_callbacks.isMounted || _callbacks.isMounted());
+    return !disposed() && _callbacks.lifetime.isMounted();
 }
 
 bool PlayerBufferInfoController::isPolling() const {

@@ -7,6 +7,7 @@
 
 #include "core/logging/app_logger.h"
 #include "core/utils/app_localizations.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class PlayerEngine;
@@ -26,8 +27,8 @@ public:
         // The engine, absent when the player is not backed by the native one.
         std::function<PlayerEngine*()> engine;
         std::function<bool()> isBuffering;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // PlaybackStateNotifier's setCacheSpeed and setBufferingPercentage.
         std::function<void(qint64)> reportSpeed;
         std::function<void(double)> reportPercentage;

@@ -23,8 +23,7 @@ bool PlayerControlsVisibilityController::showControls() const {
 }
 
 bool PlayerControlsVisibilityController::alive() const {
-    return !(_callbacks.isDisposed && _callbacks.isDisposed()) &&
-           (!_callbacks.isMounted || _callbacks.isMounted());
+    return !_callbacks.lifetime.isDisposed() && _callbacks.lifetime.isMounted();
 }
 
 bool PlayerControlsVisibilityController::playing() const {

@@ -10,6 +10,7 @@
 
 #include "core/providers/player_page_state_notifiers.h"
 #include "features/player/playback/player_animation.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class Timer;
@@ -25,8 +26,8 @@ public:
     struct Callbacks {
         // Reads playerControlsProvider.
         std::function<PlayerControlsState()> getControlsState;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The playback state's playing flag.
         std::function<bool()> isPlaying;
         // After the next frame, the player view takes the keyboard focus.

@@ -21,11 +21,11 @@ PlayerEpisodeNavigator::~PlayerEpisodeNavigator() {
 }
 
 bool PlayerEpisodeNavigator::gone() const {
-    return _disposed || (_callbacks.isDisposed && _callbacks.isDisposed());
+    return _disposed || _callbacks.lifetime.isDisposed();
 }
 
 bool PlayerEpisodeNavigator::alive() const {
-    return !gone() && (!_callbacks.isMounted || _callbacks.isMounted());
+    return !gone() && _callbacks.lifetime.isMounted();
 }
 
 void PlayerEpisodeNavigator::loadEpisodes(QString seriesId) {

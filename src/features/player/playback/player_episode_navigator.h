@@ -21,6 +21,7 @@
 #include "core/logging/app_logger.h"
 #include "core/media_server/media_server.h"
 #include "core/utils/clock.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class AppDatabase;
 
@@ -54,8 +55,8 @@ public:
         std::optional<QString> seriesId;
         // The page's token: cancelled when the page closes.
         CancelToken cancelToken;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         std::function<bool()> isFullscreen;
         // Closes the current player and replaces the page.
         std::function<void(EpisodeSwitch)> switchEpisode;

@@ -56,11 +56,11 @@ PlayerInitializationHelper::~PlayerInitializationHelper() {
 }
 
 bool PlayerInitializationHelper::gone() const {
-    return !_engine || (_options.isDisposed && _options.isDisposed());
+    return !_engine || _options.lifetime.isDisposed();
 }
 
 bool PlayerInitializationHelper::mounted() const {
-    return !_options.isMounted || _options.isMounted();
+    return _options.lifetime.isMounted();
 }
 
 Clock& PlayerInitializationHelper::clock() const {

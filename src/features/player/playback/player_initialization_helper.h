@@ -24,6 +24,7 @@
 #include "core/media_server/media_server.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/lifetime_guard.h"
+#include "features/player/playback/player_page_lifetime.h"
 #include "features/player/subtitle/subtitle_loader.h"
 
 class Clock;
@@ -73,8 +74,8 @@ public:
         std::function<SubtitleCredentials()> credentials;
         // The page's token, cancelled when it closes.
         CancelToken cancelToken;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The error toast, and the page's pop.
         std::function<void(QString)> showErrorToast;
         std::function<void()> closePage;

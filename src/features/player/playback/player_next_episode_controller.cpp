@@ -28,8 +28,7 @@ PlayerNextEpisodeController::PlayerNextEpisodeController(PlayerAnimationControll
 PlayerNextEpisodeController::~PlayerNextEpisodeController() = default;
 
 bool PlayerNextEpisodeController::alive() const {
-    return !(_callbacks.isDisposed && _callbacks.isDisposed()) &&
-           (!_callbacks.isMounted || _callbacks.isMounted());
+    return !_callbacks.lifetime.isDisposed() && _callbacks.lifetime.isMounted();
 }
 
 bool PlayerNextEpisodeController::hasNext() const {
@@ -92,9 +91,9 @@ void PlayerNextEpisodeController::hidePrompt() {
     cancelPromptTimer();
     if (_animation)
         _animation->reset();
-    if (_callbacks.isDisposed && _callbacks.isDisposed())
+    if (_callbacks.lifetime.isDisposed())
         return;
-    if (_callbacks.isMounted && !_callbacks.isMounted())
+    if (!_callbacks.lifetime.isMounted())
         return;
     if (!_promptVisible)
         return;

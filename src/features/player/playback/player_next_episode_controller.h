@@ -10,6 +10,7 @@
 
 #include "core/logging/app_logger.h"
 #include "features/player/playback/player_animation.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class Timer;
@@ -40,8 +41,8 @@ public:
         // The UI state's.
         std::function<std::optional<QDateTime>()> lastSeekTime;
         std::function<bool()> isSeeking;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The engine holds the file at its end.
         std::function<bool()> playerCompleted;
         // Seek to 0 and play.

@@ -24,8 +24,7 @@ PlayerStillWatchingController::PlayerStillWatchingController(
 PlayerStillWatchingController::~PlayerStillWatchingController() = default;
 
 bool PlayerStillWatchingController::alive() const {
-    return !(_callbacks.isDisposed && _callbacks.isDisposed()) &&
-           (!_callbacks.isMounted || _callbacks.isMounted());
+    return !_callbacks.lifetime.isDisposed() && _callbacks.lifetime.isMounted();
 }
 
 bool PlayerStillWatchingController::playing() const {

@@ -8,6 +8,7 @@
 
 #include "core/logging/app_logger.h"
 #include "features/player/playback/player_animation.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class Timer;
@@ -23,8 +24,8 @@ public:
     static constexpr std::chrono::milliseconds kGrace{60'000};
 
     struct Callbacks {
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The playback state's playing flag.
         std::function<bool()> isPlaying;
         std::function<void()> play;

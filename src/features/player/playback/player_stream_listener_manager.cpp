@@ -103,9 +103,9 @@ void PlayerStreamListenerManager::_forwardPlayerLog(const EngineLogMessage& mess
 bool PlayerStreamListenerManager::alive() const {
     if (!_wiring)
         return false;
-    if (_wiring->isDisposed && _wiring->isDisposed())
+    if (_wiring->lifetime.isDisposed())
         return false;
-    return !_wiring->isMounted || _wiring->isMounted();
+    return _wiring->lifetime.isMounted();
 }
 
 bool PlayerStreamListenerManager::seeking() const {

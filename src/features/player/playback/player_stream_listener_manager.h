@@ -11,6 +11,7 @@
 
 #include "core/logging/app_logger.h"
 #include "features/player/engine/player_engine.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class Clock;
 class PlaybackStateNotifier;
@@ -41,8 +42,8 @@ public:
         PlaybackStateNotifier* playback = nullptr;
         PlayerVolumeController* volume = nullptr;
         PlayerBufferInfoController* bufferInfo = nullptr;
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         std::function<PlayerUiState()> uiState;
         std::function<bool()> isLocalPlayback;
         std::function<void(Duration)> skipPositionListener;

@@ -24,9 +24,9 @@ PlayerStreamReopener::PlayerStreamReopener(PlayerEngine& engine, Callbacks callb
 bool PlayerStreamReopener::alive() const {
     if (_disposed || !_engine)
         return false;
-    if (_callbacks.isDisposed && _callbacks.isDisposed())
+    if (_callbacks.lifetime.isDisposed())
         return false;
-    return !_callbacks.isMounted || _callbacks.isMounted();
+    return _callbacks.lifetime.isMounted();
 }
 
 void PlayerStreamReopener::onBufferStarved() {

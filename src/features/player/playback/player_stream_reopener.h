@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/logging/app_logger.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class PlayerEngine;
 struct EngineEndFile;
@@ -31,8 +32,8 @@ public:
     static constexpr Duration kRecovered{10'000'000};
 
     struct Callbacks {
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The re-opens are used up: the error state is set, the buffering
         // state cleared.
         std::function<void()> giveUp;

@@ -79,7 +79,7 @@ PlayerTrackNotifier& SubtitleService::tracks() const {
 }
 
 bool SubtitleService::gone() const {
-    return !_engine || (_options.isDisposed && _options.isDisposed());
+    return !_engine || _options.lifetime.isDisposed();
 }
 
 QString SubtitleService::currentMediaSourceId() const {
@@ -459,8 +459,7 @@ QCoro::Task<> SubtitleService::_applySubtitleRenderingMode(bool bitmap) {
 }
 
 void SubtitleService::updateViewConfiguration(const SubtitleAppearanceSettings& settings) {
-    if ((_options.isDisposed && _options.isDisposed()) ||
-        (_options.isMounted && !_options.isMounted()))
+    if (_options.lifetime.isDisposed() || (!_options.lifetime.isMounted()))
         return;
     logDebug(QStringLiteral("应用字幕外观: size=%1, pos=%2")
                  .arg(settings.textSize)

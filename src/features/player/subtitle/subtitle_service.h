@@ -19,6 +19,7 @@
 #include "core/media_server/media_server.h"
 #include "core/settings/subtitle_appearance_settings.h"
 #include "features/player/engine/player_engine.h"
+#include "features/player/playback/player_page_lifetime.h"
 #include "subtitle_loader.h"
 
 class Clock;
@@ -40,8 +41,8 @@ public:
         // The launch record's subtitle index (-1 counts and means off).
         std::optional<int> launchSubtitleIndex;
         // The page's state: whether it is gone, whether it is shown.
-        std::function<bool()> isDisposed;
-        std::function<bool()> isMounted;
+        // The page is still there.
+        PlayerPageLifetime lifetime;
         // The height of the window's media area in logical pixels; none
         // while the page has no window.
         std::function<std::optional<double>()> mediaHeight;
