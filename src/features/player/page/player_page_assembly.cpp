@@ -125,7 +125,7 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
     shots.folderPicker = _options.folderPicker;
     shots.clipboard = _options.clipboard;
     shots.localizations = localizations;
-    shots.isMounted = isMounted;
+    shots.lifetime = lifetime;
     setOnce(_screenshots, new ScreenshotController(*engine, std::move(shots), this),
             "screenshotController");
     connect(_screenshots, &ScreenshotController::changed, this,

@@ -35,7 +35,7 @@ ScreenshotController::ScreenshotController(PlayerEngine& engine, Options options
 ScreenshotController::~ScreenshotController() = default;
 
 bool ScreenshotController::mounted() const {
-    return !_disposed && (!_options.isMounted || _options.isMounted());
+    return !_disposed && _options.lifetime.alive();
 }
 
 AppLocalizations ScreenshotController::texts() const {

@@ -15,6 +15,7 @@
 #include "core/logging/app_logger.h"
 #include "core/utils/app_localizations.h"
 #include "features/player/engine/player_engine.h"
+#include "features/player/playback/player_page_lifetime.h"
 
 class ClipboardService;
 class Clock;
@@ -43,8 +44,8 @@ public:
         // The process's queue when unset.
         ToastQueue* toasts = nullptr;
         std::function<AppLocalizations()> localizations;
-        // The page is still shown: toasts and the picker only then.
-        std::function<bool()> isMounted;
+        // The page is still there: toasts and the picker only then.
+        PlayerPageLifetime lifetime;
     };
 
     ScreenshotController(PlayerEngine& engine, Options options, QObject* parent = nullptr);
