@@ -526,8 +526,11 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
 #ifndef NDEBUG
     // Checked once the page had its turn to connect.
     QTimer::singleShot(0, this, [this] {
-        for (const QString& need : unservedNeeds())
+        const QStringList needs = unservedNeeds();
+        for (const QString& need : needs)
             logWarning(QStringLiteral("播放器页面未接线: ") + need);
+        if (_options.servedByPage && !needs.isEmpty())
+            qFatal("player page: %s unserved", qPrintable(needs.join(QStringLiteral(", "))));
     });
 #endif
 }

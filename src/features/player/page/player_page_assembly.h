@@ -124,6 +124,9 @@ public:
         FolderPicker* folderPicker = nullptr;
         // Whether the layout is the TV one (the drawer instead of popups).
         std::function<bool()> isTvMode;
+        // A page serves this playback: in a debug build an unserved need
+        // stops the program (a playback of a test may leave some unserved).
+        bool servedByPage = false;
     };
 
     PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest request, Options options,

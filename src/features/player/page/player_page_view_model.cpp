@@ -473,6 +473,7 @@ void PlayerPageViewModel::begin(PlayerPageRequest request) {
     options.clipboard = _clipboard.get();
     options.folderPicker = _folderPicker.get();
     options.isTvMode = [] { return ResponsiveUtils::isTVMode(); };
+    options.servedByPage = true;
     auto* controllers = new PlayerPageAssembly(*s, std::move(request), std::move(options), this);
     _controllers = controllers;
     connect(controllers, &PlayerPageAssembly::rebuildRequested, this,
