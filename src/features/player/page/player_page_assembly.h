@@ -66,14 +66,16 @@ void setPageFieldOnce(T*& field, T* value, const char* name,
 
 // One playback of the player page, assembled: the engine and every
 // controller, created in the page's order and wired to each other and to the
-// app-wide player states in this one place. The lifecycle manager, controls
-// visibility, drawer, comment helper (a stand-in with comments off),
-// next-episode and still-watching controllers, episode navigator, progress
-// reporter, subtitle service, remote commands, track controller, buffer
-// information, skip prompts, the engine-event wiring, the initialisation
-// helper that opens the item, then the leaving sequence, the panels, the
-// screenshots, the shortcut handler and the one action set that keys,
-// buttons, media keys and remote commands share.
+// app-wide player states in this one place. First the one action set that
+// keys, buttons, media keys, remote commands and the desktop's media
+// controls share; then the screenshots, the lifecycle manager, volume and
+// brightness, controls visibility, drawer, comment helper (a stand-in with
+// comments off), next-episode and still-watching controllers, episode
+// navigator, shortcut handler, progress reporter, subtitle service, remote
+// commands, track controller, panels, buffer information, skip prompts, the
+// engine-event wiring and the initialisation helper that opens the item;
+// last the leaving sequence and the media-player service. Every controller
+// asks the same lifetime guard before its late steps.
 //
 // It carries the page's episode switch (leave, then hand the next episode's
 // request to the owner) and its leaving (one stop report, the controllers
