@@ -584,7 +584,14 @@ void Automation::runResize(const AutomationCommand& command) {
     poll(
         kResizeLimitMs,
         [this, window, size, framesBefore] {
-            if (window->size() != size || window->contentItem()->size() != QSizeF(size))
+            // A player window sizes itself to its video when that size
+            // arrives, which may be just after this resize: the size asked
+            // for again.
+            if (window->size() != size) {
+                window->resize(size);
+                return false;
+            }
+            if (window->contentItem()->size() != QSizeF(size))
                 return false;
             // A frame drawn at the new size (at once when the size did not change).
             if (_frames > framesBefore)
