@@ -25,11 +25,14 @@
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/settings_providers.h"
 #include "core/providers/websocket_providers.h"
+#include "core/settings/playback_settings_store.h"
 #include "core/websocket/remote_command_bus.h"
 #include "features/player/engine/player_engine.h"
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_mpris_service.h"
+#include "features/player/input/player_shortcut_handler.h"
 #include "features/player/launch/launch_record.h"
 #include "features/player/page/fullscreen_manager.h"
 #include "features/player/page/player_page_assembly.h"
@@ -682,6 +685,25 @@ private Q_SLOTS:
             QTest::qWait(300);
             QVERIFY(page.f.server.requestsTo("/emby/Items/item-1/Images/Logo").isEmpty());
         }
+    }
+
+    // The user's skip lengths reach the page's keys.
+    void theKeysSkipByTheSettings() {
+        Page page;
+        PlaybackSettingsStore& settings = page.scope().read(playbackSettingsStoreProvider);
+        settings.setSkipForwardLength(QStringLiteral("15"));
+        settings.setSkipBackLength(QStringLiteral("5"));
+        QVERIFY(page.open(_clip));
+        PlayerEngine* engine = page.engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 0.5, kWaitMs);
+        QTRY_COMPARE(page.assembly()->shortcutHandler()->seekForwardSeconds(), 15);
+        double before = engine->position();
+        QTest::keyClick(&page.window, Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - (before + 15)) < 3.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.scope().read(playerUiStateProvider).isSeeking(), 5000);
+        before = engine->position();
+        QTest::keyClick(&page.window, Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - (before - 5)) < 3.0, 5000);
     }
 
     // The pointer hides with the controls, 3 s after the last activity while

@@ -10,11 +10,11 @@
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/fire_and_forget.h"
 #include "features/player/page/fullscreen_manager.h"
+#include "features/player/page/player_exit_sequence.h"
 #include "features/player/page/player_page_assembly.h"
 #include "features/player/playback/player_controls_visibility_controller.h"
 #include "features/player/playback/player_danmaku_helper.h"
 #include "features/player/playback/player_episode_navigator.h"
-#include "features/player/page/player_exit_sequence.h"
 #include "features/player/playback/player_still_watching_controller.h"
 #include "features/player/playback/player_track_controller.h"
 #include "features/player/playback/player_volume_controller.h"
@@ -85,22 +85,9 @@ void PlayerActions::seekBySeconds(double seconds) {
     seekBy(microsecondsOf(seconds));
 }
 
-void PlayerActions::skipForward() {
-    seekBySeconds(_page.skipForwardSeconds());
-}
-
-void PlayerActions::skipBackward() {
-    seekBySeconds(-_page.skipBackSeconds());
-}
-
 void PlayerActions::setVolume(double volume) {
     if (PlayerVolumeController* controller = live() ? _page.volumeController() : nullptr)
         controller->setVolume(std::clamp(volume, 0.0, 2.0));
-}
-
-void PlayerActions::changeVolume(double delta) {
-    if (PlayerVolumeController* controller = live() ? _page.volumeController() : nullptr)
-        setVolume(controller->volume() + delta);
 }
 
 void PlayerActions::toggleMute() {
@@ -160,11 +147,6 @@ void PlayerActions::showInfo() {
         panels->showInfoPanel();
 }
 
-void PlayerActions::closeDrawer() {
-    if (PlayerPanelPresenter* panels = _page.panelPresenter())
-        panels->closeDrawer();
-}
-
 void PlayerActions::takeScreenshot() {
     if (ScreenshotController* shots = live() ? _page.screenshotController() : nullptr)
         shots->take();
@@ -178,14 +160,6 @@ void PlayerActions::playOnAnotherDevice() {
 void PlayerActions::toggleComments() {
     if (PlayerDanmakuHelper* comments = live() ? _page.danmakuHelper() : nullptr)
         comments->toggle();
-}
-
-void PlayerActions::setSpeed(double speed) {
-    PlayerPanelPresenter* panels = live() ? _page.panelPresenter() : nullptr;
-    if (!panels || !(speed > 0.0))
-        return;
-    fireAndForget(panels->applySpeed(speed), logger(), QStringLiteral("倍速失败"),
-                  LogLevel::Warning);
 }
 
 void PlayerActions::writeSpeed(double speed) {

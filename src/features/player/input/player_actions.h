@@ -39,12 +39,8 @@ public:
     void seekBy(Duration offset) override;
     Q_INVOKABLE void seekToMs(double positionMs);
     Q_INVOKABLE void seekBySeconds(double seconds);
-    // The skip buttons' lengths.
-    Q_INVOKABLE void skipForward();
-    Q_INVOKABLE void skipBackward();
     // Volume, 0.0 to 2.0 (1.0 is the normal volume).
     Q_INVOKABLE void setVolume(double volume) override;
-    Q_INVOKABLE void changeVolume(double delta);
     Q_INVOKABLE void toggleMute();
     // Full screen, and leaving: Back closes an open TV drawer or side panel
     // first.
@@ -58,13 +54,11 @@ public:
     void playEpisode(domain::Episode episode, bool fullscreen);
     // Panels, screenshots, comments.
     Q_INVOKABLE void showInfo();
-    Q_INVOKABLE void closeDrawer();
     Q_INVOKABLE void takeScreenshot();
     // The chooser of another session to hand the playing item to.
     Q_INVOKABLE void playOnAnotherDevice();
     Q_INVOKABLE void toggleComments();
-    // Speed: a chosen rate, and the held-key boost.
-    Q_INVOKABLE void setSpeed(double speed);
+    // The held-key speed boost.
     Q_INVOKABLE void beginSpeedBoost();
     Q_INVOKABLE void endSpeedBoost();
     // Tracks, by the server's stream index (-1: subtitles off).

@@ -5,6 +5,7 @@
 
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/clock.h"
+#include "features/player/page/player_page_rules.h"
 
 PlayerShortcutHandler::PlayerShortcutHandler(Callbacks callbacks, Clock& clock, QObject* parent)
     : QObject(parent),
@@ -16,11 +17,8 @@ PlayerShortcutHandler::PlayerShortcutHandler(Callbacks callbacks, Clock& clock, 
 QCoro::Task<> PlayerShortcutHandler::initSettings(PlaybackSettingsStore& settings) {
     QPointer<PlayerShortcutHandler> self(this);
     const int generation = ++_generation;
-    bool ok = false;
-    const int forward = settings.getSkipForwardLength().trimmed().toInt(&ok);
-    _seekForwardSeconds = ok ? forward : 30;
-    const int back = settings.getSkipBackLength().trimmed().toInt(&ok);
-    _seekBackwardSeconds = ok ? back : 10;
+    _seekForwardSeconds = player_page_rules::skipSeconds(settings.getSkipForwardLength(), 30);
+    _seekBackwardSeconds = player_page_rules::skipSeconds(settings.getSkipBackLength(), 10);
     _volumeStep = settings.getVolumeStep();
     auto reading = ShortcutSettings::getAllBindings();
     QMap<ShortcutAction, ShortcutBinding> bindings = co_await std::move(reading);

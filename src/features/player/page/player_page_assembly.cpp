@@ -260,11 +260,9 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
             "subtitleService");
     // The service refuses the pick before anything is asked of the server,
     // so the person hears why the picture shows no subtitle.
-    connect(_subtitles, &SubtitleService::unsupportedSubtitle, this, [this, &scope] {
+    connect(_subtitles, &SubtitleService::unsupportedSubtitle, this, [this, localizations] {
         if (alive() && _options.showWarningToast)
-            _options.showWarningToast(
-                AppLocalizations(scope.read(localeProvider).interfaceLocaleCode())
-                    .playerSubtitleUnsupported());
+            _options.showWarningToast(localizations().playerSubtitleUnsupported());
     });
 
     PlayerRemoteCommandController::Callbacks remote;
@@ -279,10 +277,10 @@ PlayerPageAssembly::PlayerPageAssembly(ProviderScope& scope, PlayerPageRequest r
         if (alive() && _options.showToast)
             _options.showToast(text, header.value_or(QString()));
     };
-    remote.serverStatus = [this, &scope](websocket::ServerStatusType type) {
+    remote.serverStatus = [this, localizations](websocket::ServerStatusType type) {
         if (!alive() || !_options.showToast)
             return;
-        const AppLocalizations l10n(scope.read(localeProvider).interfaceLocaleCode());
+        const AppLocalizations l10n = localizations();
         switch (type) {
             case websocket::ServerStatusType::restarting:
                 _options.showToast(l10n.serverRestarting(), QString());
@@ -798,6 +796,10 @@ void PlayerPageAssembly::start() {
     for (const QMetaObject::Connection& connection : _listeners->subscriptions())
         _lifecycle->registerSubscription(connection);
     _remote->subscribe();
+    // The user's skip lengths, volume step and key bindings (the defaults
+    // serve the keys until they are read).
+    fireAndForget(_shortcuts->initSettings(_scope.read(playbackSettingsStoreProvider)), logger(),
+                  QStringLiteral("快捷键设置读取失败"), LogLevel::Warning);
     {
         PlaybackSettingsStore& settings = _scope.read(playbackSettingsStoreProvider);
         _volume->setInitialVolume(settings.getLastVolume());
