@@ -100,6 +100,16 @@ public:
     QCoro::Task<QStringList> patchUserData(QString itemId, QString patchJson);
     // The patched JSON text; the stored text unchanged when either text is not a JSON object.
     static QString patchUserDataText(const QString& stored, const QString& patchJson);
+    // The same patch, in every API-cache entry of the current server that lists
+    // the item (the home rows, a library's pages, ...) and belongs to `userId`
+    // (its key ends in "#" and the id) or to nobody (a key without "#"); the
+    // entries keep their lifetimes. How many entries it changed.
+    QCoro::Task<int> patchListedUserData(QString itemId, QString patchJson, QString userId);
+    // The JSON text with the patch put into each object whose "Id" is `itemId`,
+    // at any depth; the stored text unchanged when it holds none, or when either
+    // text is not JSON (the patch must be an object).
+    static QString patchListedUserDataText(const QString& stored, const QString& itemId,
+                                           const QString& patchJson);
 
     QCoro::Task<void> clearExpiredCache();
     // Empties the eight cache tables (accounts stay) and compacts the file.

@@ -191,3 +191,44 @@ QCoro::Task<QStringList> AppDatabaseQueries::patchUserData(QString itemId, QStri
         return seriesIds;
     });
 }
+
+QCoro::Task<int> AppDatabaseQueries::patchListedUserData(QString itemId, QString patchJson,
+                                                         QString userId) {
+    AppLogger::emby().debug(u"修改缓存列表的用户数据: " + itemId);
+    const QString prefix = prefixedKey(QString());
+    const QString ownKey = u'#' + userId;
+    return self().run([itemId, patchJson, prefix, ownKey](Connection& c) {
+        struct Entry {
+            QString key;
+            QString json;
+        };
+        QList<Entry> listing;
+        {
+            // instr() only narrows the entries down; the JSON decides.
+            auto& select = c.prepare(
+                "SELECT cache_key, json_data FROM api_cache"
+                " WHERE substr(cache_key, 1, ?) = ? AND instr(json_data, ?) > 0");
+            const cache::ResetOnExit reset(select);
+            select.bind(1, int(prefix.size()));
+            select.bind(2, prefix.toStdString());
+            select.bind(3, itemId.toStdString());
+            while (select.executeStep()) {
+                Entry entry{QString::fromStdString(select.getColumn(0).getString()),
+                            QString::fromStdString(select.getColumn(1).getString())};
+                const QStringView below = QStringView(entry.key).mid(prefix.size());
+                if (below.endsWith(ownKey) || !below.contains(u'#'))
+                    listing.append(std::move(entry));
+            }
+        }
+        int changed = 0;
+        for (const Entry& entry : std::as_const(listing)) {
+            const QString patched = patchListedUserDataText(entry.json, itemId, patchJson);
+            if (patched == entry.json)
+                continue;
+            c.execute("UPDATE api_cache SET json_data = ? WHERE cache_key = ?",
+                      {patched, entry.key});
+            ++changed;
+        }
+        return changed;
+    });
+}

@@ -56,8 +56,44 @@ QString AppDatabaseQueries::mergeUserData(const QString& stored, const QString& 
     }
 }
 
+namespace {
+
+using nlohmann::ordered_json;
+
+// The patch's members set in (or, when null, removed from) the item's "UserData".
+void patchItem(ordered_json& item, const ordered_json& patch) {
+    ordered_json& userData = item["UserData"];
+    if (!userData.is_object())
+        userData = ordered_json::object();
+    for (const auto& [key, value] : patch.items()) {
+        if (value.is_null())
+            userData.erase(key);
+        else
+            userData[key] = value;
+    }
+}
+
+// Patches every object of the tree whose "Id" is `itemId` (lists of items,
+// or lists under "Items"); whether one was found.
+bool patchItemsIn(ordered_json& node, const std::string& itemId, const ordered_json& patch) {
+    if (node.is_object()) {
+        const auto id = node.find("Id");
+        if (id != node.end() && id->is_string() && id->get_ref<const std::string&>() == itemId) {
+            patchItem(node, patch);
+            return true;
+        }
+    } else if (!node.is_array()) {
+        return false;
+    }
+    bool found = false;
+    for (ordered_json& child : node)
+        found = patchItemsIn(child, itemId, patch) || found;
+    return found;
+}
+
+}  // namespace
+
 QString AppDatabaseQueries::patchUserDataText(const QString& stored, const QString& patchJson) {
-    using nlohmann::ordered_json;
     const std::string storedText = stored.toStdString();
     const std::string patchText = patchJson.toStdString();
     if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(patchText))
@@ -67,16 +103,25 @@ QString AppDatabaseQueries::patchUserDataText(const QString& stored, const QStri
         const ordered_json patch = ordered_json::parse(patchText);
         if (!item.is_object() || !patch.is_object())
             return stored;
-        ordered_json& userData = item["UserData"];
-        if (!userData.is_object())
-            userData = ordered_json::object();
-        for (const auto& [key, value] : patch.items()) {
-            if (value.is_null())
-                userData.erase(key);
-            else
-                userData[key] = value;
-        }
+        patchItem(item, patch);
         return QString::fromStdString(item.dump());
+    } catch (const nlohmann::json::exception&) {
+        return stored;
+    }
+}
+
+QString AppDatabaseQueries::patchListedUserDataText(const QString& stored, const QString& itemId,
+                                                    const QString& patchJson) {
+    const std::string storedText = stored.toStdString();
+    const std::string patchText = patchJson.toStdString();
+    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(patchText))
+        return stored;
+    try {
+        ordered_json list = ordered_json::parse(storedText);
+        const ordered_json patch = ordered_json::parse(patchText);
+        if (!patch.is_object() || !patchItemsIn(list, itemId.toStdString(), patch))
+            return stored;
+        return QString::fromStdString(list.dump());
     } catch (const nlohmann::json::exception&) {
         return stored;
     }

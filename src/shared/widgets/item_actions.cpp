@@ -56,6 +56,21 @@ QString errorText(const ItemActionServices& s, const std::exception_ptr& error) 
     return localizeError(textsFor(s.localeName), error);
 }
 
+// The server has the mark: the cache keeps it before the caller reloads. A
+// cache that cannot take it is logged; the change itself stands.
+QCoro::Task<> keep(const ItemActionServices& s, QString itemId, Mark mark, bool target) {
+    if (!s.keepChange)
+        co_return;
+    UserDataChange change;
+    (mark == Mark::favorite ? change.favorite : change.played) = target;
+    try {
+        auto keeping = s.keepChange(std::move(itemId), change);
+        co_await std::move(keeping);
+    } catch (const std::exception& e) {
+        AppLogger::ui().warning(QStringLiteral("更新缓存失败"), e);
+    }
+}
+
 }  // namespace
 
 bool toggleTarget(bool current) {
@@ -112,6 +127,8 @@ QCoro::Task<> toggleMark(ItemActionServices s, QPointer<QObject> button, Mark ma
             s.errors->emitError(failure);
         co_return;
     }
+    auto keeping = keep(s, itemId, mark, target);
+    co_await std::move(keeping);
     run(onChanged);
     if (!PageGuard::onScreen(button.data()))
         co_return;
@@ -141,6 +158,8 @@ QCoro::Task<> toggleFavoriteFromMenu(ItemActionServices s, PageGuard page, QStri
             s.errors->emitError(failure);
         co_return;
     }
+    auto keeping = keep(s, itemId, Mark::favorite, toggleTarget(isFavorite));
+    co_await std::move(keeping);
     run(onFavoriteChanged);
     if (page.shown()) {
         const AppLocalizations& texts = textsFor(s.localeName);

@@ -31,8 +31,9 @@ using Action = std::function<void()>;
 enum class Mark { favorite, played };
 
 // The favourite or played button: the target is the opposite of the mark the
-// caller passed. On success `onChanged` runs, then, while `button` is on
-// screen, the success toast. On failure the warning ("收藏操作失败" or
+// caller passed. On success the cache keeps the new mark (the services'
+// keepChange), `onChanged` runs, then, while `button` is on screen, the
+// success toast. On failure the warning ("收藏操作失败" or
 // "标记已看操作失败") on "UI" and the error on the app's error channel; no
 // change action, no toast.
 QCoro::Task<> toggleMark(ItemActionServices services, QPointer<QObject> button, Mark mark,

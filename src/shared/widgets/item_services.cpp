@@ -85,6 +85,11 @@ ItemActionServices ItemActionServices::fromScope(ProviderScope& scope, ToastQueu
                                std::shared_ptr<EmbyApi> api) {
         return ::launchPlayer(*players, std::move(player), std::move(itemId), std::move(api));
     };
+    s.keepChange = [guard](QString itemId, UserDataChange change) -> QCoro::Task<> {
+        if (!guard)
+            return []() -> QCoro::Task<> { co_return; }();
+        return applyUserDataChange(*guard, std::move(itemId), change);
+    };
     return s;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/api/models/media_item.h"
 #include "core/domain/media_item.h"
+#include "core/providers/detail_user_data.h"
 #include "core/providers/playback_launcher.h"
 #include "core/providers/provider.h"
 #include "core/utils/external_player.h"
@@ -96,7 +97,8 @@ inline const Provider<MetadataDialogs> metadataDialogsProvider{"metadataDialogsP
 // scope when the action starts and held until it ends: the app's client
 // (read when asked, as the actions read it), the error channel, the toasts,
 // the external players and their launch, the player (PlaybackLauncher), the metadata dialogs,
-// the library pages' invalidation, and the locale of the texts.
+// the library pages' invalidation, the cache that keeps an accepted mark,
+// and the locale of the texts.
 struct ItemActionServices {
     std::function<std::shared_ptr<EmbyApi>()> api;
     std::shared_ptr<NetworkErrorNotifier> errors;
@@ -109,6 +111,9 @@ struct ItemActionServices {
     std::function<QCoro::Task<>(ExternalPlayer player, QString itemId,
                                 std::shared_ptr<EmbyApi> api)>
         launchPlayer;
+    // Puts a mark the server accepted into the cached item and the cached
+    // lists that hold it (applyUserDataChange); none keeps nothing.
+    std::function<QCoro::Task<>(QString itemId, UserDataChange change)> keepChange;
     // "en", "ja", "ko", "zh" or "zh_TW".
     QString localeName = QStringLiteral("en");
 

@@ -563,6 +563,60 @@ private Q_SLOTS:
         QCOMPARE(wait(db().getMediaItem(s("i"), s("T")))->jsonData, s(R"({"Id":"i"})"));
     }
 
+    // The same patch in a cached list: every object with the item's id, at
+    // any depth, and nothing else.
+    void patchListedUserDataText_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("patched");
+        QTest::newRow("a list of items")
+            << R"([{"Id":"a"},{"Id":"i","UserData":{"Played":true}}])"
+            << R"([{"Id":"a"},{"Id":"i","UserData":{"Played":true,"IsFavorite":false}}])";
+        QTest::newRow("a page under Items")
+            << R"({"Items":[{"Id":"i"}],"TotalRecordCount":1})"
+            << R"({"Items":[{"Id":"i","UserData":{"IsFavorite":false}}],"TotalRecordCount":1})";
+        QTest::newRow("listed twice")
+            << R"([{"Id":"i"},[{"Id":"i"}]])"
+            << R"([{"Id":"i","UserData":{"IsFavorite":false}},[{"Id":"i","UserData":{"IsFavorite":false}}]])";
+        QTest::newRow("another item naming it") << R"([{"Id":"a","SeriesId":"i"}])"
+                                                << R"([{"Id":"a","SeriesId":"i"}])";
+        QTest::newRow("an id that is no text") << R"([{"Id":7}])" << R"([{"Id":7}])";
+        QTest::newRow("not JSON") << "[{\"Id\":\"i\"" << "[{\"Id\":\"i\"";
+    }
+    void patchListedUserDataText() {
+        QFETCH(QString, stored);
+        QFETCH(QString, patched);
+        QCOMPARE(AppDatabaseQueries::patchListedUserDataText(stored, s("i"),
+                                                             s(R"({"IsFavorite":false})")),
+                 patched);
+    }
+
+    // The lists of the current server and user (and those of nobody) take
+    // it and keep their lifetimes; another user's and another server's stay.
+    void patchListedUserDataTouchesTheUsersEntries() {
+        db().sourceContext()->init(s("S"));
+        const QString item = s(R"([{"Id":"i"}])");
+        const QString patched = s(R"([{"Id":"i","UserData":{"IsFavorite":true}}])");
+        for (const char* key : {"next_up#u1", "person_items_p", "next_up#u2", "other#u1"})
+            wait(db().cacheApiResponse(key == std::string_view("other#u1") ? s(R"([{"Id":"j"}])")
+                                                                           : item,
+                                       s(key)));
+        db().sourceContext()->init(s("T"));
+        wait(db().cacheApiResponse(item, s("next_up#u1")));
+        db().sourceContext()->init(s("S"));
+        const auto before = wait(db().getApiCache(s("next_up#u1")));
+        _now = _now.addSecs(5);
+
+        QCOMPARE(wait(db().patchListedUserData(s("i"), s(R"({"IsFavorite":true})"), s("u1"))), 2);
+        const auto after = wait(db().getApiCache(s("next_up#u1")));
+        QCOMPARE(after->jsonData, patched);
+        QCOMPARE(after->expiresAt, before->expiresAt);
+        QCOMPARE(wait(db().getApiCache(s("person_items_p")))->jsonData, patched);
+        QCOMPARE(wait(db().getApiCache(s("next_up#u2")))->jsonData, item);
+        QCOMPARE(wait(db().getApiCache(s("other#u1")))->jsonData, s(R"([{"Id":"j"}])"));
+        db().sourceContext()->init(s("T"));
+        QCOMPARE(wait(db().getApiCache(s("next_up#u1")))->jsonData, item);
+    }
+
     void clearExpiredKeepsFreshRowsAndAccounts() {
         wait(db().cacheMediaItem(s("old"), s("{}"), s("A"), s("S"), s("movie")));
         wait(db().cacheLibrary(s("lib"), s("{}"), s("L"), s("S"), s("")));

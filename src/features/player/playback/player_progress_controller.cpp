@@ -1,8 +1,11 @@
 #include "player_progress_controller.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/api/emby_api.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/detail_user_data.h"
 #include "core/providers/playback_info_prefetch_service.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/provider_scope.h"
@@ -154,11 +157,14 @@ QCoro::Task<> PlayerProgressController::reportPlaybackStoppedToApi(QString media
         co_return;
     QPointer<PlayerProgressController> self(this);
     try {
-        auto request = _api.reportPlaybackStopped(_itemId, mediaSourceId, playSessionId,
-                                                  std::max<int64_t>(positionTicks, 0));
+        const int64_t ticks = std::max<int64_t>(positionTicks, 0);
+        auto request = _api.reportPlaybackStopped(_itemId, mediaSourceId, playSessionId, ticks);
         co_await std::move(request);
-        if (self)
-            self->logInfo(QStringLiteral("HTTP 播放停止报告成功"));
+        if (!self)
+            co_return;
+        self->logInfo(QStringLiteral("HTTP 播放停止报告成功"));
+        auto keeping = self->keepStopPosition(ticks);
+        co_await std::move(keeping);
     } catch (const std::exception& error) {
         if (self)
             self->logWarning(QStringLiteral("HTTP 播放停止报告失败: ") +
@@ -166,6 +172,25 @@ QCoro::Task<> PlayerProgressController::reportPlaybackStoppedToApi(QString media
     }
     if (self)
         self->dropPrefetch();
+}
+
+QCoro::Task<> PlayerProgressController::keepStopPosition(int64_t positionTicks) {
+    // A playback of another server's item is not this cache's.
+    if (_scope.readShared(embyApiProvider).get() != &_api)
+        co_return;
+    PlaybackStop stop{.positionTicks = positionTicks};
+    const qint64 durationMs = _scope.read(playbackStateProvider).state().durationMs();
+    if (durationMs > 0)
+        stop.playedPercentage =
+            std::clamp(double(positionTicks) / (double(durationMs) * 10'000.0) * 100.0, 0.0, 100.0);
+    QPointer<PlayerProgressController> self(this);
+    try {
+        auto keeping = applyUserDataChange(_scope, _itemId, UserDataChange{.stop = stop});
+        co_await std::move(keeping);
+    } catch (const std::exception& error) {
+        if (self)
+            self->logWarning(QStringLiteral("更新缓存失败"), error);
+    }
 }
 
 void PlayerProgressController::dropPrefetch() {

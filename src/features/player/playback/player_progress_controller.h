@@ -77,6 +77,9 @@ private:
                                          std::optional<int> audioStreamIndex,
                                          std::optional<int> subtitleStreamIndex);
     void dropPrefetch();
+    // The server has the stop: the cached item and the lists that hold it
+    // take the position.
+    QCoro::Task<> keepStopPosition(int64_t positionTicks);
 
     ProviderScope& _scope;
     EmbyApi& _api;
