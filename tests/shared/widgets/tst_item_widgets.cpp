@@ -9,8 +9,12 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/cache/app_database.h"
+#include "core/domain/media_item.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
+#include "core/providers/database_providers.h"
+#include "core/providers/home_row_keys.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/network_error_notifier.h"
 #include "shared/ui/app_scope.h"
@@ -18,6 +22,7 @@
 #include "shared/widgets/popup_stack.h"
 #include "support/fake_action_routes.h"
 #include "support/log_capture.h"
+#include "support/pending_task.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
 
@@ -291,6 +296,63 @@ private Q_SLOTS:
         QTRY_COMPARE(count(changes.constData()), 2);
         QCOMPARE(_f->server.requestsTo(path).size(), 2);
         QCOMPARE(_f->server.requestsTo(path).last().method, QByteArray("DELETE"));
+    }
+
+    // A press the server accepts leaves the mark in the cache file before
+    // the change action runs: in the cached item and in the home row that
+    // lists it; a refused one leaves both as they were.
+    void pressKeepsTheMarkInTheCache_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("favorite");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("favourite") << "favoriteButton" << 200 << true << false;
+        QTest::newRow("played") << "playedButton" << 200 << false << true;
+        QTest::newRow("favourite refused") << "favoriteButton" << 500 << false << false;
+        QTest::newRow("played refused") << "playedButton" << 500 << false << false;
+    }
+    void pressKeepsTheMarkInTheCache() {
+        QFETCH(QString, button);
+        QFETCH(int, status);
+        QFETCH(bool, favorite);
+        QFETCH(bool, played);
+        signIn(false);
+        if (status != 200) {
+            for (const char* kind : {"FavoriteItems", "PlayedItems"})
+                _f->server.on("POST", QStringLiteral("/emby/Users/{userId}/") + kind + "/{itemId}")
+                    .reply(status, nlohmann::ordered_json::object());
+        }
+        AppDatabase& database = _f->scope().read(databaseProvider);
+        domain::MediaItem movie;
+        movie.id = QStringLiteral("m1");
+        movie.name = QStringLiteral("The Matrix");
+        const QString serverId = database.sourceContext()->effectiveServerId();
+        resultOf(database.cacheMediaItem(movie.id, movie.toJsonText(), movie.name, serverId,
+                                         QStringLiteral("movie")));
+        const std::optional<RowOwner> owner = currentRowOwner(_f->scope());
+        QVERIFY(owner);
+        const QString row = rowKey(QStringLiteral("latest_items_all"), *owner).cacheKey;
+        resultOf(database.cacheApiResponse(domain::mediaItemsToJsonText({movie}), row));
+        QVERIFY(load("ItemWidgets.qml"));
+        QSignalSpy posted(&_f->scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
+        const char* changes = button == u"favoriteButton" ? "favoriteChanges" : "playedChanges";
+        click(shown(button));
+        if (status == 200)
+            QTRY_COMPARE(count(changes), 1);
+        else
+            QTRY_COMPARE(posted.count(), 1);
+
+        // Read back from the file, as the next start would.
+        AppDatabase again(std::make_shared<cache::SourceContext>(serverId), _f->databaseFile());
+        const std::optional<cache::MediaItem> item = resultOf(again.getMediaItem(movie.id, serverId));
+        QVERIFY(item);
+        const domain::MediaItem cached = domain::MediaItem::fromJsonText(item->jsonData.toStdString());
+        QCOMPARE(cached.isFavorite, favorite);
+        QCOMPARE(cached.isPlayed, played);
+        const auto listed = resultOf(again.getApiCacheItems(row));
+        QVERIFY(listed && listed->values && listed->values->size() == 1);
+        QCOMPARE(listed->values->first().isFavorite, favorite);
+        QCOMPARE(listed->values->first().isPlayed, played);
     }
 
     // A refusal: one warning, the error on the app's channel, no change action.
