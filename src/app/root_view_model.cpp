@@ -11,6 +11,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/settings_providers.h"
@@ -333,7 +334,7 @@ void RootViewModel::invalidatePlayerItem(const QString& itemId) {
 }
 
 void RootViewModel::onNetworkErrorPosted(const std::optional<QString>& kind) {
-    const AppLocalizations texts;  // the locale choice comes with the display issue
+    const AppLocalizations texts(_scope.read(localeProvider).interfaceLocaleCode());
     const auto text = _toast.onPosted(kind, _homeContextReady,
                                       _scope.read(maintenanceModeProvider).state(), texts);
     if (text) {

@@ -12,6 +12,7 @@
 #include "core/providers/auth_storage_provider.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/layout_mode.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/provider_scope.h"
@@ -228,6 +229,36 @@ private Q_SLOTS:
         errors.emit(QStringLiteral("maintenance"));
         QCOMPARE(toasts.size(), 2);
         QCOMPARE(toasts.at(1).at(0).toString(), QStringLiteral("Upgrading"));
+    }
+
+    // The toast speaks the interface language the user chose, not English.
+    void theToastFollowsTheChosenLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ja, timeout")
+            << "ja" << "timeout"
+            << QStringLiteral("リクエストがタイムアウトしました。ネットワークを確認してください");
+        QTest::newRow("zh, serverError")
+            << "zh" << "serverError" << QStringLiteral("服务器错误，请稍后重试");
+        QTest::newRow("zh_TW, networkUnavailable")
+            << "zh_TW" << "networkUnavailable" << QStringLiteral("網路無法使用");
+        QTest::newRow("ko, authExpired")
+            << "ko" << "authExpired" << QStringLiteral("세션이 만료되었습니다. 다시 로그인하세요");
+        QTest::newRow("en, maintenance")
+            << "en" << "maintenance"
+            << QStringLiteral("Server is in maintenance mode. Please try again later.");
+    }
+    void theToastFollowsTheChosenLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        resultOf(_scope->read(localeProvider).setLocaleByCode(locale));
+        QSignalSpy toasts(_root.get(), &RootViewModel::toastRequested);
+        _root->setHomeContextReady(true);
+        _scope->read(networkErrorProvider).emit(kind);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), text);
     }
 
     void aPlayerWindowShowsNoToast() {

@@ -481,11 +481,15 @@ EmbyApiHost::RedirectStep EmbyApiHost::redirectCheck(const ApiRequest& request,
 }
 
 QCoro::Task<HttpOutcome> EmbyApiHost::retryOrFail(HttpFailure failure) {
-    // The error hook.
+    // The error hook. A cancelled request is not a failure: the caller gave
+    // it up (a row rebuilt, a page closed), the client closed, or maintenance
+    // mode refused it after the 503 that started the mode was logged here.
+    // It is noted at debug only.
     const std::optional<int> status = failure.statusCode();
-    log().error((status ? QString::number(*status) : QStringLiteral("null")) + QLatin1Char(' ') +
-                    requestAddress(failure.url),
-                failure.describe());
+    log().log(failure.kind == HttpFailureKind::cancel ? LogLevel::Debug : LogLevel::Error,
+              (status ? QString::number(*status) : QStringLiteral("null")) + QLatin1Char(' ') +
+                  requestAddress(failure.url),
+              failure.describe());
     if (status == 503 && onHttpStatus)
         onHttpStatus(503, extract503Message(failure.response));
 

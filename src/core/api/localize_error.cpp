@@ -1,5 +1,7 @@
 #include "core/api/localize_error.h"
 
+#include <string_view>
+
 #include "core/api/api_exception.h"
 
 namespace {
@@ -10,13 +12,29 @@ const QString* serverMessageOf(const ApiException& e) {
     return m && !m->isEmpty() ? &*m : nullptr;
 }
 
+// The exception's own message is for the log (it is written in the client's
+// log language and may carry the network layer's raw text); the screen gets
+// the catalogue's words for what went wrong.
+QString requestFailedReason(const AppLocalizations& l10n, const ApiException& e) {
+    if (e.statusCode())
+        return l10n.errorServerBadResponseStatus(QString::number(*e.statusCode()));
+    return l10n.errorCannotConnectServer();
+}
+
+// The plain failures a request raises before it is sent, when there is no
+// signed-in user or no access token to send it with.
+bool isNotSignedIn(const std::exception& error) {
+    const std::string_view text = error.what();
+    return text == "User not authenticated" || text == "Not authenticated";
+}
+
 }  // namespace
 
 QString localizeError(const AppLocalizations& l10n, const ApiException& e) {
     const QString* server = serverMessageOf(e);
     switch (e.kind()) {
         case NetworkErrorType::unknown:
-            return server ? *server : e.message();
+            return server ? *server : l10n.errorUnknown();
         case NetworkErrorType::maintenance:
             return server ? *server : l10n.serverMaintenanceDefault();
         case NetworkErrorType::timeout:
@@ -46,14 +64,17 @@ QString localizeError(const AppLocalizations& l10n, const ApiException& e) {
             return l10n.errorServerBadResponseStatus(
                 e.statusCode() ? QString::number(*e.statusCode()) : QString());
         case NetworkErrorType::requestFailed:
-            return l10n.errorRequestFailed(e.message());
+            return l10n.errorRequestFailed(requestFailedReason(l10n, e));
     }
-    return e.message();
+    return l10n.errorUnknown();
 }
 
 QString localizeError(const AppLocalizations& l10n, const std::exception& error) {
     if (const auto* api = dynamic_cast<const ApiException*>(&error)) {
         return localizeError(l10n, *api);
+    }
+    if (isNotSignedIn(error)) {
+        return l10n.errorNotSignedIn();
     }
     return QString::fromUtf8(error.what());
 }

@@ -35,7 +35,8 @@ QCoro::Task<> SessionApiMixin::reportCapabilities() {
     Logger& log = EmbyApiHost::log();
     try {
         const ApiResponse response = co_await host().send(std::move(request));
-        if (response.statusCode == 200)
+        // A server may answer with 204 No Content: any 2xx status is a success.
+        if (response.statusCode >= 200 && response.statusCode < 300)
             log.info(QStringLiteral("上报设备能力成功"));
         else
             log.warning(QStringLiteral("上报设备能力返回非预期状态码: ") +

@@ -264,8 +264,8 @@ private Q_SLOTS:
                 QTest::addRow("%s, %d", other.request, status)
                     << QString::fromLatin1(other.request) << QString::fromLatin1(other.route)
                     << status
-                    << QStringLiteral(
-                           "Request failed: 请求失败：The server replied with status %1.")
+                    << QStringLiteral("Request failed: Server returned an unexpected "
+                                      "response (status code: %1)")
                            .arg(status);
             }
         }

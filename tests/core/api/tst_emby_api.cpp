@@ -452,6 +452,8 @@ private Q_SLOTS:
         QCOMPARE(_fixture->server.requestCount(), 1);
         QVERIFY(_fixture->clock.sleeps().isEmpty());
         QCOMPARE(log.linesContaining("请求不可重试: /Items (cancel)").size(), 1);
+        // The caller gave the request up: the error hook notes it below info.
+        QCOMPARE(log.linesContaining("[error]"), QStringList());
 
         // An already cancelled token sends nothing.
         const ApiException again =

@@ -233,8 +233,7 @@ private Q_SLOTS:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("line");
         QTest::newRow("200") << FakeReply::empty(200) << QStringLiteral("上报设备能力成功");
-        QTest::newRow("204") << FakeReply::empty(204)
-                             << QStringLiteral("上报设备能力返回非预期状态码: 204");
+        QTest::newRow("204") << FakeReply::empty(204) << QStringLiteral("上报设备能力成功");
         QTest::newRow("403") << FakeReply::text(403, QStringLiteral("no"))
                              << QStringLiteral("上报设备能力返回非预期状态码: 403");
     }
@@ -246,6 +245,9 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(!settleVoid(api->reportCapabilities()).failed());
         QCOMPARE(log.linesContaining(line).size(), 1);
+        // A success is no unexpected status.
+        if (reply.status < 300)
+            QCOMPARE(log.linesContaining(QStringLiteral("非预期状态码")), QStringList());
         const RecordedRequest r = _fixture->server.requests().last();
         QCOMPARE(r.method, QByteArray("POST"));
         QVERIFY(r.body.isEmpty());

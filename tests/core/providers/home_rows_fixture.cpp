@@ -121,8 +121,8 @@ QString HomeRowsFixture::userPath(const QString& rest) const {
 
 int HomeRowsFixture::cancelledRequestsTo(const LogCapture& log, const QString& path) {
     int count = 0;
-    for (const QString& line : log.linesContaining(QStringLiteral("HttpFailure [cancel]"))) {
-        count += line.contains(path) ? 1 : 0;
+    for (const QString& line : log.linesContaining(QStringLiteral("请求不可重试: "))) {
+        count += line.contains(path) && line.endsWith(QLatin1String(" (cancel)")) ? 1 : 0;
     }
     return count;
 }

@@ -90,8 +90,8 @@ public:
     int requestsTo(const QString& path) const { return int(server.requestsTo(path).size()); }
     QString userPath(const QString& rest) const;
 
-    // The requests to `path` the client cancelled: it logs each one as
-    // "... <path> | HttpFailure [cancel]: ...".
+    // The requests to `path` the client cancelled: the retry policy logs each
+    // one as "... 请求不可重试: <path> (cancel)".
     static int cancelledRequestsTo(const LogCapture& log, const QString& path);
 
     // Runs the event loop until `done` holds (or ten seconds pass).

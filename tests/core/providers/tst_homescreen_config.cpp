@@ -435,23 +435,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("key");  // its catalogue text, with the failure's message
-        QTest::newRow("a section, a server error") << "section" << 500 << "en"
-                                                   << "errorRequestFailed";
+        QTest::addColumn<QString>("expected");
+        const QString serverError = QStringLiteral(
+            "Request failed: Server returned an unexpected response (status code: 500)");
+        QTest::newRow("a section, a server error") << "section" << 500 << "en" << serverError;
         QTest::newRow("a section, refused") << "section" << 403 << "en"
-                                            << "errorInsufficientPermissions";
-        QTest::newRow("the order, a server error") << "order" << 500 << "en"
-                                                   << "errorRequestFailed";
+                                            << "Insufficient permissions";
+        QTest::newRow("the order, a server error") << "order" << 500 << "en" << serverError;
         QTest::newRow("the order, refused") << "order" << 403 << "en"
-                                            << "errorInsufficientPermissions";
+                                            << "Insufficient permissions";
         QTest::newRow("a section, in Japanese") << "section" << 403 << "ja"
-                                                << "errorInsufficientPermissions";
+                                                << QStringLiteral("権限がありません");
     }
     void aFailedWritesToastIsItsLocalizedError() {
         QFETCH(QString, edit);
         QFETCH(int, status);
         QFETCH(QString, locale);
-        QFETCH(QString, key);
+        QFETCH(QString, expected);
         resultOf(f().scope().read(localeProvider).setLocaleByCode(locale));
         QVERIFY(loaded());
         const bool section = edit == QLatin1String("section");
@@ -472,8 +472,7 @@ private Q_SLOTS:
         QVERIFY(failure);
         const AppLocalizations l10n(locale);
         QCOMPARE(toasts.first().first().toString(), localizeError(l10n, *failure));
-        QCOMPARE(toasts.first().first().toString(),
-                 l10n.text(key.toStdString(), QStringList{failure->message()}));
+        QCOMPARE(toasts.first().first().toString(), expected);
     }
 };
 

@@ -206,9 +206,11 @@ private Q_SLOTS:
         QCOMPARE(published, QList<QStringList>{QStringList{"new"}});
         QCOMPARE(posted.count(), 0);
         QVERIFY(!slot.hasError());
-        // The first request was aborted, not left to run out.
+        // The first request was aborted, not left to run out; giving it up
+        // is no error of the network and is not logged as one.
         QCOMPARE(HomeRowsFixture::cancelledRequestsTo(log, "/Items/Latest"), 1);
         QCOMPARE(latestRequests(), 2);
+        QCOMPARE(log.linesContaining(QStringLiteral("[error]")), QStringList());
     }
 
     // Members go with their scope; one that goes during its first load

@@ -3,7 +3,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include "core/api/emby_api.h"
 #include "core/foundation/ordered_json.h"
+#include "core/providers/locale_notifier.h"
 #include "core/providers/player_state_providers.h"
 #include "core/providers/settings_providers.h"
 #include "core/settings/playback_settings_store.h"
@@ -481,6 +483,35 @@ private Q_SLOTS:
         QVERIFY(!o.error().state().hasError());
         QVERIFY(o.opened());
         QCOMPARE(o.requests("/emby/Items/item-1/PlaybackInfo"), 2);
+    }
+
+    // A player window without a sign-in (nothing stored for the active
+    // server) sends nothing and says why, in the interface language.
+    void withoutASignInThePageSaysSo_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en") << "en" << "Load Failed: Not signed in, please sign in first";
+        QTest::newRow("ja") << "ja"
+                            << QStringLiteral("読み込みに失敗しました：ログインしていません。"
+                                              "先にログインしてください");
+        QTest::newRow("zh_TW") << "zh_TW" << QStringLiteral("載入失敗：尚未登入，請先登入");
+    }
+    void withoutASignInThePageSaysSo() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        OpenFixture o;
+        resultOf(o.f.scope->read(localeProvider).setLocaleByCode(locale));
+        o.f.api->accessToken.reset();
+        o.f.server.clearRequests();
+        LogCapture console;
+        o.open("item-1");
+        QTRY_VERIFY(o.error().state().hasError());
+        QCOMPARE(o.error().state().initErrorText(), text);
+        QCOMPARE(o.f.server.requests().size(), 0);
+        QVERIFY(o.engine->names("open").isEmpty());
+        // The log keeps the plain reason.
+        QCOMPARE(console.linesContaining("播放初始化失败: itemId=item-1").size(), 1);
+        QCOMPARE(console.linesContaining("User not authenticated").size(), 1);
     }
 
     void aRetryDoesNotUseTheConsumedPrefetch() {

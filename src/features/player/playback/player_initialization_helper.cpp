@@ -129,11 +129,23 @@ PlayerInitializationHelper::StartFutures PlayerInitializationHelper::buildStartF
     const std::shared_ptr<MediaServer> media = server();
     const QString itemId = _launch.itemId;
     const CancelToken token = _options.cancelToken;
+    // A player window whose sign-in is missing (none stored for the active
+    // server, or a record without a token) asks nothing: the server would only
+    // refuse, or with no address the request could not even be made.
+    const bool signedIn = [this] {
+        if (!_options.credentials)
+            return true;
+        const std::optional<QString> accessToken = _options.credentials().accessToken;
+        return accessToken && !accessToken->isEmpty();
+    }();
+    const QString notSignedIn = QStringLiteral("User not authenticated");
     auto itemRequest = [&](bool withChapters) -> QFuture<domain::MediaItem> {
         if (_launch.mediaItem)
             return readyFuture(*_launch.mediaItem);
         if (!media)
             return futureOf(failing<domain::MediaItem>(QStringLiteral("no media server")));
+        if (!signedIn)
+            return futureOf(failing<domain::MediaItem>(notSignedIn));
         return futureOf(withChapters ? media->getItemWithChapters(itemId, token)
                                      : media->getItem(itemId, token));
     };
@@ -148,6 +160,9 @@ PlayerInitializationHelper::StartFutures PlayerInitializationHelper::buildStartF
     } else if (usePrefetch && _launch.prefetchFuture) {
         futures.info = *_launch.prefetchFuture;
         futures.item = itemRequest(false);
+    } else if (media && !signedIn) {
+        futures.info = futureOf(failing<domain::PlaybackInfo>(notSignedIn));
+        futures.item = itemRequest(true);
     } else {
         futures.info =
             media ? futureOf(media->getPlaybackInfo(itemId, token))
