@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/api/api_exception.h"
+#include "core/api/playback_api_mixin.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ QString requestFailedReason(const AppLocalizations& l10n, const ApiException& e)
 bool isNotSignedIn(const std::exception& error) {
     const std::string_view text = error.what();
     return text == "User not authenticated" || text == "Not authenticated";
+}
+
+QString playbackRefusal(const AppLocalizations& l10n, const PlaybackInfoError& e) {
+    const QString& code = e.errorCode();
+    if (code == u"NotAllowed")
+        return l10n.playbackNotAllowed();
+    if (code == u"NoCompatibleStream")
+        return l10n.playbackNoCompatibleStream();
+    if (code == u"RateLimitExceeded")
+        return l10n.playbackRateLimited();
+    return l10n.playbackInfoFailed(code);
 }
 
 }  // namespace
@@ -72,6 +84,9 @@ QString localizeError(const AppLocalizations& l10n, const ApiException& e) {
 QString localizeError(const AppLocalizations& l10n, const std::exception& error) {
     if (const auto* api = dynamic_cast<const ApiException*>(&error)) {
         return localizeError(l10n, *api);
+    }
+    if (const auto* refusal = dynamic_cast<const PlaybackInfoError*>(&error)) {
+        return playbackRefusal(l10n, *refusal);
     }
     if (isNotSignedIn(error)) {
         return l10n.errorNotSignedIn();

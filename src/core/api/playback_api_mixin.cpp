@@ -47,6 +47,10 @@ nlohmann::ordered_json PlaybackApiMixin::playbackInfoBody() const {
     return body;
 }
 
+PlaybackInfoError::PlaybackInfoError(QString errorCode)
+    : std::runtime_error(PlaybackApiMixin::handlePlaybackError(errorCode).toStdString()),
+      _errorCode(std::move(errorCode)) {}
+
 QString PlaybackApiMixin::handlePlaybackError(const QString& errorCode) {
     if (errorCode == u"NotAllowed")
         return QStringLiteral("没有播放权限");
@@ -66,7 +70,7 @@ QCoro::Task<api::PlaybackInfo> PlaybackApiMixin::getPlaybackInfo(QString itemId,
     const ApiResponse response = co_await h.send(std::move(request));
     api::PlaybackInfo info = co_await h.safeMapData(response, &reply::record<api::PlaybackInfo>);
     if (info.errorCode)
-        throw std::runtime_error(handlePlaybackError(*info.errorCode).toStdString());
+        throw PlaybackInfoError(*info.errorCode);
     co_return info;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stdexcept>
 
 #include <QCoro/QCoroTask>
 
@@ -10,13 +11,24 @@
 #include "core/api/emby_api_host.h"
 #include "core/api/models/playback_models.h"
 
+// The refusal a playback-information reply carries in its "ErrorCode". Its
+// message is the client's log text; the screens word it from the code.
+class PlaybackInfoError : public std::runtime_error {
+public:
+    explicit PlaybackInfoError(QString errorCode);
+    const QString& errorCode() const { return _errorCode; }
+
+private:
+    QString _errorCode;
+};
+
 // Prepares a playback: the playback information of an item, and the stream,
 // image and subtitle addresses the player and the views open. The client
 // never asks for a transcode; the stream address always asks for the file.
 class PlaybackApiMixin : public EmbyApiMixin {
 public:
-    // POST /Items/{id}/PlaybackInfo. Throws std::runtime_error with the text of
-    // handlePlaybackError when the reply carries an error code, ApiException
+    // POST /Items/{id}/PlaybackInfo. Throws PlaybackInfoError (its message the
+    // text of handlePlaybackError) when the reply carries an error code, ApiException
     // for transport and HTTP failures.
     QCoro::Task<api::PlaybackInfo> getPlaybackInfo(QString itemId, CancelToken cancel = {});
 

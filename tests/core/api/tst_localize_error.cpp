@@ -191,6 +191,35 @@ private Q_SLOTS:
         QCOMPARE(localizeError(en, std::exception_ptr()), QString());
     }
 
+    // A playback-information refusal keeps its log text but is worded from
+    // its code in the interface language.
+    void playbackRefusalsAreWordedFromTheirCode_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en not allowed") << "en" << "NotAllowed"
+                                        << "You are not allowed to play this item";
+        QTest::newRow("en rate limit") << "en" << "RateLimitExceeded"
+                                       << "Too many requests, please try again later";
+        QTest::newRow("en other code") << "en" << "Teapot"
+                                       << "Could not get the playback information (Teapot)";
+        QTest::newRow("ja no stream")
+            << "ja" << "NoCompatibleStream"
+            << "サーバーにこの動画と互換性のあるストリームがありません。ファイルまたはサーバーのトランス"
+               "コード設定を確認してください";
+        QTest::newRow("zh not allowed") << "zh" << "NotAllowed" << "没有播放权限";
+    }
+
+    void playbackRefusalsAreWordedFromTheirCode() {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        const PlaybackInfoError refusal(code);
+        QCOMPARE(QString::fromUtf8(refusal.what()), PlaybackApiMixin::handlePlaybackError(code));
+        QCOMPARE(localizeError(AppLocalizations(locale), std::make_exception_ptr(refusal)),
+                 expected);
+    }
+
     // Other catalogues word the same kinds in their language; a key the
     // catalogue lacks shows as itself.
     void otherLanguagesAndUnknownKeys() {
