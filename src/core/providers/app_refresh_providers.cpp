@@ -151,8 +151,10 @@ void ScopeRefreshActions::forgetPreviousSession() {
         if (_scope.has(heroItemsProvider)) {
             _scope.read(heroItemsProvider).followSession();
         }
-        // After a sign-out the lists are empty already (their rebuild for
-        // nobody asked nothing); after a signed-in user they are that user's.
+        // These keep their last list while they load again, and their views
+        // hide a list of another owner; they are rebuilt when a signed-in
+        // user's lists are held. After a sign-out they hold nobody's (empty,
+        // read without asking anything), and the sign-in's refresh loads them.
         _listsRebuiltFor.reset();
         const bool previousWasSomeone = _lastOwner && _lastOwner->has_value();
         if (previousWasSomeone && *_lastOwner != owner) {
