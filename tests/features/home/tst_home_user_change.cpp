@@ -4,6 +4,7 @@
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/homescreen_config_notifier.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/server_connection_manager.h"
 #include "core/providers/user_notifier.h"
 #include "features/home/home_fixture.h"
 #include "features/home/home_sections.h"
@@ -57,6 +58,8 @@ QStringList idsOf(const QList<domain::MediaLibrary>& libraries) {
 class TestHomeUserChange : public QObject {
     Q_OBJECT
 
+    // A second saved server with the same two accounts; bob's sign-in to it is stored.
+    FakeEmbyServer _other;
     std::optional<SignInFixture> _f;
     std::unique_ptr<HomeSectionsModel> _model;
     QList<Shown> _shown;
@@ -78,15 +81,15 @@ class TestHomeUserChange : public QObject {
 
     // Her sections: my media, then the latest media; his: the latest media,
     // continue watching, my media as buttons.
-    void serveTwoUsers() {
-        fake_routes::installSignIn(_f->server, {kAlice, kBob});
-        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
+    static void serveTwoUsers(FakeEmbyServer& server) {
+        fake_routes::installSignIn(server, {kAlice, kBob});
+        server.on("GET", QStringLiteral("/emby/Users/{userId}/Views"))
             .handle([](const RecordedRequest& request) {
                 return request.params.value(QStringLiteral("userId")) == kAlice.userId
                            ? HomeFixture::viewsReply({"lib-a1", "lib-a2"})
                            : HomeFixture::viewsReply({"lib-b1"});
             });
-        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+        server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
             .handle([](const RecordedRequest& request) {
                 const bool alice = request.params.value(QStringLiteral("id")) == kAlice.userId;
                 Json prefs = alice ? Json{{"homesection0", "smalllibrarytiles"},
@@ -107,8 +110,11 @@ private Q_SLOTS:
     void init() {
         _f.emplace();
         _f->refreshes.reset();  // the app's own home rows and layout
-        serveTwoUsers();
-        _f->saveServers({SignInFixture::entry("a", _f->server.origin())});
+        serveTwoUsers(_f->server);
+        serveTwoUsers(_other);
+        _f->saveServers({SignInFixture::entry("a", _f->server.origin()),
+                         SignInFixture::entry("b", _other.origin())});
+        _f->storeSignIn("b", kBob.accessToken, kBob.userId, kBob.name);
         _f->setActive("a");
         _f->context().init("a");
         _f->storeSignIn("a");
@@ -120,12 +126,14 @@ private Q_SLOTS:
     }
 
     void theNextUserNeverSeesThePreviousOnesHome_data() {
-        QTest::addColumn<bool>("signOutFirst");
-        QTest::newRow("sign-out, then another user signs in") << true;
-        QTest::newRow("another user signs in over the session") << false;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("sign-out, then another user signs in") << "signOut";
+        QTest::newRow("another user signs in over the session") << "switchUser";
+        QTest::newRow("a switch to another server's user") << "switchServer";
     }
     void theNextUserNeverSeesThePreviousOnesHome() {
-        QFETCH(bool, signOutFirst);
+        QFETCH(QString, change);
+        const bool signOutFirst = change == QLatin1String("signOut");
         QVERIFY(_f->user().state().isLoggedIn);
         _model = std::make_unique<HomeSectionsModel>(_f->scope());
         const QStringList aliceRows{"0:myMedia", "1:latest:lib-a1", "1:latest:lib-a2"};
@@ -146,7 +154,12 @@ private Q_SLOTS:
             resultOf(_f->user().logout());
             QVERIFY(!_f->user().state().isLoggedIn);
         }
-        QVERIFY(resultOf(_f->user().login(QStringLiteral("bob"), QStringLiteral("pw-2"))));
+        if (change == QLatin1String("switchServer")) {
+            QVERIFY(resultOf(scope.read(serverConnectionManagerProvider).switchServer("b")));
+        } else {
+            QVERIFY(resultOf(_f->user().login(QStringLiteral("bob"), QStringLiteral("pw-2"))));
+        }
+        QCOMPARE(_f->user().state().userId(), kBob.userId);
         const QStringList bobRows{"0:latest:lib-b1", "1:resume", "2:myMedia"};
         QVERIFY2(QTest::qWaitFor([&] { return now().rows == bobRows; }, 10000),
                  qPrintable(now().text()));
@@ -166,8 +179,10 @@ private Q_SLOTS:
         QVERIFY(sawBob);
         QCOMPARE(sawNobody, signOutFirst);
         // Bob's home was read with his own token only.
-        for (const RecordedRequest& request : _f->server.requestsTo("/emby/Users/user-2/Views"))
-            QCOMPARE(fake_routes::tokenOf(request), kBob.accessToken);
+        for (const FakeEmbyServer* server : {&_f->server, &_other}) {
+            for (const RecordedRequest& request : server->requestsTo("/emby/Users/user-2/Views"))
+                QCOMPARE(fake_routes::tokenOf(request), kBob.accessToken);
+        }
     }
 };
 
