@@ -70,8 +70,10 @@ ProviderScope& SignInFixture::scope() {
             databaseProvider.overrideWith(_database),
             serverIdContextProvider.overrideWith(_context),
             authStorageProvider.overrideWith(_storage),
-            signInRefreshesProvider.overrideWith(refreshes),
             updateServiceProvider.overrideWith(updates)};
+        if (refreshes) {
+            overrides.push_back(signInRefreshesProvider.overrideWith(refreshes));
+        }
         _scope = std::make_unique<ProviderScope>(std::move(overrides));
     }
     return *_scope;

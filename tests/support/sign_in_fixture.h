@@ -52,6 +52,8 @@ public:
     TestClock clock;
     ScriptedRandom random;
     SettingsFixture settings;
+    // Reset before the scope's first use, the sign-in refreshes the app's
+    // own home rows, layout and lists.
     std::shared_ptr<RecordingSignInRefreshes> refreshes =
         std::make_shared<RecordingSignInRefreshes>();
     // The scope's update service: its phase is set by the test.

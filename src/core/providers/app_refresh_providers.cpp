@@ -1,7 +1,9 @@
 #include "core/providers/app_refresh_providers.h"
 
+#include "core/api/emby_api.h"
 #include "core/cache/media_cache_service.h"
 #include "core/cache/reconciliation_service.h"
+#include "core/cache/source_context.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/database_providers.h"
 #include "core/providers/display_settings_notifier.h"
@@ -9,6 +11,7 @@
 #include "core/providers/home_row_notifiers.h"
 #include "core/providers/homescreen_config_notifier.h"
 #include "core/providers/latest_items_providers.h"
+#include "core/providers/library_row_providers.h"
 #include "core/providers/next_up_providers.h"
 #include "core/providers/reconciliation_providers.h"
 #include "core/utils/fire_and_forget.h"
@@ -90,13 +93,11 @@ QCoro::Task<> ScopeRefreshActions::refreshHomeData() {
     if (!scope) {
         co_return;
     }
-    _scope.invalidate(latestItemsProvider);
-    for (const FutureProvider<QList<domain::MediaItem>>* row :
-         {&nextUpProvider, &resumeMoviesProvider, &resumeEpisodesProvider, &resumeAudioProvider}) {
-        _scope.invalidate(*row);
-    }
-    for (const FavoriteItemsFamily* favorites : favoriteItemsProviders()) {
-        _scope.invalidate(*favorites);
+    // Rebuilt for this owner already when the sign-in changed the user.
+    const bool listsRebuilt = _listsRebuiltFor && _listsRebuiltFor == sessionOwner();
+    _listsRebuiltFor.reset();
+    if (!listsRebuilt) {
+        rebuildItemLists();
     }
     invalidateLibraryPages();
     // The layout is per user and server; a sign-in that changed either loads it anew.
@@ -108,6 +109,67 @@ QCoro::Task<> ScopeRefreshActions::refreshHomeData() {
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+}
+
+void ScopeRefreshActions::rebuildItemLists() {
+    _scope.invalidate(latestItemsProvider);
+    for (const FutureProvider<QList<domain::MediaItem>>* row :
+         {&nextUpProvider, &resumeMoviesProvider, &resumeEpisodesProvider, &resumeAudioProvider}) {
+        _scope.invalidate(*row);
+    }
+    for (const FavoriteItemsFamily* favorites : favoriteItemsProviders()) {
+        _scope.invalidate(*favorites);
+    }
+}
+
+std::optional<RowOwner> ScopeRefreshActions::sessionOwner() const {
+    // A client nobody has made holds no sign-in; this does not make it.
+    if (!_scope.has(embyApiProvider)) {
+        return std::nullopt;
+    }
+    return rowOwner(_scope.read(embyApiProvider), _scope.read(serverIdContextProvider));
+}
+
+void ScopeRefreshActions::forgetPreviousSession() {
+    try {
+        const std::optional<RowOwner> owner = sessionOwner();
+        // The layout first: the home sections never pair the new user's rows
+        // with the previous user's layout.
+        if (_scope.has(homescreenConfigProvider)) {
+            HomescreenConfigNotifier& config = _scope.read(homescreenConfigProvider);
+            if (config.cacheKey() != config.loadedKey()) {
+                _scope.invalidate(homescreenConfigProvider);
+            }
+        }
+        if (_scope.has(librariesProvider)) {
+            _scope.read(librariesProvider).followSession();
+        }
+        if (_scope.has(resumeItemsProvider)) {
+            _scope.read(resumeItemsProvider).followSession();
+        }
+        if (_scope.has(heroItemsProvider)) {
+            _scope.read(heroItemsProvider).followSession();
+        }
+        // These keep their last list while they load again, and their views
+        // hide a list of another owner; they are rebuilt when a signed-in
+        // user's lists are held. After a sign-out they hold nobody's (empty,
+        // read without asking anything), and the sign-in's refresh loads them.
+        _listsRebuiltFor.reset();
+        const bool previousWasSomeone = _lastOwner && _lastOwner->has_value();
+        if (previousWasSomeone && *_lastOwner != owner) {
+            rebuildItemLists();
+            for (const LibraryItemsFamily* rows :
+                 {&libraryPreviewEpisodesProvider, &libraryRecentEpisodesProvider,
+                  &libraryLatestItemsProvider, &libraryResumeItemsProvider}) {
+                _scope.invalidate(*rows);
+            }
+            _scope.invalidate(libraryMovieRecommendationsProvider);
+            _listsRebuiltFor = owner;
+        }
+        _lastOwner = owner;
+    } catch (const std::exception& error) {
+        log().warning(QStringLiteral("切换用户后清理首页数据失败"), error);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
+#include "core/providers/home_row_keys.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/user_notifier.h"
 #include "core/providers/websocket_providers.h"
@@ -31,9 +33,24 @@ public:
     // to another user or server. The first refresh failure is then thrown.
     QCoro::Task<> refreshHomeData() override;
     QCoro::Task<> loadHidePlayedInLatest() override;
+    // The home layout loaded anew when it belongs to another user or server,
+    // then the libraries, continue-watching and hero rows emptied of another
+    // owner's list; when the previous owner was a signed-in user, the item
+    // lists, the resumable rows and the library pages' rows are rebuilt for
+    // the new one too (the refresh after the sign-in then leaves them be).
+    void forgetPreviousSession() override;
 
 private:
+    // The user and server the client is signed in to now; none while nobody
+    // is (or no client has been made yet).
+    std::optional<RowOwner> sessionOwner() const;
+    void rebuildItemLists();
+
     ProviderScope& _scope;
+    // The owner the last forgetPreviousSession() found, once it ran.
+    std::optional<std::optional<RowOwner>> _lastOwner;
+    // The owner the item lists were just rebuilt for by it.
+    std::optional<RowOwner> _listsRebuiltFor;
 };
 
 // What the server events start (tests hand in their own).

@@ -16,29 +16,13 @@ FutureItemsRow::FutureItemsRow(std::shared_ptr<Slot> slot, OwnerOf owner, QObjec
 void FutureItemsRow::sync() {
     const std::optional<RowOwner> owner = _owner ? _owner() : std::nullopt;
     const AsyncValue<QList<domain::MediaItem>>& state = _slot->state();
-    if (state.hasData() && state.value) {
-        _model.setItems(*state.value);
-        _shownFor = owner;
-    } else if (owner != _shownFor) {
-        _model.setItems({});
-        _shownFor = owner;
-    }
+    followRowList(state.hasData() ? state.value : std::nullopt, owner, _shownFor,
+                  [this](const QList<domain::MediaItem>& items) { _model.setItems(items); });
 }
 
 std::shared_ptr<FutureItemsRow> makeFutureItemsRow(ProviderScope& scope,
                                                    std::shared_ptr<FutureItemsRow::Slot> slot) {
-    QPointer<ProviderScope> within(&scope);
-    auto owner = [within]() -> std::optional<RowOwner> {
-        if (!within) {
-            return std::nullopt;
-        }
-        try {
-            return currentRowOwner(*within);
-        } catch (...) {
-            return std::nullopt;  // a scope without a server or database shows nothing
-        }
-    };
-    return std::make_shared<FutureItemsRow>(std::move(slot), std::move(owner));
+    return std::make_shared<FutureItemsRow>(std::move(slot), rowOwnerOf(scope));
 }
 
 #include "moc_future_items_row.cpp"

@@ -1,5 +1,7 @@
 #include "core/providers/home_row_keys.h"
 
+#include <QPointer>
+
 #include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/source_context.h"
@@ -44,6 +46,20 @@ std::optional<RowOwner> currentRowOwner(ProviderScope& scope) {
     std::shared_ptr<MediaServer> server = scope.readShared(mediaServerProvider);
     std::shared_ptr<AppDatabase> database = scope.readShared(databaseProvider);
     return rowOwner(*server, *database->sourceContext());
+}
+
+std::function<std::optional<RowOwner>()> rowOwnerOf(ProviderScope& scope) {
+    QPointer<ProviderScope> within(&scope);
+    return [within]() -> std::optional<RowOwner> {
+        if (!within) {
+            return std::nullopt;
+        }
+        try {
+            return currentRowOwner(*within);
+        } catch (...) {
+            return std::nullopt;  // a scope without a server or database shows nothing
+        }
+    };
 }
 
 std::shared_ptr<HomeRowFlags> createHomeRowFlags(ProviderScope&) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,27 @@ std::optional<RowOwner> rowOwner(const MediaServer& server, const cache::SourceC
 std::optional<RowOwner> rowOwner(const EmbyApi& api, const cache::SourceContext& context);
 // The same for the scope's media server and the database's source context.
 std::optional<RowOwner> currentRowOwner(ProviderScope& scope);
+// currentRowOwner of `scope` whenever called: none once the scope has gone,
+// or while it has no server or database to ask.
+std::function<std::optional<RowOwner>()> rowOwnerOf(ProviderScope& scope);
+
+// A view over a row that keeps its last list while it loads again, at a
+// change of the row's state: the view shows the row's list (`rowList`, none
+// while the row loads or failed) when there is one; otherwise the view's list
+// goes (an empty one is shown) when it was shown for another owner than the
+// one the rows read for now (`now`), and stays otherwise. `shownFor` (whose
+// list the view shows) follows.
+template <typename List, typename Show>
+void followRowList(const std::optional<List>& rowList, const std::optional<RowOwner>& now,
+                   std::optional<RowOwner>& shownFor, Show show) {
+    if (rowList) {
+        shownFor = now;
+        show(*rowList);
+    } else if (now != shownFor) {
+        shownFor = now;
+        show(List());
+    }
+}
 
 // The refresh flags of one kind of self-refreshing row, by flag key. A set flag
 // says: a background refresh has just rewritten this entry and rebuilt its

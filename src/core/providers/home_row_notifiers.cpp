@@ -67,6 +67,26 @@ std::optional<QList<T>> CacheFirstRow<T>::currentList() const {
 }
 
 template <typename T>
+std::optional<RowOwner> CacheFirstRow<T>::currentOwner() const {
+    return rowOwner(*_s.server(), *_s.database()->sourceContext());
+}
+
+template <typename T>
+bool CacheFirstRow<T>::holdsCurrentOwner() const {
+    return !_shownFor || *_shownFor == currentOwner();
+}
+
+template <typename T>
+void CacheFirstRow<T>::followSession() {
+    const std::optional<RowOwner> owner = currentOwner();
+    const bool otherShown = _shownFor && *_shownFor != owner;
+    const bool otherLoading = _loadFor && *_loadFor != owner;
+    if (otherShown || otherLoading) {
+        rebuild();
+    }
+}
+
+template <typename T>
 void CacheFirstRow<T>::publish(const List& list, const RowOwner& owner) {
     _shownFor = owner;
     this->setState(AsyncValue<List>{AsyncStatus::data, list, nullptr});
@@ -93,8 +113,13 @@ template <typename T>
 void CacheFirstRow<T>::rebuild() {
     const quint64 load = ++_load;
     _buildInFlight = true;
-    const AsyncValue<List>& s = this->state();
-    this->setState(AsyncValue<List>{AsyncStatus::loading, s.value, nullptr});
+    // Another owner's list is not carried into the load, not even while it runs.
+    std::optional<List> kept = this->state().value;
+    if (_shownFor && *_shownFor != currentOwner()) {
+        kept.reset();
+        _shownFor.reset();
+    }
+    this->setState(AsyncValue<List>{AsyncStatus::loading, std::move(kept), nullptr});
     fireAndForget(runBuild(load), log(), rowName() + QStringLiteral(": build 失败"),
                   LogLevel::Warning);
 }
@@ -105,6 +130,7 @@ QCoro::Task<> CacheFirstRow<T>::runBuild(quint64 load) {
     const std::shared_ptr<MediaServer> server = _s.server();
     const std::shared_ptr<AppDatabase> database = _s.database();
     const std::optional<RowOwner> owner = rowOwner(*server, *database->sourceContext());
+    _loadFor = owner;
     if (!owner) {
         _buildInFlight = false;
         _shownFor.reset();
@@ -167,6 +193,7 @@ QCoro::Task<> CacheFirstRow<T>::refresh() {
     }
     forgetOtherOwner(*owner, false);
     const quint64 load = ++_load;
+    _loadFor = owner;
     const RowKey key = rowKey(baseKey(*owner), *owner);
     QCoro::Task<std::optional<List>> fetching =
         fetchAndSet(load, server, database, *owner, key, QStringLiteral("refresh"));

@@ -63,6 +63,14 @@ public:
     bool buildInFlight() const { return _buildInFlight; }
     // The list shown, or none while the row loads or failed.
     std::optional<List> currentList() const;
+    // Whether what the row holds (a list, or nothing yet) is for the user and
+    // server the client is signed in to now.
+    bool holdsCurrentOwner() const;
+    // The client's sign-in changed: a list shown, or a load running, for
+    // another owner goes at once, and a build for the owner of now (an empty
+    // list while nobody is signed in) takes over. Nothing happens while the
+    // row is the current owner's.
+    void followSession();
 
 protected:
     // "libraries", "heroItems", "resumeItems": the start of the info lines.
@@ -96,6 +104,7 @@ private:
                                                  std::shared_ptr<AppDatabase> database,
                                                  RowOwner owner, RowKey key, QString path);
     bool isCurrent(quint64 load) const { return load == _load; }
+    std::optional<RowOwner> currentOwner() const;
     void publish(const List& list, const RowOwner& owner);
     // Empties the row when it shows another owner's list.
     void forgetOtherOwner(const RowOwner& owner, bool building);
@@ -105,6 +114,8 @@ private:
     bool _buildInFlight = false;
     // Whose list is shown (none before anything was and after a signed-out build).
     std::optional<RowOwner> _shownFor;
+    // Whom the newest load reads for (none for a signed-out build).
+    std::optional<RowOwner> _loadFor;
 };
 
 // The user's libraries (top-level views). Entry "user_views_" + server id, 7

@@ -182,10 +182,20 @@ QCoro::Task<HomescreenConfigState> HomescreenConfigNotifier::loadFromServer() {
     co_return config;
 }
 
+void HomescreenConfigNotifier::throwIfUserChanged(const HomescreenServerClient& client,
+                                                  const QString& userId) {
+    // The client is the app's one: what it read for one user is not written
+    // back under the next one's sign-in.
+    if (client.userId().value_or(QString()) != userId) {
+        throw std::runtime_error("the signed-in user changed");
+    }
+}
+
 QCoro::Task<> HomescreenConfigNotifier::writeSection(std::shared_ptr<HomescreenServerClient> client,
                                                      QString userId, int index, QString value) {
     QCoro::Task<Json> reading = client->getDisplayPreferences(userId);
     Json preferences = co_await std::move(reading);
+    throwIfUserChanged(*client, userId);
     if (!preferences.is_object()) {
         preferences = Json::object();
     }
@@ -202,8 +212,10 @@ QCoro::Task<> HomescreenConfigNotifier::writeSection(std::shared_ptr<HomescreenS
 
 QCoro::Task<> HomescreenConfigNotifier::writeOrderedViews(
     std::shared_ptr<HomescreenServerClient> client, QStringList ids) {
+    const QString userId = client->userId().value_or(QString());
     QCoro::Task<Json> reading = client->getUserConfiguration();
     Json configuration = co_await std::move(reading);
+    throwIfUserChanged(*client, userId);
     if (!configuration.is_object()) {
         configuration = Json::object();
     }

@@ -109,8 +109,10 @@ void HomescreenConfigNotifier::publish(HomescreenConfigState config) {
 void HomescreenConfigNotifier::rebuild() {
     const quint64 generation = ++_generation;
     const QString key = cacheKey();
-    // Another user's or server's layout is not shown while this one loads.
+    // Another user's or server's layout is not shown while this one loads,
+    // nor is it what this one's failed edits go back to.
     if (key != _loadedKey) {
+        _confirmed.reset();
         setState(AsyncValue<HomescreenConfigState>{});
     }
     fireAndForget(runBuild(generation, key), AppLogger::general(),
@@ -125,7 +127,7 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
         // Nobody is signed in: the default layout, and nothing read or written.
         _loadedKey = key;
         publish(HomescreenConfigState{});
-        if (_pending.empty()) {
+        if (!editPendingFor(key)) {
             _confirmed = HomescreenConfigState{};
         }
         Q_EMIT buildFinished();
@@ -157,7 +159,7 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
         if (!cached) {
             publish(HomescreenConfigState{});
         }
-        if (_pending.empty()) {
+        if (!editPendingFor(key)) {
             _confirmed = valueOrDefault();
         }
         Q_EMIT buildFinished();
@@ -170,10 +172,19 @@ QCoro::Task<> HomescreenConfigNotifier::runBuild(quint64 generation, QString key
         saveToCache(key, *server);
         publish(*server);
     }
-    if (_pending.empty()) {
+    if (!editPendingFor(key)) {
         _confirmed = *server;
     }
     Q_EMIT buildFinished();
+}
+
+bool HomescreenConfigNotifier::editPendingFor(const QString& key) const {
+    for (const Edit& edit : _pending) {
+        if (edit.key == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HomescreenConfigNotifier::laterEditOf(const QString& field, quint64 ticket) const {
@@ -195,7 +206,7 @@ QCoro::Task<> HomescreenConfigNotifier::setSection(int index, QString value) {
 
     const quint64 ticket = ++_issued;
     const QString field = sectionKey(index);
-    _pending.push_back(Edit{ticket, field});
+    _pending.push_back(Edit{ticket, field, _loadedKey});
     auto write = [this, index, value]() -> QCoro::Task<> {
         std::shared_ptr<HomescreenServerClient> client = _s.client ? _s.client() : nullptr;
         if (!client || !client->userId()) {
@@ -204,7 +215,7 @@ QCoro::Task<> HomescreenConfigNotifier::setSection(int index, QString value) {
         return writeSection(client, *client->userId(), index, value);
     };
     QCoro::Task<> syncing = syncEdit(
-        ticket, field, std::move(write),
+        ticket, field, _loadedKey, std::move(write),
         [index, value](HomescreenConfigState& confirmed) { confirmed.sections[index] = value; },
         [index](HomescreenConfigState& shown, const HomescreenConfigState& confirmed) {
             shown.sections[index] = confirmed.sections.at(index);
@@ -222,7 +233,7 @@ QCoro::Task<> HomescreenConfigNotifier::reorderViews(QStringList ids) {
     publish(state().value->copyWith(std::nullopt, ids));
 
     const quint64 ticket = ++_issued;
-    _pending.push_back(Edit{ticket, kOrderedViews});
+    _pending.push_back(Edit{ticket, kOrderedViews, _loadedKey});
     auto write = [this, ids]() -> QCoro::Task<> {
         std::shared_ptr<HomescreenServerClient> client = _s.client ? _s.client() : nullptr;
         if (!client || !client->userId()) {
@@ -231,7 +242,7 @@ QCoro::Task<> HomescreenConfigNotifier::reorderViews(QStringList ids) {
         return writeOrderedViews(client, ids);
     };
     QCoro::Task<> syncing = syncEdit(
-        ticket, kOrderedViews, std::move(write),
+        ticket, kOrderedViews, _loadedKey, std::move(write),
         [ids](HomescreenConfigState& confirmed) { confirmed.orderedViews = ids; },
         [](HomescreenConfigState& shown, const HomescreenConfigState& confirmed) {
             shown.orderedViews = confirmed.orderedViews;
@@ -241,7 +252,7 @@ QCoro::Task<> HomescreenConfigNotifier::reorderViews(QStringList ids) {
 }
 
 QCoro::Task<> HomescreenConfigNotifier::syncEdit(
-    quint64 ticket, QString field, std::function<QCoro::Task<>()> write,
+    quint64 ticket, QString field, QString key, std::function<QCoro::Task<>()> write,
     std::function<void(HomescreenConfigState&)> confirm,
     std::function<void(HomescreenConfigState&, const HomescreenConfigState&)> restore,
     std::function<void()> onConfirmed, QString failureLine) {
@@ -256,6 +267,9 @@ QCoro::Task<> HomescreenConfigNotifier::syncEdit(
     }
     std::exception_ptr failure;
     try {
+        if (key != cacheKey()) {
+            throw std::runtime_error("the signed-in user changed");
+        }
         QCoro::Task<> writing = write();
         co_await std::move(writing);
     } catch (...) {
@@ -264,11 +278,13 @@ QCoro::Task<> HomescreenConfigNotifier::syncEdit(
     if (!guard) {
         co_return;
     }
+    // Made for the previous user or server: what is shown now is not its.
+    const bool sameOwner = key == cacheKey();
     if (!_pending.empty() && _pending.front().ticket == ticket) {
         _pending.pop_front();
     }
     if (!failure) {
-        if (_confirmed) {
+        if (_confirmed && sameOwner) {
             confirm(*_confirmed);
         }
         if (onConfirmed) {
@@ -276,14 +292,16 @@ QCoro::Task<> HomescreenConfigNotifier::syncEdit(
         }
     } else {
         AppLogger::general().error(failureLine + ProviderLogger::describe(failure));
-        if (!laterEditOf(field, ticket) && _confirmed && hasValue()) {
-            HomescreenConfigState shown = *state().value;
-            restore(shown, *_confirmed);
-            publish(std::move(shown));
+        if (sameOwner) {
+            if (!laterEditOf(field, ticket) && _confirmed && hasValue()) {
+                HomescreenConfigState shown = *state().value;
+                restore(shown, *_confirmed);
+                publish(std::move(shown));
+            }
+            const AppLocalizations l10n =
+                _s.localizations ? _s.localizations() : AppLocalizations::english();
+            Q_EMIT errorToastRequested(localizeError(l10n, failure));
         }
-        const AppLocalizations l10n =
-            _s.localizations ? _s.localizations() : AppLocalizations::english();
-        Q_EMIT errorToastRequested(localizeError(l10n, failure));
     }
     _finished = ticket;
     Q_EMIT editSynced();

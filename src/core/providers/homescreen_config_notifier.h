@@ -72,7 +72,9 @@ public:
 // one at a time in call order, each a read-modify-write of the server's
 // object as it stands when its turn comes. A write that fails takes its own
 // edit back (unless a later edit of the same field is still to come), logs
-// and asks for a toast; only a confirmed reorder reloads the libraries.
+// and asks for a toast; only a confirmed reorder reloads the libraries. An
+// edit whose turn comes after the signed-in user or server changed is not
+// written under the new sign-in (it is logged as failed, without a toast).
 class HomescreenConfigNotifier : public Notifier<AsyncValue<HomescreenConfigState>>,
                                  public Rebuildable {
     Q_OBJECT
@@ -131,6 +133,8 @@ private:
         quint64 ticket = 0;
         // "homesection<i>", or "OrderedViews".
         QString field;
+        // The layout's key (its user and server) when the edit was made.
+        QString key;
     };
 
     QCoro::Task<> runBuild(quint64 generation, QString key);
@@ -141,9 +145,11 @@ private:
     // Waits for the writes issued before `ticket`, then runs `write`. Success
     // applies the edit to the confirmed layout (`confirm`) and runs
     // `onConfirmed`; a failure logs `failureLine` with the error, takes the
-    // edit back (`restore`) and asks for a toast.
+    // edit back (`restore`) and asks for a toast. An edit made for another
+    // user or server than the one of its turn is not written: it is logged
+    // as failed, and nothing of the layout shown now changes.
     QCoro::Task<> syncEdit(
-        quint64 ticket, QString field, std::function<QCoro::Task<>()> write,
+        quint64 ticket, QString field, QString key, std::function<QCoro::Task<>()> write,
         std::function<void(HomescreenConfigState&)> confirm,
         std::function<void(HomescreenConfigState&, const HomescreenConfigState&)> restore,
         std::function<void()> onConfirmed, QString failureLine);
@@ -151,10 +157,14 @@ private:
                                       QString userId, int index, QString value);
     static QCoro::Task<> writeOrderedViews(std::shared_ptr<HomescreenServerClient> client,
                                            QStringList ids);
+    // Throws when the client is no longer signed in as `userId`.
+    static void throwIfUserChanged(const HomescreenServerClient& client, const QString& userId);
     // "homesection<index>", the key of a section slot.
     static QString sectionKey(int index);
     void publish(HomescreenConfigState config);
     bool laterEditOf(const QString& field, quint64 ticket) const;
+    // Whether an edit made under the layout key `key` still waits for its write.
+    bool editPendingFor(const QString& key) const;
 
     Services _s;
     quint64 _generation = 0;

@@ -1,12 +1,13 @@
 #include "core/providers/library_row_views.h"
 
-LibraryItemsRowView::LibraryItemsRowView(std::shared_ptr<LibraryItemsSlot> slot, QObject* parent)
-    : QObject(parent), _slot(std::move(slot)) {
+LibraryItemsRowView::LibraryItemsRowView(std::shared_ptr<LibraryItemsSlot> slot,
+                                         LibraryRowOwnerOf owner, QObject* parent)
+    : QObject(parent), _slot(std::move(slot)), _owner(std::move(owner)) {
     auto sync = [this] {
         const AsyncValue<QList<api::MediaItem>>& state = _slot->state();
-        if (state.hasData() && state.value) {
-            _model.setItems(*state.value);
-        }
+        const std::optional<RowOwner> now = _owner ? _owner() : std::nullopt;
+        followRowList(state.hasData() ? state.value : std::nullopt, now, _shownFor,
+                      [this](const QList<api::MediaItem>& items) { _model.setItems(items); });
     };
     connect(_slot.get(), &NotifierBase::stateChanged, this, [this, sync] {
         sync();
@@ -67,13 +68,15 @@ bool RecommendationListModel::setCategories(const QList<api::RecommendationDto>&
 }
 
 LibraryRecommendationsRowView::LibraryRecommendationsRowView(
-    std::shared_ptr<LibraryRecommendationsSlot> slot, QObject* parent)
-    : QObject(parent), _slot(std::move(slot)) {
+    std::shared_ptr<LibraryRecommendationsSlot> slot, LibraryRowOwnerOf owner, QObject* parent)
+    : QObject(parent), _slot(std::move(slot)), _owner(std::move(owner)) {
     auto sync = [this] {
         const AsyncValue<QList<api::RecommendationDto>>& state = _slot->state();
-        if (state.hasData() && state.value) {
-            _model.setCategories(*state.value);
-        }
+        const std::optional<RowOwner> now = _owner ? _owner() : std::nullopt;
+        followRowList(state.hasData() ? state.value : std::nullopt, now, _shownFor,
+                      [this](const QList<api::RecommendationDto>& categories) {
+                          _model.setCategories(categories);
+                      });
     };
     connect(_slot.get(), &NotifierBase::stateChanged, this, [this, sync] {
         sync();

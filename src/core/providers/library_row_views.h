@@ -3,14 +3,22 @@
 #include <QAbstractListModel>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/providers/api_item_list_model.h"
+#include "core/providers/home_row_keys.h"
 #include "core/providers/library_row_providers.h"
 
+// Whom the rows read for now (none while signed out).
+using LibraryRowOwnerOf = std::function<std::optional<RowOwner>()>;
+
 // A library row's member as a view sees it: its list as a model that changes
-// only with the list, and whether it loads or failed.
+// only with the list, and whether it loads or failed. While the member loads
+// for another user or server than the one whose list the view shows, the view
+// shows nothing.
 class LibraryItemsRowView : public QObject {
     Q_OBJECT
     Q_PROPERTY(ApiItemListModel* items READ items CONSTANT)
@@ -18,7 +26,8 @@ class LibraryItemsRowView : public QObject {
     Q_PROPERTY(bool hasError READ hasError NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
 public:
-    explicit LibraryItemsRowView(std::shared_ptr<LibraryItemsSlot> slot, QObject* parent = nullptr);
+    explicit LibraryItemsRowView(std::shared_ptr<LibraryItemsSlot> slot,
+                                 LibraryRowOwnerOf owner = {}, QObject* parent = nullptr);
 
     ApiItemListModel* items() { return &_model; }
     bool isLoading() const { return _slot->isLoading(); }
@@ -32,7 +41,9 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<LibraryItemsSlot> _slot;
+    LibraryRowOwnerOf _owner;
     ApiItemListModel _model;
+    std::optional<RowOwner> _shownFor;
 };
 
 // The recommendation categories in server order; each category's items are a
@@ -74,6 +85,7 @@ class LibraryRecommendationsRowView : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
 public:
     explicit LibraryRecommendationsRowView(std::shared_ptr<LibraryRecommendationsSlot> slot,
+                                           LibraryRowOwnerOf owner = {},
                                            QObject* parent = nullptr);
 
     RecommendationListModel* categories() { return &_model; }
@@ -87,7 +99,9 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<LibraryRecommendationsSlot> _slot;
+    LibraryRowOwnerOf _owner;
     RecommendationListModel _model;
+    std::optional<RowOwner> _shownFor;
 };
 
 // The row family of a kind name: "preview", "recentEpisodes", "latest",

@@ -103,7 +103,9 @@ void UserNotifier::endLoading(quint64 generation) {
 void UserNotifier::rebuild() {
     const quint64 generation = beginSession();
     try {
-        setState(_checkSavedAuth(generation));
+        const UserState restored = _checkSavedAuth(generation);
+        _s.refreshes.forgetPreviousSession();
+        setState(restored);
     } catch (const std::exception& error) {
         AppLogger::storage().error(QStringLiteral("UserNotifier.build() 失败"), error);
         setState(UserState::signedOut());
@@ -209,6 +211,7 @@ QCoro::Task<bool> UserNotifier::login(QString username, QString password) {
             endLoading(generation);
             co_return false;
         }
+        _s.refreshes.forgetPreviousSession();
         setState(UserState::signedIn(result.user, result.user.isAdministrator));
         log().info(QStringLiteral("Login successful: ") + username);
         leaveMaintenanceMode(api(), _s.maintenance);
@@ -425,8 +428,10 @@ QCoro::Task<bool> UserNotifier::restoreAuthWithin(quint64 generation, QString se
     }
     const api::ServerUser user =
         check.authUser.value_or(api::ServerUser{*userId, userName, isAdmin});
-    setState(UserState::signedIn(user, isAdmin));
+    // The cache works under this server's id before its user is shown.
     _s.sourceContext.init(serverId);
+    _s.refreshes.forgetPreviousSession();
+    setState(UserState::signedIn(user, isAdmin));
 
     QCoro::Task<> refreshing = _refreshHomeDataAfterLogin();
     co_await std::move(refreshing);
@@ -480,6 +485,7 @@ QCoro::Task<> UserNotifier::clearSessionWithin(quint64 generation) {
         co_return;
     }
     installCredentials(ClientCredentials{});
+    _s.refreshes.forgetPreviousSession();
     QCoro::Task<> closing = _s.webSocket.close();
     co_await std::move(closing);
     if (self && isCurrent(generation)) {
@@ -542,6 +548,7 @@ void UserNotifier::restoreSnapshot(const Snapshot& snapshot, bool reconnect) {
         api().updateServerUrl(snapshot.baseUrl);
     }
     installCredentials(snapshot.credentials);
+    _s.refreshes.forgetPreviousSession();
     setState(snapshot.state);
     if (!reconnect) {
         return;

@@ -65,6 +65,11 @@ public:
     virtual QCoro::Task<> refreshHomeData() = 0;
     // The signed-in user's hide-played-in-latest choice, read from the server.
     virtual QCoro::Task<> loadHidePlayedInLatest() = 0;
+    // The client's sign-in has just changed (another user, another server,
+    // nobody): what is held for the previous one (the home rows, the home
+    // layout, the library pages' rows) goes before the new state is
+    // published, so no view shows it under the new one.
+    virtual void forgetPreviousSession() {}
 };
 
 // The app-wide client's sign-in as a session set it: token, user id and the

@@ -133,9 +133,17 @@ HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
 }
 
 HomeSectionsPlan currentHomePlan(ProviderScope& scope) {
-    const HomescreenConfigState config = scope.read(homescreenConfigProvider).valueOrDefault();
+    // Only the signed-in user's: a layout or libraries still held for the
+    // previous session count as none while the change of session goes on.
+    const HomescreenConfigNotifier& layout = scope.read(homescreenConfigProvider);
+    const LibrariesNotifier& libraryRow = scope.read(librariesProvider);
+    const HomescreenConfigState config = layout.loadedKey() == layout.cacheKey()
+                                             ? layout.valueOrDefault()
+                                             : HomescreenConfigState{};
     const QList<domain::MediaLibrary> libraries =
-        scope.read(librariesProvider).currentList().value_or(QList<domain::MediaLibrary>());
+        libraryRow.holdsCurrentOwner()
+            ? libraryRow.currentList().value_or(QList<domain::MediaLibrary>())
+            : QList<domain::MediaLibrary>();
     return planHomeSections(config, libraries);
 }
 

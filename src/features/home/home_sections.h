@@ -58,8 +58,9 @@ struct HomeSectionsPlan {
 
 HomeSectionsPlan planHomeSections(const HomescreenConfigState& config,
                                   const QList<domain::MediaLibrary>& libraries);
-// The plan of the scope's home configuration (its default while it has none)
-// and libraries (none while they have no list) as they are now.
+// The plan of the scope's home configuration (its default while it has none,
+// or holds another user's or server's) and libraries (none while they have no
+// list, or hold another owner's) as they are now.
 HomeSectionsPlan currentHomePlan(ProviderScope& scope);
 // Calls `changed` on `receiver` whenever the configuration or the libraries change.
 void followHomePlan(ProviderScope& scope, QObject* receiver, std::function<void()> changed);

@@ -46,7 +46,8 @@ void LibraryItemsRow::hold() {
     const LibraryItemsFamily* family = libraryItemsProvider(_kind);
     if (scope && family && !_libraryId.isEmpty()) {
         _lease = scope->lease(*family, _libraryId);
-        _row = std::make_unique<LibraryItemsRowView>(scope->read(*family).readShared(_libraryId));
+        _row = std::make_unique<LibraryItemsRowView>(scope->read(*family).readShared(_libraryId),
+                                                     rowOwnerOf(*scope));
     }
     previous.release();
     Q_EMIT rowChanged();
@@ -68,7 +69,8 @@ void LibraryRecommendationsRow::setLibraryId(const QString& libraryId) {
     if (ProviderScope* scope = appScope(); scope && !libraryId.isEmpty()) {
         _lease = scope->lease(libraryMovieRecommendationsProvider, libraryId);
         _row = std::make_unique<LibraryRecommendationsRowView>(
-            scope->read(libraryMovieRecommendationsProvider).readShared(libraryId));
+            scope->read(libraryMovieRecommendationsProvider).readShared(libraryId),
+            rowOwnerOf(*scope));
     }
     previous.release();
     Q_EMIT libraryIdChanged();

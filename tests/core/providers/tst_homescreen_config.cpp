@@ -336,6 +336,36 @@ private Q_SLOTS:
         QCOMPARE(settings().getString(kCacheKey), first);
     }
 
+    // Edits of one user whose writes are still to come when another user
+    // signs in are not written to the other user's preferences, and the
+    // other user's layout is left as the server gave it.
+    // The first edit's read is on its way when the change comes, the second
+    // one's turn comes after it.
+    void editsOfThePreviousUserAreNotWrittenForTheNext() {
+        QVERIFY(loaded());
+        f().server.on("GET", kPreferencesRoute).handle([this](const RecordedRequest&) {
+            return FakeReply::json(200, _preferences).withDelay(200);
+        });
+        LogCapture log;
+        QSignalSpy toasts(&config(), &HomescreenConfigNotifier::errorToastRequested);
+        auto first = startVoid(config().setSection(1, QStringLiteral("nextup")));
+        auto second = startVoid(config().setSection(2, QStringLiteral("latestmedia")));
+        QTest::qWait(50);
+        f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        ScopeRefreshActions(f().scope()).forgetPreviousSession();
+        QVERIFY(first.wait());
+        QVERIFY(second.wait());
+        QVERIFY(F::waitUntil([&] { return _builds >= 2; }));
+
+        for (const RecordedRequest& r : f().server.requests())
+            QVERIFY2(r.method != "POST", r.rawTarget.constData());
+        QCOMPARE(config().loadedKey(), QStringLiteral("homescreen_config_srv-a_user-2"));
+        QCOMPARE(config().valueOrDefault().sections, defaults());
+        QCOMPARE(toasts.count(), 0);
+        QCOMPARE(log.linesContaining("Failed to sync homesection1 to server: ").size(), 1);
+        QCOMPARE(log.linesContaining("Failed to sync homesection2 to server: ").size(), 1);
+    }
+
     // On another server whose layout cannot be read, the first server's
     // layout is not shown: the new owner has no cached copy, so the default
     // one is, and nothing is written.

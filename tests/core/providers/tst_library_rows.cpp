@@ -6,6 +6,7 @@
 
 #include "core/foundation/ordered_json.h"
 #include "core/providers/api_item_json.h"
+#include "core/providers/app_refresh_providers.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/home_rows_fixture.h"
 #include "core/providers/library_row_providers.h"
@@ -573,6 +574,57 @@ private Q_SLOTS:
             QStringLiteral("[warning] [UI] lib_latest_") + kLibrary + " 缓存写入失败";
         QVERIFY(F::waitUntil([&] { return !log.linesContaining(line).isEmpty(); }));
         QCOMPARE(log.linesContaining(line).size(), 1);
+    }
+
+    // A library page stays open while another user signs in: from the change
+    // on, its rows show nothing of the first user's, then the next user's.
+    void aPageOpenOverAUserChangeShowsOnlyTheNextUsersRows_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("latest items") << Kind::latest;
+        QTest::newRow("recommendations") << Kind::recommend;
+    }
+    void aPageOpenOverAUserChangeShowsOnlyTheNextUsersRows() {
+        QFETCH(Kind, kind);
+        auto ofUser = [](const RecordedRequest& r) {
+            const QString user = r.params.value(QStringLiteral("userId"),
+                                                r.queryValue(QStringLiteral("UserId")).value_or(""));
+            return user == QLatin1String("user-1") ? QStringLiteral("a") : QStringLiteral("b");
+        };
+        f().server.on("GET", kLatestRoute).handle([ofUser](const RecordedRequest& r) {
+            return FakeReply::json(200, listOf({F::serverItem(ofUser(r))}));
+        });
+        f().server.on("GET", kRecommendRoute).handle([ofUser](const RecordedRequest& r) {
+            return FakeReply::json(200, Json::array({category("HasLikedActor", 3,
+                                                              {F::serverItem(ofUser(r))})}));
+        });
+        Held held = hold(kind);
+        const auto owner = rowOwnerOf(f().scope());
+        std::optional<LibraryItemsRowView> items;
+        std::optional<LibraryRecommendationsRowView> recommendations;
+        std::function<QStringList()> shown;
+        if (kind == Kind::recommend) {
+            recommendations.emplace(
+                f().scope().read(libraryMovieRecommendationsProvider).readShared(kLibrary), owner);
+            shown = [&] {
+                RecommendationListModel* model = recommendations->categories();
+                if (model->count() == 0)
+                    return QStringList();
+                auto* list = qobject_cast<ApiItemListModel*>(
+                    model->index(0).data(RecommendationListModel::ItemsRole).value<QObject*>());
+                return list ? idsOf(list->items()) : QStringList();
+            };
+        } else {
+            items.emplace(latest().readShared(kLibrary), owner);
+            shown = [&] { return idsOf(items->items()->items()); };
+        }
+        QCOMPARE(shown(), QStringList{"a"});
+
+        ScopeRefreshActions actions(f().scope());
+        actions.forgetPreviousSession();  // signed in as user-1
+        f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        actions.forgetPreviousSession();
+        QCOMPARE(shown(), QStringList());
+        QVERIFY(F::waitUntil([&] { return shown() == QStringList{"b"}; }));
     }
 };
 

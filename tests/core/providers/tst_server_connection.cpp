@@ -5,6 +5,7 @@
 #include "core/cache/auth_storage.h"
 #include "core/cache/source_context.h"
 #include "core/foundation/ordered_json.h"
+#include "core/media_server/media_server.h"
 #include "core/providers/app_refresh_providers.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/maintenance_mode_notifier.h"
@@ -313,6 +314,43 @@ private Q_SLOTS:
         // The session socket is back on "a".
         QTRY_COMPARE(_f->socket.openConnections(), 1);
         QTRY_COMPARE(b.socket.openConnections(), 0);
+    }
+
+    // Whichever later step fails, the app is back on "a" as a whole: its
+    // address with alice's token and user id, so that the next request
+    // reaches "a" as alice, and nothing more reaches "b".
+    void aRolledBackSwitchKeepsWorkingAgainstTheFirstServer_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("the display preferences cannot be read") << "hidePlayed";
+        QTest::newRow("the administrator flag cannot be stored") << "b_is_admin";
+        QTest::newRow("the saved entry cannot be updated") << "server_configs";
+    }
+    void aRolledBackSwitchKeepsWorkingAgainstTheFirstServer() {
+        QFETCH(QString, failing);
+        OtherServer b;
+        signedInToA(b.http.origin(), true);
+        if (failing == QLatin1String("hidePlayed"))
+            _f->refreshes->hidePlayedFails = true;
+        else
+            _f->refuseWritesOf(failing);
+        _f->server.on("GET", "/emby/Users/{userId}/Views")
+            .reply(200, {{"Items", nlohmann::ordered_json::array()}, {"TotalRecordCount", 0}});
+        const UserState userBefore = _f->user().state();
+
+        QVERIFY(!resultOf(switcher().switchServer("b")));
+        QCOMPARE(_f->api().baseUrl(), _f->server.url());
+        QCOMPARE(_f->api().accessToken, std::optional<QString>("token-1"));
+        QCOMPARE(_f->api().userId, std::optional<QString>("user-1"));
+        QCOMPARE(_f->user().state(), userBefore);
+        QCOMPARE(_f->context().serverId(), QStringLiteral("a"));
+
+        const qsizetype bSeen = b.http.requests().size();
+        resultOf(_f->scope().read(mediaServerProvider).getLibraries());
+        const QList<RecordedRequest> views = _f->server.requestsTo("/emby/Users/user-1/Views");
+        QCOMPARE(views.size(), 1);
+        QCOMPARE(fake_routes::tokenOf(views.at(0)), QStringLiteral("token-1"));
+        QCOMPARE(b.http.requests().size(), bSeen);
+        QVERIFY(!b.sawToken("token-1"));
     }
 
     void theSavedAddressKeepsTheSchemeThatWorked() {
