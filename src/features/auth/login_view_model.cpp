@@ -347,6 +347,22 @@ QString LoginViewModel::localized(const std::exception_ptr& error) const {
 
 // --- step 0: the server ------------------------------------------------------------
 
+QString LoginViewModel::cannotConnectText(const std::exception_ptr& failure) const {
+    // A server that answers 503 is there, in maintenance: its own message
+    // says more than "cannot connect".
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException& e) {
+            if (e.kind() == NetworkErrorType::maintenance) {
+                return localized(failure);
+            }
+        } catch (...) {
+        }
+    }
+    return text("authCannotConnect");
+}
+
 QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
     if (!_scope || (!silent && _isLoading)) {
         co_return;
@@ -430,7 +446,7 @@ QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
             setError(text("authConnectionFailed", {localized(failure)}));
         }
     } else if (!answered && self && !silent) {
-        setError(text("authCannotConnect"));
+        setError(cannotConnectText(server->lastFailure()));
     }
     if (self && !silent) {
         setLoading(false);
@@ -521,6 +537,8 @@ void LoginViewModel::changeServer() {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    // A password is never carried over to another server.
+    setPassword(QString());
 }
 
 // --- step 2: signing in --------------------------------------------------------------
@@ -591,6 +609,7 @@ QCoro::Task<> LoginViewModel::serverPicked(QString id) {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    setPassword(QString());
     std::shared_ptr<ActiveServerNotifier> active = _scope->readShared(activeServerProvider);
     try {
         QCoro::Task<> activating = active->setActiveServer(id);
@@ -614,6 +633,7 @@ QCoro::Task<> LoginViewModel::addServerPicked() {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    setPassword(QString());
     std::shared_ptr<ActiveServerNotifier> active = _scope->readShared(activeServerProvider);
     QCoro::Task<> clearing = active->clearActiveServer();
     co_await std::move(clearing);
