@@ -81,7 +81,7 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         }
         return FakeReply::json(200, users);
     });
-    on("POST", "/Users/AuthenticateByName").handle([lib](const RecordedRequest& r) {
+    on("POST", "/Users/AuthenticateByName").handle([lib, trouble, &server](const RecordedRequest& r) {
         const json body = r.jsonBody();
         const std::string name = body.is_object() ? body.value("Username", std::string()) : "";
         const std::string pw = body.is_object() ? body.value("Pw", std::string()) : "";
@@ -99,6 +99,8 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
                             {"DeviceId", s(auth.value(QStringLiteral("DeviceId")))},
                             {"ApplicationVersion", s(auth.value(QStringLiteral("Version")))},
                             {"ServerId", s(lib->serverId())}};
+            if (trouble.revokeAfterSignIn)
+                server.revokeToken(u.accessToken());
             return FakeReply::json(200, {{"User", userDtoOf(u, *lib)},
                                          {"SessionInfo", session},
                                          {"AccessToken", s(u.accessToken())},
