@@ -5,6 +5,7 @@
 
 #include "app/network_error_toast.h"
 #include "app/root_view_model.h"
+#include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
@@ -12,7 +13,6 @@
 #include "core/providers/auth_storage_provider.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/home_row_notifiers.h"
-#include "core/api/emby_api.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/maintenance_mode_notifier.h"
 #include "core/providers/network_error_notifier.h"

@@ -203,8 +203,9 @@ void UserNotifier::runSessionCheck() {
         !hasText(_api->accessToken)) {
         return;
     }
-    fireAndForget(_verifyTokenInBackground(generation(), _installed.savedServerId.value_or(QString())),
-                  log(), QStringLiteral("后台验证 token 失败"));
+    fireAndForget(
+        _verifyTokenInBackground(generation(), _installed.savedServerId.value_or(QString())), log(),
+        QStringLiteral("后台验证 token 失败"));
 }
 
 void UserNotifier::watchClient(EmbyApi& client) {

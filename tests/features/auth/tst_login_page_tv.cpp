@@ -130,9 +130,9 @@ private Q_SLOTS:
         QQuickItem* card = nullptr;
         QTRY_VERIFY((card = findQuickItem(_view->rootObject(), QStringLiteral("userCard0"))) &&
                     quickItemShown(card));
-        QTest::mouseClick(_view.get(), Qt::LeftButton, Qt::NoModifier,
-                          card->mapToScene(QPointF(card->width() / 2, card->height() / 2))
-                              .toPoint());
+        QTest::mouseClick(
+            _view.get(), Qt::LeftButton, Qt::NoModifier,
+            card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
         QTRY_COMPARE(vm()->step(), 2);
         QTRY_VERIFY(typing());
         QCOMPARE(focusedView(), QStringLiteral("passwordField"));
