@@ -43,6 +43,12 @@ QString detailOf(const std::exception_ptr& error) {
     return QStringLiteral("unknown error");
 }
 
+// The address the client talks to for a saved or typed one, for telling
+// whether two spellings are the same server.
+QString sameServerKey(const QString& url) {
+    return EmbyApiHost::normalizeServerUrl(url, true).toLower();
+}
+
 QString textOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
@@ -394,10 +400,15 @@ QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
             log().info(QStringLiteral("服务器连接成功: ") + address);
             const ServerState state = server->state();
             // The address that answered carries the scheme that worked; the
-            // same server typed again (as typed, or as saved) reuses its entry.
+            // same server typed again (as typed, as saved, or spelt another
+            // way that the client reaches at the same place: a trailing "/",
+            // the "/emby" suffix) reuses its entry.
+            const QString reached =
+                sameServerKey(state.serverUrl.isEmpty() ? address : state.serverUrl);
             std::optional<domain::ServerConfig> saved;
             for (const domain::ServerConfig& entry : configs->servers()) {
-                if (entry.url == address || entry.url == state.serverUrl) {
+                if (entry.url == address || entry.url == state.serverUrl ||
+                    sameServerKey(entry.url) == reached) {
                     saved = entry;
                     break;
                 }

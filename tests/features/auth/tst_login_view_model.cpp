@@ -268,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(picker.cards()->count(), 1);
     }
 
+    // Another spelling of a saved address that the client reaches at the same
+    // place is the same server: one entry, one card in the picker.
+    void anotherSpellingOfASavedAddressIsTheSameServer_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("a trailing slash") << "/";
+        QTest::newRow("the emby path") << "/emby";
+        QTest::newRow("the emby path and a slash") << "/emby/";
+    }
+    void anotherSpellingOfASavedAddressIsTheSameServer() {
+        QFETCH(QString, suffix);
+        auto vm = page();
+        vm->setServerAddress(_f->server.origin() + suffix);
+        resultOf(vm->connectToServer());
+        QCOMPARE(vm->step(), 1);
+        vm->changeServer();
+        vm->setServerAddress(_f->server.origin());
+        resultOf(vm->connectToServer());
+        QCOMPARE(vm->step(), 1);
+        QCOMPARE(saved().size(), 1);
+        QCOMPARE(saved().first().url, _f->server.origin());
+        QuickServerSelectViewModel picker(_f->scope());
+        QCOMPARE(picker.cards()->count(), 1);
+    }
+
     void addServerModeStartsEmptyAndTurnsOff() {
         _f->signedInAtStart();
         AddServerModeNotifier& mode = _f->scope().read(addServerModeProvider);
