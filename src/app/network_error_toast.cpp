@@ -15,11 +15,15 @@ std::optional<QString> NetworkErrorToast::onPosted(const std::optional<QString>&
                                                    bool hasHomeContext,
                                                    const MaintenanceModeState& maintenance,
                                                    const AppLocalizations& texts) {
-    if (!kind || !hasHomeContext) {
+    // A refused token is not the network's fault: the session check it starts
+    // either keeps the session or ends it with "authExpired".
+    if (!kind || !hasHomeContext || *kind == u"invalidCredentials") {
         return std::nullopt;
     }
     const qint64 now = _clock.microsecondsSinceEpoch();
-    if (now - _lastShownUs < kThrottleMicroseconds) {
+    // The end of the session is told even right after another toast: it is
+    // the only word on why the login page came back.
+    if (now - _lastShownUs < kThrottleMicroseconds && *kind != u"authExpired") {
         return std::nullopt;
     }
     _lastShownUs = now;

@@ -16,8 +16,9 @@ public:
     explicit NetworkErrorToast(Clock& clock);
 
     // The text to show for a posted kind, or none: no kind, no page to show it
-    // on, or less than three seconds since the last toast. A toast that is
-    // shown starts the next three seconds.
+    // on, a refused token ("invalidCredentials", which the session check
+    // answers), or less than three seconds since the last toast ("authExpired"
+    // excepted). A toast that is shown starts the next three seconds.
     std::optional<QString> onPosted(const std::optional<QString>& kind, bool hasHomeContext,
                                     const MaintenanceModeState& maintenance,
                                     const AppLocalizations& texts);

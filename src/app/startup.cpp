@@ -474,6 +474,17 @@ void Startup::showWindow() {
     WindowFacility::instance().prepare(*window, options);
     WindowFacility::instance().showAndFocus();
     Automation::startIfRequested(*_engine);
+    if (windowShownHook())
+        windowShownHook()(*window);
+}
+
+std::function<void(QQuickWindow&)>& Startup::windowShownHook() {
+    static std::function<void(QQuickWindow&)> hook;
+    return hook;
+}
+
+void Startup::setWindowShownHook(std::function<void(QQuickWindow&)> hook) {
+    windowShownHook() = std::move(hook);
 }
 
 void Startup::listenInMainWindow() {

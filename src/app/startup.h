@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,10 @@ public:
     // (start-up tests run the real executable with it).
     static constexpr const char* kQuitAfterStartup = "--quit-after-startup";
 
+    // For tests that run the whole app in their own process: called with the
+    // root window once it is shown, before the event loop starts.
+    static void setWindowShownHook(std::function<void(QQuickWindow&)> hook);
+
 private:
     void installGuards();
     // 1. The toolkit and the 200 MiB in-memory image cache.
@@ -86,6 +91,7 @@ private:
     void listenInMainWindow();
     // 19. The root view.
     int exec();
+    static std::function<void(QQuickWindow&)>& windowShownHook();
 
     int& _argc;
     char** _argv;

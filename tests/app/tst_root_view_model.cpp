@@ -5,12 +5,14 @@
 
 #include "app/network_error_toast.h"
 #include "app/root_view_model.h"
+#include "core/api/emby_api.h"
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/auth_storage_provider.h"
 #include "core/providers/core_providers.h"
+#include "core/providers/home_row_notifiers.h"
 #include "core/providers/layout_mode.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
@@ -465,6 +467,64 @@ private Q_SLOTS:
         storeSignIn();
         restart();
         QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+    }
+
+    // Restarted while the server is down, the stored sign-in keeps the home
+    // page: no answer says anything about the token. Once the server answers
+    // again and refuses the token, one check ends the session: the stored
+    // sign-in goes, the login page and the toast of an expired session show,
+    // and later refusals ask nothing more.
+    void aRevokedTokenIsNoticedOnceTheServerIsBack() {
+        storeSignIn();
+        _server->setDown(true);
+        restart();
+        _root->setHomeContextReady(true);
+        QSignalSpy toasts(_root.get(), &RootViewModel::toastRequested);
+        LibrariesNotifier& libraries = _scope->read(librariesProvider);
+        // The home rows fail without a reply; the session stays.
+        QTRY_VERIFY(!libraries.isLoading());
+        QTest::qWait(50);
+        QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+        QCOMPARE(_storage->getString("server_auth_a_access_token"), QStringLiteral("token-1"));
+
+        _server->revokeToken(QStringLiteral("token-1"));
+        _server->setDown(false);
+        // The user asks again (a pull to refresh): the server answers, with a 401.
+        QVERIFY(startVoid(libraries.refresh()).wait());
+        QTRY_COMPARE(_root->rootPage(), QStringLiteral("login"));
+        QCOMPARE(_server->requestsTo(QStringLiteral("/emby/Users/user-1")).size(), 1);
+        QTRY_VERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().at(0).toString(),
+                 QStringLiteral("Session expired, please sign in again"));
+        const qsizetype shown = toasts.size();
+        QTRY_VERIFY(!_storage->getString("server_auth_a_access_token"));
+        QVERIFY(!_storage->getString("server_auth_a_user_id"));
+
+        // Signed out, nothing is checked again.
+        EmbyApi& api = _scope->read(embyApiProvider);
+        api.accessToken = QStringLiteral("token-1");
+        api.userId = QStringLiteral("user-1");
+        QVERIFY(startVoid(libraries.refresh()).wait());
+        QTest::qWait(50);
+        QCOMPARE(_server->requestsTo(QStringLiteral("/emby/Users/user-1")).size(), 1);
+        QCOMPARE(toasts.size(), shown);
+    }
+
+    // Many refused requests at once make one check.
+    void refusalsTogetherMakeOneCheck() {
+        storeSignIn();
+        restart();
+        QTRY_COMPARE(_server->requestsTo(QStringLiteral("/emby/Users/user-1")).size(), 1);
+        QCOMPARE(_root->rootPage(), QStringLiteral("home"));
+        _server->revokeToken(QStringLiteral("token-1"));
+        EmbyApi& api = _scope->read(embyApiProvider);
+        PendingTask<api::ItemsResult> first(api.getNextUp());
+        PendingTask<QList<api::MediaLibrary>> second(api.getUserViews());
+        PendingTask<api::ItemsResult> third(api.getResumableItems({QStringLiteral("Movie")}));
+        QVERIFY(first.wait() && second.wait() && third.wait());
+        QVERIFY(first.failed() && second.failed() && third.failed());
+        QTRY_COMPARE(_root->rootPage(), QStringLiteral("login"));
+        QCOMPARE(_server->requestsTo(QStringLiteral("/emby/Users/user-1")).size(), 2);
     }
 
     void theRootPageFollowsTheSignIn() {

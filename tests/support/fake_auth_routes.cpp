@@ -23,11 +23,7 @@ nlohmann::ordered_json publicUser(const FakeAccount& a) {
 }  // namespace
 
 QString tokenOf(const RecordedRequest& request) {
-    const QString header =
-        QString::fromUtf8(request.header("X-Emby-Authorization").value_or(QByteArray()));
-    static const QRegularExpression token(QStringLiteral("Token=\"([^\"]*)\""));
-    const QRegularExpressionMatch m = token.match(header);
-    return m.hasMatch() ? m.captured(1) : QString();
+    return FakeEmbyServer::tokenOf(request);
 }
 
 nlohmann::ordered_json userDto(const FakeAccount& a) {

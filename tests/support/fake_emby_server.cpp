@@ -321,6 +321,45 @@ FakeEmbyServer::FakeEmbyServer(const QString& host, QObject* parent)
         qFatal("FakeEmbyServer: cannot listen on %s: %s", qPrintable(host),
                qPrintable(_server->errorString()));
     }
+    _port = _server->serverPort();
+}
+
+void FakeEmbyServer::revokeToken(const QString& token) {
+    if (!token.isEmpty() && !_revoked.contains(token))
+        _revoked.append(token);
+}
+
+QString FakeEmbyServer::tokenOf(const RecordedRequest& request) {
+    static const QRegularExpression field(QStringLiteral("Token=\"([^\"]*)\""));
+    const QString header =
+        QString::fromUtf8(request.header("X-Emby-Authorization").value_or(QByteArray()));
+    const QRegularExpressionMatch m = field.match(header);
+    if (m.hasMatch() && !m.captured(1).isEmpty())
+        return m.captured(1);
+    if (const std::optional<QByteArray> token = request.header("X-Emby-Token"))
+        return QString::fromUtf8(*token);
+    return request.queryValue(QStringLiteral("api_key")).value_or(QString());
+}
+
+void FakeEmbyServer::setDown(bool down) {
+    if (down == !_listening)
+        return;
+    if (down) {
+        _server->close();
+        for (QTcpSocket* socket : _connections.keys()) {
+            socket->disconnect(this);
+            socket->abort();
+            socket->deleteLater();
+        }
+        _connections.clear();
+        _listening = false;
+        return;
+    }
+    if (!_server->listen(QHostAddress(_host), _port)) {
+        qFatal("FakeEmbyServer: cannot listen on %s:%d again: %s", qPrintable(_host), int(_port),
+               qPrintable(_server->errorString()));
+    }
+    _listening = true;
 }
 
 FakeEmbyServer::~FakeEmbyServer() {
@@ -348,7 +387,7 @@ QByteArray FakeEmbyServer::heldBytes() const {
 }
 
 quint16 FakeEmbyServer::port() const {
-    return _server->serverPort();
+    return _port;
 }
 
 QString FakeEmbyServer::origin() const {
@@ -511,7 +550,17 @@ void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) 
     FakeReply reply = FakeReply::text(404, QStringLiteral("Not Found"));
     const QString path = request.path();
     bool routed = false;
+    static const QStringList kPublicPaths{QStringLiteral("/emby/System/Info/Public"),
+                                          QStringLiteral("/emby/Users/Public"),
+                                          QStringLiteral("/emby/Users/AuthenticateByName")};
+    if (!_revoked.isEmpty() && _revoked.contains(tokenOf(request)) &&
+        !kPublicPaths.contains(path, Qt::CaseInsensitive)) {
+        reply = emby_replies::unauthorized();
+        routed = true;
+    }
     for (auto& route : _routes) {
+        if (routed)
+            break;
         if (auto params = route->match(request.method, request.rawPath)) {
             request.params = *params;
             reply = route->script.next(request);

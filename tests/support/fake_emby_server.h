@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -228,6 +229,20 @@ public:
 
     QList<FakeSession> sessions() const { return _sessions; }
 
+    // Revokes an access token, as an administrator does from the server's
+    // devices page: from now on every request that carries it (in the
+    // authorisation header, "X-Emby-Token" or "api_key") gets Emby's 401,
+    // except the public ones a signed-out client makes (the public system
+    // information and users, the sign-in).
+    void revokeToken(const QString& token);
+    bool isRevoked(const QString& token) const { return _revoked.contains(token); }
+    // The token a request carries ("" when none).
+    static QString tokenOf(const RecordedRequest& request);
+    // Takes the server off the network (the port refuses connections, open
+    // ones are dropped) and back on it at the same port.
+    void setDown(bool down);
+    bool isDown() const { return !_listening; }
+
     // Takes over a socket whose request asks for a WebSocket upgrade; the
     // socket is still unread. Without a handler the upgrade gets 404.
     void setUpgradeHandler(std::function<void(QTcpSocket*)> handler);
@@ -259,6 +274,9 @@ private:
     QList<FakeSession> _sessions;
     std::function<void(QTcpSocket*)> _upgradeHandler;
     QString _host;
+    QStringList _revoked;
+    quint16 _port = 0;
+    bool _listening = true;
     bool _keepAlive = false;
     bool _stalled = false;
     int _connectionCount = 0;

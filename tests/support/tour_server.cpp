@@ -81,31 +81,34 @@ void TourLibrary::install(const std::shared_ptr<TourLibrary>& lib, FakeEmbyServe
         }
         return FakeReply::json(200, users);
     });
-    on("POST", "/Users/AuthenticateByName").handle([lib](const RecordedRequest& r) {
-        const json body = r.jsonBody();
-        const std::string name = body.is_object() ? body.value("Username", std::string()) : "";
-        const std::string pw = body.is_object() ? body.value("Pw", std::string()) : "";
-        for (const TourUser& u : lib->users()) {
-            if (u.name.compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0 ||
-                s(u.password) != pw) {
-                continue;
+    on("POST", "/Users/AuthenticateByName")
+        .handle([lib, trouble, &server](const RecordedRequest& r) {
+            const json body = r.jsonBody();
+            const std::string name = body.is_object() ? body.value("Username", std::string()) : "";
+            const std::string pw = body.is_object() ? body.value("Pw", std::string()) : "";
+            for (const TourUser& u : lib->users()) {
+                if (u.name.compare(QString::fromStdString(name), Qt::CaseInsensitive) != 0 ||
+                    s(u.password) != pw) {
+                    continue;
+                }
+                const QMap<QString, QString> auth = r.authorization();
+                json session = {{"Id", s(tagOf(auth.value(QStringLiteral("DeviceId")), u.id))},
+                                {"UserId", s(u.id)},
+                                {"UserName", s(u.name)},
+                                {"Client", s(auth.value(QStringLiteral("Client")))},
+                                {"DeviceName", s(auth.value(QStringLiteral("Device")))},
+                                {"DeviceId", s(auth.value(QStringLiteral("DeviceId")))},
+                                {"ApplicationVersion", s(auth.value(QStringLiteral("Version")))},
+                                {"ServerId", s(lib->serverId())}};
+                if (trouble.revokeAfterSignIn)
+                    server.revokeToken(u.accessToken());
+                return FakeReply::json(200, {{"User", userDtoOf(u, *lib)},
+                                             {"SessionInfo", session},
+                                             {"AccessToken", s(u.accessToken())},
+                                             {"ServerId", s(lib->serverId())}});
             }
-            const QMap<QString, QString> auth = r.authorization();
-            json session = {{"Id", s(tagOf(auth.value(QStringLiteral("DeviceId")), u.id))},
-                            {"UserId", s(u.id)},
-                            {"UserName", s(u.name)},
-                            {"Client", s(auth.value(QStringLiteral("Client")))},
-                            {"DeviceName", s(auth.value(QStringLiteral("Device")))},
-                            {"DeviceId", s(auth.value(QStringLiteral("DeviceId")))},
-                            {"ApplicationVersion", s(auth.value(QStringLiteral("Version")))},
-                            {"ServerId", s(lib->serverId())}};
-            return FakeReply::json(200, {{"User", userDtoOf(u, *lib)},
-                                         {"SessionInfo", session},
-                                         {"AccessToken", s(u.accessToken())},
-                                         {"ServerId", s(lib->serverId())}});
-        }
-        return FakeReply::text(401, QStringLiteral("Invalid username or password entered."));
-    });
+            return FakeReply::text(401, QStringLiteral("Invalid username or password entered."));
+        });
     on("POST", "/Sessions/Logout").reply(FakeReply::empty(204));
     on("GET", "/Users/{userId}/Images/{type}").handle([lib](const RecordedRequest& r) {
         return lib

@@ -121,6 +121,10 @@ struct TourTrouble {
     // English and Japanese SubRip subtitles): the playback information lists
     // those streams, the Japanese subtitles as the default.
     bool clipStreams = false;
+    // Every token a sign-in issues is revoked as soon as it is issued (an
+    // administrator ending the session): the next request that carries it is
+    // refused with 401.
+    bool revokeAfterSignIn = false;
 };
 
 class TourLibrary {

@@ -6,7 +6,7 @@
 //     zirv-fake-emby [--address-file FILE] [--data FILE] [--verbose]
 //                    [--views-delay MS] [--rows-status CODE] [--stream FILE]
 //                    [--playback-info-delay MS] [--stream-status CODE] [--stream-stall]
-//                    [--stream-cut] [--host ADDRESS]
+//                    [--stream-cut] [--host ADDRESS] [--revoke-after-sign-in]
 //
 // Prints its address ("http://127.0.0.1:<port>") as the first line of standard
 // output, and writes it to FILE when asked (through a temporary file and a
@@ -83,8 +83,13 @@ int main(int argc, char* argv[]) {
         QStringLiteral("host"),
         QStringLiteral("Listen on the loopback <address> (127.0.0.0/8) instead of 127.0.0.1."),
         QStringLiteral("address"));
+    const QCommandLineOption revokeAfterSignIn(
+        QStringLiteral("revoke-after-sign-in"),
+        QStringLiteral("Revoke every access token as soon as a sign-in has issued it (the next "
+                       "request that carries it gets 401)."));
     parser.addOptions({addressFile, dataFile, verbose, viewsDelay, rowsStatus, stream,
-                       playbackInfoDelay, streamStatus, streamStall, streamCut, host});
+                       playbackInfoDelay, streamStatus, streamStall, streamCut, host,
+                       revokeAfterSignIn});
     parser.process(app);
 
     QString listenHost = QStringLiteral("127.0.0.1");
@@ -124,6 +129,7 @@ int main(int argc, char* argv[]) {
     trouble.playbackInfoDelayMs = parser.value(playbackInfoDelay).toInt();
     trouble.streamStatus = parser.value(streamStatus).toInt();
     trouble.clipStreams = parser.isSet(stream);
+    trouble.revokeAfterSignIn = parser.isSet(revokeAfterSignIn);
     tour::TourLibrary::install(library, server, trouble);
     if (parser.isSet(stream) && trouble.streamStatus <= 0) {
         if (!QFile::exists(parser.value(stream))) {

@@ -134,6 +134,9 @@ struct ApiRequest {
     // does not start maintenance mode) and no retry of the status. A 401
     // still fails, as for every request.
     bool acceptAnyStatus = false;
+    // A 401 reply calls the client's onUnauthorized hook. The sign-in, the
+    // token check and the sign-out turn it off: a 401 is their own answer.
+    bool reportsRefusedToken = true;
     // Retries made so far; travels with the request through every re-send.
     int retryCount = 0;
 };

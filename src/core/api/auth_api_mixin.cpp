@@ -143,6 +143,7 @@ QCoro::Task<api::AuthResult> AuthApiMixin::authenticate(QString username, QStrin
     ApiRequest request =
         ApiRequest::withJson("POST", QStringLiteral("/Users/authenticatebyname"), body);
     request.query.add(QStringLiteral("appName"), QStringLiteral("Zirv"));
+    request.reportsRefusedToken = false;
 
     HttpOutcome outcome = co_await host().sendRaw(std::move(request));
     if (auto* failure = std::get_if<HttpFailure>(&outcome)) {
@@ -210,6 +211,7 @@ QCoro::Task<AuthCheckResult> AuthApiMixin::checkAuth(std::optional<QString> user
         // would wait out every back-off), and a 503 here does not put the
         // client into maintenance mode.
         request.acceptAnyStatus = true;
+        request.reportsRefusedToken = false;
         HttpOutcome outcome = co_await host().sendRaw(std::move(request));
         if (auto* failure = std::get_if<HttpFailure>(&outcome))
             co_return AuthCheckResult{std::nullopt, failure->statusCode()};
@@ -228,7 +230,9 @@ QCoro::Task<> AuthApiMixin::logout() {
     if (!host().accessToken)
         co_return;
     try {
-        co_await host().send(ApiRequest::make("POST", QStringLiteral("/Sessions/Logout")));
+        ApiRequest request = ApiRequest::make("POST", QStringLiteral("/Sessions/Logout"));
+        request.reportsRefusedToken = false;
+        co_await host().send(std::move(request));
     } catch (...) {
         // Signing out locally must not depend on the server being reachable.
     }

@@ -417,6 +417,9 @@ QCoro::Task<HttpOutcome> EmbyApiHost::dispatch(ApiRequest request, int redirectD
     HttpOutcome outcome = co_await transfer(request);
     if (!*alive)
         co_return outcome;
+    noteReachability(outcome);
+    if (!*alive)
+        co_return outcome;
     if (auto* failure = std::get_if<HttpFailure>(&outcome))
         co_return co_await retryOrFail(std::move(*failure));
 
@@ -443,6 +446,8 @@ std::optional<HttpFailure> EmbyApiHost::responseHook(const ApiRequest& request,
     // A refused token goes straight to the caller: no error hook, no retry.
     if (response.statusCode != 401)
         return std::nullopt;
+    if (request.reportsRefusedToken && onUnauthorized)
+        onUnauthorized();
     HttpFailure f = makeFailure(HttpFailureKind::badResponse, request, response.url,
                                 QStringLiteral("The server refused the request with "
                                                "status 401 (Unauthorized)."));
@@ -478,6 +483,27 @@ EmbyApiHost::RedirectStep EmbyApiHost::redirectCheck(const ApiRequest& request,
     next.path = target.toString(QUrl::FullyEncoded);
     next.query = ApiQuery();
     return next;
+}
+
+void EmbyApiHost::noteReachability(const HttpOutcome& outcome) {
+    bool reachable = true;
+    if (const auto* failure = std::get_if<HttpFailure>(&outcome)) {
+        if (failure->response) {
+            reachable = true;
+        } else if (failure->kind == HttpFailureKind::connectionError ||
+                   failure->kind == HttpFailureKind::connectTimeout ||
+                   failure->kind == HttpFailureKind::sendTimeout ||
+                   failure->kind == HttpFailureKind::receiveTimeout) {
+            reachable = false;
+        } else {
+            return;  // a cancellation or a refusal of our own says nothing
+        }
+    }
+    if (reachable == _reachable)
+        return;
+    _reachable = reachable;
+    if (onReachabilityChanged)
+        onReachabilityChanged(reachable);
 }
 
 QCoro::Task<HttpOutcome> EmbyApiHost::retryOrFail(HttpFailure failure) {

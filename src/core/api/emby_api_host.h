@@ -65,6 +65,13 @@ public:
     // Called after updateServerUrl() pointed the client at another address
     // (the maintenance of the old server says nothing about the new one).
     std::function<void()> onServerUrlChanged;
+    // Called when a request that reports it (ApiRequest::reportsRefusedToken)
+    // got a 401: the server refused the token it was sent with.
+    std::function<void()> onUnauthorized;
+    // Called when the server's reachability, as the requests see it, changes:
+    // false after a request failed without any reply (no connection, a
+    // time-out), true again with the next reply of any status.
+    std::function<void(bool reachable)> onReachabilityChanged;
 
     const QString& baseUrl() const { return _baseUrl; }
     const QString& deviceId() const { return _deviceId; }
@@ -152,6 +159,8 @@ private:
                                int redirectDepth) const;
     // The error hook, then the retry policy's decision.
     QCoro::Task<HttpOutcome> retryOrFail(HttpFailure failure);
+    // Notes what one exchange says about the server's reachability.
+    void noteReachability(const HttpOutcome& outcome);
 
     // One send and its reply, with the request hook in front: the steps below.
     QCoro::Task<HttpOutcome> transfer(ApiRequest request);
@@ -183,6 +192,7 @@ private:
     std::chrono::milliseconds _connectTimeout;
     std::chrono::milliseconds _receiveTimeout;
     std::shared_ptr<RetryInterceptor> _retry;
+    bool _reachable = true;
     // Cleared by the destructor; coroutines that outlive the client check it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::stop_source _shutdown;

@@ -74,6 +74,7 @@ QCoro::Task<bool> ServerNotifier::connectToServer(QString url) {
             failure = std::current_exception();
         }
     }
+    _lastFailure = failure;
     if (failure) {
         AppLogger::network().error(QStringLiteral("连接服务器失败: ") + url, failureText(failure));
         setState(ServerState{url, std::nullopt, std::nullopt, false, std::nullopt});

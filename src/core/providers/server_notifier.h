@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -80,12 +82,17 @@ public:
     // published as not connected, and gives false; so does an answer that
     // comes after a later call has started.
     QCoro::Task<bool> connectToServer(QString url);
+    // Why the last connection failed; null after one that succeeded. The
+    // login page tells a server in maintenance (its 503 and message) apart
+    // from one it cannot reach.
+    std::exception_ptr lastFailure() const { return _lastFailure; }
 
 private:
     QCoro::Task<> _connectWebSocket(quint64 session);
 
     Services _s;
     quint64 _calls = 0;
+    std::exception_ptr _lastFailure;
 };
 
 std::shared_ptr<ServerNotifier> createServerNotifier(ProviderScope& scope);

@@ -70,12 +70,15 @@ UserState UserState::copyWith(bool loading) const {
 
 UserNotifier::UserNotifier(Services services, QObject* parent)
     : Notifier<UserState>(parent), _s(std::move(services)) {
+    QObject::connect(&_s.webSocket, &websocket::WebSocketManager::connectionState, this,
+                     [this](websocket::ConnectionState state) { onSocketState(int(state)); });
     rebuild();
 }
 
 EmbyApi& UserNotifier::api() const {
     if (!_api) {
         _api = _s.api();
+        const_cast<UserNotifier*>(this)->watchClient(*_api);
         // What the client held before this notifier touched it.
         if (!_installedByUs) {
             _installed = ClientCredentials{_api->accessToken, _api->userId, std::nullopt};
@@ -132,6 +135,7 @@ UserState UserNotifier::_checkSavedAuth(quint64 generation) {
         }
         api().updateServerUrl(*url);
         installCredentials(ClientCredentials{token, userId, id});
+        _tokenAnswered = false;
         fireAndForget(_verifyTokenInBackground(generation, *id), log(),
                       QStringLiteral("后台验证 token 失败"));
         fireAndForget(_reconnectWebSocket(generation), AppLogger::network(),
@@ -145,9 +149,21 @@ UserState UserNotifier::_checkSavedAuth(quint64 generation) {
 
 QCoro::Task<> UserNotifier::_verifyTokenInBackground(quint64 generation, QString serverId) {
     QPointer<UserNotifier> self(this);
+    ++_checksRunning;
+    struct Running {
+        QPointer<UserNotifier> self;
+        ~Running() {
+            if (self) {
+                --self->_checksRunning;
+            }
+        }
+    } running{self};
     try {
         QCoro::Task<AuthCheckResult> checking = api().checkAuth();
         const AuthCheckResult check = co_await std::move(checking);
+        if (self && check.statusCode && isCurrent(generation)) {
+            _tokenAnswered = true;
+        }
         if (!self || !isRefusal(check.statusCode)) {
             co_return;
         }
@@ -162,14 +178,70 @@ QCoro::Task<> UserNotifier::_verifyTokenInBackground(quint64 generation, QString
                       QStringLiteral("），清除凭证"));
         const quint64 ended = beginSession();
         installCredentials(ClientCredentials{});
-        QCoro::Task<> removing = clearStoredAuth(serverId);
-        co_await std::move(removing);
+        if (!serverId.isEmpty()) {
+            QCoro::Task<> removing = clearStoredAuth(serverId);
+            co_await std::move(removing);
+        }
         if (self && isCurrent(ended)) {
             _s.errors.emit(QStringLiteral("authExpired"));
             setState(UserState::signedOut());
         }
     } catch (const std::exception& error) {
         log().warning(QStringLiteral("后台验证 token 失败"), error);
+    }
+}
+
+void UserNotifier::checkSession() {
+    if (_checkQueued) {
+        return;
+    }
+    _checkQueued = true;
+    QMetaObject::invokeMethod(this, &UserNotifier::runSessionCheck, Qt::QueuedConnection);
+}
+
+void UserNotifier::runSessionCheck() {
+    _checkQueued = false;
+    if (_checksRunning > 0 || _tokenAnswered || !state().isLoggedIn || !_api ||
+        !hasText(_api->accessToken)) {
+        return;
+    }
+    fireAndForget(
+        _verifyTokenInBackground(generation(), _installed.savedServerId.value_or(QString())), log(),
+        QStringLiteral("后台验证 token 失败"));
+}
+
+void UserNotifier::watchClient(EmbyApi& client) {
+    QPointer<UserNotifier> self(this);
+    client.onUnauthorized = [self] {
+        if (self) {
+            self->_tokenAnswered = false;
+            self->checkSession();
+        }
+    };
+    client.onReachabilityChanged = [self](bool reachable) {
+        if (!self) {
+            return;
+        }
+        if (reachable) {
+            self->checkSession();
+        } else {
+            self->_tokenAnswered = false;
+        }
+    };
+}
+
+void UserNotifier::onSocketState(int state) {
+    switch (websocket::ConnectionState(state)) {
+        case websocket::ConnectionState::connected:
+            checkSession();
+            break;
+        case websocket::ConnectionState::reconnecting:
+        case websocket::ConnectionState::error:
+            // The connection was lost: the server may have changed meanwhile.
+            _tokenAnswered = false;
+            break;
+        default:
+            break;
     }
 }
 
@@ -201,6 +273,7 @@ QCoro::Task<bool> UserNotifier::login(QString username, QString password) {
         _installed =
             ClientCredentials{result.accessToken, result.user.id,
                               _s.storage.getString(ServerConfigService::activeServerKey())};
+        _tokenAnswered = true;
         QCoro::Task<std::optional<QString>> saving = _saveAuthInfo(result);
         co_await std::move(saving);
         if (!self) {
@@ -403,6 +476,7 @@ QCoro::Task<bool> UserNotifier::restoreAuthWithin(quint64 generation, QString se
     if (!self || !isCurrent(generation)) {
         co_return false;
     }
+    _tokenAnswered = check.statusCode.has_value();
     if (isRefusal(check.statusCode)) {
         log().warning(QStringLiteral("恢复登录失败：token 无效 (") +
                       QString::number(*check.statusCode) + QStringLiteral(")"));

@@ -135,6 +135,15 @@ public:
     // Removes the four sign-in keys of `serverId`.
     QCoro::Task<> clearStoredAuth(QString serverId);
 
+    // Asks the server once more whether the session's token still holds (the
+    // background token check), on the next turn of the event loop. The app-wide
+    // client asks for it when a request's token is refused (401) and when the
+    // server answers again after requests went unanswered; the session socket
+    // when it connects while the token has had no answer since the server was
+    // last out of reach. Many asks make one check: none while one runs, none
+    // once the token has been answered since, none while signed out.
+    void checkSession();
+
     // --- for the server connection code ------------------------------------
     quint64 generation() const { return _generation; }
     quint64 beginSession() { return ++_generation; }
@@ -174,6 +183,10 @@ private:
     UserState _checkSavedAuth(quint64 generation);
     std::optional<QString> _getActiveServerUrl(const QString& serverId) const;
     QCoro::Task<> _verifyTokenInBackground(quint64 generation, QString serverId);
+    void runSessionCheck();
+    // Hooks the client's refusals and reachability (once, when first asked for).
+    void watchClient(EmbyApi& client);
+    void onSocketState(int state);
     // The id the keys were stored under; none without an active server.
     QCoro::Task<std::optional<QString>> _saveAuthInfo(api::AuthResult result);
     QCoro::Task<> _refreshHomeDataAfterLogin();
@@ -189,6 +202,12 @@ private:
     quint64 _loadingGeneration = 0;
     mutable ClientCredentials _installed;
     bool _installedByUs = false;
+    // Token checks under way, and whether one is asked for on the next turn.
+    int _checksRunning = 0;
+    bool _checkQueued = false;
+    // The server has answered on the session's token (a check or the sign-in
+    // itself) since it was last out of reach or last refused a request.
+    bool _tokenAnswered = false;
 };
 
 // The sign-in state (restored at first read and after every invalidation).

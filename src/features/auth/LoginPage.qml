@@ -34,10 +34,15 @@ Item {
 
     Component.onCompleted: Qt.callLater(page.focusInitial)
 
-    // TV mode: the first control of the step that asks for the focus.
+    // TV mode: the first control of the step that asks for the focus. With a
+    // keyboard and mouse the sign-in form puts the cursor where typing goes
+    // next: the picked user's password, or the name of a manual sign-in.
     function focusInitial() {
-        if (!page.tv)
+        if (!page.tv) {
+            if (vm.step === 2)
+                (vm.hasSelectedUser ? passwordField : usernameField).input.forceActiveFocus()
             return
+        }
         let target = null
         if (vm.step === 0)
             target = vm.showServerCard ? serverCard : addressField

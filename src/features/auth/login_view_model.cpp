@@ -43,6 +43,12 @@ QString detailOf(const std::exception_ptr& error) {
     return QStringLiteral("unknown error");
 }
 
+// The address the client talks to for a saved or typed one, for telling
+// whether two spellings are the same server.
+QString sameServerKey(const QString& url) {
+    return EmbyApiHost::normalizeServerUrl(url, true).toLower();
+}
+
 QString textOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
@@ -347,6 +353,22 @@ QString LoginViewModel::localized(const std::exception_ptr& error) const {
 
 // --- step 0: the server ------------------------------------------------------------
 
+QString LoginViewModel::cannotConnectText(const std::exception_ptr& failure) const {
+    // A server that answers 503 is there, in maintenance: its own message
+    // says more than "cannot connect".
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException& e) {
+            if (e.kind() == NetworkErrorType::maintenance) {
+                return localized(failure);
+            }
+        } catch (...) {
+        }
+    }
+    return text("authCannotConnect");
+}
+
 QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
     if (!_scope || (!silent && _isLoading)) {
         co_return;
@@ -378,10 +400,15 @@ QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
             log().info(QStringLiteral("服务器连接成功: ") + address);
             const ServerState state = server->state();
             // The address that answered carries the scheme that worked; the
-            // same server typed again (as typed, or as saved) reuses its entry.
+            // same server typed again (as typed, as saved, or spelt another
+            // way that the client reaches at the same place: a trailing "/",
+            // the "/emby" suffix) reuses its entry.
+            const QString reached =
+                sameServerKey(state.serverUrl.isEmpty() ? address : state.serverUrl);
             std::optional<domain::ServerConfig> saved;
             for (const domain::ServerConfig& entry : configs->servers()) {
-                if (entry.url == address || entry.url == state.serverUrl) {
+                if (entry.url == address || entry.url == state.serverUrl ||
+                    sameServerKey(entry.url) == reached) {
                     saved = entry;
                     break;
                 }
@@ -430,7 +457,7 @@ QCoro::Task<> LoginViewModel::connectToServer(bool silent) {
             setError(text("authConnectionFailed", {localized(failure)}));
         }
     } else if (!answered && self && !silent) {
-        setError(text("authCannotConnect"));
+        setError(cannotConnectText(server->lastFailure()));
     }
     if (self && !silent) {
         setLoading(false);
@@ -521,6 +548,8 @@ void LoginViewModel::changeServer() {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    // A password is never carried over to another server.
+    setPassword(QString());
 }
 
 // --- step 2: signing in --------------------------------------------------------------
@@ -591,6 +620,7 @@ QCoro::Task<> LoginViewModel::serverPicked(QString id) {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    setPassword(QString());
     std::shared_ptr<ActiveServerNotifier> active = _scope->readShared(activeServerProvider);
     try {
         QCoro::Task<> activating = active->setActiveServer(id);
@@ -614,6 +644,7 @@ QCoro::Task<> LoginViewModel::addServerPicked() {
     setError(std::nullopt);
     setPublicUsers({});
     setSelectedUser(std::nullopt);
+    setPassword(QString());
     std::shared_ptr<ActiveServerNotifier> active = _scope->readShared(activeServerProvider);
     QCoro::Task<> clearing = active->clearActiveServer();
     co_await std::move(clearing);

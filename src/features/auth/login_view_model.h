@@ -200,6 +200,8 @@ private:
     QString text(std::string_view key) const;
     QString text(std::string_view key, const QStringList& args) const;
     QString localized(const std::exception_ptr& error) const;
+    // The error card of a connection that got no usable answer.
+    QString cannotConnectText(const std::exception_ptr& failure) const;
 
     QPointer<ProviderScope> _scope;
     int _step = 0;

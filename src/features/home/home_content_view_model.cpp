@@ -11,6 +11,7 @@
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/locale_notifier.h"
 #include "core/providers/maintenance_mode_notifier.h"
+#include "core/providers/network_error_notifier.h"
 #include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/app_localizations.h"
@@ -187,6 +188,11 @@ void HomeContentViewModel::checkHeroFailure() {
         return;
     }
     _toldHeroError = hero.error;
+    // A refused token is the session check's to tell: it ends the session
+    // with a toast of its own.
+    if (NetworkErrorNotifier::kindOf(hero.error) == u"invalidCredentials") {
+        return;
+    }
     const AppLocalizations texts(_scope->read(localeProvider).interfaceLocaleCode());
     Q_EMIT errorToast(texts.commonError() + QStringLiteral(": ") +
                       localizeError(texts, hero.error));

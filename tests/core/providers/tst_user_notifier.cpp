@@ -72,6 +72,41 @@ private Q_SLOTS:
         QVERIFY(user.state().isLoggedIn);
     }
 
+    // A session socket that connects again after it was lost asks once
+    // whether the token still holds: the server may have been away, and may
+    // have revoked it meanwhile.
+    void aSocketBackAfterALossChecksTheTokenOnce_data() {
+        QTest::addColumn<bool>("revoked");
+        QTest::newRow("the token kept") << false;
+        QTest::newRow("the token revoked") << true;
+    }
+    void aSocketBackAfterALossChecksTheTokenOnce() {
+        QFETCH(bool, revoked);
+        _f->signedInAtStart();
+        UserNotifier& user = _f->user();
+        QSignalSpy posted(&_f->scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
+        QTRY_COMPARE(_f->server.requestsTo("/emby/Users/user-1").size(), 1);
+        QTRY_COMPARE(_f->socket.openConnections(), 1);
+        // The first connection of a session whose token was just answered asks nothing.
+        QTest::qWait(20);
+        QCOMPARE(_f->server.requestsTo("/emby/Users/user-1").size(), 1);
+
+        if (revoked)
+            _f->server.revokeToken(QStringLiteral("token-1"));
+        _f->socket.abortAll();
+        for (int i = 0; i < 50 && _f->socket.openConnections() == 0; ++i) {
+            _f->clock.advanceToNextTimer();
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(_f->socket.openConnections(), 1);
+        QTRY_COMPARE(_f->server.requestsTo("/emby/Users/user-1").size(), 2);
+        QTRY_COMPARE(user.state().isLoggedIn, !revoked);
+        QCOMPARE(posted.count(QList<QVariant>{QStringLiteral("authExpired")}), revoked ? 1 : 0);
+        QCOMPARE(_f->stored("a", "access_token").has_value(), !revoked);
+        QTest::qWait(20);
+        QCOMPARE(_f->server.requestsTo("/emby/Users/user-1").size(), 2);
+    }
+
     void theStoredAdministratorFlag_data() {
         QTest::addColumn<QString>("stored");  // "-" for none
         QTest::addColumn<bool>("isAdmin");

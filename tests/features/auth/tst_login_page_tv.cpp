@@ -13,6 +13,7 @@
 #include "shared/ui/app_scope.h"
 #include "support/fake_auth_routes.h"
 #include "support/pending_task.h"
+#include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
 
@@ -116,6 +117,28 @@ private Q_SLOTS:
         resultOf(vm()->connectToServer());
         vm()->showManualLogin();
         QTRY_COMPARE(focusedView(), QStringLiteral("usernameField"));
+    }
+
+    // Outside TV mode, with a keyboard and a mouse: a click on a user with a
+    // password puts the cursor into the password field, so typing goes there.
+    void withAMouseAPickedUserGetsThePasswordCursor() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+        QVERIFY(load());
+        vm()->setServerAddress(_f->server.origin());
+        resultOf(vm()->connectToServer());
+        QCOMPARE(vm()->step(), 1);
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = findQuickItem(_view->rootObject(), QStringLiteral("userCard0"))) &&
+                    quickItemShown(card));
+        QTest::mouseClick(
+            _view.get(), Qt::LeftButton, Qt::NoModifier,
+            card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint());
+        QTRY_COMPARE(vm()->step(), 2);
+        QTRY_VERIFY(typing());
+        QCOMPARE(focusedView(), QStringLiteral("passwordField"));
+        for (const char c : QByteArrayLiteral("secret"))
+            QTest::keyClick(_view.get(), c);
+        QCOMPARE(vm()->password(), QStringLiteral("secret"));
     }
 
     // Escape on a keyboard, B (Back) on a game pad.

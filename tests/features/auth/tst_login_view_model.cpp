@@ -9,10 +9,12 @@
 #include "core/foundation/ordered_json.h"
 #include "core/providers/app_state_providers.h"
 #include "core/providers/server_config_providers.h"
+#include "core/providers/server_config_service.h"
 #include "core/providers/shell_notifiers.h"
 #include "core/providers/user_notifier.h"
 #include "core/sync/sync_payload.h"
 #include "features/auth/login_view_model.h"
+#include "features/auth/quick_server_select_view_model.h"
 #include "support/fake_auth_routes.h"
 #include "support/log_capture.h"
 #include "support/pending_task.h"
@@ -173,6 +175,121 @@ private Q_SLOTS:
             QCOMPARE(vm->step(), 1);
         }
         QCOMPARE(saved().size(), 1);
+    }
+
+    // A server that answers 503 is there, in maintenance: the error card says
+    // what it says (or the default maintenance text), not "cannot connect".
+    void aServerInMaintenanceSaysSoAtConnect_data() {
+        QTest::addColumn<QString>("message");  // "-": an empty 503
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("its message") << "Upgrading, back at five"
+                                     << "Upgrading, back at five";
+        QTest::newRow("no message") << "-"
+                                    << "Server is in maintenance mode. Please try again later.";
+    }
+    void aServerInMaintenanceSaysSoAtConnect() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        _f->server.on("GET", "/emby/System/Info/Public")
+            .reply(message == u"-" ? FakeReply::empty(503) : emby_replies::maintenance(message));
+        auto vm = page();
+        vm->setServerAddress(_f->server.origin());
+        PendingTask<bool> connecting = startVoid(vm->connectToServer());
+        // The probe tries a 503 again after its back-off.
+        for (int i = 0; i < 100 && !connecting.isDone(); ++i) {
+            _f->clock.advance(1000);
+            QTest::qWait(5);
+        }
+        QVERIFY(connecting.wait());
+        QCOMPARE(vm->errorMessage(), shown);
+        QCOMPARE(vm->step(), 0);
+        QVERIFY(!vm->isLoading());
+        QVERIFY(saved().isEmpty());
+    }
+
+    // Whichever way the user leaves the users or the sign-in form for a
+    // server (Change Server, another server picked, a new one), the password
+    // typed for the old one goes.
+    void aServerChangeEmptiesThePassword_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("Change Server") << "changeServer";
+        QTest::newRow("a saved server picked") << "picked";
+        QTest::newRow("a new server") << "addServer";
+    }
+    void aServerChangeEmptiesThePassword() {
+        QFETCH(QString, change);
+        auto vm = atTheUsers();
+        resultOf(vm->selectPublicUser(0));
+        QCOMPARE(vm->step(), 2);
+        vm->setPassword(QStringLiteral("secret"));
+        if (change == u"changeServer")
+            vm->changeServer();
+        else if (change == u"picked")
+            resultOf(vm->serverPicked(saved().first().id));
+        else
+            resultOf(vm->addServerPicked());
+        QCOMPARE(vm->password(), QString());
+        QVERIFY(!vm->hasSelectedUser());
+    }
+
+    // Connecting again to a server that is saved, after a sign-in and a
+    // sign-out, keeps one entry, in the store and in the picker.
+    void aServerConnectedAgainIsListedOnce_data() {
+        QTest::addColumn<QString>("again");
+        QTest::newRow("typed again") << "typed";
+        QTest::newRow("pre-filled") << "prefilled";
+        QTest::newRow("picked") << "picked";
+    }
+    void aServerConnectedAgainIsListedOnce() {
+        QFETCH(QString, again);
+        const QString typed = QStringLiteral("127.0.0.1:") + QString::number(_f->server.port());
+        {
+            auto vm = page();
+            vm->setServerAddress(typed);
+            resultOf(vm->connectToServer());
+            QCOMPARE(vm->step(), 1);
+            resultOf(vm->selectPublicUser(0));
+            vm->setPassword(QStringLiteral("secret"));
+            resultOf(vm->login());
+            QVERIFY(_f->scope().read(userProvider).state().isLoggedIn);
+        }
+        resultOf(_f->scope().read(userProvider).logout());
+        auto vm = page();
+        if (again == u"typed")
+            vm->setServerAddress(typed);
+        if (again == u"picked")
+            resultOf(vm->serverPicked(saved().first().id));
+        else
+            resultOf(vm->connectToServer());
+        QCOMPARE(vm->step(), 1);
+        QCOMPARE(saved().size(), 1);
+        QCOMPARE(_f->scope().read(serverConfigServiceProvider).getAllServers().size(), 1);
+        QuickServerSelectViewModel picker(_f->scope());
+        QCOMPARE(picker.cards()->count(), 1);
+    }
+
+    // Another spelling of a saved address that the client reaches at the same
+    // place is the same server: one entry, one card in the picker.
+    void anotherSpellingOfASavedAddressIsTheSameServer_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("a trailing slash") << "/";
+        QTest::newRow("the emby path") << "/emby";
+        QTest::newRow("the emby path and a slash") << "/emby/";
+    }
+    void anotherSpellingOfASavedAddressIsTheSameServer() {
+        QFETCH(QString, suffix);
+        auto vm = page();
+        vm->setServerAddress(_f->server.origin() + suffix);
+        resultOf(vm->connectToServer());
+        QCOMPARE(vm->step(), 1);
+        vm->changeServer();
+        vm->setServerAddress(_f->server.origin());
+        resultOf(vm->connectToServer());
+        QCOMPARE(vm->step(), 1);
+        QCOMPARE(saved().size(), 1);
+        QCOMPARE(saved().first().url, _f->server.origin());
+        QuickServerSelectViewModel picker(_f->scope());
+        QCOMPARE(picker.cards()->count(), 1);
     }
 
     void addServerModeStartsEmptyAndTurnsOff() {
