@@ -1,7 +1,9 @@
 #include "platform/data_folder.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace platform {
 
@@ -19,6 +21,23 @@ QString dataFolderBase() {
     if (home.isEmpty() || !QFileInfo(home).isAbsolute())
         home = QDir::homePath();
     return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+}
+
+void makeNewFilesPrivate() {
+    ::umask(077);
+}
+
+bool makePrivate(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(info.st_mode))
+        return true;  // a link's own mode means nothing; its target is not ours to change
+    const mode_t wanted = S_ISDIR(info.st_mode) ? 0700 : 0600;
+    if ((info.st_mode & 07777) == wanted)
+        return true;
+    return ::chmod(native.constData(), wanted) == 0;
 }
 
 }  // namespace platform

@@ -12,4 +12,15 @@ namespace platform {
 // into whatever folder it was started from.
 QString dataFolderBase();
 
+// From this call on, every file and folder the process creates is its user's
+// only (umask 077: files 0600, folders 0700), whoever creates it: our code, Qt,
+// SQLite or libmpv. Called first thing at start-up. Processes we start inherit
+// the mask.
+void makeNewFilesPrivate();
+
+// Sets an existing file to 0600 or an existing folder to 0700, for what an
+// older build (or another program) created with wider permissions. A missing
+// path is left alone; false when the permissions could not be set.
+bool makePrivate(const QString& path);
+
 }  // namespace platform
