@@ -145,10 +145,11 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QString::fromUtf8(QJsonDocument(step).toJson() + log.readAll().right(6000))));
             }
         }
-        // A click while the page still slides in can miss the button.
+        // A click while the page still slides in can miss the button (and one
+        // that has just opened the player finds the button gone).
         bool playing = false;
         for (int i = 0; i < 5 && !playing; ++i) {
-            QVERIFY(channel.send(click("detailPlayButton")));
+            channel.send(click("detailPlayButton"));
             playing = channel.send({{"cmd", "wait"}, {"objectName", "playerPage"}, {"timeoutMs", 5000}})
                           .has_value();
         }
@@ -164,11 +165,10 @@ private Q_SLOTS:
         int files = 0;
         const QStringList open = zirv_test::pathsOpenToOthers(root, &files);
         QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
-        // What a session writes: settings, the database, a log, cached images.
-        for (const char* path : {"config/settings.json", "db/zirv_cache.sqlite", "logs"})
-            QVERIFY2(QFileInfo::exists(root + "/" + path), path);
-        QVERIFY2(!QDir(root + "/cache").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 "no image was cached");
+        // What the session wrote: settings, the database, the day's log, cached images.
+        for (const char* folder : {"config", "db", "logs", "cache"})
+            QVERIFY2(!QDir(root + "/" + folder).isEmpty(QDir::Files), folder);
+        QVERIFY(QFileInfo::exists(root + "/db/zirv_cache.sqlite"));
         QVERIFY(files >= 6);
     }
 };
