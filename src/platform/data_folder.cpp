@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -23,8 +24,26 @@ QString dataFolderBase() {
     return QDir::cleanPath(home + QStringLiteral("/.local/share"));
 }
 
+namespace {
+// The mask before makeNewFilesPrivate(); -1 until then.
+std::atomic<int> g_startMask{-1};
+}  // namespace
+
 void makeNewFilesPrivate() {
-    ::umask(077);
+    const mode_t before = ::umask(077);
+    int unset = -1;
+    g_startMask.compare_exchange_strong(unset, int(before));
+}
+
+OriginalFileMask::OriginalFileMask() {
+    const int start = g_startMask.load();
+    _kept = ::umask(start >= 0 ? mode_t(start) : mode_t(077));
+    if (start < 0)
+        ::umask(_kept);  // never made private: nothing to undo
+}
+
+OriginalFileMask::~OriginalFileMask() {
+    ::umask(mode_t(_kept));
 }
 
 bool makePrivate(const QString& path) {
