@@ -37,13 +37,14 @@ void makeNewFilesPrivate() {
 
 OriginalFileMask::OriginalFileMask() {
     const int start = g_startMask.load();
-    _kept = ::umask(start >= 0 ? mode_t(start) : mode_t(077));
-    if (start < 0)
-        ::umask(_kept);  // never made private: nothing to undo
+    // Never made private (a test, a tool): the mask is the original already.
+    if (start >= 0)
+        _kept = int(::umask(mode_t(start)));
 }
 
 OriginalFileMask::~OriginalFileMask() {
-    ::umask(mode_t(_kept));
+    if (_kept >= 0)
+        ::umask(mode_t(_kept));
 }
 
 bool makePrivate(const QString& path) {

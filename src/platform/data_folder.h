@@ -31,7 +31,7 @@ public:
     OriginalFileMask& operator=(const OriginalFileMask&) = delete;
 
 private:
-    unsigned _kept;
+    int _kept = -1;  // the mask to put back; -1: nothing was changed
 };
 
 // Sets an existing file to 0600 or an existing folder to 0700, for what an
