@@ -45,6 +45,7 @@
 #include "core/utils/zirv_paths.h"
 #include "features/player/launch/player_launcher.h"
 #include "features/player/launch/player_remote_channel.h"
+#include "platform/data_folder.h"
 #include "platform/host_channel.h"
 #include "platform/open_file_bridge.h"
 #include "shared/ui/app_scope.h"
@@ -240,6 +241,8 @@ int Startup::run() {
 }
 
 void Startup::installGuards() {
+    // Settings, the cache, logs and images are this user's business only.
+    platform::makeNewFilesPrivate();
     std::set_terminate(onTerminate);
     // A closed standard output (a parent that stopped reading) makes printing fail
     // (and the logger fall back to its file) instead of killing the process.

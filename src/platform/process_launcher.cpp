@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "platform/data_folder.h"
+
 ProcessStartResult ProcessLauncher::startDetached(const QString& program,
                                                   const QStringList& arguments,
                                                   const QString& workingDirectory) {
@@ -16,7 +18,11 @@ ProcessStartResult ProcessLauncher::startDetached(const QString& program,
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     ProcessStartResult result;
-    result.started = process.startDetached(&result.pid);
+    {
+        // Another vendor's program creates its files with the user's usual mask, not ours.
+        const platform::OriginalFileMask usual;
+        result.started = process.startDetached(&result.pid);
+    }
     if (!result.started) {
         result.error = process.errorString();
     }

@@ -1,4 +1,6 @@
+#include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include "core/cache/blocking_wait.h"
 #include "support/media_clip.h"
 #include "support/test_main.h"
+#include "support/test_support.h"
 
 // Runs the real executable headless, with the switch that ends it right after
 // start-up, and looks at what it left in its data folder.
@@ -280,6 +283,44 @@ private Q_SLOTS:
             main.kill();
             main.waitForFinished();
         }
+    }
+
+    // A profile of an older build, folders 0755 and files 0644: the start-up
+    // closes the folders, and every file it writes or opens becomes 0600.
+    void aProfileOpenToOthersIsClosed() {
+        QTemporaryDir appData;
+        const QString root = appData.path() + "/zirv";
+        const QString database = seedDatabase(appData.path(), QStringLiteral("SELECT 1"));
+        QVERIFY(QDir().mkpath(root + "/config"));
+        QVERIFY(QDir().mkpath(root + "/logs"));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString log = root + "/logs/zirv." + today + ".log";
+        const QString settings = root + "/config/settings.json";
+        for (const QString& path : {settings, QString(settings + ".bak"), log}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(path.endsWith(".log") ? "" : "{\n  \"layout_mode\": \"tv\"\n}");
+        }
+        const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto sharedFolder = shared | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QVERIFY(QFile::setPermissions(path, it.fileInfo().isDir() ? sharedFolder : shared));
+        }
+        QVERIFY(QFile::setPermissions(root, sharedFolder));
+        QVERIFY(!zirv_test::pathsOpenToOthers(root).isEmpty());
+
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        int files = 0;
+        const QStringList open = zirv_test::pathsOpenToOthers(root, &files);
+        QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
+        QVERIFY(QFileInfo::exists(database));
+        QVERIFY2(logText(root).contains(QStringLiteral("App started")), qPrintable(run.output));
+        QVERIFY(files >= 4);
     }
 
     void aGoodSettingsFileIsLoadedAndLeftAlone() {

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSysInfo>
 #include <QUuid>
 #include <cstring>
 #include <stdexcept>
@@ -284,7 +285,7 @@ EmbyApiHost::EmbyApiHost(const QString& serverUrl, EmbyApiOptions options)
     : _httpClient(std::make_unique<QNetworkAccessManager>()),
       _baseUrl(normalizeServerUrl(serverUrl, true)),
       _deviceId(options.deviceId.value_or(generateDeviceId())),
-      _deviceName(options.deviceName.value_or(QStringLiteral("Windows Device"))),
+      _deviceName(options.deviceName.value_or(defaultDeviceName())),
       _clock(options.clock ? options.clock : &Clock::system()),
       _random(options.random ? options.random : &RandomSource::system()),
       _connectTimeout(options.connectTimeout),
@@ -334,6 +335,18 @@ QCoro::Task<> EmbyApiHost::initAppVersion() {
 
 QString EmbyApiHost::generateDeviceId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString EmbyApiHost::defaultDeviceName() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows Device");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS Device");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux Device");
+#else
+    return QSysInfo::productType() + QStringLiteral(" Device");
+#endif
 }
 
 QString EmbyApiHost::normalizeServerUrl(const QString& url, bool allowEmpty) {

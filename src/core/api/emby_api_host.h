@@ -25,7 +25,7 @@ class RandomSource;
 struct EmbyApiOptions {
     // A new random id (stored nowhere) when absent.
     std::optional<QString> deviceId;
-    // "Windows Device" when absent.
+    // defaultDeviceName() when absent.
     std::optional<QString> deviceName;
     // Clock::system() and RandomSource::system() when null; both must outlive the client.
     Clock* clock = nullptr;
@@ -86,6 +86,9 @@ public:
     // Reads the application's version; keeps the current one when there is none.
     static QCoro::Task<> initAppVersion();
     static QString generateDeviceId();
+    // The name a new install shows in the server's device list: "Windows Device" on
+    // Windows, "Linux Device" on Linux, "macOS Device" on a Mac.
+    static QString defaultDeviceName();
     static QString normalizeServerUrl(const QString& url, bool allowEmpty = false);
 
     // The value of "X-Emby-Authorization" for the client's current fields.

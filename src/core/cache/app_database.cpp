@@ -13,6 +13,7 @@
 #include "core/cache/app_database_run.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
+#include "platform/data_folder.h"
 
 namespace cache {
 
@@ -280,6 +281,10 @@ cache::Connection& AppDatabase::_openConnection() {
         _resolvedPath = path;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // SQLite gives a new journal the mode of the database file, and an older build
+    // may have left that file (or a journal of its own) readable to others.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        platform::makePrivate(path + QLatin1String(suffix));
     // The busy timeout is given to the connection before its first statement, so a
     // second process that starts at the same time waits for the journal switch too.
     //

@@ -9,6 +9,7 @@
 
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger_internal.h"
+#include "platform/data_folder.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ void RotatingFileOutput::openCurrentFile() {
         throw std::runtime_error(
             QStringLiteral("%1: %2").arg(path, file->errorString()).toStdString());
     }
+    // Today's file may come from an older build that left it readable to others.
+    platform::makePrivate(path);
     _sink = std::move(file);
     _currentFile = path;
 }

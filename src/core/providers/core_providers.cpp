@@ -39,7 +39,7 @@ std::shared_ptr<EmbyApi> createEmbyApi(ProviderScope& scope) {
     }
     QString deviceName = config.getString(QStringLiteral("device_name")).value_or(QString());
     if (deviceName.isEmpty()) {
-        deviceName = QStringLiteral("Windows Device");
+        deviceName = EmbyApiHost::defaultDeviceName();
         config.setString(QStringLiteral("device_name"), deviceName);
     }
     AppLogger::storage().info(QStringLiteral("emby_api.EmbyApi created: deviceId=") + deviceId);

@@ -16,6 +16,7 @@
 #include "core/foundation/state_error.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/zirv_paths.h"
+#include "platform/data_folder.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -56,6 +57,9 @@ void writeFile(const QString& path, const QByteArray& data) {
     if (f.write(data) != data.size() || !f.flush())
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, f.errorString()).toStdString());
     f.close();
+    // A file written over keeps its mode: one an older build left readable to others
+    // is closed now.
+    platform::makePrivate(path);
 }
 
 // Containers nested deeper than this many levels are written without line

@@ -102,6 +102,11 @@ void ZirvPaths::ensureDirs() const {
                 QStringLiteral("创建数据目录失败 [") + dir + QLatin1Char(']'), error);
         }
     }
+    // New folders are the user's only already; these close those an older build
+    // (or a copied profile) left open to others.
+    platform::makePrivate(_base);
+    for (const QString& dir : dirs)
+        platform::makePrivate(dir);
 }
 
 QString ZirvPaths::logs() const {

@@ -18,7 +18,8 @@ public:
     static bool isPortable();
 
     // Creates logs, db, cache, backdrops, config and temp (in that order) when missing;
-    // a failure is logged on "Storage" and the walk goes on.
+    // a failure is logged on "Storage" and the walk goes on. The data root and the six
+    // folders end up readable by the user only (0700), also when they existed before.
     void ensureDirs() const;
 
     const QString& base() const { return _base; }

@@ -23,6 +23,10 @@ QString oneDecimal(double value) {
     return QString::number(value, 'f', 1);
 }
 
+// The rating's star: U+2605, which the app's fonts draw (Noto CJK, DejaVu); the
+// emoji star U+2B50 is in no font the app installs and drew as an empty box.
+const QString kRatingStar = QStringLiteral("\u2605 ");
+
 }  // namespace
 
 QString heroTitle(const domain::MediaItem& item) {
@@ -58,7 +62,7 @@ QString heroFactsLine(const domain::MediaItem& item, const AppLocalizations& tex
                       : texts.homeSeasonOnly(*item.parentIndexNumber));
     }
     if (item.communityRating) {
-        parts << QStringLiteral("⭐ ") + oneDecimal(*item.communityRating);
+        parts << kRatingStar + oneDecimal(*item.communityRating);
     }
     return parts.join(QStringLiteral("  ·  "));
 }
@@ -76,7 +80,7 @@ QString bannerFactsLine(const domain::MediaItem& item) {
         parts << season;
     }
     if (item.communityRating) {
-        parts << QStringLiteral("⭐ ") + oneDecimal(*item.communityRating);
+        parts << kRatingStar + oneDecimal(*item.communityRating);
     }
     if (item.overview && !item.overview->isEmpty()) {
         parts << *item.overview;

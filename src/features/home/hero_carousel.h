@@ -86,9 +86,9 @@ private:
 
 // The title of a hero item: an episode's series name when set, else its name.
 QString heroTitle(const domain::MediaItem& item);
-// "2021  ·  Movie  ·  Season 1 Episode 3  ·  ⭐ 8.5", present parts only.
+// "2021  ·  Movie  ·  Season 1 Episode 3  ·  ★ 8.5", present parts only.
 QString heroFactsLine(const domain::MediaItem& item, const AppLocalizations& texts);
-// "2021 · S1E3 · ⭐ 8.5 · overview", present parts only.
+// "2021 · S1E3 · ★ 8.5 · overview", present parts only.
 QString bannerFactsLine(const domain::MediaItem& item);
 // How the paged view follows a new index.
 enum class PageMove { none, jump, animate };

@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(a.deviceId() != b.deviceId());
         QVERIFY(!QUuid::fromString(a.deviceId()).isNull());
         QCOMPARE(QUuid::fromString(a.deviceId()).version(), QUuid::Random);
-        QCOMPARE(a.deviceName(), QStringLiteral("Windows Device"));
+        QCOMPARE(a.deviceName(), EmbyApiHost::defaultDeviceName());
         QVERIFY(!a.inMaintenance);
         QVERIFY(!a.accessToken && !a.userId);
     }

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/api/emby_api_host.h"
 #include "core/api/multi_server_image_helper.h"
 #include "core/api/multi_server_search_service.h"
 #include "support/fake_emby_server.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(sent.queryValue("SearchTerm"), QStringLiteral("matrix"));
         QCOMPARE(sent.queryValue("Limit"), QStringLiteral("50"));
         QCOMPARE(authField(sent, "Token"), QStringLiteral("ta"));
-        QCOMPARE(authField(sent, "Device"), QStringLiteral("Windows Device"));
+        QCOMPARE(authField(sent, "Device"), EmbyApiHost::defaultDeviceName());
         QCOMPARE(authField(*other.lastRequest("/emby/Users/ud/Items"), "Token"),
                  QStringLiteral("td"));
 

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The name a new install shows in the server's device list on this platform,
+// so that a user's machines tell apart there.
+#if defined(Q_OS_WIN)
+const char* const kPlatformDeviceName = "Windows Device";
+#elif defined(Q_OS_MACOS)
+const char* const kPlatformDeviceName = "macOS Device";
+#else
+const char* const kPlatformDeviceName = "Linux Device";
+#endif
+
 template <typename T>
 std::shared_ptr<T> unowned(T& value) {
     return std::shared_ptr<T>(&value, [](T*) {});
@@ -54,8 +64,8 @@ private Q_SLOTS:
         QCOMPARE(api.baseUrl(), QString());
         QCOMPARE(QUuid::fromString(api.deviceId()).version(), QUuid::Random);
         QCOMPARE(config().getString("device_id"), api.deviceId());
-        QCOMPARE(api.deviceName(), QStringLiteral("Windows Device"));
-        QCOMPARE(config().getString("device_name"), QStringLiteral("Windows Device"));
+        QCOMPARE(api.deviceName(), QString::fromLatin1(kPlatformDeviceName));
+        QCOMPARE(config().getString("device_name"), QString::fromLatin1(kPlatformDeviceName));
         const QStringList lines = log.linesContaining("emby_api.EmbyApi created: deviceId=");
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines[0].contains("[info ] [Storage] emby_api.EmbyApi created: deviceId=" +
@@ -89,8 +99,12 @@ private Q_SLOTS:
         QTest::newRow("both stored") << "id-1"
                                      << "客厅" << false << "客厅";
         QTest::newRow("empty id and name") << ""
-                                           << "" << true << "Windows Device";
+                                           << "" << true << kPlatformDeviceName;
+        QTest::newRow("a name stored by a Windows install")
+            << "id-2"
+            << "Windows Device" << false << "Windows Device";
     }
+    // The server's device list shows the name the request carries.
     void storedValuesAreKept() {
         QFETCH(QString, storedId);
         QFETCH(QString, storedName);
@@ -103,6 +117,17 @@ private Q_SLOTS:
         QCOMPARE(api.deviceId() != storedId, newId);
         QCOMPARE(api.deviceName(), name);
         QCOMPARE(config().getString("device_id"), api.deviceId());
+        QCOMPARE(config().getString("device_name"), name);
+
+        FakeEmbyServer server;
+        server.on("GET", "/emby/System/Info/Public").reply(FakeReply::empty(204));
+        api.updateServerUrl(server.url());
+        ApiRequest info;
+        info.path = QStringLiteral("/System/Info/Public");
+        QVERIFY(!settle(api.send(info)).failed());
+        const QMap<QString, QString> auth = server.lastRequest("/emby/System/Info/Public")->authorization();
+        QCOMPARE(auth.value("Device"), name);
+        QCOMPARE(auth.value("DeviceId"), api.deviceId());
     }
 
     // The client reads its settings through zirvConfigProvider: the value

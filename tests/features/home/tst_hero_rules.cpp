@@ -178,8 +178,8 @@ private Q_SLOTS:
                   series = int(domain::MediaType::series), video = int(domain::MediaType::video);
         QTest::newRow("movie") << movie << 2021 << 0 << 0 << 8.5 << ""
                                << "Name"
-                               << "2021  ·  Movie  ·  ⭐ 8.5"
-                               << "2021 · ⭐ 8.5";
+                               << "2021  ·  Movie  ·  ★ 8.5"
+                               << "2021 · ★ 8.5";
         QTest::newRow("episode") << episode << 0 << 1 << 3 << -1.0 << ""
                                  << "The Show"
                                  << "Series  ·  Season 1 Episode 3"
@@ -198,8 +198,8 @@ private Q_SLOTS:
                                              << "";
         QTest::newRow("banner overview") << movie << 2020 << 0 << 0 << 7.0 << "A story."
                                          << "Name"
-                                         << "2020  ·  Movie  ·  ⭐ 7.0"
-                                         << "2020 · ⭐ 7.0 · A story.";
+                                         << "2020  ·  Movie  ·  ★ 7.0"
+                                         << "2020 · ★ 7.0 · A story.";
     }
     void facts() {
         QFETCH(int, type);
