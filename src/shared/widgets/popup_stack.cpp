@@ -91,11 +91,15 @@ PopupHandle* PopupStack::open(const QString& kind) {
     _handles.append(handle);
     handle->_beforeComplete = [this, handle] { closeAbove(handle); };
     connect(handle, &PopupHandle::closed, this, [this, handle] { remove(handle); });
-    // The surface's window is known once it is shown in the window's overlay.
+    // The surface's window is known once it is shown in the window's overlay;
+    // a surface whose content went away is closed.
     connect(handle, &PopupHandle::contentItemChanged, this, [this, handle] {
-        if (QQuickItem* item = handle->contentItem())
+        if (QQuickItem* item = handle->contentItem()) {
             connect(item, &QQuickItem::windowChanged, this, &PopupStack::updateShield,
                     Qt::UniqueConnection);
+            connect(item, &QObject::destroyed, handle, &PopupHandle::dismiss,
+                    Qt::UniqueConnection);
+        }
         updateShield();
     });
     Q_EMIT depthChanged();
