@@ -18,6 +18,7 @@ FocusScope {
     property alias itemId: page.itemId
     property alias item: page.item
     readonly property alias page: page
+    readonly property alias viewModel: page.viewModel
     readonly property alias frame: frame
 
     // The back key: as the header's back button.
