@@ -2,9 +2,10 @@ import QtQuick
 import Zirv
 import Zirv.Detail
 import Zirv.Frame
+import Zirv.Ui
 
-// A person's page in the app frame: the minimal header (back, home, and the
-// drawer's menu on a phone) over the page; its cards open detail pages.
+// A person's page in the app frame: the minimal header (back, home and the
+// drawer's menu; on a phone in the page's own frame) over the page; its cards open detail pages.
 AppLayout {
     id: route
     objectName: "personRoute"
@@ -12,6 +13,12 @@ AppLayout {
     property string personId
 
     headerMode: "minimal"
+    pushedPage: true
+    // Wider than a phone, over the page's background, except in a light theme.
+    transparentHeader: !pagePhoneFrame && !Theme.isLightTheme
+    libraryAction: (library) => RootViewModel.openLibrary({library: library, title: library.name,
+                                                           genres: [], studios: [],
+                                                           resolver: null, filtering: false})
     currentRoute: "person"
     showSearch: false
 

@@ -5,12 +5,12 @@ import Zirv.Ui
 import Zirv.Detail
 
 // The page of one item. It draws nothing of the item itself: the view model
-// chooses the desktop or the mobile layout and the frame around it. The phone
-// frame (phone widths outside TV mode) paints the page's background colour
-// and has a minimal header with the back and menu buttons and a side drawer;
-// the app frame is a box of the theme's dark background with a minimal header
-// holding the back button, the content drawn under it. What leaves the page
-// goes out as the signals below; the root view's route pushes or pops.
+// chooses the desktop or the mobile layout and which frame the route puts
+// around the page. The page paints that frame's background: its own colour
+// in the phone frame (phone widths outside TV mode), the theme's dark
+// background in the app frame; the route's frame draws the header and the
+// drawer over it. What leaves the page goes out as the signals below; the
+// root view's route pushes or pops.
 FocusScope {
     id: page
     objectName: "detailPage"
@@ -20,17 +20,12 @@ FocusScope {
     // The opener's domain::MediaItem.
     property var item
     readonly property alias viewModel: vm
-    readonly property real headerHeight: 56
 
     signal detailRequested(string itemId, var item)
     signal personRequested(string personId)
     signal episodesRequested(string seriesId, int seasonNumber)
     signal filteredLibraryRequested(var library, string title, var genres, var studios,
                                     var resolver)
-    signal libraryRequested(var library)
-    signal searchRequested()
-    signal homeRequested()
-    signal settingsRequested()
     signal closeRequested()
 
     // The back key: leaves an episode shown in place, else closes the page.
@@ -141,74 +136,6 @@ FocusScope {
         id: mobileLayout
         DetailMobileLayout {
             page: vm
-        }
-    }
-
-    // The minimal header over the content (a stand-in for the app frame's
-    // header): back, and in the phone frame the drawer's menu button.
-    Row {
-        objectName: "detailHeader"
-        x: 12
-        y: 12
-        spacing: 8
-        DetailHeaderButton {
-            objectName: "detailBackButton"
-            kind: "back"
-            onClicked: vm.back()
-        }
-        DetailHeaderButton {
-            objectName: "detailMenuButton"
-            visible: vm.phoneFrame
-            kind: "menu"
-            onClicked: drawer.open()
-        }
-    }
-
-    // The phone frame's side drawer: home, search, settings and the libraries.
-    Drawer {
-        id: drawer
-        objectName: "detailDrawer"
-        width: Math.min(page.width * 0.8, 320)
-        height: page.height
-        edge: Qt.LeftEdge
-        interactive: vm.phoneFrame
-
-        background: Rectangle {
-            color: Theme.darkBackground
-        }
-        Column {
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 4
-            DetailDrawerEntry {
-                text: qsTrId("shortcutSpecialHome")
-                onClicked: { drawer.close(); page.homeRequested() }
-            }
-            DetailDrawerEntry {
-                text: qsTrId("searchHint")
-                onClicked: { drawer.close(); page.searchRequested() }
-            }
-            DetailDrawerEntry {
-                text: qsTrId("settingsTitle")
-                onClicked: { drawer.close(); page.settingsRequested() }
-            }
-            DetailDrawerEntry {
-                text: qsTrId("homeMyMedia")
-                onClicked: vm.isLibrariesExpanded = !vm.isLibrariesExpanded
-            }
-            Repeater {
-                model: vm.isLibrariesExpanded && AppScope.libraries ? AppScope.libraries.items : null
-                DetailDrawerEntry {
-                    required property var model
-                    leftInset: 16
-                    text: model.name !== undefined ? model.name : ""
-                    onClicked: {
-                        drawer.close()
-                        page.libraryRequested({id: model.libraryId, name: model.name,
-                                               collectionType: model.collectionType})
-                    }
-                }
-            }
         }
     }
 }

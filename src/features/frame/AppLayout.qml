@@ -30,10 +30,18 @@ Item {
     property var mobilePages: []
     property var mobilePageAction: null
     property var backAction: null
+    // A page pushed over the first page (detail, person, episodes). On a
+    // phone-width window outside TV mode it is framed as a page of its own:
+    // the header in its full form with back, home (when `pageHomeButton`)
+    // and menu, back closes the drawer or leaves the page, and the drawer's
+    // settings open the settings tab of the first page.
+    property bool pushedPage: false
+    property bool pageHomeButton: true
 
     readonly property bool phone: ResponsiveUtils.isMobile(width > 0 ? width : 1280)
     readonly property bool tv: ResponsiveUtils.tvMode
     readonly property bool mobileMode: vm.mobileMode
+    readonly property bool pagePhoneFrame: pushedPage && phone && !tv
     readonly property alias viewModel: vm
     readonly property alias drawer: drawer
     readonly property alias header: header
@@ -59,7 +67,7 @@ Item {
     }
     // A back request (the platform's back key): the rule of the window's width.
     function backRequested() {
-        if (layout.phone || vm.mobileMode) {
+        if ((layout.phone || vm.mobileMode) && !layout.pagePhoneFrame) {
             if (vm.backPressed() === "closeDrawer")
                 drawer.close()
             return
@@ -192,11 +200,12 @@ Item {
                 title: layout.headerTitleNow
                 showBackButton: !vm.mobileMode && layout.headerMode !== "logo"
                 showHomeButton: !vm.mobileMode && layout.headerMode !== "logo"
+                                && (!layout.pagePhoneFrame || layout.pageHomeButton)
                 showMenuButton: true
                 tabs: !vm.mobileMode || layout.page === 0 ? layout.tabs : []
                 selectedTabIndex: layout.selectedTabIndex
                 tabAction: !vm.mobileMode || layout.page === 0 ? layout.tabAction : null
-                compact: layout.phone
+                compact: layout.phone && !layout.pagePhoneFrame
                 showSearch: layout.showSearch
                 transparent: layout.extendBody || layout.transparentHeader
                 backgroundColor: vm.mobileMode || layout.extendBody ? "transparent"
@@ -260,7 +269,9 @@ Item {
             mediaExpandedAction: (expanded) => { vm.mediaExpanded = expanded }
             homeAction: () => vm.mobileMode ? vm.setMobilePage(0) : FrameRoutes.goHome()
             searchAction: () => vm.mobileMode ? vm.setMobilePage(1) : FrameRoutes.openSearch()
-            settingsAction: () => vm.mobileMode ? vm.setMobilePage(2) : FrameRoutes.openSettings()
+            settingsAction: () => vm.mobileMode ? vm.setMobilePage(2)
+                                : layout.pagePhoneFrame ? FrameRoutes.openSettingsTab()
+                                : FrameRoutes.openSettings()
             libraryAction: (library) => layout.run(layout.libraryAction, library)
             closeAction: () => drawer.close()
         }

@@ -28,6 +28,11 @@ QtObject {
         if (navigator && settingsPage)
             navigator.pushRoute(settingsPage, {}, PageTransitions.FadeThrough)
     }
+    // Back to the first page, on its settings tab.
+    function openSettingsTab() {
+        goHome()
+        AppScope.shellCommand.switchToTab()
+    }
     function pop() {
         if (navigator)
             navigator.popRoute()

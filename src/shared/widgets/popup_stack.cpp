@@ -1,6 +1,10 @@
 #include "shared/widgets/popup_stack.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <algorithm>
+
+#include "shared/widgets/modal_shield.h"
 
 #include "shared/ui/app_key_intents.h"
 #include "shared/ui/responsive_utils.h"
@@ -54,7 +58,7 @@ void PopupHandle::complete(PopupResult result) {
         waiter.resume();
 }
 
-PopupStack::PopupStack(QObject* parent) : QObject(parent) {}
+PopupStack::PopupStack(QObject* parent) : QObject(parent), _shield(new ModalShield(this)) {}
 
 PopupStack::~PopupStack() {
     // Top first, as they would close.
@@ -62,6 +66,7 @@ PopupStack::~PopupStack() {
         QPointer<PopupHandle> handle = _handles.takeLast();
         delete handle.data();
     }
+    _shield->update({});
 }
 
 PopupHandle* PopupStack::top() const {
@@ -86,8 +91,37 @@ PopupHandle* PopupStack::open(const QString& kind) {
     _handles.append(handle);
     handle->_beforeComplete = [this, handle] { closeAbove(handle); };
     connect(handle, &PopupHandle::closed, this, [this, handle] { remove(handle); });
+    // The surface's window is known once it is shown in the window's overlay;
+    // a surface whose content went away is closed.
+    connect(handle, &PopupHandle::contentItemChanged, this, [this, handle] {
+        if (QQuickItem* item = handle->contentItem()) {
+            connect(item, &QQuickItem::windowChanged, this, &PopupStack::updateShield,
+                    Qt::UniqueConnection);
+            connect(item, &QObject::destroyed, handle, &PopupHandle::dismiss,
+                    Qt::UniqueConnection);
+        }
+        updateShield();
+    });
     Q_EMIT depthChanged();
     return handle;
+}
+
+void PopupStack::updateShield() {
+    QList<QQuickItem*> tops;
+    for (const QPointer<PopupHandle>& handle : _handles) {
+        QQuickItem* item = handle ? handle->contentItem() : nullptr;
+        if (!item || !item->window())
+            continue;
+        // Bottom to top: a later surface of the same window replaces the earlier.
+        auto same = std::find_if(tops.begin(), tops.end(), [&](QQuickItem* top) {
+            return top->window() == item->window();
+        });
+        if (same != tops.end())
+            *same = item;
+        else
+            tops.append(item);
+    }
+    _shield->update(tops);
 }
 
 void PopupStack::closeAbove(PopupHandle* handle) {
@@ -105,6 +139,7 @@ void PopupStack::remove(PopupHandle* handle) {
     if (!_handles.removeOne(handle))
         return;
     handle->deleteLater();
+    updateShield();
     Q_EMIT depthChanged();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QQuickItem;
+class ModalShield;
 
 // What an open surface closed with: a value, or none when it was dismissed
 // (the close button, a tap outside, Escape, its view going away).
@@ -90,6 +91,7 @@ public:
 // closes only the top surface, with no value, whatever its dismissal rules
 // and wherever the focus is. A surface closing closes the ones above it
 // first (a confirmation opened over a dialog never outlives the dialog).
+// While a window shows one, the page beneath hears no pointer and no key.
 class PopupStack : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -126,6 +128,9 @@ Q_SIGNALS:
 private:
     void closeAbove(PopupHandle* handle);
     void remove(PopupHandle* handle);
+    // Shields every window that shows a surface, and only those.
+    void updateShield();
 
     QList<QPointer<PopupHandle>> _handles;
+    ModalShield* _shield;
 };

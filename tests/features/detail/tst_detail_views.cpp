@@ -144,8 +144,6 @@ private Q_SLOTS:
         load(fake_detail::kMovie, QSize(width, 800));
         QTRY_VERIFY(shown(item(layout)));
         QVERIFY(shown(item(frame)));
-        QCOMPARE(bool(item(QStringLiteral("detailMenuButton"))->isVisible()),
-                 frame == u"detailPhoneFrame");
     }
 
     // Without the poster there is no panel and no 48-px gap.

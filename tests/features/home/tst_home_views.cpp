@@ -15,6 +15,7 @@
 #include "features/home/home_view_host.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
+#include "support/quick_items.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -169,6 +170,66 @@ private Q_SLOTS:
                    empty->implicitHeight() == 0;
         }));
         QVERIFY(find(QStringLiteral("latestSection_a"))->isVisible());
+    }
+
+    // A modal dialog takes every event of the page beneath: a click on its
+    // button over a card opens nothing and asks the server nothing for the
+    // card's item, and keys go to the dialog even when a control of the page
+    // took the focus back. Once it closed, the page hears both again.
+    void aModalDialogTakesEveryEventOfThePageBeneath() {
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
+            .handle([](const RecordedRequest& r) {
+                const QString id = r.queryValue(QStringLiteral("ParentId")).value_or(QString());
+                return FakeReply::json(200, latest(id, id == u"a" ? 4 : 0));
+            });
+        QVERIFY(load(QStringLiteral("ModalDialogHost.qml")));
+        QQuickItem* card = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            card = find(QStringLiteral("latestSection_aCard0"));
+            return card && card->isVisible() && card->width() > 0;
+        }));
+        QObject* host = _view->rootObject();
+        const auto forItem = [&] {
+            int n = 0;
+            for (const RecordedRequest& r : _f->server.requests())
+                n += r.path().endsWith(u"/a0") || r.path().contains(u"/a0/");
+            return n;
+        };
+        const int asked = forItem();
+        const QPoint onCard =
+            card->mapToScene(QPointF(card->width() / 2, card->height() / 3)).toPoint();
+
+        QMetaObject::invokeMethod(host, "openDialog");
+        QQuickItem* button = nullptr;
+        QVERIFY(HomeFixture::waitUntil([&] {
+            button = findNamedItem(_view->contentItem(), QStringLiteral("dialogButton"));
+            return button && button->isVisible();
+        }));
+        const QRectF buttonRect(button->mapToScene(QPointF(0, 0)), button->size());
+        QVERIFY2(buttonRect.contains(onCard), "the dialog's button does not cover the card");
+        QTest::mouseMove(_view.get(), onCard);
+        QTest::mouseClick(_view.get(), Qt::LeftButton, Qt::NoModifier, onCard);
+        QTRY_COMPARE(host->property("buttonTaps").toInt(), 1);
+        QTest::qWait(200);
+        QCOMPARE(host->property("itemTaps").toInt(), 0);
+        QVERIFY(_f->launcher->opened.isEmpty());
+        QCOMPARE(forItem(), asked);
+
+        QMetaObject::invokeMethod(host, "focusPage");
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Space), int(Qt::Key_Right),
+                        int(Qt::Key_Down), int(Qt::Key_F)})
+            sendQuickKey(*_view, key);
+        QCOMPARE(host->property("pageKeys").toInt(), 0);
+        QVERIFY(findNamedItem(_view->contentItem(), QStringLiteral("dialogButton")));
+
+        // Escape closes the dialog; then the page takes keys and clicks again.
+        sendQuickKey(*_view, Qt::Key_Escape);
+        QTRY_VERIFY(!findNamedItem(_view->contentItem(), QStringLiteral("dialogButton")));
+        QMetaObject::invokeMethod(host, "focusPage");
+        sendQuickKey(*_view, Qt::Key_Space);
+        QCOMPARE(host->property("pageKeys").toInt(), 1);
+        QTest::mouseClick(_view.get(), Qt::LeftButton, Qt::NoModifier, onCard);
+        QTRY_COMPARE(host->property("itemTaps").toInt(), 1);
     }
 };
 

@@ -1,0 +1,153 @@
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <memory>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "core/providers/layout_mode.h"
+#include "shared/ui/app_scope.h"
+#include "shared/ui/route_depth_tracker.h"
+#include "shared/widgets/zirv_image_provider.h"
+#include "support/fake_detail_routes.h"
+#include "support/quick_items.h"
+#include "support/sign_in_fixture.h"
+#include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
+Q_IMPORT_QML_PLUGIN(ZirvPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+
+// The detail, person and episodes pages as the root view pushes them, in
+// their frames under a real window: the title bar with the window's buttons
+// and the app header on wider windows, the page's own header on a phone
+// (back, home where the page has one, the drawer's menu), neither title bar
+// nor window buttons in TV mode.
+class TestPageFrames : public QObject {
+    Q_OBJECT
+
+    std::optional<SignInFixture> _f;
+    std::unique_ptr<AppScope> _app;
+    std::unique_ptr<QQuickView> _view;
+
+    QQuickItem* item(const QString& name) const {
+        return findQuickItem(_view->contentItem(), name);
+    }
+    // Some of the frame's views are there twice (the title bar in the column
+    // and over the extended body): shown when one of them is.
+    bool shown(const QString& name) const { return shownBelow(_view->contentItem(), name); }
+    static bool shownBelow(QQuickItem* root, const QString& name) {
+        for (QQuickItem* child : root->childItems()) {
+            if ((child->objectName() == name && quickItemShown(child)) || shownBelow(child, name))
+                return true;
+        }
+        return false;
+    }
+    int depth() const {
+        QObject* stack = _view->rootObject()->property("stack").value<QObject*>();
+        return stack ? stack->property("depth").toInt() : 0;
+    }
+    void load(const QString& page, const QString& id, QSize size) {
+        _app = std::make_unique<AppScope>(_f->scope());
+        _view = std::make_unique<QQuickView>();
+        _view->engine()->addImportPath(QStringLiteral("qrc:/"));
+        ZirvImageProvider::install(*_view->engine());
+        _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        _view->setInitialProperties({{QStringLiteral("page"), page}, {QStringLiteral("itemId"), id}});
+        _view->resize(size);
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/FramedPageHost.qml")));
+        QVERIFY2(_view->status() == QQuickView::Ready,
+                 qPrintable(QDebug::toString(_view->errors())));
+        _view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
+        QTRY_COMPARE(depth(), 3);
+        // The page has slid into its place.
+        QObject* stack = _view->rootObject()->property("stack").value<QObject*>();
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTRY_VERIFY(shown(QStringLiteral("appHeader")));
+    }
+
+private Q_SLOTS:
+    void init() {
+        RouteDepthTracker::instance().reset();
+        _f.emplace();
+        fake_detail::installDetail(_f->server);
+        _f->signedInAtStart();
+    }
+    void cleanup() {
+        _view.reset();
+        _app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        _f.reset();
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
+        RouteDepthTracker::instance().reset();
+    }
+
+    void theFrameOfEachPage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("titleBar");
+        QTest::addColumn<bool>("home");
+        const QString detail = QStringLiteral("detail");
+        const QString person = QStringLiteral("person");
+        const QString episodes = QStringLiteral("episodes");
+        const QString automatic = QStringLiteral("auto");
+        const QString tv = QStringLiteral("tv");
+        QTest::newRow("detail, desktop") << detail << automatic << 1280 << true << true;
+        QTest::newRow("detail, between") << detail << automatic << 800 << true << true;
+        QTest::newRow("detail, phone") << detail << automatic << 400 << false << false;
+        QTest::newRow("detail, TV") << detail << tv << 1920 << false << true;
+        QTest::newRow("person, desktop") << person << automatic << 1280 << true << true;
+        QTest::newRow("person, phone") << person << automatic << 400 << false << true;
+        QTest::newRow("episodes, desktop") << episodes << automatic << 1280 << true << true;
+        QTest::newRow("episodes, phone") << episodes << automatic << 400 << false << true;
+    }
+    // Two pages deep, every frame has the back and the menu button.
+    void theFrameOfEachPage() {
+        QFETCH(QString, page);
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        QFETCH(bool, titleBar);
+        QFETCH(bool, home);
+        ProcessLayoutMode::instance().setMode(mode);
+        const QString id = page == u"detail" ? fake_detail::kMovie
+                         : page == u"person" ? QStringLiteral("person-1")
+                                              : fake_detail::kSeries;
+        load(page, id, QSize(width, width > 1280 ? 1080 : 800));
+        QCOMPARE(shown(QStringLiteral("appTitleBar")), titleBar);
+        for (const char* button : {"windowMinimize", "windowMaximize", "windowClose"})
+            QCOMPARE(shown(QLatin1String(button)), titleBar);
+        QVERIFY(shown(QStringLiteral("headerBack")));
+        QVERIFY(shown(QStringLiteral("headerMenu")));
+        QCOMPARE(shown(QStringLiteral("headerHome")), home);
+    }
+
+    // The header's back button leaves the detail page; its home button
+    // returns to the first page.
+    void theHeaderLeavesThePage_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("depthAfter");
+        QTest::newRow("back") << "headerBack" << 2;
+        QTest::newRow("home") << "headerHome" << 1;
+    }
+    void theHeaderLeavesThePage() {
+        QFETCH(QString, button);
+        QFETCH(int, depthAfter);
+        load(QStringLiteral("detail"), fake_detail::kMovie, QSize(1280, 800));
+        QTRY_VERIFY(shown(QStringLiteral("detailPlayButton")));
+        QQuickItem* target = item(button);
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTRY_COMPARE(depth(), depthAfter);
+    }
+};
+
+ZIRV_TEST_GUI_MAIN(TestPageFrames, zirv_test::Setup::PathsAndLogger)
+#include "tst_page_frames.moc"
