@@ -93,36 +93,43 @@ bool patchItemsIn(ordered_json& node, const std::string& itemId, const ordered_j
 
 }  // namespace
 
-QString AppDatabaseQueries::patchUserDataText(const QString& stored, const QString& patchJson) {
+namespace {
+
+// Parses a stored text and a patch, and gives the text `apply` made of them;
+// the stored text as it was when either is not JSON, is nested too deep, or
+// `apply` finds nothing to change.
+template <typename Apply>
+QString patchedText(const QString& stored, const QString& patchJson, Apply apply) {
     const std::string storedText = stored.toStdString();
     const std::string patchText = patchJson.toStdString();
     if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(patchText))
         return stored;
     try {
-        ordered_json item = ordered_json::parse(storedText);
+        ordered_json value = ordered_json::parse(storedText);
         const ordered_json patch = ordered_json::parse(patchText);
-        if (!item.is_object() || !patch.is_object())
+        if (!patch.is_object() || !apply(value, patch))
             return stored;
-        patchItem(item, patch);
-        return QString::fromStdString(item.dump());
+        return QString::fromStdString(value.dump());
     } catch (const nlohmann::json::exception&) {
         return stored;
     }
 }
 
+}  // namespace
+
+QString AppDatabaseQueries::patchUserDataText(const QString& stored, const QString& patchJson) {
+    return patchedText(stored, patchJson, [](ordered_json& item, const ordered_json& patch) {
+        if (!item.is_object())
+            return false;
+        patchItem(item, patch);
+        return true;
+    });
+}
+
 QString AppDatabaseQueries::patchListedUserDataText(const QString& stored, const QString& itemId,
                                                     const QString& patchJson) {
-    const std::string storedText = stored.toStdString();
-    const std::string patchText = patchJson.toStdString();
-    if (jsonscan::deeperThan(storedText) || jsonscan::deeperThan(patchText))
-        return stored;
-    try {
-        ordered_json list = ordered_json::parse(storedText);
-        const ordered_json patch = ordered_json::parse(patchText);
-        if (!patch.is_object() || !patchItemsIn(list, itemId.toStdString(), patch))
-            return stored;
-        return QString::fromStdString(list.dump());
-    } catch (const nlohmann::json::exception&) {
-        return stored;
-    }
+    const std::string id = itemId.toStdString();
+    return patchedText(stored, patchJson, [&id](ordered_json& list, const ordered_json& patch) {
+        return patchItemsIn(list, id, patch);
+    });
 }
