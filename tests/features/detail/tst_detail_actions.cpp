@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "core/api/emby_api.h"
@@ -83,18 +84,43 @@ class TestDetailActions : public QObject {
     static bool ready(const EpisodePage& opened) {
         return loaded(*opened.page) && opened.list->state().value.has_value();
     }
+    // With 200 the server keeps the marks it is sent, answers each with the
+    // item's user data and lists the episodes with them, as a real server
+    // does; so a page that asks again after a change sees the change.
     void markRoutes(int status) {
+        auto marks = std::make_shared<std::map<QString, Json>>();
         for (const char* method : {"POST", "DELETE"}) {
-            for (const char* path : {"/emby/Users/{userId}/PlayedItems/{itemId}",
-                                     "/emby/Users/{userId}/FavoriteItems/{itemId}"}) {
-                if (status == 200)
-                    _world->server.on(method, QString::fromLatin1(path))
-                        .reply(200, Json{{"Played", true}, {"IsFavorite", true}});
-                else
-                    _world->server.on(method, QString::fromLatin1(path))
-                        .reply(status, Json{{"message", "broken"}});
+            for (const auto& [path, member] :
+                 {std::pair{"/emby/Users/{userId}/PlayedItems/{itemId}", "Played"},
+                  std::pair{"/emby/Users/{userId}/FavoriteItems/{itemId}", "IsFavorite"}}) {
+                FakeRoute& route = _world->server.on(method, QString::fromLatin1(path));
+                if (status != 200) {
+                    route.reply(status, Json{{"message", "broken"}});
+                    continue;
+                }
+                const bool set = QByteArrayView(method) == "POST";
+                route.handle([marks, key = std::string(member), set](const RecordedRequest& r) {
+                    Json& data = (*marks)[r.params.value(QStringLiteral("itemId"))];
+                    data[key] = set;
+                    Json reply = {{"Played", true}, {"IsFavorite", true}};
+                    reply.update(data);
+                    return FakeReply::json(200, reply);
+                });
             }
         }
+        if (status != 200)
+            return;
+        _world->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .handle([marks](const RecordedRequest& r) {
+                Json list = fake_detail::episodesOf(r.params.value(QStringLiteral("seriesId")));
+                for (Json& episode : list["Items"]) {
+                    const auto mark = marks->find(
+                        QString::fromStdString(episode["Id"].get<std::string>()));
+                    if (mark != marks->end())
+                        episode["UserData"].update(mark->second);
+                }
+                return FakeReply::json(200, list);
+            });
     }
 
 private Q_SLOTS:
@@ -148,12 +174,20 @@ private Q_SLOTS:
         auto favourites = scope().lease(favoriteEpisodesProvider, FavoriteKey{});
         QTRY_VERIFY(!favourites->isLoading());
         const quint64 before = favourites->generation();
+        const QString episodesPath =
+            QStringLiteral("/emby/Shows/") + fake_detail::kSeries + QStringLiteral("/Episodes");
+        const int listRequests = requests("GET", episodesPath);
         opened.page->toggleEpisodeFavorite(*opened.episode(id));
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/FavoriteItems/") + id), 1);
         QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
         // The favourites lists are asked again.
         QTRY_VERIFY(favourites->generation() > before);
         QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Add to Favorites")));
+        // The list asked again carries the server's mark; the episode keeps it
+        // once that reply is in.
+        QTRY_VERIFY(requests("GET", episodesPath) > listRequests);
+        QTest::qWait(200);
+        QVERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
     }
 
     // A refusal: the error toast with what would have been done; nothing
