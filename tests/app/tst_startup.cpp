@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include "core/cache/app_database.h"
 #include "core/cache/blocking_wait.h"
@@ -37,6 +38,38 @@ class TestStartup : public QObject {
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAll())};
+    }
+
+    // The processes that run with `appData` as their data root.
+    static QList<pid_t> processesOf(const QString& appData) {
+        const QByteArray mark = "APPDATA=" + appData.toUtf8();
+        QList<pid_t> found;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number || pid == getpid())
+                continue;
+            QFile environ(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mark))
+                found.append(pid);
+        }
+        return found;
+    }
+
+    // Ends every process of `appData`: the windows a main window started on
+    // its own (a player window for a file it was handed) outlive it by
+    // design, and a test must not leave them running.
+    static void endProcessesOf(const QString& appData) {
+        const QList<pid_t> found = processesOf(appData);
+        for (const pid_t pid : found)
+            ::kill(pid, SIGTERM);
+        for (const pid_t pid : found) {
+            const QString alive = QStringLiteral("/proc/%1").arg(pid);
+            for (int i = 0; i < 100 && QFile::exists(alive); ++i)
+                QTest::qWait(50);
+            if (QFile::exists(alive))
+                ::kill(pid, SIGKILL);
+        }
     }
 
     static QProcessEnvironment baseEnvironment(const QString& tmp) {
@@ -278,11 +311,14 @@ private Q_SLOTS:
             10000);
         // The second process never made a window of its own: one "App started".
         QCOMPARE(logText(logs).count(QStringLiteral("App started")), 1);
+        // The main window opened the file in a player window of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(processesOf(appData.path()).size() >= 2, 10000);
         main.terminate();
         if (!main.waitForFinished(10000)) {
             main.kill();
             main.waitForFinished();
         }
+        endProcessesOf(appData.path());
     }
 
     // A profile of an older build, folders 0755 and files 0644: the start-up
