@@ -19,7 +19,7 @@
 // a player page over a libmpv engine with null outputs plays its record's
 // item, its bus fed from the remote-control channel its environment names;
 // it logs to its standard output (its parent's log), reports its channel's
-// state to $ZIRV_CHILD_REPORT once connected, and leaves the page and ends
+// state to $ZIRV_CHILD_REPORT once connected and playing, and leaves the page and ends
 // once $ZIRV_CHILD_WAIT_FOR exists.
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -139,9 +139,14 @@ int playRemoteControlled(int argc, char** argv) {
     bool reported = false;
     bool leaving = false;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (!reported && receiver.isConnected()) {
+        // Reported once the channel is up and the first frames have played,
+        // so a command the test sends next finds a playing page.
+        PlayerEngine* engine = page->engine();
+        if (!reported && receiver.isConnected() && engine && engine->position() > 0) {
             reported = true;
-            writeReport({{QStringLiteral("named"), named}, {QStringLiteral("connected"), true}});
+            writeReport({{QStringLiteral("named"), named},
+                         {QStringLiteral("connected"), true},
+                         {QStringLiteral("position"), engine->position()}});
         }
         const QString waitFor = qEnvironmentVariable("ZIRV_CHILD_WAIT_FOR");
         if (leaving || waitFor.isEmpty() || !QFile::exists(waitFor))
