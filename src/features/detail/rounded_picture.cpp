@@ -17,10 +17,19 @@ RoundedPicture::RoundedPicture(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 RoundedPicture::~RoundedPicture() {
-    if (_response) {
-        _response->disconnect(this);
-        _response->cancel();
-    }
+    dropResponse();
+}
+
+// The response is ours: a request given up is cancelled and then deleted,
+// or every reload would leave one behind.
+void RoundedPicture::dropResponse() {
+    if (!_response)
+        return;
+    QQuickImageResponse* response = _response.data();
+    _response = nullptr;
+    response->disconnect(this);
+    response->cancel();
+    response->deleteLater();
 }
 
 void RoundedPicture::componentComplete() {
@@ -63,11 +72,7 @@ void RoundedPicture::setStatus(int status) {
 void RoundedPicture::load() {
     if (!_complete)
         return;
-    if (_response) {
-        _response->disconnect(this);
-        _response->cancel();
-        _response = nullptr;
-    }
+    dropResponse();
     _image = QImage();
     update();
     if (_url.isEmpty()) {

@@ -50,6 +50,7 @@ protected:
 
 private:
     void load();
+    void dropResponse();
     void setStatus(int status);
 
     QString _url;

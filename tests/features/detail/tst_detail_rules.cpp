@@ -2,6 +2,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QTest>
 #include <optional>
 
@@ -11,6 +14,7 @@
 #include "features/detail/dominant_color.h"
 #include "features/detail/rounded_picture.h"
 #include "features/detail/subtitle_choice.h"
+#include "shared/widgets/image_address.h"
 #include "support/settings_fixture.h"
 #include "support/test_main.h"
 
@@ -63,6 +67,28 @@ QImage posterOf(const QColor& lower, int width = 300, int height = 450) {
     p.fillRect(0, height / 2, width / 4, height - height / 2, QColor(20, 160, 60));
     return image;
 }
+
+}  // namespace
+
+namespace {
+
+// Image requests that never answer until they are given up.
+class HangingResponse : public QQuickImageResponse {
+public:
+    QQuickTextureFactory* textureFactory() const override { return nullptr; }
+    QString errorString() const override { return QStringLiteral("cancelled"); }
+    void cancel() override { Q_EMIT finished(); }
+};
+
+class HangingProvider : public QQuickAsyncImageProvider {
+public:
+    QList<QPointer<QQuickImageResponse>> made;
+    QQuickImageResponse* requestImageResponse(const QString&, const QSize&) override {
+        auto* response = new HangingResponse;
+        made.append(response);
+        return response;
+    }
+};
 
 }  // namespace
 
@@ -501,6 +527,32 @@ private Q_SLOTS:
         QFETCH(QSizeF, box);
         QFETCH(QRectF, part);
         QCOMPARE(RoundedPicture::coverSource(picture, box), part);
+    }
+
+    // A picture whose address changes while its image loads gives up the
+    // request and deletes it; the last one goes with the picture.
+    void aGivenUpImageRequestIsDeleted() {
+        QQmlEngine engine;
+        auto* provider = new HangingProvider;  // the engine owns it
+        engine.addImageProvider(QLatin1String(ImageAddress::kProviderName), provider);
+        {
+            RoundedPicture picture;
+            QQmlEngine::setContextForObject(&picture, engine.rootContext());
+            picture.setDecodeWidth(100);
+            QQmlParserStatus& built = picture;  // as the engine builds an item
+            built.classBegin();
+            built.componentComplete();
+            for (int i = 0; i < 3; ++i)
+                picture.setImageUrl(
+                    QStringLiteral("http://127.0.0.1/Items/i%1/Images/Primary").arg(i));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(provider->made.size(), 3);
+            QVERIFY(!provider->made[0]);
+            QVERIFY(!provider->made[1]);
+            QVERIFY(provider->made[2]);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!provider->made[2]);
     }
 
     // The colour cache: valid JSON that is not an object of integers counts
