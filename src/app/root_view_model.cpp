@@ -21,6 +21,7 @@
 #include "core/settings/playback_settings_store.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
+#include "core/utils/signal_wait.h"
 #include "core/websocket/remote_command_bus.h"
 #include "core/websocket/websocket_manager.h"
 #include "features/player/launch/launch_record.h"
@@ -252,7 +253,7 @@ QCoro::Task<> RootViewModel::pushPlayerPage(PlayerPageRequest request) {
     QVariantMap args = request.toMap();
     args.insert(QStringLiteral("forceLandscape"), request.forceLandscape);
     Q_EMIT openPlayerPageRequested(args);
-    co_await qCoro(this, &RootViewModel::playerPageFinished);
+    co_await waitForSignal(this, &RootViewModel::playerPageFinished);
 }
 
 void RootViewModel::openDetail(const QString& itemId, const QVariant& item) {

@@ -18,6 +18,7 @@
 #include "core/settings/display_settings_store.h"
 #include "core/utils/app_localizations.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/signal_wait.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void DisplaySettingsNotifier::finishLoad(quint64 generation) {
 QCoro::Task<DisplaySettingsState> DisplaySettingsNotifier::ensureLoaded() {
     auto guard = guardOf(this);
     while (!_loadDone) {
-        co_await qCoro(static_cast<NotifierBase*>(this), &NotifierBase::stateChanged);
+        co_await waitForSignal(static_cast<NotifierBase*>(this), &NotifierBase::stateChanged);
         if (!guard) {
             throw std::runtime_error("display settings went away while loading");
         }
@@ -203,7 +204,7 @@ QCoro::Task<> DisplaySettingsNotifier::setHidePlayedInLatest(bool value) {
     const quint64 ticket = ++_hideIssued;
     auto guard = guardOf(this);
     while (_hideFinished + 1 != ticket) {
-        co_await qCoro(this, &DisplaySettingsNotifier::hidePlayedInLatestSynced);
+        co_await waitForSignal(this, &DisplaySettingsNotifier::hidePlayedInLatestSynced);
         if (!guard) {
             co_return;
         }

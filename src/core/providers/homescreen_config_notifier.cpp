@@ -16,6 +16,7 @@
 #include "core/utils/app_localizations.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/zirv_config.h"
 
 namespace {
@@ -260,7 +261,7 @@ QCoro::Task<> HomescreenConfigNotifier::syncEdit(
     // One write at a time, in call order: each reads the server's object as
     // the writes before it left it.
     while (_finished + 1 != ticket) {
-        co_await qCoro(this, &HomescreenConfigNotifier::editSynced);
+        co_await waitForSignal(this, &HomescreenConfigNotifier::editSynced);
         if (!guard) {
             co_return;
         }

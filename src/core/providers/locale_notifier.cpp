@@ -10,6 +10,7 @@
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/zirv_config.h"
 
 namespace {
@@ -141,7 +142,7 @@ QString LocaleNotifier::interfaceLocaleCode() const {
 QCoro::Task<std::optional<AppLocale>> LocaleNotifier::ensureLoaded() {
     auto guard = guardOf(this);
     while (state().isLoading()) {
-        co_await qCoro(static_cast<NotifierBase*>(this), &NotifierBase::stateChanged);
+        co_await waitForSignal(static_cast<NotifierBase*>(this), &NotifierBase::stateChanged);
         if (!guard) {
             throw std::runtime_error("the locale choice went away while loading");
         }

@@ -10,6 +10,7 @@
 #include "core/providers/settings_providers.h"
 #include "core/settings/subtitle_settings_store.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/zirv_config.h"
 
 namespace {
@@ -60,7 +61,7 @@ void SubtitleSettingsNotifier::finishLoad(quint64 generation) {
 QCoro::Task<> SubtitleSettingsNotifier::waitForLoad() {
     auto guard = guardOf(this);
     while (!_loaded) {
-        co_await qCoro(this, &SubtitleSettingsNotifier::initializedChanged);
+        co_await waitForSignal(this, &SubtitleSettingsNotifier::initializedChanged);
         if (!guard) {
             throw std::runtime_error("subtitle settings went away while loading");
         }

@@ -11,6 +11,7 @@
 #include "core/providers/network_error_notifier.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/settings_providers.h"
+#include "core/utils/signal_wait.h"
 
 void ScriptedMetadataDialogs::script(const QString& dialog, std::optional<bool> answer, bool held) {
     _script[dialog].append(Answer{answer, held});
@@ -33,7 +34,7 @@ QCoro::Task<std::optional<bool>> ScriptedMetadataDialogs::answer(Call call) {
         co_return std::nullopt;
     const Answer first = answers.takeFirst();
     if (first.held) {
-        auto released = qCoro(this, &ScriptedMetadataDialogs::released);
+        auto released = waitForSignal(this, &ScriptedMetadataDialogs::released);
         co_await std::move(released);
         if (!self)
             co_return std::nullopt;

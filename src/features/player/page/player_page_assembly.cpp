@@ -26,6 +26,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/signal_wait.h"
 #include "features/player/engine/mpv_controller.h"
 #include "features/player/input/player_actions.h"
 #include "features/player/input/player_mpris_service.h"
@@ -846,7 +847,7 @@ QCoro::Task<> PlayerPageAssembly::startPlayback() {
         co_return;
     if (_options.waitForVideoOutput && !_videoOutputReady) {
         auto drawing =
-            qCoro(this, &PlayerPageAssembly::videoOutputArrived, _options.videoOutputWait);
+            waitForSignal(this, &PlayerPageAssembly::videoOutputArrived, _options.videoOutputWait);
         const auto drawn = co_await std::move(drawing);
         if (!guard || !alive() || !_helper)
             co_return;
