@@ -11,6 +11,7 @@
 
 #include "core/providers/layout_mode.h"
 #include "shared/widgets/popup_stack.h"
+#include "shared/widgets/widget_palette.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -250,6 +251,37 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_COMPARE(count("results"), 1);
         QCOMPARE(lastResult(), QStringLiteral("true"));
+    }
+
+    // TV: the confirm button's focus box is the button's own outline; its
+    // 8 px of room lie outside the box, on its right.
+    void theConfirmFocusBoxSitsOnTheButton() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
+        QVERIFY(call("confirm").toBool());
+        QQuickItem* confirm = nullptr;
+        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
+        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* button = find(QStringLiteral("confirmButton"), confirm);
+        QCOMPARE(sceneRect(find(QStringLiteral("confirmHighlight"), confirm)), sceneRect(button));
+        QCOMPARE(confirm->width(), button->width() + 8);
+    }
+
+    // TV: Up from the confirm button focuses the close button, whose icon
+    // turns dark on the highlight's light fill.
+    void theFocusedCloseButtonDrawsItsIconDark() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
+        QVERIFY(call("confirm").toBool());
+        QQuickItem* confirm = nullptr;
+        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
+        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* close = find(QStringLiteral("dialogCloseButton"));
+        QQuickItem* icon = find(QStringLiteral("dialogCloseIcon"), close);
+        QCOMPARE(icon->property("color").value<QColor>(), WidgetPalette::strongText());
+        key(Qt::Key_Up);
+        QTRY_VERIFY(close->property("focused").toBool());
+        QCOMPARE(icon->property("color").value<QColor>(), WidgetPalette::menuFocusedText());
     }
 
     // TV: the row with autofocus has the focus; Enter runs it once; the
