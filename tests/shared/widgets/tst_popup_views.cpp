@@ -101,6 +101,19 @@ class TestPopupViews : public QObject {
         return root()->property("lastValue").toString();
     }
 
+    // In TV mode, the confirmation open with its confirm button focused; null when it is not.
+    QQuickItem* confirmFocusedOnTv() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        if (!load("Popups.qml", QSize(1920, 1080)) || !call("confirm").toBool())
+            return nullptr;
+        QQuickItem* confirm = nullptr;
+        const bool focused = QTest::qWaitFor([&] {
+            confirm = find(QStringLiteral("confirmConfirm"));
+            return confirm && confirm->property("focused").toBool();
+        });
+        return focused ? confirm : nullptr;
+    }
+
 private Q_SLOTS:
     void init() { ProcessLayoutMode::instance().setMode(QStringLiteral("auto")); }
     void cleanup() {
@@ -242,12 +255,8 @@ private Q_SLOTS:
 
     // In TV mode the confirm button has the first focus.
     void theConfirmButtonHasTheFirstFocusOnTv() {
-        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
-        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
-        QVERIFY(call("confirm").toBool());
-        QQuickItem* confirm = nullptr;
-        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
-        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
         key(Qt::Key_Return);
         QTRY_COMPARE(count("results"), 1);
         QCOMPARE(lastResult(), QStringLiteral("true"));
@@ -256,12 +265,8 @@ private Q_SLOTS:
     // TV: the confirm button's focus box is the button's own outline; its
     // 8 px of room lie outside the box, on its right.
     void theConfirmFocusBoxSitsOnTheButton() {
-        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
-        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
-        QVERIFY(call("confirm").toBool());
-        QQuickItem* confirm = nullptr;
-        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
-        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
         QQuickItem* button = find(QStringLiteral("confirmButton"), confirm);
         QCOMPARE(sceneRect(find(QStringLiteral("confirmHighlight"), confirm)), sceneRect(button));
         QCOMPARE(confirm->width(), button->width() + 8);
@@ -270,12 +275,8 @@ private Q_SLOTS:
     // TV: Up from the confirm button focuses the close button, whose icon
     // turns dark on the highlight's light fill.
     void theFocusedCloseButtonDrawsItsIconDark() {
-        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
-        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
-        QVERIFY(call("confirm").toBool());
-        QQuickItem* confirm = nullptr;
-        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
-        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
         QQuickItem* close = find(QStringLiteral("dialogCloseButton"));
         QQuickItem* icon = find(QStringLiteral("dialogCloseIcon"), close);
         QCOMPARE(icon->property("color").value<QColor>(), WidgetPalette::strongText());
