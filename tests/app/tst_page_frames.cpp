@@ -1,7 +1,9 @@
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -64,12 +66,46 @@ class TestPageFrames : public QObject {
         QVERIFY2(_view->status() == QQuickView::Ready,
                  qPrintable(QDebug::toString(_view->errors())));
         _view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(_view.get()));
-        QTRY_COMPARE(depth(), 3);
+        _view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(_view.get()));
+        QTRY_COMPARE(depth(), page == u"home" ? 1 : 3);
         // The page has slid into its place.
         QObject* stack = _view->rootObject()->property("stack").value<QObject*>();
         QTRY_VERIFY(!stack->property("busy").toBool());
         QTRY_VERIFY(shown(QStringLiteral("appHeader")));
+    }
+
+    // The TV focus: the window's focused item, when it is a focus point that shows it has it.
+    QQuickItem* tvFocus() const {
+        QQuickItem* focused = _view->activeFocusItem();
+        return focused && focused->inherits("TvFocusPoint") && focused->property("focused").toBool()
+                   ? focused
+                   : nullptr;
+    }
+    static bool within(QQuickItem* item, QQuickItem* ancestor) {
+        for (QQuickItem* up = item; up && ancestor; up = up->parentItem()) {
+            if (up == ancestor)
+                return true;
+        }
+        return false;
+    }
+    // Drawn focused: what the window shows at the focus point's inner left
+    // edge, halfway down (inside the rounded corners, beside the content), is
+    // the highlight's fill, not a fill of the control's own over it.
+    bool drawnWithTheHighlight(QQuickItem* point) const {
+        QQuickItem* fill = findQuickItem(point, QStringLiteral("tvFocusFill"));
+        if (!quickItemShown(point) || !quickItemShown(fill))
+            return false;
+        const QColor expected = fill->property("color").value<QColor>();
+        const QImage frame = _view->grabWindow();
+        const QPoint at = point->mapToScene(QPointF(4, point->height() / 2)).toPoint();
+        const QColor seen = frame.pixelColor(at);
+        const bool near = std::abs(seen.red() - expected.red()) <= 24 &&
+                          std::abs(seen.green() - expected.green()) <= 24 &&
+                          std::abs(seen.blue() - expected.blue()) <= 24;
+        if (!near)
+            qWarning() << "at" << at << "the window shows" << seen << "for the fill" << expected;
+        return near && expected.alpha() > 0;
     }
 
 private Q_SLOTS:
@@ -126,6 +162,49 @@ private Q_SLOTS:
         QVERIFY(shown(QStringLiteral("headerBack")));
         QVERIFY(shown(QStringLiteral("headerMenu")));
         QCOMPARE(shown(QStringLiteral("headerHome")), home);
+    }
+
+    // TV: every page opens with a control focused, shown and drawn with the
+    // highlight (the header's first button: back, else home, else menu).
+    void aPageOpensWithItsFocusDrawnOnTv_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("detail, movie") << "detail" << fake_detail::kMovie << "headerBack";
+        QTest::newRow("detail, series") << "detail" << fake_detail::kSeries << "headerBack";
+        QTest::newRow("detail, episode") << "detail" << fake_detail::kEpisode << "headerBack";
+        QTest::newRow("person") << "person" << "person-1"
+                                << "headerBack";
+        QTest::newRow("episodes page") << "episodes" << fake_detail::kSeries << "headerBack";
+        QTest::newRow("home") << "home" << QString() << "headerMenu";
+    }
+    void aPageOpensWithItsFocusDrawnOnTv() {
+        QFETCH(QString, page);
+        QFETCH(QString, id);
+        QFETCH(QString, first);
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        load(page, id, QSize(1920, 1080));
+        QTRY_VERIFY(tvFocus());
+        QVERIFY(within(tvFocus(), item(first)));
+        QTRY_VERIFY(drawnWithTheHighlight(tvFocus()));
+    }
+
+    // TV: Down from the header enters the detail page at the play button,
+    // drawn focused; Right goes on to the favourite button; Up from there
+    // leads back into the header.
+    void theArrowsReachThePlayButtonOnTv() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        load(QStringLiteral("detail"), fake_detail::kMovie, QSize(1920, 1080));
+        QTRY_VERIFY(shown(QStringLiteral("detailPlayButton")));
+        QTRY_VERIFY(within(tvFocus(), item(QStringLiteral("headerBack"))));
+        sendQuickKey(*_view, Qt::Key_Down);
+        QTRY_VERIFY(tvFocus() && findQuickItem(tvFocus(), QStringLiteral("detailPlayButton")));
+        QTRY_VERIFY(drawnWithTheHighlight(tvFocus()));
+        sendQuickKey(*_view, Qt::Key_Right);
+        QTRY_VERIFY(within(tvFocus(), item(QStringLiteral("detailFavoriteButton"))));
+        QTRY_VERIFY(drawnWithTheHighlight(tvFocus()));
+        sendQuickKey(*_view, Qt::Key_Up);
+        QTRY_VERIFY(within(tvFocus(), item(QStringLiteral("appHeader"))));
     }
 
     // The header's back button leaves the detail page; its home button

@@ -111,40 +111,52 @@ Item {
                         spacing: 8
                         Repeater {
                             model: infoRow.modelData.chips
-                            Rectangle {
-                                id: chip
+                            // In TV mode a focus stop: Enter taps it, and while
+                            // focused the highlight shows through, the label dark.
+                            TvFocusHighlight {
+                                id: chipFocus
                                 required property var modelData
                                 required property int index
-                                objectName: "mediaInfoChip_" + infoRow.modelData.kind + "_" + index
-                                implicitWidth: chipText.implicitWidth + 16 * root.sizeFactor
-                                implicitHeight: chipText.implicitHeight + 8 * root.sizeFactor
-                                radius: 4
-                                color: DetailStyle.chapterFill
-                                border.width: 1
-                                border.color: Qt.rgba(DetailStyle.titleText.r, DetailStyle.titleText.g,
-                                                      DetailStyle.titleText.b, 0.3)
+                                borderRadius: 4
+                                padding: 2
+                                onPressed: root.tapChip(infoRow.modelData.kind, modelData)
+
                                 Rectangle {
-                                    // The ink of a press.
-                                    anchors.fill: parent
-                                    radius: parent.radius
-                                    color: DetailStyle.titleText
-                                    opacity: chipMouse.pressed ? 0.12 : chipMouse.containsMouse ? 0.05 : 0
-                                    Behavior on opacity { NumberAnimation { duration: 120 } }
-                                }
-                                Text {
-                                    id: chipText
-                                    anchors.centerIn: parent
-                                    text: chip.modelData.label
-                                    color: DetailStyle.softText
-                                    font.pixelSize: Math.round(12 * Theme.textScale)
-                                    font.weight: Font.Medium
-                                }
-                                MouseArea {
-                                    id: chipMouse
-                                    anchors.fill: parent
-                                    hoverEnabled: true
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: root.tapChip(infoRow.modelData.kind, chip.modelData)
+                                    id: chip
+                                    readonly property var modelData: chipFocus.modelData
+                                    objectName: "mediaInfoChip_" + infoRow.modelData.kind + "_"
+                                                + chipFocus.index
+                                    implicitWidth: chipText.implicitWidth + 16 * root.sizeFactor
+                                    implicitHeight: chipText.implicitHeight + 8 * root.sizeFactor
+                                    radius: 4
+                                    color: chipFocus.focused ? "transparent" : DetailStyle.chapterFill
+                                    border.width: chipFocus.focused ? 0 : 1
+                                    border.color: Qt.rgba(DetailStyle.titleText.r, DetailStyle.titleText.g,
+                                                          DetailStyle.titleText.b, 0.3)
+                                    Rectangle {
+                                        // The ink of a press.
+                                        anchors.fill: parent
+                                        radius: parent.radius
+                                        color: DetailStyle.titleText
+                                        opacity: chipMouse.pressed ? 0.12 : chipMouse.containsMouse ? 0.05 : 0
+                                        Behavior on opacity { NumberAnimation { duration: 120 } }
+                                    }
+                                    Text {
+                                        id: chipText
+                                        anchors.centerIn: parent
+                                        text: chip.modelData.label
+                                        color: chipFocus.focused ? MediaPalette.buttonFocusedContent
+                                                                 : DetailStyle.softText
+                                        font.pixelSize: Math.round(12 * Theme.textScale)
+                                        font.weight: Font.Medium
+                                    }
+                                    MouseArea {
+                                        id: chipMouse
+                                        anchors.fill: parent
+                                        hoverEnabled: true
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: root.tapChip(infoRow.modelData.kind, chip.modelData)
+                                    }
                                 }
                             }
                         }

@@ -16,6 +16,7 @@ Column {
     Row {
         spacing: 4
         DetailPlayButton {
+            TvFocusOrder.order: 1
             anchors.verticalCenter: parent.verticalCenter
             size: root.narrow ? 36 : 38
             iconSize: root.narrow ? 18 : 20

@@ -14,6 +14,8 @@ Column {
     Row {
         spacing: 8
         DetailPlayButton {
+            TvFocusOrder.order: 1
+            anchors.verticalCenter: parent.verticalCenter
             size: 38
             iconSize: 20
             label: root.page ? qsTrId(root.page.playTextId) : ""

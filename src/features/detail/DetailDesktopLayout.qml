@@ -7,7 +7,8 @@ import Zirv.Detail
 // still behind one vertical scroll view holding the poster panel beside the
 // information panel, then the cast, seasons, similar-items and
 // media-information sections. It keeps no state: `page` (the page's view
-// model) gives the inputs and takes the actions.
+// model) gives the inputs and takes the actions. In TV mode everything under
+// the header is one focus group, entered at the play button.
 Item {
     id: root
     objectName: "detailDesktopLayout"
@@ -75,68 +76,80 @@ Item {
                 width: 1
                 height: root.topInset + 88
             }
-            // 2. The poster and information panels.
-            Item {
-                id: panels
+            // 2. to 6. in one focus group: the header's Down lands on its
+            // first control (the play button, focus order 1).
+            TvFocusGroup {
+                objectName: "detailFocusGroup"
                 width: content.width
-                height: panelRow.implicitHeight + 48
+                height: sections.implicitHeight
 
-                Row {
-                    id: panelRow
-                    objectName: "detailPanelRow"
-                    x: 48
-                    y: 24
-                    width: panels.width - 96
-                    spacing: 0
-
-                    DetailPosterBox {
-                        id: poster
-                        objectName: "detailPosterPanel"
-                        visible: root.page && root.page.showPoster
-                        width: root.page ? root.page.posterWidth : 320
-                        height: root.page ? root.page.posterHeight : 480
-                        imageUrl: root.page ? root.page.posterUrl : ""
-                        iconKind: root.page ? root.page.fallbackIcon : "videoCollection"
-                        iconSize: 80
-                    }
+                Column {
+                    id: sections
+                    width: parent.width
+                    // 2. The poster and information panels.
                     Item {
-                        objectName: "detailPosterGap"
-                        visible: poster.visible
-                        width: 48
-                        height: 1
+                        id: panels
+                        width: content.width
+                        height: panelRow.implicitHeight + 48
+
+                        Row {
+                            id: panelRow
+                            objectName: "detailPanelRow"
+                            x: 48
+                            y: 24
+                            width: panels.width - 96
+                            spacing: 0
+
+                            DetailPosterBox {
+                                id: poster
+                                objectName: "detailPosterPanel"
+                                visible: root.page && root.page.showPoster
+                                width: root.page ? root.page.posterWidth : 320
+                                height: root.page ? root.page.posterHeight : 480
+                                imageUrl: root.page ? root.page.posterUrl : ""
+                                iconKind: root.page ? root.page.fallbackIcon : "videoCollection"
+                                iconSize: 80
+                            }
+                            Item {
+                                objectName: "detailPosterGap"
+                                visible: poster.visible
+                                width: 48
+                                height: 1
+                            }
+                            DetailDesktopInfoPanel {
+                                id: info
+                                page: root.page
+                                width: panelRow.width - (poster.visible ? poster.width + 48 : 0)
+                            }
+                        }
                     }
-                    DetailDesktopInfoPanel {
-                        id: info
+                    // 3. to 6. The cast, seasons, similar items and media information.
+                    CastSection {
+                        item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
                         page: root.page
-                        width: panelRow.width - (poster.visible ? poster.width + 48 : 0)
+                    }
+                    SeasonsSection {
+                        page: root.page
+                        width: parent.width
+                        seriesId: root.page && root.page.seriesContext ? root.page.ownerId : ""
+                        unplayedCount: root.page ? root.page.unplayedCount : -1
+                        initialSeasonNumber: root.page ? root.page.seasonNumber : -1
+                        currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
+                        onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
+                        onEpisodesPageRequested: (seriesId, seasonNumber) =>
+                            root.page.openEpisodes(seriesId, seasonNumber)
+                    }
+                    DetailSimilarSection {
+                        width: content.width
+                        page: root.page
+                        sidePadding: 48
+                    }
+                    BottomMediaInfoSection {
+                        width: parent.width
+                        item: root.page ? root.page.shownItem : undefined
+                        page: root.page
                     }
                 }
-            }
-            // 3. to 6. The cast, seasons, similar items and media information.
-            CastSection {
-                item: root.page && root.page.hasPeople ? root.page.shownItem : undefined
-                page: root.page
-            }
-            SeasonsSection {
-                page: root.page
-                width: parent.width
-                seriesId: root.page && root.page.seriesContext ? root.page.ownerId : ""
-                unplayedCount: root.page ? root.page.unplayedCount : -1
-                initialSeasonNumber: root.page ? root.page.seasonNumber : -1
-                currentEpisodeId: root.page ? root.page.shownEpisodeId : ""
-                onEpisodeTapped: (episodeId) => root.page.tapEpisode(episodeId)
-                onEpisodesPageRequested: (seriesId, seasonNumber) =>
-                    root.page.openEpisodes(seriesId, seasonNumber)
-            }
-            DetailSimilarSection {
-                width: content.width
-                page: root.page
-                sidePadding: 48
-            }
-            BottomMediaInfoSection {
-                width: parent.width
-                item: root.page ? root.page.shownItem : undefined
-                page: root.page
             }
             // 7.
             Item {

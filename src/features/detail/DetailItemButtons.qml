@@ -5,7 +5,7 @@ import Zirv.Detail
 // The shown item's favourite, played and more buttons. The favourite and
 // played buttons send the opposite mark and then hand the change to the
 // page, which patches its cached rows and reloads; the tooltips say what a
-// press does.
+// press does. In TV mode each is a focus stop, after the play button.
 Row {
     id: root
 
@@ -18,6 +18,8 @@ Row {
 
     MediaFavoriteButton {
         objectName: "detailFavoriteButton"
+        tvHighlight: true
+        TvFocusOrder.order: 2
         anchors.verticalCenter: parent.verticalCenter
         size: root.size
         iconSize: root.iconSize
@@ -28,6 +30,8 @@ Row {
     }
     MediaPlayedButton {
         objectName: "detailPlayedButton"
+        tvHighlight: true
+        TvFocusOrder.order: 3
         anchors.verticalCenter: parent.verticalCenter
         size: root.size
         iconSize: root.iconSize
@@ -38,6 +42,8 @@ Row {
     }
     MediaMoreButton {
         objectName: "detailMoreButton"
+        tvHighlight: true
+        TvFocusOrder.order: 4
         anchors.verticalCenter: parent.verticalCenter
         size: root.size
         iconSize: root.iconSize

@@ -122,7 +122,8 @@ FocusScope {
     Loader {
         id: content
         anchors.fill: parent
-        // The layout's first TV focus (the play button) lives in here.
+        // The page's controls take the keys in here; in TV mode the frame's
+        // header has the first focus, and Down from it leads to the play button.
         focus: true
         sourceComponent: vm.useDesktopLayout ? desktopLayout : mobileLayout
     }

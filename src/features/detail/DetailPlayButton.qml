@@ -4,6 +4,7 @@ import Zirv.Detail
 
 // The play button of the action rows: the play icon in white on the accent
 // colour with the label beside it; `size` is its height, `iconSize` the icon's.
+// Focused in TV mode, the highlight shows through and icon and label turn dark.
 Item {
     id: root
 
@@ -11,6 +12,9 @@ Item {
     property real size: 38
     property real iconSize: 20
     property bool busy: false
+
+    readonly property bool focused: focusFrame.focused
+    readonly property alias focusPoint: focusFrame.focusPoint
 
     signal clicked()
 
@@ -20,8 +24,6 @@ Item {
     TvFocusHighlight {
         id: focusFrame
         borderRadius: root.size / 2
-        // In TV mode the page starts with the focus here.
-        autofocus: true
         onPressed: root.clicked()
 
         Rectangle {
@@ -29,7 +31,7 @@ Item {
             width: row.implicitWidth + root.size * 0.9
             height: root.size
             radius: height / 2
-            color: Theme.accentColor
+            color: root.focused ? "transparent" : Theme.accentColor
             opacity: root.busy ? 0.7 : 1
 
             Row {
@@ -39,7 +41,7 @@ Item {
                 DetailIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     kind: "play"
-                    color: DetailStyle.titleText
+                    color: root.focused ? MediaPalette.buttonFocusedContent : DetailStyle.titleText
                     width: root.iconSize
                     height: root.iconSize
                 }
@@ -47,7 +49,7 @@ Item {
                     objectName: "detailPlayLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.label
-                    color: DetailStyle.titleText
+                    color: root.focused ? MediaPalette.buttonFocusedContent : DetailStyle.titleText
                     font.pixelSize: Math.round(root.size * 0.4)
                     font.weight: Font.DemiBold
                 }

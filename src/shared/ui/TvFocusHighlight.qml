@@ -34,6 +34,7 @@ Item {
         onActivated: root.pressed()
 
         Rectangle {
+            objectName: "tvFocusFill"
             anchors.fill: parent
             visible: point.tvMode
             radius: root.borderRadius

@@ -37,6 +37,7 @@ Item {
         onActivated: root.tap()
 
         Rectangle {
+            objectName: "tvFocusFill"
             anchors.fill: parent
             radius: root.borderRadius
             color: root._tv ? (point.focused ? Theme.current.focusHighlight : "transparent")

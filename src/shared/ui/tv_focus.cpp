@@ -266,10 +266,15 @@ bool TvFocusGroup::traverse(const QKeyEvent& event) {
                          orderOf(item, this)});
     }
     int current = -1;
-    if (QQuickWindow* w = window()) {
-        for (QQuickItem* up = w->activeFocusItem(); up && current < 0; up = up->parentItem()) {
-            current = int(found.indexOf(up));
-        }
+    QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+    for (QQuickItem* up = focused; up && current < 0; up = up->parentItem()) {
+        current = int(found.indexOf(up));
+    }
+    // Leaving a nested group, the arrow starts from its focused control, not
+    // from the whole group (a page's group spans the window under the header).
+    if (current >= 0 && qobject_cast<TvFocusGroup*>(found[current]) && focused) {
+        geometry[current].rect =
+            focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
     }
     std::optional<int> target;
     if (current < 0) {

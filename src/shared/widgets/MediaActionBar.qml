@@ -85,7 +85,6 @@ Item {
                         sourceComponent: slot.modelData === "count" ? countText
                                        : root.mobile ? iconButton : pillButton
                         property string entry: slot.modelData
-                        property int order: index + 1
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -110,6 +109,7 @@ Item {
             id: focusBox
             objectName: "actionBarButton_" + parent.entry
             readonly property string entry: parent.entry
+            TvFocusOrder.order: rules.focusOrder(entry)
             borderRadius: 20
             onPressed: root.run(entry, rules.emptyRectangle())
             Rectangle {

@@ -118,6 +118,7 @@ Item {
                 sourceComponent: dialog.closeButton
             }
             TvFocusableButton {
+                id: standardClose
                 objectName: "dialogCloseButton"
                 visible: dialog.closeButton === null && dialog.showClose
                 minWidth: 40
@@ -132,11 +133,14 @@ Item {
                 Item {
                     width: 40
                     height: 40
+                    // Dark on the focused highlight's white fill.
                     AppIcon {
+                        objectName: "dialogCloseIcon"
                         anchors.centerIn: parent
                         name: "close"
                         size: 20
-                        color: WidgetPalette.strongText
+                        color: standardClose.focused ? WidgetPalette.menuFocusedText
+                                                   : WidgetPalette.strongText
                     }
                 }
             }

@@ -35,6 +35,13 @@ QStringList actionBarEntries(bool mobile, bool showCountOnMobile, const ActionBa
     return entries;
 }
 
+int actionBarFocusOrder(const QString& entry) {
+    static const QStringList kOrdered{QStringLiteral("play"), QStringLiteral("shuffle"),
+                                      QStringLiteral("sort"), QStringLiteral("filter"),
+                                      QStringLiteral("more")};
+    return int(kOrdered.indexOf(entry)) + 1;
+}
+
 QVariant buttonRectangle(const QQuickItem* button) {
     if (!button || !button->window() || button->width() <= 0 || button->height() <= 0) {
         return {};

@@ -32,6 +32,9 @@ struct ActionBarActions {
     bool more = false;
 };
 QStringList actionBarEntries(bool mobile, bool showCountOnMobile, const ActionBarActions& actions);
+// The TV focus order of a desktop button: play 1, shuffle 2, sort 3, filter 4,
+// more 5; 0 (none) for the count and anything else.
+int actionBarFocusOrder(const QString& entry);
 
 // The area a pressed button hands to its action: its rectangle in window
 // coordinates once it is laid out, none (an invalid value) before.
@@ -63,6 +66,7 @@ public:
     QString sortText() const { return sortPillText(_sortLabel, _sortOrder); }
     Q_INVOKABLE QVariant rectangleOf(QQuickItem* button) const { return buttonRectangle(button); }
     Q_INVOKABLE QRectF emptyRectangle() const { return QRectF(0, 0, 0, 0); }
+    Q_INVOKABLE int focusOrder(const QString& entry) const { return actionBarFocusOrder(entry); }
 
 Q_SIGNALS:
     void changed();

@@ -2,10 +2,12 @@ import QtQuick
 import Zirv
 import Zirv.Ui
 import Zirv.Frame
+import Zirv.Home
 
 // The root stack as the root view keeps it, with the page under test pushed
 // two pages deep (so the header's back button has somewhere to go back to):
-// "detail", "person" or "episodes".
+// "detail", "person" or "episodes"; "home" is the first page itself, in the
+// frame's logo header with its two tabs.
 Item {
     id: host
     width: 1280
@@ -19,8 +21,10 @@ Item {
         id: stack
         anchors.fill: parent
         focus: true
-        initialItem: Item {}
+        initialItem: host.page === "home" ? home : first
         Component.onCompleted: Qt.callLater(() => {
+            if (host.page === "home")
+                return
             stack.push(between)
             stack.push(host.page === "detail" ? detail : host.page === "person" ? person : episodes)
         })
@@ -30,6 +34,24 @@ Item {
     }
     Binding { target: FrameRoutes; property: "navigator"; value: stack }
 
+    Component {
+        id: first
+        Item {}
+    }
+    Component {
+        id: home
+        AppLayout {
+            objectName: "homeFrame"
+            headerMode: "logo"
+            currentRoute: "home"
+            tabs: [qsTrId("shortcutSpecialHome"), qsTrId("shortcutSpecialFavorites")]
+
+            HomePage {
+                anchors.fill: parent
+                framed: true
+            }
+        }
+    }
     Component {
         id: between
         Item { objectName: "pageBetween" }

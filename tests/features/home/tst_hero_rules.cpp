@@ -481,6 +481,22 @@ private Q_SLOTS:
               "entries");
     }
 
+    // The desktop buttons keep their order on the TV focus travel, whatever else the page holds.
+    void actionBarFocusOrder_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("order");
+        QTest::newRow("play") << "play" << 1;
+        QTest::newRow("shuffle") << "shuffle" << 2;
+        QTest::newRow("sort") << "sort" << 3;
+        QTest::newRow("filter") << "filter" << 4;
+        QTest::newRow("more") << "more" << 5;
+        QTest::newRow("the count takes no focus") << "count" << 0;
+    }
+    void actionBarFocusOrder() {
+        QFETCH(QString, entry);
+        QTEST(::actionBarFocusOrder(entry), "order");
+    }
+
     void chipsKeepPlayersWithAProgram() {
         auto player = [](const char* id, const char* name, const char* path) {
             ExternalPlayer p;

@@ -11,6 +11,7 @@
 
 #include "core/providers/layout_mode.h"
 #include "shared/widgets/popup_stack.h"
+#include "shared/widgets/widget_palette.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -98,6 +99,19 @@ class TestPopupViews : public QObject {
         if (!root()->property("lastHasValue").toBool())
             return QStringLiteral("none");
         return root()->property("lastValue").toString();
+    }
+
+    // In TV mode, the confirmation open with its confirm button focused; null when it is not.
+    QQuickItem* confirmFocusedOnTv() {
+        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
+        if (!load("Popups.qml", QSize(1920, 1080)) || !call("confirm").toBool())
+            return nullptr;
+        QQuickItem* confirm = nullptr;
+        const bool focused = QTest::qWaitFor([&] {
+            confirm = find(QStringLiteral("confirmConfirm"));
+            return confirm && confirm->property("focused").toBool();
+        });
+        return focused ? confirm : nullptr;
     }
 
 private Q_SLOTS:
@@ -241,15 +255,34 @@ private Q_SLOTS:
 
     // In TV mode the confirm button has the first focus.
     void theConfirmButtonHasTheFirstFocusOnTv() {
-        ProcessLayoutMode::instance().setMode(QStringLiteral("tv"));
-        QVERIFY(load("Popups.qml", QSize(1920, 1080)));
-        QVERIFY(call("confirm").toBool());
-        QQuickItem* confirm = nullptr;
-        QTRY_VERIFY((confirm = find(QStringLiteral("confirmConfirm"))));
-        QTRY_VERIFY(confirm->property("focused").toBool());
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
         key(Qt::Key_Return);
         QTRY_COMPARE(count("results"), 1);
         QCOMPARE(lastResult(), QStringLiteral("true"));
+    }
+
+    // TV: the confirm button's focus box is the button's own outline; its
+    // 8 px of room lie outside the box, on its right.
+    void theConfirmFocusBoxSitsOnTheButton() {
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
+        QQuickItem* button = find(QStringLiteral("confirmButton"), confirm);
+        QCOMPARE(sceneRect(find(QStringLiteral("confirmHighlight"), confirm)), sceneRect(button));
+        QCOMPARE(confirm->width(), button->width() + 8);
+    }
+
+    // TV: Up from the confirm button focuses the close button, whose icon
+    // turns dark on the highlight's light fill.
+    void theFocusedCloseButtonDrawsItsIconDark() {
+        QQuickItem* confirm = confirmFocusedOnTv();
+        QVERIFY(confirm);
+        QQuickItem* close = find(QStringLiteral("dialogCloseButton"));
+        QQuickItem* icon = find(QStringLiteral("dialogCloseIcon"), close);
+        QCOMPARE(icon->property("color").value<QColor>(), WidgetPalette::strongText());
+        key(Qt::Key_Up);
+        QTRY_VERIFY(close->property("focused").toBool());
+        QCOMPARE(icon->property("color").value<QColor>(), WidgetPalette::menuFocusedText());
     }
 
     // TV: the row with autofocus has the focus; Enter runs it once; the
