@@ -180,10 +180,13 @@ struct Patterns {
         QStringLiteral(
             R"re()(%22(?:(?!%22)[^\s"&])*+(?:%22)?|"[^"\s&]*+"?|(?:(?!%2C|%3B|%26|%20|%22)[^\s,;&"])++))re"))};
     // 5a. Bearer tokens wherever they stand, plain or percent-encoded; a field
-    //     after the word ("Bearer token=…") was masked whole by 5b, and of a
-    //     doubled word ("Bearer Bearer …") every word stays and the token goes.
+    //     after the word ("Bearer token=…") was masked whole by 5b, a cookie after
+    //     it is left to step 6, and of a doubled word ("Bearer Bearer …") every
+    //     word stays and the token goes.
     RE bearer{compile(QStringLiteral(R"re(\b((?:Bearer(?:\s+|(?:%20|\+)+))++)(?!)re") + kFieldNames +
-                      QStringLiteral(R"re(\s*(?:=|%3D))[A-Za-z0-9._~+/-]+=*)re"))};
+                      QStringLiteral(R"re(\s*%3D))re") +
+                      valueCharacter(QStringLiteral("[A-Za-z0-9._~+/-]")) +
+                      QStringLiteral("++=*"))};
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 

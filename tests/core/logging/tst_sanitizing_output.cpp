@@ -286,6 +286,8 @@ private Q_SLOTS:
                                                        << "GET /x?api_key= _m_h5_tk=******";
         QTest::newRow("cookie after an empty field") << "token= _m_h5_tk= ZqS3cr3t"
                                                      << "token= _m_h5_tk=******";
+        QTest::newRow("cookie after a bearer word") << "bearer\t _m_h5_tk = ZqS3cr3t"
+                                                    << "bearer\t _m_h5_tk=******";
         QTest::newRow("doubled bearer") << "sent Bearer Bearer ZqS3cr3t then"
                                         << "sent Bearer Bearer ****** then";
         QTest::newRow("encoded doubled bearer") << "h=Bearer%20Bearer%20ZqS3cr3t%2Cx"
