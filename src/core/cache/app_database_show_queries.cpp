@@ -14,6 +14,20 @@
 using cache::Connection;
 using namespace cache::query_steps;
 
+namespace {
+
+// A stored JSON text as the user data steps may rewrite it: none when its bytes
+// are not valid UTF-8. Decoded, such a text would hold U+FFFD for each bad byte,
+// and writing the merge back would replace the row's own bytes with those.
+std::optional<QString> rewritableText(const SQLite::Column& column) {
+    const QByteArrayView bytes(static_cast<const char*>(column.getBlob()), column.getBytes());
+    if (!bytes.isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
 QCoro::Task<void> AppDatabaseQueries::cacheEpisode(QString episodeId,
                                                    std::optional<int64_t> indexNumber, QString json,
                                                    QString name, QString seriesId) {
@@ -148,11 +162,17 @@ QCoro::Task<void> AppDatabaseQueries::updateUserData(QString itemId, QString use
                 select.bind(2, serverId.toStdString());
                 if (!select.executeStep())
                     continue;
-                stored = QString::fromStdString(select.getColumn(0).getString());
+                std::optional<QString> text = rewritableText(select.getColumn(0));
+                if (!text)
+                    continue;
+                stored = std::move(*text);
             }
+            const QString merged = mergeUserData(stored, userDataJson);
+            if (merged == stored)
+                continue;
             c.execute(std::string("UPDATE ") + table +
                           " SET json_data = ? WHERE id = ? AND server_id = ?",
-                      {mergeUserData(stored, userDataJson), itemId, serverId});
+                      {merged, itemId, serverId});
         }
     });
 }
@@ -175,7 +195,10 @@ QCoro::Task<QStringList> AppDatabaseQueries::patchUserData(QString itemId, QStri
                 select.bind(2, serverId.toStdString());
                 if (!select.executeStep())
                     continue;
-                stored = QString::fromStdString(select.getColumn(0).getString());
+                std::optional<QString> text = rewritableText(select.getColumn(0));
+                if (!text)
+                    continue;
+                stored = std::move(*text);
                 if (episodes)
                     seriesId = QString::fromStdString(select.getColumn(1).getString());
             }
@@ -213,8 +236,11 @@ QCoro::Task<int> AppDatabaseQueries::patchListedUserData(QString itemId, QString
             select.bind(2, prefix.toStdString());
             select.bind(3, itemId.toStdString());
             while (select.executeStep()) {
+                std::optional<QString> json = rewritableText(select.getColumn(1));
+                if (!json)
+                    continue;
                 Entry entry{QString::fromStdString(select.getColumn(0).getString()),
-                            QString::fromStdString(select.getColumn(1).getString())};
+                            std::move(*json)};
                 const QStringView below = QStringView(entry.key).mid(prefix.size());
                 if (below.endsWith(ownKey) || !below.contains(u'#'))
                     listing.append(std::move(entry));

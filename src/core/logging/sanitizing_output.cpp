@@ -73,12 +73,26 @@ RE compile(const QString& pattern) {
 // short pw and pwd count only in a query, a JSON member or a header.
 const QString kFieldNames = QStringLiteral(
     R"re((?:(?:access_?|refresh_?|x-emby-)?token|api_?key|password|passwd|secret))re");
-// What a field's or a query's value must not be: a secret form of its own (an
-// empty "api_key=" before " X-Emby-Token: …"), left to the step that masks it whole.
-// The spaces around a field's "=" stay on its line.
+// Where another secret form starts: a query name with its "=", a header name with its
+// colon, a field with its "=", a JSON member's name (quoted, its quotes escaped, or its
+// opening quote gone; a "{", "(" or "[" before it belongs to the form too), a Bearer
+// word, a comment-site cookie. A value ends before one: taken as the value, the form's
+// start would be masked and the rest of it, its secret, left to a step that no longer
+// knows it ("?api_key= {\"Pw\": \"…\"}", "Bearer Bearer …").
+QString secretFormStart() {
+    return QStringLiteral(R"re((?:[?&])re") + alternation(kQueryNames) +
+           QStringLiteral(R"re([ \t]*=|(?<![A-Za-z0-9_]))re") + alternation(kHeaderNames) +
+           QStringLiteral(R"re([ \t]*:|\b)re") + kFieldNames +
+           QStringLiteral(R"re([ \t]*=|[{(\[]*+\\?")re") + alternation(kJsonNames) +
+           QStringLiteral(R"re(\\?"\s*[:=,]|(?<![A-Za-z0-9_]))re") + alternation(kJsonNames) +
+           QStringLiteral(R"re("\s*[:=]|\bBearer(?:\s|%20|\+)|_m_h5_tk(?:_enc)?\s*[=:]))re");
+}
 QString notAnotherSecret() {
-    return QStringLiteral("(?!") + alternation(kHeaderNames) + QStringLiteral(R"re(\s*:|)re") +
-           kFieldNames + QStringLiteral(R"re(\s*=|Bearer\s))re");
+    return QStringLiteral("(?!") + secretFormStart() + QStringLiteral(")");
+}
+// One character of an unquoted value, where no other secret form starts.
+QString valueCharacter(const QString& characterClass) {
+    return QStringLiteral("(?:") + notAnotherSecret() + characterClass + QStringLiteral(")");
 }
 
 // Every value pattern below is written possessively ("*+", "++"): PCRE2 then
@@ -110,14 +124,16 @@ struct Patterns {
         kOptions};
     // 3. Query parameters: the seven usual names plus pw, pwd and the header names,
     //    in one scan (the values of different names never overlap, so one scan
-    //    equals seven). A value that is itself a secret form (an empty api_key=
-    //    followed by " X-Emby-Token: …") is left to the step that masks it whole.
+    //    equals seven). A value ends where another secret form starts (an empty
+    //    api_key= followed by " X-Emby-Token: …"), left to the step that masks it whole.
     RE query{compile(QStringLiteral(R"re(([?&])re") + alternation(kQueryNames) +
-                     QStringLiteral(R"re([ \t]*=[ \t]*))re") + notAnotherSecret() +
-                     QStringLiteral(R"re([^&\s]+)re"))};
+                     QStringLiteral(R"re([ \t]*=[ \t]*))re") +
+                     valueCharacter(QStringLiteral(R"re([^&\s])re")) + QStringLiteral("++"))};
     // 3e. The same inside a percent-encoded address: "%3F" or "%26", the name, "%3D".
     RE encodedQuery{compile(QStringLiteral(R"re(((?:[?&]|%3F|%26))re") + alternation(kQueryNames) +
-                            QStringLiteral(R"re(%3D)(?:(?!%26)[^&\s])++)re"))};
+                            QStringLiteral(R"re(%3D)(?:(?!%26))re") +
+                            valueCharacter(QStringLiteral(R"re([^&\s])re")) +
+                            QStringLiteral(")++"))};
     // 4. JSON members with a text value. Besides the usual names: AccessToken, Pw and
     //    the header names, so a header map printed as JSON (or a header pair printed
     //    as ("Name", "value")) is masked too. The value pattern steps over escaped
@@ -155,7 +171,8 @@ struct Patterns {
     RE tokenField{
         compile(QStringLiteral(R"re(\b()re") + kFieldNames +
                 QStringLiteral(R"re()([ \t]*=[ \t]*))re") + notAnotherSecret() +
-                QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|[^\s,;&"]+))re"))};
+                QStringLiteral(R"re((\\?"(?:[^"\\\r\n]++|\\[^"\r\n])*+(?:\\?")?|)re") +
+                valueCharacter(QStringLiteral(R"re([^\s,;&"])re")) + QStringLiteral("++)"))};
     // 5f. The same percent-encoded: Token%3D%22…%22, Token%3D"…" or Token%3D… .
     RE encodedTokenField{compile(
         kNameStart + QStringLiteral("(") + kFieldNames + QStringLiteral(")(") + kEncodedSpace +
@@ -163,9 +180,13 @@ struct Patterns {
         QStringLiteral(
             R"re()(%22(?:(?!%22)[^\s"&])*+(?:%22)?|"[^"\s&]*+"?|(?:(?!%2C|%3B|%26|%20|%22)[^\s,;&"])++))re"))};
     // 5a. Bearer tokens wherever they stand, plain or percent-encoded; a field
-    //     after the word ("Bearer token=…") was masked whole by 5b.
-    RE bearer{compile(QStringLiteral(R"re(\b(Bearer(?:\s+|(?:%20|\+)+))(?!)re") + kFieldNames +
-                      QStringLiteral(R"re(\s*(?:=|%3D))[A-Za-z0-9._~+/-]+=*)re"))};
+    //     after the word ("Bearer token=…") was masked whole by 5b, a cookie after
+    //     it is left to step 6, and of a doubled word ("Bearer Bearer …") every
+    //     word stays and the token goes.
+    RE bearer{compile(QStringLiteral(R"re(\b((?:Bearer(?:\s+|(?:%20|\+)+))++)(?!)re") + kFieldNames +
+                      QStringLiteral(R"re(\s*%3D))re") +
+                      valueCharacter(QStringLiteral("[A-Za-z0-9._~+/-]")) +
+                      QStringLiteral("++=*"))};
     // 6. Site cookies of the comment sources.
     RE cookie{QStringLiteral(R"re(_m_h5_tk(_enc)?\s*[=:]\s*[^\s,;&"]+)re"), kOptions};
 

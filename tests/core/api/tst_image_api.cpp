@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "core/api/image_api_mixin.h"
+#include "core/api/localize_error.h"
 #include "core/api/subtitle_api_mixin.h"
 #include "support/api_failure.h"
 #include "support/api_fixture.h"
@@ -18,6 +19,10 @@ using Query = QList<std::pair<QString, std::optional<QString>>>;
 Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
+const QString kSecret = QStringLiteral("ZqT0kenS3cr3t");
+const QString kTokenAddress =
+    QStringLiteral("http://other.example.com:8096/emby/Items/9/Images/Primary?maxWidth=300&api_key=") +
+    kSecret;
 // The eight bytes every PNG file starts with, and a little more.
 const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 }  // namespace
@@ -170,6 +175,61 @@ private Q_SLOTS:
             api->downloadRemoteSubtitle(id, QStringLiteral("src-1"), QStringLiteral("os-1")));
         QCOMPARE(int(subtitle.error<ApiException>()->kind()), kind);
         QVERIFY(log.linesContaining(QStringLiteral("项目图像")).isEmpty());
+    }
+
+    // A picture address may carry an access token (an image of this or another
+    // server). When the request that hands it to the server fails, and the reply
+    // repeats the address, neither the text shown to the user nor the
+    // exception's own texts nor any log line holds the token.
+    void aFailedImageRequestShowsNoTokenOfItsAddress_data() {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("fromAddress");  // downloadRemoteImage, else uploadItemImageFromUrl
+        const QString address = kTokenAddress;
+        const QList<std::pair<const char*, FakeReply>> replies{
+            {"404 repeating the address", FakeReply::text(404, "Not found: " + address)},
+            {"400 repeating the address as json",
+             FakeReply::rawJson(400, QString(R"({"Message":"Bad image url )" + address + R"("})")
+                                         .toUtf8())},
+            {"500 repeating the address", FakeReply::text(500, "Failed to fetch " + address)},
+            {"403 repeating the address", FakeReply::text(403, address)},
+        };
+        for (const auto& [name, reply] : replies) {
+            QTest::addRow("%s, from the address", name) << reply << false;
+            QTest::addRow("%s, a remote image", name) << reply << true;
+        }
+    }
+    void aFailedImageRequestShowsNoTokenOfItsAddress() {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, fromAddress);
+        _fixture->server.on("POST", QStringLiteral("/emby/Items/{itemId}/RemoteImages/Download"))
+            .reply(reply);
+        _fixture->server
+            .on("POST", QStringLiteral("/emby/Items/{itemId}/Images/{type}/{index}/Url"))
+            .reply(reply);
+        auto api = client();
+        LogCapture log;
+        const QString id = QStringLiteral("movie-1");
+        PendingTask<bool> request =
+            fromAddress ? settleVoid(api->downloadRemoteImage(id, QStringLiteral("Primary"),
+                                                              QStringLiteral("P"), kTokenAddress))
+                        : settleVoid(api->uploadItemImageFromUrl(id, QStringLiteral("Primary"),
+                                                                 kTokenAddress));
+        const ApiException e = failure(request);
+        QVERIFY(e.statusCode().has_value());
+        // The token went to the server, so the test would see it if it leaked.
+        QVERIFY(_fixture->server.requests().last().rawTarget.contains(kSecret.toUtf8()));
+        const QString texts = localizeError(AppLocalizations::english(), e) + u'\n' +
+                              e.message() + u'\n' + e.detail() + u'\n' +
+                              e.serverMessage().value_or(QString()) + u'\n' +
+                              QString::fromUtf8(e.what()) + u'\n' + log.lines().join(u'\n');
+        QVERIFY2(!texts.contains(kSecret), qPrintable(texts));
+        // A server error is logged with the request's address, the picture's
+        // address inside it.
+        if (*e.statusCode() >= 500) {
+            const QString path = fromAddress ? QStringLiteral("/RemoteImages/Download?")
+                                             : QStringLiteral("/Url?Url=");
+            QVERIFY2(!log.linesContaining(path).isEmpty(), qPrintable(texts));
+        }
     }
 
     void remoteSubtitles() {

@@ -1,4 +1,5 @@
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QCoroTask>
@@ -505,6 +506,53 @@ private Q_SLOTS:
             s(R"({"Id":"i","UserData":{"Played":true},"PlaybackPositionTicks":null,"Played":true,"IsFavorite":null})"));
         QCOMPARE(rows("media_items"), 1);
         QCOMPARE(rows("episodes"), 1);
+    }
+
+    // A stored text that is not valid UTF-8 cannot be read back as it was: a
+    // merge or a patch leaves its row byte for byte as it stands (a miss), and
+    // writes no replacement character into it.
+    void userDataLeavesARowOfInvalidUtf8AsItIs_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("merge") << "merge";
+        QTest::newRow("patch") << "patch";
+        QTest::newRow("patch of the cached lists") << "lists";
+    }
+    void userDataLeavesARowOfInvalidUtf8AsItIs() {
+        QFETCH(QString, step);
+        db().sourceContext()->init(s("S"));
+        wait(db().cacheMediaItem(s("i"), s(R"({"Id":"i"})"), s("A"), s("S"), s("episode")));
+        wait(db().cacheEpisode(s("i"), 1, s(R"({"Id":"i"})"), s("A"), s("sr")));
+        wait(db().cacheApiResponse(s(R"([{"Id":"i"}])"), s("next_up#u1")));
+        // {"Id":"i","Name":"<0xFF>"}, as another writer may have left it.
+        const std::string bad = "{\"Id\":\"i\",\"Name\":\"\xff\"}";
+        const std::vector<std::string> rowsOf{
+            "media_items WHERE id = 'i'", "episodes WHERE id = 'i'",
+            "api_cache WHERE cache_key LIKE '%next_up#u1'"};
+        const auto storedBytes = [this](const std::string& row) {
+            SQLite::Database raw(db().filePath().toStdString());
+            SQLite::Statement select(raw, "SELECT json_data FROM " + row);
+            return select.executeStep() ? select.getColumn(0).getString() : std::string();
+        };
+        {
+            SQLite::Database raw(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+            for (const std::string& row : rowsOf) {
+                const std::string table = row.substr(0, row.find(' '));
+                SQLite::Statement update(
+                    raw, "UPDATE " + table + " SET json_data = ?" + row.substr(row.find(' ')));
+                update.bind(1, bad);
+                QCOMPARE(update.exec(), 1);
+            }
+        }
+        if (step == u"merge") {
+            wait(db().updateUserData(s("i"), s(R"({"Played":true})")));
+        } else if (step == u"patch") {
+            QCOMPARE(wait(db().patchUserData(s("i"), s(R"({"IsFavorite":true})"))), QStringList());
+        } else {
+            QCOMPARE(wait(db().patchListedUserData(s("i"), s(R"({"IsFavorite":true})"), s("u1"))),
+                     0);
+        }
+        for (const std::string& row : rowsOf)
+            QCOMPARE(storedBytes(row), bad);
     }
 
     // A change the server accepted goes into the stored user data, member by

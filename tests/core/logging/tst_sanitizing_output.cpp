@@ -71,6 +71,8 @@ private Q_SLOTS:
             << "q?token=a&access_token=b&refresh_token=c&password=d&secret=e&passwd=f&x=1"
             << "q?token=******&access_token=******&refresh_token=******&password=******&secret=****"
                "**&passwd=******&x=1";
+        QTest::newRow("three secrets in a row") << "p?api_key=a&pw=b&pwd=c"
+                                                << "p?api_key=******&pw=******&pwd=******";
         QTest::newRow("spaces around equals") << "path?api_key = abc def"
                                               << "path?api_key = ****** def";
         QTest::newRow("upper-case name") << "path?API_KEY=abc&b=2"
@@ -260,6 +262,36 @@ private Q_SLOTS:
                                                        << "GET /x?api_key= Bearer ******";
         QTest::newRow("field after an empty api_key") << "GET /x?api_key= token=ZqS3cr3t"
                                                       << "GET /x?api_key= token=******";
+        QTest::newRow("json member after an empty api_key")
+            << "GET /x?api_key= {\"Pw\": \"ZqS3cr3t\"}"
+            << "GET /x?api_key= {\"Pw\": \"******\"}";
+        QTest::newRow("AccessToken member after an empty api_key")
+            << "GET /x?api_key= {\"AccessToken\": \"ZqS3cr3t\"}"
+            << "GET /x?api_key= {\"AccessToken\": \"******\"}";
+        QTest::newRow("password member after an empty password")
+            << "p?password= {\"password\":\"ZqS3cr3t\"}"
+            << "p?password= {\"password\": \"******\"}";
+        QTest::newRow("json member right after a query value")
+            << "GET /x?api_key=ZqS3cr3t{\"Pw\": \"ZqS3cr3t\"}"
+            << "GET /x?api_key=******{\"Pw\": \"******\"}";
+        QTest::newRow("header pair after an empty Token")
+            << "GET /x?Token= (\"X-Emby-Token\", \"ZqS3cr3t\")"
+            << "GET /x?Token= (\"X-Emby-Token\", \"******\")";
+        QTest::newRow("escaped json member after an empty api_key")
+            << "GET /x?api_key= {\\\"Pw\\\": \\\"ZqS3cr3t\\\"}"
+            << "GET /x?api_key= {\\\"Pw\\\": \\\"******\\\"}";
+        QTest::newRow("query after an empty api_key") << "GET /x?api_key= ?token= ZqS3cr3t"
+                                                      << "GET /x?api_key= ?token= ******";
+        QTest::newRow("cookie after an empty api_key") << "GET /x?api_key= _m_h5_tk= ZqS3cr3t"
+                                                       << "GET /x?api_key= _m_h5_tk=******";
+        QTest::newRow("cookie after an empty field") << "token= _m_h5_tk= ZqS3cr3t"
+                                                     << "token= _m_h5_tk=******";
+        QTest::newRow("cookie after a bearer word") << "bearer\t _m_h5_tk = ZqS3cr3t"
+                                                    << "bearer\t _m_h5_tk=******";
+        QTest::newRow("doubled bearer") << "sent Bearer Bearer ZqS3cr3t then"
+                                        << "sent Bearer Bearer ****** then";
+        QTest::newRow("encoded doubled bearer") << "h=Bearer%20Bearer%20ZqS3cr3t%2Cx"
+                                                << "h=Bearer%20Bearer%20******%2Cx";
         QTest::newRow("json member cut short") << "body {\"AccessToken\":\"ZqS3cr3t"
                                                << "body {\"AccessToken\": \"******\"";
         QTest::newRow("json member cut short, marked") << "body {\"AccessToken\":\"ZqS3cr3t..."

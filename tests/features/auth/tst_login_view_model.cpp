@@ -369,6 +369,25 @@ private Q_SLOTS:
         QVERIFY(!_f->user().state().isLoggedIn);
     }
 
+    // The password goes to the server exactly as typed, spaces and all; the
+    // fake server takes only the exact one.
+    void aPasswordWithSpacesAroundIsSentAsTyped() {
+        FakeAccount spaced;
+        spaced.password = QStringLiteral(" pw ");
+        fake_routes::installSignIn(_f->server, {spaced});
+        auto vm = atTheUsers();
+        resultOf(vm->selectPublicUser(0));
+        QCOMPARE(vm->step(), 2);
+        vm->setPassword(QStringLiteral(" pw "));
+        resultOf(vm->login());
+        QCOMPARE(_f->server.lastRequest("/emby/Users/AuthenticateByName")
+                     ->jsonBody()
+                     .value("Pw", std::string()),
+                 std::string(" pw "));
+        QCOMPARE(vm->errorMessage(), QString());
+        QVERIFY(_f->user().state().isLoggedIn);
+    }
+
     void aManualSignInChecksTheNameOnly() {
         auto vm = atTheUsers();
         vm->showManualLogin();

@@ -32,6 +32,8 @@ public:
     Reply releaseReply = Reply::atOnce;
     int stops = 0;
     int releases = 0;
+    // What a real engine's stop does to the playback state: the position goes to 0.
+    bool stopResetsPosition = false;
     QList<Duration> seeks;
     Duration positionNow{12'000'000};
     Duration durationNow{40'000'000};
@@ -41,6 +43,8 @@ public:
 
     QCoro::Task<> stop() override {
         ++stops;
+        if (stopResetsPosition)
+            positionNow = Duration{0};
         if (stopReply == Reply::never) {
             QFuture<void> never = _never.future();
             co_await never;
@@ -217,6 +221,25 @@ private Q_SLOTS:
         QCOMPARE(_engine->releases, 1);
         QCOMPARE(_window->events, QStringList{QStringLiteral("pop@0")});
         QVERIFY(_exit->isDisposed());
+        const auto body = reports(kStopped).value(0).jsonBody();
+        QCOMPARE(qint64(body["PositionTicks"].get<int64_t>()), 120'000'000LL);
+    }
+
+    // The position is taken before the engine stops: a stop that resets it to 0
+    // still leaves the report at the last position, on every way out.
+    void theStopReportCarriesThePositionBeforeTheStop_data() {
+        QTest::addColumn<bool>("switching");
+        QTest::newRow("leaving") << false;
+        QTest::newRow("the first half of an episode switch") << true;
+    }
+    void theStopReportCarriesThePositionBeforeTheStop() {
+        QFETCH(bool, switching);
+        _engine->stopResetsPosition = true;
+        if (switching)
+            run(_exit->prepareForNavigation());
+        else
+            run(_exit->exitPlayer());
+        QCOMPARE(reports(kStopped).size(), 1);
         const auto body = reports(kStopped).value(0).jsonBody();
         QCOMPARE(qint64(body["PositionTicks"].get<int64_t>()), 120'000'000LL);
     }
