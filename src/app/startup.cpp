@@ -500,8 +500,12 @@ void Startup::listenInMainWindow() {
         root->handleHostCall(method, args);
     });
     if (!PlayerLauncher::isTestEnvironment())
-        PlayerLauncher::setOnPlayerProcessExited(
-            [root](const QString& itemId) { root->onPlayerProcessExited(itemId); });
+        PlayerLauncher::setOnPlayerProcessExited([root, config = _config](const QString& itemId) {
+            // The player window's last settings (its volume) are read before anything
+            // here saves again; the folder's watcher may not have seen them yet.
+            config->reload();
+            root->onPlayerProcessExited(itemId);
+        });
     PlayerLauncher::setDefaultPageHost(root);
     // The remote commands the server sends to this session reach the newest player window too.
     PlayerRemoteForwarder::setInstance(

@@ -12,17 +12,25 @@
 using SettingValue = std::variant<QString, bool, qint64, double, QStringList>;
 
 // The one store of user settings: a flat, insertion-ordered map mirrored into
-// config/settings.json. Reads are map lookups; every change rewrites the file
-// through a ".tmp" file and a rename and refreshes the ".bak" copy.
+// config/settings.json. Reads are map lookups; every change is saved at once.
 // Typed reads never convert: a value of another type reads as none.
 //
-// Start-up loads the process's settings once and hands them to the provider
+// The main window and its player windows share the file, each process with
+// its own ZirvConfig. A save takes the lock file beside it ("settings.json.lock"),
+// reads the file as it stands, puts in the keys this process changed, and
+// replaces it through a temporary file of its own (flushed, then renamed over
+// it), then refreshes the ".bak" copy the same way: no save undoes another
+// process's keys, and no reader ever meets a partial file. A change another
+// process makes is noticed (the folder is watched) and announced.
+//
+// Start-up loads the process's settings and hands them to the provider
 // scope (zirvConfigProvider); services and stores receive them from there.
 class ZirvConfig : public QObject {
     Q_OBJECT
 public:
-    // Loads `file` (see the file's rules above); a missing or broken file
-    // gives empty settings and writes nothing until the first change.
+    // Loads `file` (see the file's rules above); a missing file gives empty
+    // settings and writes nothing until the first change; an empty or broken
+    // one is restored from its ".bak" copy when that reads.
     explicit ZirvConfig(QString file, QObject* parent = nullptr);
     ~ZirvConfig() override;
     ZirvConfig(const ZirvConfig&) = delete;
@@ -52,10 +60,17 @@ public:
 
     QString filePath() const;
 
+    // Reads the file again now (the folder's watcher does the same a moment
+    // after another process saved) and announces the keys whose value changed.
+    // Changes of this process that are not saved yet stay as they are.
+    void reload();
+
     struct Impl;
 
 Q_SIGNALS:
-    // A key got another value, or was added or removed (after the file was written).
+    // A key got another value, or was added or removed: after this process
+    // wrote it to the file, or after it read another process's change. A save
+    // that fails announces nothing.
     void changed(const QString& key);
 
 private:

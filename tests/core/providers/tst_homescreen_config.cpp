@@ -446,8 +446,10 @@ private Q_SLOTS:
         _preferences["CustomPrefs"] = Json{{"homesection0", "nextup"}};
         if (serverDown)
             f().server.on("GET", kPreferencesRoute).reply(FakeReply::empty(500));
-        if (fileUnwritable)  // a folder where the store writes its next file
-            QVERIFY(QDir().mkpath(f().base.settings.file() + QStringLiteral(".tmp")));
+        if (fileUnwritable) {  // a non-empty folder in the settings file's place: no save replaces it
+            QFile::remove(f().base.settings.file());
+            QVERIFY(QDir().mkpath(f().base.settings.file() + QStringLiteral("/keep")));
+        }
         LogCapture log;
         QVERIFY(loaded());
         for (const QString& line : lines)

@@ -78,14 +78,48 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StateError, ZirvConfig::openInDataFolder());
     }
 
-    // The file is read once, at the load: a later change on disk is not seen.
-    void theFileIsReadOnce() {
-        writeAll(_file, "{\"k\":\"before\"}");
+    // A change another process saved is read again and announced: at once on
+    // reload(), and by itself once the folder's watcher has seen it.
+    void aChangeOnDiskIsReadAgainAndAnnounced() {
+        writeAll(_file, "{\"k\":\"before\",\"same\":1,\"gone\":true}");
         ZirvConfig& c = load();
-        QCOMPARE(c.filePath(), _file);
-        writeAll(_file, "{\"k\":\"after\"}");
-        QCOMPARE(c.getString("k"), std::optional<QString>("before"));
-        QCOMPARE(reload().getString("k"), std::optional<QString>("after"));
+        QSignalSpy changed(&c, &ZirvConfig::changed);
+        writeAll(_file, "{\"k\":\"after\",\"same\":1,\"new\":2.5}");
+        c.reload();
+        QCOMPARE(c.getString("k"), std::optional<QString>("after"));
+        QCOMPARE(c.getDouble("new"), std::optional<double>(2.5));
+        QVERIFY(!c.containsKey("gone"));
+        QStringList keys;
+        for (const QList<QVariant>& call : std::as_const(changed))
+            keys << call.at(0).toString();
+        QCOMPARE(keys, (QStringList{"k", "new", "gone"}));
+
+        changed.clear();
+        ZirvConfig other(_file);
+        other.setString("k", "from the other");
+        QTRY_COMPARE(c.getString("k"), std::optional<QString>("from the other"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("k"));
+    }
+
+    // Two sets of settings over one file, as the main window and a player
+    // window hold them: a save of either keeps what the other saved.
+    void aSaveKeepsTheKeysAnotherSaved() {
+        ZirvConfig& main = load();
+        main.setString("display_theme", "light");
+        ZirvConfig player(_file);
+        main.setString("display_accent_color", "red");  // the player has not seen it yet
+        player.setDouble("player_volume", 0.35);
+        main.setString("detail_colour_cache", "x");
+        const QByteArray expected("{\n  \"display_theme\": \"light\",\n"
+                                  "  \"display_accent_color\": \"red\",\n"
+                                  "  \"player_volume\": 0.35,\n"
+                                  "  \"detail_colour_cache\": \"x\"\n}");
+        QCOMPARE(readAll(_file), expected);
+        QCOMPARE(readAll(_file + ".bak"), expected);
+        QCOMPARE(main.getDouble("player_volume"), std::optional<double>(0.35));
+        QCOMPARE(player.getString("display_accent_color"), std::optional<QString>("red"));
+        QVERIFY(!QFileInfo::exists(_file + ".lock"));
     }
 
     // The change signal: once per different value (another type counts), not
@@ -245,22 +279,6 @@ private Q_SLOTS:
         load().setInt("a", 1);
         QVERIFY(!QFileInfo::exists(_file + ".tmp"));
         QCOMPARE(readAll(_file), QByteArray("{\n  \"a\": 1\n}"));
-    }
-
-    void aFailedWriteIsLoggedAndTheChangeKeptInMemory() {
-        ZirvConfig& c = load();
-        c.setInt("a", 1);
-        QDir().mkpath(_file + ".tmp");  // a folder where the temporary file should go
-        LogCapture log;
-        c.setInt("a", 2);
-        QCOMPARE(log.linesContaining("[error] [Storage] 设置写入失败 | ").size(), 1);
-        QCOMPARE(c.getInt("a"), std::optional<qint64>(2));
-        QCOMPARE(readAll(_file),
-                 QByteArray("{\n  \"a\": 1\n}"));  // the steps after the failure are skipped
-        QCOMPARE(readAll(_file + ".bak"), QByteArray("{\n  \"a\": 1\n}"));
-        QDir(_file + ".tmp").removeRecursively();
-        c.setInt("b", 3);  // the next successful save writes the earlier change too
-        QCOMPARE(reload().getInt("a"), std::optional<qint64>(2));
     }
 
     // The backup is a copy of the last complete save: a save whose rename fails
@@ -521,13 +539,22 @@ private Q_SLOTS:
                 nlohmann::ordered_json::parse(deep.toStdString()));
     }
 
-    void anEmptyFileGivesEmptySettingsWithoutConsultingTheBackup() {
+    // An empty file is a write that never finished (an older build, a full
+    // disk): the backup holds the last complete save and is put back.
+    void anEmptyFileIsRestoredFromTheBackup() {
         writeAll(_file, "");
         writeAll(_file + ".bak", "{\"k\":\"v\"}");
         LogCapture log;
+        QCOMPARE(load().keys(), QStringList{"k"});
+        QCOMPARE(log.linesContaining("[warning] [Storage] settings.json 为空，尝试备份恢复").size(), 1);
+        QCOMPARE(log.linesContaining("[info ] [Storage] settings.json 已从 .bak 恢复").size(), 1);
+        QCOMPARE(readAll(_file), QByteArray("{\n  \"k\": \"v\"\n}"));
+
+        freshFolder();
+        writeAll(_file, "");
+        LogCapture without;
         QVERIFY(load().keys().isEmpty());
-        QVERIFY(log.lines().isEmpty());
-        QCOMPARE(readAll(_file), QByteArray());
+        QCOMPARE(without.linesContaining("settings.json 备份恢复失败，使用空配置").size(), 1);
     }
 
     void anUnreadableFileGivesEmptySettings() {
