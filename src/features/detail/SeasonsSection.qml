@@ -243,6 +243,7 @@ Column {
         if (!view)
             return false
         const top = root.mapToItem(view.contentItem, 0, 0).y
+                    - (view.headerInset !== undefined ? view.headerInset : 0)
         view.contentY = Math.max(view.originY, Math.min(top - 24, view.originY + view.contentHeight
                                                         - view.height))
         return true
