@@ -100,8 +100,12 @@ Column {
             EpisodeSearchBox {
                 id: searchBox
                 hint: qsTrId("detailSearchEpisodes")
+                // What the title and the badge leave of the row.
+                maxWidth: titleRow.parent.width - titleRow.width - 16
+                          - (badge.visible ? badge.width + 12 : 0)
             }
             Rectangle {
+                id: badge
                 objectName: "unplayedBadge"
                 visible: root.unplayedCount > 0
                 anchors.verticalCenter: parent.verticalCenter
