@@ -44,7 +44,7 @@ FocusScope {
             id: page
             anchors.fill: parent
             focus: true
-            headerInset: frame.pagePhoneFrame ? frame.headerExtent : 0
+            headerInset: frame.headerExtent
 
             onDetailRequested: (id, item) => RootViewModel.openDetail(id, item)
             onPersonRequested: (id) => RootViewModel.openPerson(id)

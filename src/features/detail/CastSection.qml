@@ -40,6 +40,7 @@ Column {
     }
 
     Text {
+        objectName: "castTitle"
         x: cast.mobile ? 16 : 48
         topPadding: 16
         bottomPadding: 12

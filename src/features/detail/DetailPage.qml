@@ -19,8 +19,8 @@ FocusScope {
     property string itemId
     // The opener's domain::MediaItem.
     property var item
-    // How far the route's header reaches into the page in the phone frame,
-    // where it floats over the content; 0 elsewhere.
+    // How far the route's title bar and header, floating over the content,
+    // reach into the page.
     property real headerInset: 0
     readonly property alias viewModel: vm
 
@@ -134,6 +134,7 @@ FocusScope {
         id: desktopLayout
         DetailDesktopLayout {
             page: vm
+            headerInset: content.headerInset
         }
     }
     Component {
@@ -152,7 +153,7 @@ FocusScope {
                                          ? content.item.contentY : 0
         width: parent.width
         height: page.headerInset
-        visible: page.headerInset > 0 && opacity > 0
+        visible: vm.phoneFrame && page.headerInset > 0 && opacity > 0
         opacity: Math.max(0, Math.min(1, scrolled / 48))
         color: vm.backgroundColor
     }
