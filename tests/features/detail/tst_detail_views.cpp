@@ -25,6 +25,7 @@
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
+#include "support/quick_item_search.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -40,16 +41,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
             return found;
     }
     return nullptr;
-}
-
-QList<QQuickItem*> findItems(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            found << child;
-        found << findItems(child, name);
-    }
-    return found;
 }
 
 void clickCentre(QQuickWindow* window, QQuickItem* item) {
@@ -345,8 +336,9 @@ private Q_SLOTS:
         QTRY_VERIFY(band->isVisible());
         QCOMPARE(band->opacity(), 1.0);
 
-        const QList<QQuickItem*> labels = findItems(root, QStringLiteral("mediaInfoLabel")) +
-                                          findItems(root, QStringLiteral("streamLabel"));
+        const QList<QQuickItem*> labels =
+            findQuickItems(root, QStringLiteral("mediaInfoLabel")) +
+            findQuickItems(root, QStringLiteral("streamLabel"));
         QVERIFY(labels.size() > 10);
         for (QQuickItem* label : labels) {
             QVERIFY2(label->property("lineCount").toInt() == 1,
