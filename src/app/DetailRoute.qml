@@ -44,6 +44,7 @@ FocusScope {
             id: page
             anchors.fill: parent
             focus: true
+            headerInset: frame.headerExtent
 
             onDetailRequested: (id, item) => RootViewModel.openDetail(id, item)
             onPersonRequested: (id) => RootViewModel.openPerson(id)

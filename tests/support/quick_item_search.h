@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QQuickItem>
 #include <QString>
 
@@ -20,4 +21,17 @@ inline QQuickItem* findQuickItem(QQuickItem* from, const QString& name) {
 inline QQuickItem* findShownQuickItem(QQuickItem* from, const QString& name) {
     QQuickItem* item = findQuickItem(from, name);
     return item && item->isVisible() ? item : nullptr;
+}
+
+// Every item named `name` below `from`, depth first.
+inline QList<QQuickItem*> findQuickItems(QQuickItem* from, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!from)
+        return found;
+    for (QQuickItem* child : from->childItems()) {
+        if (child->objectName() == name)
+            found << child;
+        found << findQuickItems(child, name);
+    }
+    return found;
 }

@@ -146,7 +146,11 @@ void itemToDomain(Item& item, domain::MediaItem& d) {
         d.isPlayed = item.userData->played.value_or(false);
         d.isFavorite = item.userData->isFavorite.value_or(false);
     }
+    // The item's own count first; a server that sends it only in the user
+    // data (as Emby does for series and seasons) still gives one.
     d.unplayedCount = item.unplayedItemCount;
+    if (!d.unplayedCount && item.userData)
+        d.unplayedCount = item.userData->unplayedItemCount;
     d.people = mapList<Take, domain::MediaPerson>(
         item.people, [](auto&& p) { return api::toDomainPerson(std::forward<decltype(p)>(p)); });
     d.chapters = mapList<Take, domain::MediaChapter>(

@@ -32,11 +32,26 @@ Item {
         id: info
         item: root.item
         localeName: L10n.localeName
+        labelFont: labelFontProbe.font
+        sizeFactor: root.sizeFactor
     }
     MediaStreamCards {
         id: streams
         item: root.item
         localeName: L10n.localeName
+        labelFont: streamLabelProbe.font
+        sizeFactor: root.sizeFactor
+    }
+    // The fonts of the two label columns, whose widths follow their labels.
+    Text {
+        id: labelFontProbe
+        visible: false
+        font.pixelSize: 13
+    }
+    Text {
+        id: streamLabelProbe
+        visible: false
+        font.pixelSize: Math.round(12 * Theme.textScale)
     }
 
     width: parent ? parent.width : 0
@@ -85,8 +100,9 @@ Item {
                 height: Math.max(label.implicitHeight, value.implicitHeight) + 10
                 Text {
                     id: label
+                    objectName: "mediaInfoLabel"
                     x: root.sideInset
-                    width: 70 * root.sizeFactor
+                    width: info.labelColumnWidth
                     text: infoRow.modelData.label
                     color: DetailStyle.greyText
                     font.pixelSize: 13
@@ -198,6 +214,7 @@ Item {
                     title: modelData.title
                     rows: modelData.rows
                     sizeFactor: root.sizeFactor
+                    labelColumn: streams.labelColumnWidth
                     // Every card as tall as the tallest.
                     height: Math.max(148 * root.sizeFactor, row.tallest)
                 }
@@ -227,6 +244,7 @@ Item {
                     title: modelData.title
                     rows: modelData.rows
                     sizeFactor: root.sizeFactor
+                    labelColumn: streams.labelColumnWidth
                 }
             }
 
@@ -306,6 +324,7 @@ Item {
         if (!view)
             return false
         const top = root.mapToItem(view.contentItem, 0, 0).y
+                    - (view.headerInset !== undefined ? view.headerInset : 0)
         view.contentY = Math.max(view.originY, Math.min(top - 24, view.originY + view.contentHeight
                                                         - view.height))
         return true

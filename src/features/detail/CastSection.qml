@@ -19,11 +19,16 @@ Column {
     visible: cast.people.length > 0
     width: parent ? parent.width : 0
 
+    // The window's width as this item sees it (the model, not an item,
+    // has no window of its own to ask).
+    readonly property real windowWidth: Window.width > 0 ? Window.width : 1280
+    readonly property real devicePixelRatio: Screen.devicePixelRatio
+
     CastSectionModel {
         id: cast
         item: root.item
-        windowWidth: Window.width > 0 ? Window.width : 1280
-        devicePixelRatio: Screen.devicePixelRatio
+        windowWidth: root.windowWidth
+        devicePixelRatio: root.devicePixelRatio
     }
 
     function showMenu(person, position) {
@@ -35,6 +40,7 @@ Column {
     }
 
     Text {
+        objectName: "castTitle"
         x: cast.mobile ? 16 : 48
         topPadding: 16
         bottomPadding: 12

@@ -15,6 +15,9 @@ Item {
 
     property DetailPageViewModel page
     property real topInset: 0
+    // The height of the title bar and header floating over the top of the
+    // view: a section scrolled into view keeps clear of it.
+    property real headerInset: 0
     readonly property alias scrollView: scroll
 
     // _FullPageBackground: the plain fill, the picture when it loads, the
@@ -67,6 +70,7 @@ Item {
     SmoothScrollView {
         id: scroll
         objectName: "detailScroll"
+        readonly property real headerInset: root.headerInset
         anchors.fill: parent
 
         Column {

@@ -12,6 +12,9 @@ SmoothScrollView {
     objectName: "detailMobileLayout"
 
     property DetailPageViewModel page
+    // The height of the header floating over the top of the view: a section
+    // scrolled into view keeps clear of it.
+    property real headerInset: 0
     readonly property bool narrow: page ? page.narrow : true
     readonly property real sidePadding: narrow ? 16 : 48
 

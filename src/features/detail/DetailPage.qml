@@ -19,6 +19,9 @@ FocusScope {
     property string itemId
     // The opener's domain::MediaItem.
     property var item
+    // How far the route's title bar and header, floating over the content,
+    // reach into the page.
+    property real headerInset: 0
     readonly property alias viewModel: vm
 
     signal detailRequested(string itemId, var item)
@@ -121,6 +124,7 @@ FocusScope {
 
     Loader {
         id: content
+        readonly property real headerInset: page.headerInset
         anchors.fill: parent
         // The page's controls take the keys in here; in TV mode the frame's
         // header has the first focus, and Down from it leads to the play button.
@@ -131,12 +135,27 @@ FocusScope {
         id: desktopLayout
         DetailDesktopLayout {
             page: vm
+            headerInset: content.headerInset
         }
     }
     Component {
         id: mobileLayout
         DetailMobileLayout {
             page: vm
+            headerInset: content.headerInset
         }
+    }
+    // Under the phone frame's floating back and menu buttons: once the
+    // content scrolls, a band of the page's colour fades in, so that no text
+    // runs beneath the buttons.
+    Rectangle {
+        objectName: "detailHeaderBand"
+        readonly property real scrolled: content.item && content.item.contentY !== undefined
+                                         ? content.item.contentY : 0
+        width: parent.width
+        height: page.headerInset
+        visible: vm.phoneFrame && page.headerInset > 0 && opacity > 0
+        opacity: Math.max(0, Math.min(1, scrolled / 48))
+        color: vm.backgroundColor
     }
 }

@@ -34,6 +34,7 @@ Item {
         objectName: "mediaSourceCapsule"
         caption: qsTrId("detailVersions")
         choice: sources.currentText
+        compactChoice: sources.compactText
         compact: root.compact
         maxWidth: root.maxWidth
         menuModel: sources

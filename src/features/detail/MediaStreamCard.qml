@@ -9,6 +9,8 @@ Rectangle {
     property string title
     property var rows: []
     property real sizeFactor: 1
+    // Where the values start: the label column, as wide as the row's labels need.
+    property real labelColumn: 72 * sizeFactor
 
     width: 220 * sizeFactor
     height: Math.max(148 * sizeFactor, content.implicitHeight + 24 * sizeFactor)
@@ -51,9 +53,9 @@ Rectangle {
                 height: Math.max(label.implicitHeight, value.implicitHeight) + 6 * root.sizeFactor
                 Text {
                     id: label
+                    objectName: "streamLabel"
                     y: 3 * root.sizeFactor
-                    // A little room before the value column at 72 px.
-                    width: 68 * root.sizeFactor
+                    width: root.labelColumn - 4 * root.sizeFactor
                     text: parent.modelData.label
                     color: EpisodePalette.streamLabel
                     font.pixelSize: Math.round(12 * Theme.textScale)
@@ -63,7 +65,7 @@ Rectangle {
                     id: value
                     objectName: "streamValue"
                     y: 3 * root.sizeFactor
-                    x: 72 * root.sizeFactor
+                    x: root.labelColumn
                     width: parent.width - x
                     text: parent.modelData.value
                     color: EpisodePalette.streamSoft

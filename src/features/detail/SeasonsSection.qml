@@ -100,8 +100,12 @@ Column {
             EpisodeSearchBox {
                 id: searchBox
                 hint: qsTrId("detailSearchEpisodes")
+                // What the title and the badge leave of the row.
+                maxWidth: titleRow.parent.width - titleRow.width - 16
+                          - (badge.visible ? badge.width + 12 : 0)
             }
             Rectangle {
+                id: badge
                 objectName: "unplayedBadge"
                 visible: root.unplayedCount > 0
                 anchors.verticalCenter: parent.verticalCenter
@@ -243,6 +247,7 @@ Column {
         if (!view)
             return false
         const top = root.mapToItem(view.contentItem, 0, 0).y
+                    - (view.headerInset !== undefined ? view.headerInset : 0)
         view.contentY = Math.max(view.originY, Math.min(top - 24, view.originY + view.contentHeight
                                                         - view.height))
         return true

@@ -12,14 +12,22 @@ Item {
 
     property string caption
     property string choice
+    // The choice's short form, shown in place of the choice when that has to
+    // be cut; "" keeps the choice.
+    property string compactChoice
     property bool compact: false
     property var menuModel: null
     // The most the capsule may take: without the room for everything the
     // caption goes first, then the choice is cut with an ellipsis.
     property real maxWidth: Infinity
     readonly property bool showsCaption: maxWidth >= 24 + captionText.implicitWidth + 8
-                                         + Math.min(choiceText.implicitWidth, 320) + 4
+                                         + Math.min(fullChoice.advanceWidth, 320) + 4
                                          + metrics.arrowSize
+    // The room the choice has, after the caption when it is shown.
+    readonly property real choiceRoom: Math.min(320, maxWidth - 28 - metrics.arrowSize
+                                                - (showsCaption ? captionText.implicitWidth + 8 : 0))
+    readonly property bool choiceFits: fullChoice.advanceWidth <= choiceRoom
+    readonly property string shownChoice: choiceFits || compactChoice === "" ? choice : compactChoice
     readonly property var metrics: DetailStyle.selectorMetrics(compact)
     readonly property alias menuOpen: menu.visible
 
@@ -42,6 +50,11 @@ Item {
             radius: 6
             color: DetailStyle.selectorBackground
 
+            TextMetrics {
+                id: fullChoice
+                text: root.choice
+                font: choiceText.font
+            }
             Row {
                 id: row
                 anchors.verticalCenter: parent.verticalCenter
@@ -60,15 +73,13 @@ Item {
                     id: choiceText
                     objectName: "selectorChoice"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.choice
+                    text: root.shownChoice
                     color: DetailStyle.softText
                     font.pixelSize: root.metrics.choiceSize
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    width: Math.max(0, Math.min(implicitWidth, 320,
-                                                root.maxWidth - 28 - root.metrics.arrowSize
-                                                - (root.showsCaption ? captionText.implicitWidth + 8 : 0)))
+                    width: Math.max(0, Math.min(implicitWidth, root.choiceRoom))
                 }
                 Item { width: 4; height: 1 }
                 DetailIcon {

@@ -450,7 +450,7 @@ QVariantList DetailPageViewModel::chapterChips() const {
         return chips;
     for (const detail_rules::ChapterChip& chip : detail_rules::chapterChips(*_shown)) {
         chips.append(QVariantMap{{QStringLiteral("name"), chip.name},
-                                 {QStringLiteral("time"), formatTicks(chip.startTicks)},
+                                 {QStringLiteral("time"), chip.time},
                                  {QStringLiteral("ticks"), chip.startTicks}});
     }
     return chips;
@@ -839,7 +839,8 @@ QVariantList DetailPageViewModel::chapterCards() const {
 }
 
 QString DetailPageViewModel::chapterCountText() const {
-    return AppLocalizations(localeName()).detailChapterCount(int(chapterCards().size()));
+    return AppLocalizations(localeName())
+        .detailChapterCount(_shown ? detail_sections::namedChapterCount(*_shown) : 0);
 }
 
 QVariantMap DetailPageViewModel::chapterSizes() const {

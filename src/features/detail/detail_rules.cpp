@@ -184,7 +184,8 @@ QList<ChapterChip> chapterChips(const domain::MediaItem& item) {
     for (const domain::MediaChapter& chapter : *item.chapters) {
         if (chips.size() == 8)
             break;
-        chips.append(ChapterChip{chapter.name, chapter.startPositionTicks.value_or(0)});
+        chips.append(ChapterChip{chapter.name, chapter.startPositionTicks.value_or(0),
+                                 chapter.formattedStartTime()});
     }
     return chips;
 }

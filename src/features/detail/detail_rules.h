@@ -127,6 +127,8 @@ bool playResumes(const domain::MediaItem& item,
 struct ChapterChip {
     QString name;
     qint64 startTicks = 0;
+    // The start as the chapters' clock text (05:07, 01:05:07).
+    QString time;
     bool operator==(const ChapterChip&) const = default;
 };
 // The first 8 chapters, a missing start counting as 0.

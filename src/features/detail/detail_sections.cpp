@@ -70,6 +70,13 @@ QList<ChapterCard> chapterCards(const domain::MediaItem& item) {
     return cards;
 }
 
+int namedChapterCount(const domain::MediaItem& item) {
+    if (!item.chapters)
+        return 0;
+    return int(std::count_if(item.chapters->cbegin(), item.chapters->cend(),
+                             [](const domain::MediaChapter& c) { return !c.name.isEmpty(); }));
+}
+
 ChapterSizes chapterSizes(bool phone, double desktopScale, bool tvMode) {
     ChapterSizes sizes;
     const double scale = phone ? 1.0 : desktopScale;

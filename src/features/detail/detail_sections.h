@@ -50,6 +50,9 @@ struct ChapterCard {
 
 // The chapters with a name, in their order, at most five.
 QList<ChapterCard> chapterCards(const domain::MediaItem& item);
+// How many chapters with a name the item has: the number beside the
+// section's heading, also when the row shows only the first five.
+int namedChapterCount(const domain::MediaItem& item);
 
 // --- sizes ---
 

@@ -22,10 +22,22 @@ std::optional<QString> sourceDetailLine(const domain::MediaSource& source);
 // "Movie.zh", "/subs/.hidden" gives ".hidden").
 std::optional<QString> fileNameFromPath(const std::optional<QString>& path);
 
+// The short form of a version's name, for a capsule without the room for the
+// whole name: the first of its parts (split at " · ", " - ", " | " and "/")
+// whose words are not all found in another version's name, so the versions
+// can still be told apart ("1080p · Director's Cut" beside "1080p ·
+// Theatrical" gives "Director's Cut"); the whole name when no part does,
+// when it has one part only, or when it stands alone.
+QString compactSourceName(const domain::MediaSource& source,
+                          const QList<domain::MediaSource>& sources);
+
 // How a subtitle stream is named in the selector: its title (else the file
 // name of its path) with its language (display language, else language) in
 // brackets; the title alone; the language with the display title in brackets;
-// or, with neither, the display title, else "Subtitle " and the index.
+// or, with neither, the display title, else "Subtitle " and the index. A
+// title that already names the language (the same word, or a word of it,
+// ignoring case: "English" or "English SDH" with English) is not followed by
+// the language again.
 QString subtitleDisplayName(const domain::MediaStream& stream, const AppLocalizations& texts);
 
 // The capsule's current choice: the display name of the stream whose index is

@@ -1,6 +1,8 @@
 #include "features/detail/media_info.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
+#include <cmath>
 
 #include "core/providers/locale_notifier.h"
 #include "core/providers/provider_scope.h"
@@ -107,6 +109,19 @@ double scrollTarget(double offset, double maxOffset, double step, bool right) {
     return std::clamp(target, 0.0, std::max(0.0, maxOffset));
 }
 
+double labelColumnWidth(const QStringList& labels, const QFont& font, double minimum, double gap,
+                        double maximum) {
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return std::clamp(std::ceil(widest) + gap, minimum, std::max(minimum, maximum));
+}
+
+double infoLabelColumnWidth(const QStringList& labels, const QFont& font, double sizeFactor) {
+    return labelColumnWidth(labels, font, 70 * sizeFactor, 10 * sizeFactor, 140 * sizeFactor);
+}
+
 }  // namespace media_info
 
 namespace {
@@ -168,6 +183,30 @@ void MediaInfoRows::setDateLocale(const QString& locale) {
         return;
     _dateLocale = locale;
     Q_EMIT changed();
+}
+
+void MediaInfoRows::setLabelFont(const QFont& font) {
+    if (font == _labelFont)
+        return;
+    _labelFont = font;
+    Q_EMIT changed();
+}
+
+void MediaInfoRows::setSizeFactor(double factor) {
+    if (factor == _sizeFactor)
+        return;
+    _sizeFactor = factor;
+    Q_EMIT changed();
+}
+
+double MediaInfoRows::labelColumnWidth() const {
+    QStringList labels;
+    if (_item.canConvert<domain::MediaItem>()) {
+        for (const media_info::Row& row : media_info::rowsOf(
+                 widgetTexts(_localeName), _item.value<domain::MediaItem>(), dateLocale()))
+            labels << row.label;
+    }
+    return media_info::infoLabelColumnWidth(labels, _labelFont, _sizeFactor);
 }
 
 bool MediaInfoRows::shown() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,15 @@ class ResolvedDateTimeLocaleNotifier;
 // The media information block at the bottom of the detail page: which rows
 // it shows and the stream row's scroll step.
 namespace media_info {
+
+// The width of a label column that keeps every one of `labels` on one line
+// in `font`: the widest label's advance and `gap`, at least `minimum`, at
+// most `maximum` (a label wider than that wraps).
+double labelColumnWidth(const QStringList& labels, const QFont& font, double minimum, double gap,
+                        double maximum);
+// The label column of the section's rows at the size factor (1.25 on TV):
+// 70 wide unless a label needs more, never more than 140.
+double infoLabelColumnWidth(const QStringList& labels, const QFont& font, double sizeFactor);
 
 enum class RowKind { studios, genres, file, address, spec, added, played, links };
 
@@ -71,6 +81,10 @@ class MediaInfoRows : public QObject {
     Q_PROPERTY(QString dateLocale READ dateLocale WRITE setDateLocale NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The font of the row labels and the size factor: the label column's width.
+    Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY changed)
+    Q_PROPERTY(double sizeFactor READ sizeFactor WRITE setSizeFactor NOTIFY changed)
+    Q_PROPERTY(double labelColumnWidth READ labelColumnWidth NOTIFY changed)
 public:
     explicit MediaInfoRows(QObject* parent = nullptr);
 
@@ -83,6 +97,11 @@ public:
     void setDateLocale(const QString& locale);
     bool shown() const;
     QVariantList rows() const;
+    QFont labelFont() const { return _labelFont; }
+    void setLabelFont(const QFont& font);
+    double sizeFactor() const { return _sizeFactor; }
+    void setSizeFactor(double factor);
+    double labelColumnWidth() const;
 
     Q_INVOKABLE bool hasArrows(double windowWidth) const;
     // A negative viewport means the row is not laid out yet.
@@ -97,4 +116,6 @@ private:
     QString _localeName = QStringLiteral("en");
     QString _dateLocale;
     ResolvedDateTimeLocaleNotifier* _resolved = nullptr;
+    QFont _labelFont;
+    double _sizeFactor = 1.0;
 };

@@ -5,6 +5,7 @@
 #include "core/utils/app_localizations.h"
 #include "core/utils/formatters.h"
 #include "detail_types.h"
+#include "features/detail/media_info.h"
 #include "shared/widgets/widget_texts.h"
 
 namespace stream_cards {
@@ -166,6 +167,11 @@ QList<Card> cardsOf(const AppLocalizations& t, const domain::MediaItem& item) {
     return cards;
 }
 
+double labelColumnWidth(const QStringList& labels, const QFont& font, double sizeFactor) {
+    return media_info::labelColumnWidth(labels, font, 72 * sizeFactor, 6 * sizeFactor,
+                                        120 * sizeFactor);
+}
+
 }  // namespace stream_cards
 
 MediaStreamCards::MediaStreamCards(QObject* parent) : QObject(parent) {}
@@ -201,6 +207,32 @@ QVariantList MediaStreamCards::cards() const {
                            {QStringLiteral("rows"), rows}};
     }
     return out;
+}
+
+void MediaStreamCards::setLabelFont(const QFont& font) {
+    if (font == _labelFont)
+        return;
+    _labelFont = font;
+    Q_EMIT changed();
+}
+
+void MediaStreamCards::setSizeFactor(double factor) {
+    if (factor == _sizeFactor)
+        return;
+    _sizeFactor = factor;
+    Q_EMIT changed();
+}
+
+double MediaStreamCards::labelColumnWidth() const {
+    QStringList labels;
+    if (_item.canConvert<domain::MediaItem>()) {
+        for (const stream_cards::Card& card :
+             stream_cards::cardsOf(widgetTexts(_localeName), _item.value<domain::MediaItem>())) {
+            for (const stream_cards::Row& row : card.rows)
+                labels << row.label;
+        }
+    }
+    return stream_cards::labelColumnWidth(labels, _labelFont, _sizeFactor);
 }
 
 #include "moc_media_stream_cards.cpp"

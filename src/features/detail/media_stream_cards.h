@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -48,6 +50,9 @@ struct Card {
 // The cards of the item's first version, in that order; none without a
 // version or without such streams.
 QList<Card> cardsOf(const AppLocalizations& texts, const domain::MediaItem& item);
+// The label column of the cards at the size factor: 72 wide unless a label
+// needs more, never more than 120, which leaves the value 76 of the card's 196.
+double labelColumnWidth(const QStringList& labels, const QFont& font, double sizeFactor);
 
 }  // namespace stream_cards
 
@@ -59,6 +64,11 @@ class MediaStreamCards : public QObject {
     Q_PROPERTY(QVariant item READ item WRITE setItem NOTIFY changed)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The font of the row labels and the size factor: the width of the label
+    // column, one for every card of the row so their values line up.
+    Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY changed)
+    Q_PROPERTY(double sizeFactor READ sizeFactor WRITE setSizeFactor NOTIFY changed)
+    Q_PROPERTY(double labelColumnWidth READ labelColumnWidth NOTIFY changed)
 public:
     explicit MediaStreamCards(QObject* parent = nullptr);
 
@@ -67,6 +77,11 @@ public:
     QString localeName() const { return _localeName; }
     void setLocaleName(const QString& name);
     QVariantList cards() const;
+    QFont labelFont() const { return _labelFont; }
+    void setLabelFont(const QFont& font);
+    double sizeFactor() const { return _sizeFactor; }
+    void setSizeFactor(double factor);
+    double labelColumnWidth() const;
 
 Q_SIGNALS:
     void changed();
@@ -74,4 +89,6 @@ Q_SIGNALS:
 private:
     QVariant _item;
     QString _localeName = QStringLiteral("en");
+    QFont _labelFont;
+    double _sizeFactor = 1.0;
 };

@@ -63,6 +63,10 @@ QString MediaSourceMenuModel::currentText() const {
     return _selected ? _selected->name.value_or(QString()) : QString();
 }
 
+QString MediaSourceMenuModel::compactText() const {
+    return _selected ? detail_selectors::compactSourceName(*_selected, _sources) : QString();
+}
+
 int MediaSourceMenuModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_sources.size());
 }

@@ -11,7 +11,8 @@
 
 // The menu of the version selector: one entry per version in the item's
 // order, with its name, its detail line and whether it carries the check
-// mark; `currentText` is the capsule's choice (the shown version's name).
+// mark; `currentText` is the capsule's choice (the shown version's name) and
+// `compactText` its short form for a capsule without the room for it.
 //
 // The versions come as a QVariant holding a MediaSourceList (the form a view
 // model hands to QML), or through setMediaSources.
@@ -26,6 +27,7 @@ class MediaSourceMenuModel : public QAbstractListModel {
     // The chosen version's id; "" for none.
     Q_PROPERTY(QString selectedId READ selectedId WRITE setSelectedId NOTIFY changed)
     Q_PROPERTY(QString currentText READ currentText NOTIFY changed)
+    Q_PROPERTY(QString compactText READ compactText NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
 public:
     enum Role { ValueRole = Qt::UserRole + 1, TextRole, DetailRole, HasDetailRole, CheckedRole };
@@ -42,6 +44,7 @@ public:
     void setSelectedSourceVariant(const QVariant& source);
     QString selectedId() const { return _selectedId.value_or(QString()); }
     QString currentText() const;
+    QString compactText() const;
     int count() const { return int(_sources.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -13,6 +13,11 @@ TvFocusHighlight {
 
     property string hint
     property bool themedColors: false
+    // The most the box may take: from its 140 it grows to hold its hint
+    // (the icon, the gaps and the hint), up to this; beyond it the hint is cut.
+    property real maxWidth: 320
+    readonly property real boxWidth: Math.max(140, Math.min(maxWidth,
+                                                             Math.ceil(hintMetrics.advanceWidth) + 46))
     readonly property alias text: field.text
     readonly property alias field: field
     signal changed(string text)
@@ -33,10 +38,16 @@ TvFocusHighlight {
     }
 
     Rectangle {
-        implicitWidth: 140
+        implicitWidth: root.boxWidth
         implicitHeight: 36
-        width: 140
+        width: root.boxWidth
         height: 36
+
+        TextMetrics {
+            id: hintMetrics
+            text: root.hint
+            font.pixelSize: Math.round(13 * Theme.textScale)
+        }
         radius: 18
         color: root.themedColors ? EpisodePalette.fieldFill(Theme.themeName)
                                  : EpisodePalette.fixedFieldFill
@@ -74,12 +85,12 @@ TvFocusHighlight {
 
             Text {
                 objectName: "episodeSearchHint"
+                font.pixelSize: hintMetrics.font.pixelSize
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: field.text === ""
                 text: root.hint
                 color: root.iconColor
-                font.pixelSize: Math.round(13 * Theme.textScale)
                 elide: Text.ElideRight
             }
         }

@@ -118,6 +118,16 @@ private Q_SLOTS:
         QCOMPARE(d.unplayedCount, std::optional<int64_t>(3));
     }
 
+    // Without a count of its own the item's unplayed count is its user data's.
+    void unplayedCountOnlyInTheUserData() {
+        const domain::MediaItem d = EmbyItemMapper::toDomain(item(
+            R"({"Id":"1","Name":"Show","Type":"Series","UserData":{"UnplayedItemCount":2}})"));
+        QCOMPARE(d.unplayedCount, std::optional<int64_t>(2));
+        QCOMPARE(EmbyItemMapper::toDomain(item(R"({"Id":"1","Name":"Show","Type":"Series"})"))
+                     .unplayedCount,
+                 std::nullopt);
+    }
+
     void fieldsCarriedAndDropped() {
         const auto a = item(kJson1);
         const domain::MediaItem d = EmbyItemMapper::toDomain(a);

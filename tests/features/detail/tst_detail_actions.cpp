@@ -357,14 +357,15 @@ private Q_SLOTS:
         QTRY_COMPARE(page->similarItems().size(), 0);
     }
 
-    // Chapter cards: named ones, at most five; the picture is the chapter's
-    // own with its tag, the placeholder without one; a card plays from its start.
+    // Chapter cards: named ones, at most five, under the count of all the
+    // item's named chapters; the picture is the chapter's own with its tag,
+    // the placeholder without one; a card plays from its start.
     void chapterCards() {
         auto page = open(fake_detail::kEpisode, 400);
         QTRY_VERIFY(loaded(*page));
         const QVariantList cards = page->chapterCards();
         QCOMPARE(cards.size(), 5);
-        QCOMPARE(page->chapterCountText(), "5 chapters");
+        QCOMPARE(page->chapterCountText(), "12 chapters");
         const QString first = cards.at(0).toMap().value("imageUrl").toString();
         QVERIFY2(first.contains(QStringLiteral("/Items/") + fake_detail::kEpisode +
                                 QStringLiteral("/Images/Chapter/0?")),

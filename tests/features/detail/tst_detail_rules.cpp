@@ -339,6 +339,31 @@ private Q_SLOTS:
         QCOMPARE(chips.at(7).name, "Part 8");
     }
 
+    // A chip's start reads as the chapter cards' clock text, hours padded too.
+    void chapterChipTime_data() {
+        QTest::addColumn<std::optional<qint64>>("ticks");
+        QTest::addColumn<QString>("time");
+        constexpr qint64 second = 10'000'000;
+        QTest::newRow("no start") << std::optional<qint64>() << "00:00";
+        QTest::newRow("five minutes seven") << std::optional(307 * second) << "05:07";
+        QTest::newRow("a second under the hour") << std::optional(3599 * second) << "59:59";
+        QTest::newRow("the hour") << std::optional(3600 * second) << "01:00:00";
+        QTest::newRow("1 h 9 min 8 s") << std::optional(4148 * second) << "01:09:08";
+        QTest::newRow("ten hours") << std::optional(36000 * second) << "10:00:00";
+    }
+    void chapterChipTime() {
+        QFETCH(std::optional<qint64>, ticks);
+        QFETCH(QString, time);
+        MediaItem item = itemOf(MediaType::movie);
+        domain::MediaChapter chapter;
+        chapter.name = QStringLiteral("Finale");
+        chapter.startPositionTicks = ticks;
+        item.chapters = QList<domain::MediaChapter>{chapter};
+        const QList<detail_rules::ChapterChip> chips = detail_rules::chapterChips(item);
+        QCOMPARE(chips.size(), 1);
+        QCOMPARE(chips.first().time, time);
+    }
+
     void playLabel_data() {
         QTest::addColumn<std::optional<double>>("percentage");
         QTest::addColumn<bool>("resumes");

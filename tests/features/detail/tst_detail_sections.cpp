@@ -138,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(cards.at(2).imageTag, std::nullopt);
         QCOMPARE(cards.at(4).index, 6);
         QCOMPARE(cards.at(4).imageTag, "tag-6");
-        QCOMPARE(AppLocalizations::english().detailChapterCount(int(cards.size())), "5 chapters");
+        // The count beside the heading is the item's: its seven named chapters.
+        QCOMPARE(detail_sections::namedChapterCount(item), 7);
     }
 
     void chapterSizes_data() {

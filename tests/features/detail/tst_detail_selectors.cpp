@@ -126,11 +126,72 @@ private Q_SLOTS:
         QTest::newRow("the file name with the language")
             << subtitle({.index = 9, .path = "/media/subs/Film.srt", .language = "fre"})
             << "Film (fre)";
+        // A title that already names the language says it once.
+        QTest::newRow("title the same as the language")
+            << subtitle({.index = 3, .title = "English", .language = "eng",
+                         .displayLanguage = "English"})
+            << "English";
+        QTest::newRow("the same in another case")
+            << subtitle({.index = 3, .title = "english", .displayLanguage = "English"})
+            << "english";
+        QTest::newRow("a title that names the language among other words")
+            << subtitle({.index = 4, .title = "English SDH", .displayLanguage = "English"})
+            << "English SDH";
+        QTest::newRow("a language of two words named by the title")
+            << subtitle({.index = 4, .title = "Chinese (Simplified) Forced",
+                         .displayLanguage = "Chinese Simplified"})
+            << "Chinese (Simplified) Forced";
+        QTest::newRow("a title that names only part of the language")
+            << subtitle({.index = 4, .title = "Chinese", .displayLanguage = "Chinese Simplified"})
+            << "Chinese (Chinese Simplified)";
+        QTest::newRow("a word that only contains the language")
+            << subtitle({.index = 4, .title = "Englishman", .displayLanguage = "English"})
+            << "Englishman (English)";
+        QTest::newRow("the language with a display title that names it")
+            << subtitle({.index = 6, .language = "English", .displayTitle = "English"})
+            << "English";
+        QTest::newRow("a file name that names the language")
+            << subtitle({.index = 9, .path = "/subs/Film.English.srt", .language = "English"})
+            << "Film.English";
     }
     void displayName() {
         QFETCH(MediaStream, stream);
         QFETCH(QString, name);
         QCOMPARE(detail_selectors::subtitleDisplayName(stream, AppLocalizations::english()), name);
+    }
+
+    // The short form of a version's name: the first part that no other
+    // version's name also says.
+    void compactName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("compact");
+        QTest::newRow("the resolution tells it apart")
+            << "1080p · Director's Cut" << QStringList{"2160p HDR", "720p"} << "1080p";
+        QTest::newRow("the same resolution: the cut tells it apart")
+            << "1080p · Director's Cut" << QStringList{"1080p · Theatrical"} << "Director's Cut";
+        QTest::newRow("a part found in another name in other words")
+            << "4K - Remux" << QStringList{"Remux 1080p", "4K Web"} << "4K - Remux";
+        QTest::newRow("the words of a part in another order")
+            << "Cut Director's · 4K" << QStringList{"Director's Cut"} << "4K";
+        QTest::newRow("parts split at a slash") << "4K/Remux" << QStringList{"4K/WEB-DL"}
+                                                << "Remux";
+        QTest::newRow("a name of one part") << "2160p HDR" << QStringList{"1080p · HDR"}
+                                            << "2160p HDR";
+        QTest::newRow("a hyphen inside a word splits no part")
+            << "Blu-ray · Extended" << QStringList{"Blu-ray · Theatrical"} << "Extended";
+        QTest::newRow("the only version") << "1080p · Director's Cut" << QStringList{}
+                                          << "1080p · Director's Cut";
+        QTest::newRow("no name") << "" << QStringList{"720p"} << "";
+    }
+    void compactName() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, others);
+        QFETCH(QString, compact);
+        QList<MediaSource> sources{source("shown", name, std::nullopt)};
+        for (int i = 0; i < others.size(); ++i)
+            sources << source(QString::number(i), others.at(i), std::nullopt);
+        QCOMPARE(detail_selectors::compactSourceName(sources.first(), sources), compact);
     }
 
     void fileName_data() {
@@ -258,6 +319,45 @@ private Q_SLOTS:
         QCOMPARE(entries[2]->property("checked").toBool(), true);
         click(view, entries[0]);
         QTRY_COMPARE(root->property("chosenSubtitle").toInt(), -1);
+    }
+
+    // A capsule without the room for the version's whole name shows the part
+    // that tells it apart, uncut; the whole name where it fits; the menu
+    // keeps the whole names.
+    void aNarrowCapsuleShowsTheDistinguishingPart() {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        const QList<MediaSource> sources{source("a", "1080p · Director's Cut", 8'500'000),
+                                         source("b", "1080p · Theatrical", 0),
+                                         source("c", "720p", 0)};
+        view.setInitialProperties({{"sources", QVariant::fromValue(MediaSourceList{sources})},
+                                   {"source", QVariant::fromValue(sources[0])},
+                                   {"sourceId", "a"},
+                                   {"narrowWidth", 150}});
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/Selectors.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(QDebug::toString(view.errors())));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* root = view.rootObject();
+        QQuickItem* narrow = findItem(root, "narrowVersions");
+        QQuickItem* wide = findItem(root, "versions");
+        QQuickItem* narrowChoice = findItem(narrow, "selectorChoice");
+        QCOMPARE(narrowChoice->property("text").toString(), QStringLiteral("Director's Cut"));
+        QVERIFY(!narrowChoice->property("truncated").toBool());
+        QVERIFY(findItem(narrow, "selectorCapsule")->width() <= 150);
+        QCOMPARE(findItem(wide, "selectorChoice")->property("text").toString(),
+                 QStringLiteral("1080p · Director's Cut"));
+        QVERIFY(!findItem(wide, "selectorChoice")->property("truncated").toBool());
+
+        root->setProperty("source", QVariant::fromValue(sources[2]));
+        QTRY_COMPARE(narrowChoice->property("text").toString(), QStringLiteral("720p"));
+
+        root->setProperty("source", QVariant::fromValue(sources[0]));
+        QTRY_COMPARE(narrowChoice->property("text").toString(), QStringLiteral("Director's Cut"));
+        click(view, findItem(narrow, "selectorCapsule"));
+        QTRY_COMPARE(findItems(view.contentItem(), "selectorEntry").size(), 3);
+        QCOMPARE(findItems(view.contentItem(), "selectorEntry")[0]->property("label").toString(),
+                 QStringLiteral("1080p · Director's Cut"));
     }
 };
 

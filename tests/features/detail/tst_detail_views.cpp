@@ -25,6 +25,7 @@
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
+#include "support/quick_item_search.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -297,6 +298,52 @@ private Q_SLOTS:
         QTRY_COMPARE(links.size(), 1);
         QVERIFY(links[0][0].toString().startsWith(QStringLiteral("http")));
         QVERIFY(!links[0][1].toString().isEmpty());
+    }
+
+    // On a phone the cast's title keeps the 16 px margin, every label of the
+    // media information and the stream cards stays on one line, and a
+    // section scrolled into view starts below the floating header, over which
+    // the band of the page's colour has faded in.
+    void phoneTextsAndHeader() {
+        // Short enough that the page scrolls to its media information.
+        load(fake_detail::kMovie, QSize(400, 500));
+        _view->rootObject()->setProperty("headerInset", 56);
+        QQuickItem* root = _view->rootObject();
+        QQuickItem* castTitle = item(QStringLiteral("castTitle"));
+        QTRY_VERIFY(shown(castTitle));
+        QCOMPARE(castTitle->mapToItem(root, QPointF(0, 0)).x(), 16.0);
+
+        QQuickItem* band = item(QStringLiteral("detailHeaderBand"));
+        QVERIFY(band);
+        QCOMPARE(band->height(), 56.0);
+        QVERIFY(!band->isVisible());
+
+        QQuickItem* section = item(QStringLiteral("BottomMediaInfoSection"));
+        QTRY_VERIFY(shown(section));
+        QTRY_VERIFY(shown(item(QStringLiteral("mediaStreamRow"))));
+        // The page settles (sections load above) before it stays scrolled.
+        QQuickItem* layout = item(QStringLiteral("detailMobileLayout"));
+        QQuickItem* heading = item(QStringLiteral("mediaInfoHeading"));
+        const auto revealed = [&] {
+            QVariant done;
+            QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, done));
+            QTest::qWait(100);
+            const double y = heading->mapToItem(root, QPointF(0, 0)).y();
+            return done.toBool() && layout->property("contentY").toDouble() > 48 && y >= 56 &&
+                   y < 500;
+        };
+        QTRY_VERIFY(revealed());
+        QTRY_VERIFY(band->isVisible());
+        QCOMPARE(band->opacity(), 1.0);
+
+        const QList<QQuickItem*> labels =
+            findQuickItems(root, QStringLiteral("mediaInfoLabel")) +
+            findQuickItems(root, QStringLiteral("streamLabel"));
+        QVERIFY(labels.size() > 10);
+        for (QQuickItem* label : labels) {
+            QVERIFY2(label->property("lineCount").toInt() == 1,
+                     qPrintable(label->property("text").toString()));
+        }
     }
 
     // The links dialog: copying leaves it open; Open closes it first and

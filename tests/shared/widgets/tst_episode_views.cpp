@@ -7,6 +7,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "core/utils/app_localizations.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -62,6 +63,30 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(field, "clear");
         QTRY_COMPARE(reports().last(), QString());
         QCOMPARE(reports().size(), before.size() + 4);
+    }
+
+    // The box grows from 140 to hold the episode search hint whole in every
+    // language; with less room than that it stops there and cuts the hint.
+    void theSearchHintFitsItsBox_data() {
+        QTest::addColumn<QString>("locale");
+        for (const QString& locale : AppLocalizations::supportedLocales())
+            QTest::addRow("%s", qPrintable(locale)) << locale;
+    }
+    void theSearchHintFitsItsBox() {
+        QFETCH(QString, locale);
+        QQuickItem* box = find(QStringLiteral("search"));
+        QQuickItem* hint = find(QStringLiteral("episodeSearchHint"), box);
+        QVERIFY(box && hint);
+        box->setProperty("hint", AppLocalizations(locale).text("detailSearchEpisodes"));
+        QTRY_VERIFY(hint->property("implicitWidth").toDouble() > 0);
+        QVERIFY(box->property("boxWidth").toDouble() >= 140);
+        QVERIFY2(!hint->property("truncated").toBool(),
+                 qPrintable(hint->property("text").toString()));
+        QVERIFY(hint->width() >= hint->property("implicitWidth").toDouble());
+
+        box->setProperty("maxWidth", 100);
+        QCOMPARE(box->property("boxWidth").toDouble(), 140.0);
+        box->setProperty("maxWidth", 320);
     }
 
     void aChoiceOutsideTheListSelectsNoChip() {

@@ -13,6 +13,8 @@ Rectangle {
     property string sourceId
     property var streams
     property int subtitleIndex: -1
+    // The room of the compact version selector, as a phone's button row leaves it.
+    property real narrowWidth: 120
     property var chosenSource: null
     property var chosenSubtitle: null
 
@@ -26,6 +28,14 @@ Rectangle {
             selectedSource: root.source
             selectedId: root.sourceId
             onSelected: (id) => root.chosenSource = id
+        }
+        MediaSourceSelector {
+            objectName: "narrowVersions"
+            compact: true
+            maxWidth: root.narrowWidth
+            mediaSources: root.sources
+            selectedSource: root.source
+            selectedId: root.sourceId
         }
         SubtitleSelector {
             objectName: "subtitles"
