@@ -220,12 +220,13 @@ Item {
         }
 
         // The bar of the session played on another device; in the mobile
-        // shell above the bottom navigation, which stays reachable.
+        // shell above the bottom navigation, which stays reachable. Toasts
+        // rise above both.
         Binding {
             target: FrameRoutes
             property: "bottomInset"
-            value: barLoader.item && layout.visible
-                   ? barLoader.item.height + barLoader.anchors.bottomMargin : 0
+            when: layout.visible
+            value: (vm.mobileMode ? bottomNav.height : 0) + (barLoader.item ? barLoader.item.height : 0)
         }
         Loader {
             id: barLoader

@@ -24,7 +24,11 @@ ListView {
     signal openPage(string name, var args)
     // Every movement of the scroll position.
     signal scrolled()
-    onContentYChanged: scrolled()
+    onContentYChanged: {
+        if (!_keepingStart)
+            _atStart = contentY <= originY + 1
+        scrolled()
+    }
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
@@ -48,12 +52,25 @@ ListView {
             Item { width: 1; height: list.showcaseGap }
         }
     }
-    // A header that appears or goes while the list is at its start keeps it
-    // at its start (the list does not follow its header's new height itself).
-    onTopInsetChanged: {
-        const atStart = contentY <= originY + 1
-        Qt.callLater(() => { if (atStart) list.positionViewAtBeginning() })
+    // A header that appears, goes or changes its height while the list is at
+    // its start keeps it at its start (the list does not follow its header's
+    // new height itself: a showcase that grows when its items arrive would
+    // otherwise be cut at the top).
+    property bool _atStart: true
+    readonly property real _headerHeight: headerItem ? headerItem.height : 0
+    property bool _keepingStart: false
+    function _keepStart(atStart) {
+        if (!atStart)
+            return
+        _keepingStart = true
+        Qt.callLater(() => {
+            list.positionViewAtBeginning()
+            list._keepingStart = false
+            list._atStart = true
+        })
     }
+    onTopInsetChanged: _keepStart(contentY <= originY + 1)
+    on_HeaderHeightChanged: _keepStart(_atStart)
     footer: Item { width: 1; height: 32 }
     onDragEnded: if (pullToRefresh && contentY < originY - 72 && content) content.refresh()
 

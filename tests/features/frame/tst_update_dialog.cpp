@@ -1,4 +1,6 @@
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -257,6 +259,55 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(part, Qt::CaseInsensitive), qPrintable(part + "\n" + shown));
         for (const QString& part : absent)
             QVERIFY2(!shown.contains(part, Qt::CaseInsensitive), qPrintable(part + "\n" + shown));
+    }
+
+    // The title and the release's tag fit the dialog's header in every
+    // language, on the desktop's 400 px dialog and on a phone's 88 % of a
+    // 400 px window: on one line or wrapped on to a second, never cut.
+    void theTitleKeepsTheWholeVersion_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("width");
+        for (const char* language : {"en", "ja", "ko", "zh", "zh_TW"}) {
+            QTest::addRow("%s, desktop", language) << QString::fromLatin1(language) << 400.0;
+            QTest::addRow("%s, phone", language) << QString::fromLatin1(language) << 0.88 * 400;
+        }
+    }
+    void theTitleKeepsTheWholeVersion() {
+        QFETCH(QString, language);
+        QFETCH(double, width);
+        QTranslator messages;
+        QVERIFY(loadMessageTranslator(messages, language));
+        QCoreApplication::removeTranslator(&_english);
+        QCoreApplication::installTranslator(&messages);
+        const auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&messages);
+            QCoreApplication::installTranslator(&_english);
+        });
+        LatestRelease r = release();
+        r.tag = QStringLiteral("v2.10.3");
+        AppScope app(_f->scope());
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setInitialProperties({{QStringLiteral("release"), QVariant::fromValue(r)},
+                                   {QStringLiteral("dialogWidth"), width}});
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY((title = findQuickItem(view.contentItem(), QStringLiteral("dialogTitle"))));
+        const QString text = title->property("text").toString();
+        QCOMPARE(text, qtTrId("updateTitle") + QStringLiteral(" v2.10.3"));
+        QTRY_VERIFY(title->width() > 0);
+        QVERIFY2(!title->property("truncated").toBool(), qPrintable(text));
+        // Measured apart from the view, in the font the header draws in.
+        const QFontMetricsF metrics(title->property("font").value<QFont>());
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, title->width(), 1e6),
+                                                   Qt::TextWordWrap, text);
+        QVERIFY2(needed.height() <= 2 * metrics.lineSpacing() + 1, qPrintable(text));
+        QVERIFY(title->height() + 1 >= needed.height());
+        if (metrics.horizontalAdvance(text) <= title->width())
+            QCOMPARE(title->property("lineCount").toInt(), 1);
     }
 
     // Notes naming pictures on a loopback port, drawn in the dialog, make no
