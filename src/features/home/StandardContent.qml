@@ -21,6 +21,13 @@ ListView {
     property Component showcase: null
     property real showcaseGap: 24
     property real preparedBeyond: 800
+    // How much of the list's top a floating header covers, and how far down
+    // from the list's start only a picture lies (the showcase's backdrop):
+    // `scrolledUnder` tells when rows have moved up under that header.
+    property real coveredTop: 0
+    property real clearTop: 0
+    readonly property bool scrolledUnder: contentY - originY + coveredTop
+                                          > Math.max(clearTop, coveredTop) + 1
     signal openPage(string name, var args)
     // Every movement of the scroll position.
     signal scrolled()

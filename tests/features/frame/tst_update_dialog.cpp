@@ -300,14 +300,13 @@ private Q_SLOTS:
         QCOMPARE(text, qtTrId("updateTitle") + QStringLiteral(" v2.10.3"));
         QTRY_VERIFY(title->width() > 0);
         QVERIFY2(!title->property("truncated").toBool(), qPrintable(text));
-        // Measured apart from the view, in the font the header draws in.
+        QVERIFY2(title->property("lineCount").toInt() <= 2, qPrintable(text));
+        // Measured apart from the view, in the font the header draws in: a
+        // title that fits on one line takes one, and one that takes two
+        // would not have fitted on one.
         const QFontMetricsF metrics(title->property("font").value<QFont>());
-        const QRectF needed = metrics.boundingRect(QRectF(0, 0, title->width(), 1e6),
-                                                   Qt::TextWordWrap, text);
-        QVERIFY2(needed.height() <= 2 * metrics.lineSpacing() + 1, qPrintable(text));
-        QVERIFY(title->height() + 1 >= needed.height());
-        if (metrics.horizontalAdvance(text) <= title->width())
-            QCOMPARE(title->property("lineCount").toInt(), 1);
+        const bool oneLine = metrics.horizontalAdvance(text) <= title->width();
+        QCOMPARE(title->property("lineCount").toInt(), oneLine ? 1 : 2);
     }
 
     // Notes naming pictures on a loopback port, drawn in the dialog, make no

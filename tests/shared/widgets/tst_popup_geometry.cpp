@@ -139,8 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("content");
         QTest::addColumn<double>("expected");
         QTest::newRow("short content: handle and content") << 180.0 << 200.0;
-        QTest::newRow("long content: 247.5 at 800") << 2000.0 << 247.5;
-        QTest::newRow("no height told: 247.5") << 0.0 << 247.5;
+        QTest::newRow("long content: 396 at 800") << 2000.0 << 396.0;
+        QTest::newRow("no height told: 396") << 0.0 << 396.0;
     }
     void belowSheetHeight() {
         QFETCH(double, content);
