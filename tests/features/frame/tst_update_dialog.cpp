@@ -50,6 +50,19 @@ class TestUpdateDialog : public QObject {
     QTranslator _english;
 
     ScriptedUpdateService& updates() { return *_f->updates; }
+    // The dialog alone in a window, `width` wide, for the release.
+    static bool show(QQuickView& view, const LatestRelease& r, double width = 400) {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setInitialProperties({{QStringLiteral("release"), QVariant::fromValue(r)},
+                                   {QStringLiteral("dialogWidth"), width}});
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return false;
+        }
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -287,13 +300,7 @@ private Q_SLOTS:
         r.tag = QStringLiteral("v2.10.3");
         AppScope app(_f->scope());
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setInitialProperties({{QStringLiteral("release"), QVariant::fromValue(r)},
-                                   {QStringLiteral("dialogWidth"), width}});
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(show(view, r, width));
         QQuickItem* title = nullptr;
         QTRY_VERIFY((title = findQuickItem(view.contentItem(), QStringLiteral("dialogTitle"))));
         const QString text = title->property("text").toString();
@@ -321,13 +328,7 @@ private Q_SLOTS:
                                   .arg(origin);
         AppScope app(_f->scope());
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setInitialProperties(
-            {{QStringLiteral("release"), QVariant::fromValue(release(notes))}});
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(show(view, release(notes)));
         QQuickItem* text = nullptr;
         QTRY_VERIFY((text = findQuickItem(view.contentItem(), QStringLiteral("updateNotes"))));
         QTRY_VERIFY(text->property("text").toString().contains(QStringLiteral("Fixed things")));
