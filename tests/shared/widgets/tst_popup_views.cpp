@@ -320,7 +320,9 @@ private Q_SLOTS:
         QTRY_COMPARE(card->property("rise").toDouble(), 0.0);
         QCOMPARE(card->width(), 400.0);
         QQuickItem* message = find(QStringLiteral("toastMessage"));
-        QCOMPARE(message->width(), 400.0 - 32 - 20 - 12);
+        QQuickItem* action = find(QStringLiteral("toastAction"));
+        QCOMPARE(message->width(), 400.0 - 32 - 20 - 12 - 16 - action->width());
+        QCOMPARE(find(QStringLiteral("toastSecondary"))->width(), message->width());
         QVERIFY(message->property("lineCount").toInt() >= 2);
         QVERIFY(message->property("contentWidth").toDouble() > 0.75 * message->width());
         QCOMPARE(sceneRect(card).bottom(), 800.0 - 24 - inset);
