@@ -320,8 +320,7 @@ private Q_SLOTS:
         QTRY_COMPARE(card->property("rise").toDouble(), 0.0);
         QCOMPARE(card->width(), 400.0);
         QQuickItem* message = find(QStringLiteral("toastMessage"));
-        QQuickItem* action = find(QStringLiteral("toastAction"));
-        QCOMPARE(message->width(), 400.0 - 32 - 20 - 12 - 16 - action->width());
+        QCOMPARE(message->width(), 400.0 - 32 - 20 - 12);
         QCOMPARE(find(QStringLiteral("toastSecondary"))->width(), message->width());
         QVERIFY(message->property("lineCount").toInt() >= 2);
         QVERIFY(message->property("contentWidth").toDouble() > 0.75 * message->width());

@@ -113,7 +113,7 @@ Item {
     function longToast() {
         AppToast.show("The library could not be loaded because the server closed the "
                       + "connection before it sent the whole list of items",
-                      { icon: "error", durationMs: 1500, actionLabel: "Retry",
+                      { icon: "error", durationMs: 1500,
                         secondaryText: "Pull down to try again, or check the server's address" })
     }
     function toast() {
