@@ -72,9 +72,16 @@ ApplicationWindow {
             Component {
                 id: framedHome
                 HomePage {
+                    id: framedHomePage
                     framed: true
                     tab: homeFrame.homeTab
                     headerInset: homeFrame.extendBody ? homeFrame.headerExtent : 0
+                    Binding {
+                        target: homeFrame
+                        property: "bodyScrolled"
+                        value: framedHomePage.contentScrolled
+                        when: !homeFrame.mobileMode
+                    }
                     onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
                     onResumeHistoryRequested: navigator.pushRoute(resumeHistoryPage, {},
                                                                   PageTransitions.SharedAxis)

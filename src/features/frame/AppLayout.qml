@@ -25,6 +25,9 @@ Item {
     property var tabs: []
     property string currentRoute: "home"
     property bool extendBody: false
+    // The page's content is scrolled away from its start (under a header
+    // floating over the extended body).
+    property bool bodyScrolled: false
     property var libraryAction: null
     // Three Components: home, search, settings; none outside the home page.
     property var mobilePages: []
@@ -48,6 +51,8 @@ Item {
     // How far down the floating title bar and header reach: where a page
     // drawn under them (the extended body) starts its content.
     readonly property real headerExtent: headerColumn.y + headerColumn.height
+    readonly property bool headerFilled: FrameRules.headerFill(vm.mobileMode, layout.extendBody,
+        layout.transparentHeader, FrameState.backdropsEnabled, layout.bodyScrolled) === "own"
 
     function run(action, argument) {
         if (typeof action === "function")
@@ -182,6 +187,14 @@ Item {
                 GradientStop { position: 1.0; color: "transparent" }
             }
         }
+        // The floating title bar and header take the page colour while the
+        // body is scrolled under them.
+        Rectangle {
+            visible: layout.extendBody && layout.headerFilled
+            width: parent.width
+            height: layout.headerExtent
+            color: Theme.darkBackground
+        }
         Column {
             id: headerColumn
             width: parent.width
@@ -191,7 +204,7 @@ Item {
                 width: parent.width
                 visible: layout.extendBody && !vm.mobileMode && !layout.phone && !layout.tv
                 height: visible ? implicitHeight : 0
-                overDarkContent: true
+                overDarkContent: !layout.headerFilled
             }
             AppHeader {
                 id: header
@@ -207,9 +220,8 @@ Item {
                 tabAction: !vm.mobileMode || layout.page === 0 ? layout.tabAction : null
                 compact: layout.phone && !layout.pagePhoneFrame
                 showSearch: layout.showSearch
-                transparent: layout.extendBody || layout.transparentHeader
-                backgroundColor: vm.mobileMode || layout.extendBody ? "transparent"
-                               : FrameState.backdropsEnabled ? "transparent" : undefined
+                transparent: (layout.extendBody || layout.transparentHeader) && !layout.headerFilled
+                backgroundColor: layout.headerFilled ? Theme.darkBackground : "transparent"
                 tvAutofocus: !vm.mobileMode
                 backAction: () => layout.goBack()
                 homeAction: () => FrameRoutes.goHome()
@@ -220,12 +232,13 @@ Item {
         }
 
         // The bar of the session played on another device; in the mobile
-        // shell above the bottom navigation, which stays reachable.
+        // shell above the bottom navigation, which stays reachable. Toasts
+        // rise above both.
         Binding {
             target: FrameRoutes
             property: "bottomInset"
-            value: barLoader.item && layout.visible
-                   ? barLoader.item.height + barLoader.anchors.bottomMargin : 0
+            when: layout.visible
+            value: (vm.mobileMode ? bottomNav.height : 0) + (barLoader.item ? barLoader.item.height : 0)
         }
         Loader {
             id: barLoader

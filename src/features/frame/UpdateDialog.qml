@@ -20,6 +20,9 @@ ZirvDialog {
     }
 
     title: vm.title
+    // The version at the end must stay readable: a title too long for the
+    // dialog's width goes on to a second line.
+    titleLines: 2
     customIcon: Component {
         FrameIcon { name: "download"; size: 24; color: Theme.accentColor }
     }

@@ -73,6 +73,14 @@ bool showsBackButton(bool allowed, int routeDepth, int localDepth) {
     return allowed && (localDepth > 0 || routeDepth + localDepth > 2);
 }
 
+QString headerFill(bool mobileShell, bool extendBody, bool transparentHeader, bool backdrops,
+                   bool bodyScrolled) {
+    const bool own = mobileShell ? false
+                   : extendBody  ? bodyScrolled
+                                 : !transparentHeader && !backdrops;
+    return own ? QStringLiteral("own") : QStringLiteral("none");
+}
+
 QString tvAutofocusTarget(bool back, bool home, bool menu) {
     if (back) {
         return QStringLiteral("back");

@@ -34,6 +34,13 @@ QColor bottomNavBorder(const ThemeFlagValues& flags, const QColor& themeDivider)
 // The header's back button: allowed, and deeper than a page pushed directly
 // over the first route (a local drill-down counts at once).
 bool showsBackButton(bool allowed, int routeDepth, int localDepth);
+// The header's fill: "own" (the page colour) or "none". The mobile shell's
+// header has none; a header floating over an extended body has none until
+// the body is scrolled under it, so that what scrolls there does not run
+// into the logo and the buttons; in the standard frame a header without a
+// background of its own has none, nor has any while backdrops show.
+QString headerFill(bool mobileShell, bool extendBody, bool transparentHeader, bool backdrops,
+                   bool bodyScrolled);
 // Which of the shown left buttons takes the TV focus: "back", "home",
 // "menu" or "" for none.
 QString tvAutofocusTarget(bool back, bool home, bool menu);
@@ -128,6 +135,11 @@ public:
     Q_INVOKABLE QColor titleBarHover(bool overDarkContent) const;
     Q_INVOKABLE bool showsBackButton(bool allowed, int routeDepth, int localDepth) const {
         return frame::showsBackButton(allowed, routeDepth, localDepth);
+    }
+    Q_INVOKABLE QString headerFill(bool mobileShell, bool extendBody, bool transparentHeader,
+                                   bool backdrops, bool bodyScrolled) const {
+        return frame::headerFill(mobileShell, extendBody, transparentHeader, backdrops,
+                                 bodyScrolled);
     }
     Q_INVOKABLE QString tvAutofocusTarget(bool back, bool home, bool menu) const {
         return frame::tvAutofocusTarget(back, home, menu);

@@ -11,6 +11,8 @@ Flickable {
     property bool shown: false
     // Room for a header the content is drawn under.
     property real topInset: 0
+    // The rows have moved up from under the header's room (topInset).
+    readonly property bool scrolledUnder: contentY - originY > 1
     signal mediaTap(var item)
     signal playTap(var item)
     signal openPage(string name, var args)

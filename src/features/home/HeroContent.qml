@@ -22,6 +22,8 @@ Item {
     readonly property bool backdrops: Backdrops.enabled
     readonly property real bottomRowHeight: 160 * scale + (ResponsiveUtils.tvMode ? 10 : 0)
     readonly property alias carousel: heroCarousel
+    // Rows (not the showcase's picture) lie under a header floating over the tab.
+    readonly property bool scrolledUnder: rows.scrolledUnder
     readonly property alias advance: heroAdvance
 
     HeroCarouselNotifier { id: heroCarousel; objectName: "heroCarousel" }
@@ -56,6 +58,9 @@ Item {
         firstSlot: root.phone ? 0 : 1
         preparedBeyond: root.phone ? 0 : 800
         showcaseGap: 24
+        coveredTop: root.topInset
+        // The showcase's compact row and its title come under the header last.
+        clearTop: root.phone ? 0 : Math.max(0, rows.height - root.bottomRowHeight - 48)
         showcase: root.phone ? banner : showcaseBox
         // A light theme over the backdrops: the rows are drawn dark.
         DarkContentScope.enabled: root.backdrops && Theme.isLightTheme

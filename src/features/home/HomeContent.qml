@@ -16,6 +16,8 @@ Item {
     // Room for a header the content is drawn under.
     property real topInset: 0
     readonly property alias viewModel: vm
+    // The sections are scrolled up under a header drawn over them.
+    readonly property bool scrolledUnder: !!body.item && body.item.scrolledUnder === true
     readonly property bool pullToRefresh: ResponsiveUtils.isMobile(Window.width)
                                           && !ResponsiveUtils.tvMode
 
@@ -29,6 +31,7 @@ Item {
     }
 
     Loader {
+        id: body
         anchors.fill: parent
         anchors.topMargin: vm.view === "shimmer" || vm.view === "error" ? root.topInset : 0
         sourceComponent: vm.view === "shimmer" ? shimmer
@@ -56,6 +59,7 @@ Item {
         StandardContent {
             content: vm
             topInset: root.topInset
+            coveredTop: root.topInset
             pullToRefresh: root.pullToRefresh
             onOpenPage: (name, args) => root.openPage(name, args)
         }

@@ -26,6 +26,9 @@ BackdropScaffold {
     property bool framed: false
     property int tab: 0
     property real headerInset: 0
+    // The shown tab is scrolled up under the frame's header.
+    readonly property bool contentScrolled: vm.selectedTab === 1 ? favoritesTab.scrolledUnder
+                                                                 : homeTab.scrolledUnder
     readonly property real contentInset: framed ? headerInset
                                                 : frame.extendBody ? frame.headerHeight : 0
     Binding {
@@ -125,6 +128,7 @@ BackdropScaffold {
             anchors.fill: parent
             currentIndex: vm.selectedTab
             HomeContent {
+                id: homeTab
                 topInset: page.contentInset
                 onMediaTap: (item) => vm.navigateToDetail(item)
                 onLibraryTap: (library) => vm.navigateToLibrary(library)
@@ -132,6 +136,7 @@ BackdropScaffold {
                 onOpenPage: (name, args) => page.openPage(name, args, false)
             }
             FavoritesContent {
+                id: favoritesTab
                 topInset: page.contentInset
                 shown: vm.selectedTab === 1
                 onMediaTap: (item) => vm.navigateToDetail(item)

@@ -21,10 +21,21 @@ ListView {
     property Component showcase: null
     property real showcaseGap: 24
     property real preparedBeyond: 800
+    // How much of the list's top a floating header covers, and how far down
+    // from the list's start only a picture lies (the showcase's backdrop):
+    // `scrolledUnder` tells when rows have moved up under that header.
+    property real coveredTop: 0
+    property real clearTop: 0
+    readonly property bool scrolledUnder: contentY - originY + coveredTop
+                                          > Math.max(clearTop, coveredTop) + 1
     signal openPage(string name, var args)
     // Every movement of the scroll position.
     signal scrolled()
-    onContentYChanged: scrolled()
+    onContentYChanged: {
+        if (!_keepingStart)
+            _atStart = contentY <= originY + 1
+        scrolled()
+    }
 
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
@@ -48,12 +59,25 @@ ListView {
             Item { width: 1; height: list.showcaseGap }
         }
     }
-    // A header that appears or goes while the list is at its start keeps it
-    // at its start (the list does not follow its header's new height itself).
-    onTopInsetChanged: {
-        const atStart = contentY <= originY + 1
-        Qt.callLater(() => { if (atStart) list.positionViewAtBeginning() })
+    // A header that appears, goes or changes its height while the list is at
+    // its start keeps it at its start (the list does not follow its header's
+    // new height itself: a showcase that grows when its items arrive would
+    // otherwise be cut at the top).
+    property bool _atStart: true
+    readonly property real _headerHeight: headerItem ? headerItem.height : 0
+    property bool _keepingStart: false
+    function _keepStart(atStart) {
+        if (!atStart)
+            return
+        _keepingStart = true
+        Qt.callLater(() => {
+            list.positionViewAtBeginning()
+            list._keepingStart = false
+            list._atStart = true
+        })
     }
+    onTopInsetChanged: _keepStart(contentY <= originY + 1)
+    on_HeaderHeightChanged: _keepStart(_atStart)
     footer: Item { width: 1; height: 32 }
     onDragEnded: if (pullToRefresh && contentY < originY - 72 && content) content.refresh()
 

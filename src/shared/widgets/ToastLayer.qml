@@ -71,8 +71,12 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
             }
             Column {
+                // The card's width less its padding, the icon and the button:
+                // the texts wrap there, not at the column's own width.
+                objectName: "toastTexts"
                 spacing: 2
-                Layout.fillWidth: true
+                Layout.preferredWidth: card.width - 32 - (card.hasIcon ? 20 + 12 : 0)
+                                       - (card.hasAction ? 16 + actionButton.implicitWidth : 0)
                 Layout.alignment: Qt.AlignVCenter
 
                 Text {

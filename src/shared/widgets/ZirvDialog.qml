@@ -11,6 +11,9 @@ Item {
     id: dialog
 
     property string title
+    // Lines the title may take before it is cut with an ellipsis; above 1
+    // it wraps at word (or, in CJK texts, character) boundaries.
+    property int titleLines: 1
     // An AppIcon name.
     property string icon
     property Component customIcon
@@ -87,7 +90,8 @@ Item {
                 visible: dialog.title !== ""
                 text: dialog.title
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: dialog.titleLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: Math.max(1, dialog.titleLines)
                 font.family: Theme.font.family
                 font.pixelSize: 18 * Theme.textScale
                 font.weight: 600

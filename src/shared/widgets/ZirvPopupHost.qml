@@ -70,7 +70,7 @@ T.Popup {
         case "below":
             return PopupGeometry.below(triggerPosition, triggerSize, requestedWidth, Qt.size(W, H))
         case "belowSheet": {
-            const h = PopupGeometry.belowSheetHeight(H)
+            const h = PopupGeometry.belowSheetHeight(naturalHeight, H)
             return Qt.rect(0, H - h, W, h)
         }
         }

@@ -81,13 +81,18 @@ QRectF PopupGeometry::anchoredMenu(QPointF trigger, std::optional<QSizeF> trigge
 }
 
 double PopupGeometry::sheetHeight(bool mobileSheet, double contentHeight, double availableHeight) {
-    if (mobileSheet)
-        return kHeightShare * availableHeight;
-    return std::min(kDragHandleArea + std::max(0.0, contentHeight), availableHeight);
+    const double most = mobileSheet ? kHeightShare * availableHeight : availableHeight;
+    // A content that tells no height of its own gets the whole sheet.
+    if (mobileSheet && contentHeight <= 0)
+        return most;
+    return std::min(kDragHandleArea + std::max(0.0, contentHeight), most);
 }
 
-double PopupGeometry::belowSheetHeight(double availableHeight) {
-    return kHeightShare * kModalSheetShare * availableHeight;
+double PopupGeometry::belowSheetHeight(double contentHeight, double availableHeight) {
+    const double most = kHeightShare * kModalSheetShare * availableHeight;
+    if (contentHeight <= 0)
+        return most;
+    return std::min(kDragHandleArea + contentHeight, most);
 }
 
 double PopupGeometry::aboveMaxHeight(QSizeF screen) {

@@ -56,12 +56,14 @@ struct PopupGeometry {
                                QSizeF window);
     static double menuWidth(double contentWidth);
 
-    // With mobileSheet: 88 % of the available height; otherwise the drag
-    // handle plus the content, at most the available height.
+    // The drag handle plus the content, at most 88 % of the available height
+    // with mobileSheet (where the content scrolls) and the available height
+    // otherwise. A mobile sheet whose content tells no height is 88 % high.
     static double sheetHeight(bool mobileSheet, double contentHeight, double availableHeight);
-    // The sheet of showBelow on a mobile window: 88 % of what the toolkit's
-    // modal bottom sheet offers.
-    static double belowSheetHeight(double availableHeight);
+    // The sheet of showBelow on a mobile window: the drag handle plus the
+    // content, at most 88 % of what the toolkit's modal bottom sheet offers
+    // (all of that for a content that tells no height).
+    static double belowSheetHeight(double contentHeight, double availableHeight);
 
     // The menu above a trigger. Its height is the content's, at most 65 % of
     // `screen`'s height; its width the content's, at most maxWidth and the
@@ -108,8 +110,8 @@ public:
                                    double availableHeight) const {
         return PopupGeometry::sheetHeight(mobileSheet, contentHeight, availableHeight);
     }
-    Q_INVOKABLE double belowSheetHeight(double availableHeight) const {
-        return PopupGeometry::belowSheetHeight(availableHeight);
+    Q_INVOKABLE double belowSheetHeight(double contentHeight, double availableHeight) const {
+        return PopupGeometry::belowSheetHeight(contentHeight, availableHeight);
     }
     Q_INVOKABLE QRectF above(QPointF trigger, QSizeF triggerSize, QSizeF screen, QSizeF window,
                              QSizeF content, double maxWidth, double topSafeInset) const {

@@ -102,6 +102,40 @@ private Q_SLOTS:
         QCOMPARE(frame::showsBackButton(allowed, routeDepth, localDepth), shown);
     }
 
+    // Content scrolled under a floating header gets the header's own fill.
+    void theHeadersFill_data() {
+        QTest::addColumn<bool>("mobileShell");
+        QTest::addColumn<bool>("extendBody");
+        QTest::addColumn<bool>("transparentHeader");
+        QTest::addColumn<bool>("backdrops");
+        QTest::addColumn<bool>("bodyScrolled");
+        QTest::addColumn<QString>("fill");
+        QTest::newRow("standard") << false << false << false << false << false << "own";
+        QTest::newRow("standard, backdrops") << false << false << false << true << false << "none";
+        QTest::newRow("standard, transparent header")
+            << false << false << true << false << false << "none";
+        QTest::newRow("standard, scrolled") << false << false << false << false << true << "own";
+        QTest::newRow("extended body at the top")
+            << false << true << false << true << false << "none";
+        QTest::newRow("extended body scrolled under it")
+            << false << true << false << true << true << "own";
+        QTest::newRow("extended body scrolled, no backdrops")
+            << false << true << false << false << true << "own";
+        QTest::newRow("mobile shell") << true << false << false << false << false << "none";
+        QTest::newRow("mobile shell, scrolled") << true << false << false << false << true << "none";
+    }
+    void theHeadersFill() {
+        QFETCH(bool, mobileShell);
+        QFETCH(bool, extendBody);
+        QFETCH(bool, transparentHeader);
+        QFETCH(bool, backdrops);
+        QFETCH(bool, bodyScrolled);
+        QFETCH(QString, fill);
+        QCOMPARE(frame::headerFill(mobileShell, extendBody, transparentHeader, backdrops,
+                                   bodyScrolled),
+                 fill);
+    }
+
     void tvAutofocusGoesToTheFirstShownButton_data() {
         QTest::addColumn<bool>("back");
         QTest::addColumn<bool>("home");

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +14,7 @@
 #include "core/providers/update_providers.h"
 #include "core/update/scripted_update_service.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/app_theme.h"
 #include "shared/ui/route_depth_tracker.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
@@ -301,6 +303,49 @@ private Q_SLOTS:
         QCOMPARE(page->x(), 0.0);
         QCOMPARE(page->scale(), 1.0);
         QCOMPARE(page->opacity(), 1.0);
+    }
+
+    // The header floating over an extended body takes the page colour once
+    // the body is scrolled under it; at the body's start it has none.
+    void aFloatingHeaderFillsOverScrolledContent_data() {
+        QTest::addColumn<bool>("extendBody");
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("extended body at its start") << true << false << false;
+        QTest::newRow("extended body scrolled under it") << true << true << true;
+        QTest::newRow("standard frame") << false << false << true;
+    }
+    void aFloatingHeaderFillsOverScrolledContent() {
+        QFETCH(bool, extendBody);
+        QFETCH(bool, scrolled);
+        QFETCH(bool, filled);
+        setLayout(QStringLiteral("desktop"));
+        QVERIFY(load("ScrolledFrameHost.qml", {{QStringLiteral("extendBody"), extendBody},
+                                               {QStringLiteral("bodyScrolled"), scrolled}}));
+        auto* frame = qvariant_cast<QQuickItem*>(_view->rootObject()->property("frame"));
+        auto* header = qvariant_cast<QQuickItem*>(frame->property("header"));
+        QVERIFY(header);
+        QTRY_VERIFY(header->height() > 0);
+        QCOMPARE(frame->property("headerFilled").toBool(), filled);
+        // Between the logo and the tabs, where only the fill (or the body) shows.
+        const QPointF spot = header->mapToScene(QPointF(header->width() * 0.3, header->height() / 2));
+        const QImage shot = _view->grabWindow();
+        const QColor seen = shot.pixelColor(
+            (spot * shot.devicePixelRatio()).toPoint());
+        const QColor page = AppTheme::darkBackground();
+        QCOMPARE(seen == page, filled);
+    }
+
+    // On a phone-width window the toasts rise above the bottom navigation.
+    void toastsRiseAboveThePhonesNavigation() {
+        QVERIFY(load("ScrolledFrameHost.qml", {{QStringLiteral("phonePages"), true}}));
+        _view->rootObject()->setWidth(400);
+        QQuickItem* nav = nullptr;
+        QTRY_VERIFY((nav = item(QStringLiteral("mobileBottomNav"))) && nav->isVisible());
+        QTRY_COMPARE(_view->rootObject()->property("toastInset").toDouble(), nav->height());
+        QVERIFY(nav->height() >= 56);
+        _view->rootObject()->setWidth(1280);
+        QTRY_COMPARE(_view->rootObject()->property("toastInset").toDouble(), 0.0);
     }
 };
 

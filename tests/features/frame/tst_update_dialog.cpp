@@ -1,4 +1,6 @@
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -48,6 +50,19 @@ class TestUpdateDialog : public QObject {
     QTranslator _english;
 
     ScriptedUpdateService& updates() { return *_f->updates; }
+    // The dialog alone in a window, `width` wide, for the release.
+    static bool show(QQuickView& view, const LatestRelease& r, double width = 400) {
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setInitialProperties({{QStringLiteral("release"), QVariant::fromValue(r)},
+                                   {QStringLiteral("dialogWidth"), width}});
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return false;
+        }
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -259,6 +274,48 @@ private Q_SLOTS:
             QVERIFY2(!shown.contains(part, Qt::CaseInsensitive), qPrintable(part + "\n" + shown));
     }
 
+    // The title and the release's tag fit the dialog's header in every
+    // language, on the desktop's 400 px dialog and on a phone's 88 % of a
+    // 400 px window: on one line or wrapped on to a second, never cut.
+    void theTitleKeepsTheWholeVersion_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("width");
+        for (const char* language : {"en", "ja", "ko", "zh", "zh_TW"}) {
+            QTest::addRow("%s, desktop", language) << QString::fromLatin1(language) << 400.0;
+            QTest::addRow("%s, phone", language) << QString::fromLatin1(language) << 0.88 * 400;
+        }
+    }
+    void theTitleKeepsTheWholeVersion() {
+        QFETCH(QString, language);
+        QFETCH(double, width);
+        QTranslator messages;
+        QVERIFY(loadMessageTranslator(messages, language));
+        QCoreApplication::removeTranslator(&_english);
+        QCoreApplication::installTranslator(&messages);
+        const auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&messages);
+            QCoreApplication::installTranslator(&_english);
+        });
+        LatestRelease r = release();
+        r.tag = QStringLiteral("v2.10.3");
+        AppScope app(_f->scope());
+        QQuickView view;
+        QVERIFY(show(view, r, width));
+        QQuickItem* title = nullptr;
+        QTRY_VERIFY((title = findQuickItem(view.contentItem(), QStringLiteral("dialogTitle"))));
+        const QString text = title->property("text").toString();
+        QCOMPARE(text, qtTrId("updateTitle") + QStringLiteral(" v2.10.3"));
+        QTRY_VERIFY(title->width() > 0);
+        QVERIFY2(!title->property("truncated").toBool(), qPrintable(text));
+        QVERIFY2(title->property("lineCount").toInt() <= 2, qPrintable(text));
+        // Measured apart from the view, in the font the header draws in: a
+        // title that fits on one line takes one, and one that takes two
+        // would not have fitted on one.
+        const QFontMetricsF metrics(title->property("font").value<QFont>());
+        const bool oneLine = metrics.horizontalAdvance(text) <= title->width();
+        QCOMPARE(title->property("lineCount").toInt(), oneLine ? 1 : 2);
+    }
+
     // Notes naming pictures on a loopback port, drawn in the dialog, make no
     // request to that port and show no HTML.
     void theDrawnNotesReachNoHost() {
@@ -271,13 +328,7 @@ private Q_SLOTS:
                                   .arg(origin);
         AppScope app(_f->scope());
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        view.setInitialProperties(
-            {{QStringLiteral("release"), QVariant::fromValue(release(notes))}});
-        view.setSource(QUrl::fromLocalFile(QStringLiteral(ZIRV_QML_DIR "/UpdateHost.qml")));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(show(view, release(notes)));
         QQuickItem* text = nullptr;
         QTRY_VERIFY((text = findQuickItem(view.contentItem(), QStringLiteral("updateNotes"))));
         QTRY_VERIFY(text->property("text").toString().contains(QStringLiteral("Fixed things")));

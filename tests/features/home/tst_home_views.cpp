@@ -89,6 +89,28 @@ private Q_SLOTS:
         QVERIFY(HomeFixture::waitUntil([&] { return latestAsked().contains(ids.last()); }));
     }
 
+    // A showcase that grows (or shrinks) while the list is at its start
+    // stays whole at the list's top; one scrolled away stays where it was.
+    void aShowcaseThatChangesItsHeightStaysWholeAtTheStart_data() {
+        QTest::addColumn<double>("height");
+        QTest::newRow("grows by the banner's dots") << 132.0;
+        QTest::newRow("shrinks") << 60.0;
+    }
+    void aShowcaseThatChangesItsHeightStaysWholeAtTheStart() {
+        QFETCH(double, height);
+        QVERIFY(load(QStringLiteral("ShowcaseHost.qml")));
+        QQuickItem* list = find(QStringLiteral("list"));
+        QQuickItem* showcase = nullptr;
+        QTRY_VERIFY((showcase = find(QStringLiteral("showcase"))));
+        // While the rows under it are being built.
+        _view->rootObject()->setProperty("showcaseHeight", height);
+        QVERIFY(HomeFixture::waitUntil([&] { return find(QStringLiteral("libraryCard0")); }));
+        QTRY_COMPARE(showcase->height(), height);
+        QTest::qWait(100);
+        QCOMPARE(showcase->mapToItem(list, QPointF(0, 0)).y(), 0.0);
+        QVERIFY(!list->property("scrolledUnder").toBool());
+    }
+
     // The user's layout from the server: latest rows only, in the user's
     // library order, without the excluded library.
     void theRowsFollowTheConfiguredLayout() {

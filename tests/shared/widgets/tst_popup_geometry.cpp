@@ -121,7 +121,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("mobileSheet");
         QTest::addColumn<double>("content");
         QTest::addColumn<double>("expected");
-        QTest::newRow("mobileSheet at 800: 704") << true << 100.0 << 704.0;
+        QTest::newRow("mobileSheet, short content: handle and content") << true << 100.0 << 120.0;
+        QTest::newRow("mobileSheet, long content: 704 at 800") << true << 2000.0 << 704.0;
+        QTest::newRow("mobileSheet, no height told: 704") << true << 0.0 << 704.0;
         QTest::newRow("a menu: handle and content") << false << 180.0 << 200.0;
         QTest::newRow("a long menu: the window") << false << 2000.0 << 800.0;
     }
@@ -130,6 +132,20 @@ private Q_SLOTS:
         QFETCH(double, content);
         QFETCH(double, expected);
         QCOMPARE(PopupGeometry::sheetHeight(mobileSheet, content, 800), expected);
+    }
+
+    // showBelow's sheet: 88 % of the toolkit's modal sheet at most.
+    void belowSheetHeight_data() {
+        QTest::addColumn<double>("content");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("short content: handle and content") << 180.0 << 200.0;
+        QTest::newRow("long content: 396 at 800") << 2000.0 << 396.0;
+        QTest::newRow("no height told: 396") << 0.0 << 396.0;
+    }
+    void belowSheetHeight() {
+        QFETCH(double, content);
+        QFETCH(double, expected);
+        QCOMPARE(PopupGeometry::belowSheetHeight(content, 800), expected);
     }
 
     void above_data() {

@@ -146,8 +146,11 @@ private Q_SLOTS:
             << QRectF(40, 319, 920, 162);
         QTest::newRow("no width at 500: 440")
             << QSize(500, 800) << "show" << QVariantMap{} << QRectF(30, 319, 440, 162);
-        QTest::newRow("mobileSheet at 400 x 800: 704 high")
+        QTest::newRow("mobileSheet at 400 x 800, short content: as high as it")
             << QSize(400, 800) << "show" << QVariantMap{{"mobileSheet", true}}
+            << QRectF(0, 620, 400, 180);
+        QTest::newRow("mobileSheet at 400 x 800, long content: 704 high")
+            << QSize(400, 800) << "show" << QVariantMap{{"mobileSheet", true}, {"tall", true}}
             << QRectF(0, 96, 400, 704);
         QTest::newRow("showAbove at the top edge: 8")
             << QSize(1280, 800) << "above" << QVariantMap{} << QRectF(519, 8, 202, 162);
@@ -331,6 +334,30 @@ private Q_SLOTS:
         click(find(QStringLiteral("toastAction")));
         QCOMPARE(count("actions"), 1);
         QVERIFY(!card->isVisible());
+    }
+
+    // A long message wraps at the card's width less its padding and icon,
+    // and a card above the frame's bottom inset stands 24 px over it.
+    void aLongToastWrapsAtTheCardsWidth_data() {
+        QTest::addColumn<double>("inset");
+        QTest::newRow("no inset") << 0.0;
+        QTest::newRow("over a 56 px bottom navigation") << 56.0;
+    }
+    void aLongToastWrapsAtTheCardsWidth() {
+        QFETCH(double, inset);
+        QVERIFY(load("Popups.qml", QSize(1280, 800)));
+        root()->setProperty("toastInset", inset);
+        call("longToast");
+        QQuickItem* card = nullptr;
+        QTRY_VERIFY((card = find(QStringLiteral("toastCard"))) && card->isVisible());
+        QTRY_COMPARE(card->property("rise").toDouble(), 0.0);
+        QCOMPARE(card->width(), 400.0);
+        QQuickItem* message = find(QStringLiteral("toastMessage"));
+        QCOMPARE(message->width(), 400.0 - 32 - 20 - 12);
+        QCOMPARE(find(QStringLiteral("toastSecondary"))->width(), message->width());
+        QVERIFY(message->property("lineCount").toInt() >= 2);
+        QVERIFY(message->property("contentWidth").toDouble() > 0.75 * message->width());
+        QCOMPARE(sceneRect(card).bottom(), 800.0 - 24 - inset);
     }
 
     // The toast's button works over an open dialog.

@@ -4,12 +4,13 @@ import Zirv.Frame
 
 // The update dialog alone in a window, for the release it is given.
 Item {
-    width: 400
+    property real dialogWidth: 400
+    width: dialogWidth
     height: 700
     property var release
 
     UpdateDialog {
-        width: 400
+        width: parent.dialogWidth
         release: parent.release
     }
 }

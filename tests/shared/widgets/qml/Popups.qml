@@ -21,7 +21,10 @@ Item {
         anchors.fill: parent
         onClicked: root.underneathTaps += 1
     }
+    // What a frame keeps at the window's bottom edge (its navigation).
+    property real toastInset: 0
     ToastLayer {
+        bottomInset: root.toastInset
         parent: Overlay.overlay ? Overlay.overlay.parent : root
         z: Overlay.overlay ? Overlay.overlay.z + 1 : 0
         anchors.fill: parent
@@ -30,6 +33,10 @@ Item {
     Component {
         id: block
         Rectangle { implicitWidth: 200; implicitHeight: 160; color: "steelblue" }
+    }
+    Component {
+        id: tallBlock
+        Rectangle { implicitWidth: 200; implicitHeight: 2000; color: "steelblue" }
     }
     Component {
         id: menu
@@ -78,7 +85,9 @@ Item {
     }
     function open(options) {
         const o = Object.assign({ objectName: "surface" }, options)
-        return track(ZirvPopup.show(block, root, o)) !== null
+        const tall = !!o.tall
+        delete o.tall
+        return track(ZirvPopup.show(tall ? tallBlock : block, root, o)) !== null
     }
     function openAbove(trigger, triggerSize) {
         return track(ZirvPopup.showAbove(trigger, triggerSize, block, root,
@@ -100,6 +109,12 @@ Item {
     }
     function openLoading() {
         return track(ZirvPopup.show(loadingDialog, root, { objectName: "surface" })) !== null
+    }
+    function longToast() {
+        AppToast.show("The library could not be loaded because the server closed the "
+                      + "connection before it sent the whole list of items",
+                      { icon: "error", durationMs: 1500,
+                        secondaryText: "Pull down to try again, or check the server's address" })
     }
     function toast() {
         AppToast.show("Load failed", { actionLabel: "Retry", durationMs: 60000,
