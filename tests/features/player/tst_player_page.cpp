@@ -132,6 +132,30 @@ private Q_SLOTS:
         QCOMPARE(backs.size(), 1);
     }
 
+    // Back and Retry are one button style: the same height and corners;
+    // Retry is filled with the accent and lettered in white.
+    void errorOverlayButtonsShareOneStyle() {
+        const auto overlay = make(
+            "PlayerErrorOverlay { width: 800; height: 450; icon: \"movie\"; "
+            "titleKey: \"playerSourceError\"; errorText: \"refused\"; showsRetry: true }");
+        const auto theme = make("import QtQuick\nimport Zirv.Ui\n"
+                                "Item { property color accent: Theme.accentColor }");
+        QVERIFY(overlay && theme);
+        QObject* back = find(overlay.get(), "playerErrorBack");
+        QObject* retry = find(overlay.get(), "playerErrorRetry");
+        QVERIFY(back && retry);
+        QVERIFY(back->property("height").toDouble() > 0);
+        QCOMPARE(retry->property("height").toDouble(), back->property("height").toDouble());
+        auto* backFill = qvariant_cast<QQuickItem*>(back->property("background"));
+        auto* retryFill = qvariant_cast<QQuickItem*>(retry->property("background"));
+        QVERIFY(backFill && retryFill);
+        QCOMPARE(retryFill->property("radius").toDouble(), backFill->property("radius").toDouble());
+        QCOMPARE(retryFill->property("color").value<QColor>(),
+                 theme->property("accent").value<QColor>());
+        QCOMPARE(find(overlay.get(), "playerErrorRetryLabel")->property("color").value<QColor>(),
+                 QColor(Qt::white));
+    }
+
     // The centre button takes its sizes from the page's rule.
     void centerPlayButton() {
         const auto button = make("PlayerCenterPlayOverlay { diameter: 72; iconSize: 43.2 }");
@@ -229,6 +253,24 @@ private Q_SLOTS:
         QVERIFY(click(page.get(), "playerErrorBack"));
         QTRY_COMPARE_WITH_TIMEOUT(closes.size(), 1, 20000);
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+    }
+
+    // A stream the server refuses with 403: the overlay says so in words,
+    // with Retry beside Back.
+    void aRefusedStreamSaysSo() {
+        PlaybackFixture f(true);
+        f.item.install();
+        f.server.on("GET", "/emby/Videos/{itemId}/stream")
+            .reply(FakeReply::json(403, {{"Message", "Forbidden"}}));
+        PlayerPageViewModel::setScopeForTesting(f.scope.get());
+        const auto page = makePage({{"itemId", "item-1"}});
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 30000);
+        QCOMPARE(textOf(page.get(), "playerErrorText"),
+                 QStringLiteral("Source Error: Load Failed: The server refused access to this "
+                                "video (HTTP 403)"));
+        QVERIFY(visible(page.get(), "playerErrorRetry"));
+        QVERIFY(visible(page.get(), "playerErrorBack"));
     }
 
     // A bare launch record: the loading page shows the item's backdrop as
