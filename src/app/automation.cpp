@@ -1,6 +1,7 @@
 #include "app/automation.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 
@@ -29,6 +31,8 @@ constexpr int kTickMs = 40;
 // transitions and fades ask for a frame every few milliseconds.
 constexpr int kQuietMs = 300;
 constexpr int kSettleLimitMs = 5000;
+// A shot waits this long at most for the pictures and placeholders of its page.
+constexpr int kLoadedLimitMs = 20000;
 constexpr int kResizeLimitMs = 5000;
 
 qint64 nowMs() {
@@ -248,6 +252,9 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("push")) {
         c.kind = AutomationCommand::Kind::Push;
         ok = readText(o, "qml", c.text, &error);
+    } else if (cmd == QLatin1String("park")) {
+        c.kind = AutomationCommand::Kind::Park;
+        ok = true;
     } else if (cmd == QLatin1String("quit")) {
         c.kind = AutomationCommand::Kind::Quit;
         ok = true;
@@ -377,6 +384,8 @@ void Automation::runNext() {
             return runPixel(c);
         case AutomationCommand::Kind::Push:
             return runPush(c);
+        case AutomationCommand::Kind::Park:
+            return runPark();
         case AutomationCommand::Kind::Quit:
             finish(true);
             if (_client)
@@ -618,12 +627,14 @@ void Automation::runShot(const AutomationCommand& command) {
     const quint64 framesBefore = _frames;
     window->requestUpdate();
     const QString path = command.path;
-    // After the next frame, and once nothing has been drawn for a while (the
-    // animations have run out), or at the limit for one that never ends.
+    // After the next frame, once the page has loaded (its pictures are in,
+    // its placeholders gone) and nothing has been drawn for a while (the
+    // animations have run out); at the limit for a page that stays loading
+    // or an animation that never ends.
     poll(
-        kSettleLimitMs,
+        kLoadedLimitMs,
         [this, framesBefore] {
-            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
+            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs && !loadingItem();
         },
         [this, window, path](bool) {
             const QImage image = window->grabWindow();
@@ -632,9 +643,57 @@ void Automation::runShot(const AutomationCommand& command) {
             QDir().mkpath(QFileInfo(path).absolutePath());
             if (!image.save(path, "PNG"))
                 return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
-            finish(true, {{QStringLiteral("width"), image.width()},
-                          {QStringLiteral("height"), image.height()}});
+            QJsonObject reply{{QStringLiteral("width"), image.width()},
+                              {QStringLiteral("height"), image.height()}};
+            // Taken at the limit: what was still loading, for the tour's log.
+            if (QQuickItem* loading = loadingItem())
+                reply.insert(QStringLiteral("loading"),
+                             loading->objectName().isEmpty()
+                                 ? QString::fromLatin1(loading->metaObject()->className())
+                                 : loading->objectName());
+            finish(true, reply);
         });
+}
+
+QQuickItem* Automation::loadingItem() const {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return nullptr;
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        if (!item || !item->isVisible() || item->opacity() <= 0)
+            continue;
+        // Image.Loading; a shimmer is what a page shows until its data came.
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+            return item;
+        if (QByteArray(item->metaObject()->className()).contains("Shimmer"))
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+void Automation::runPark() {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return finish(false, {}, QStringLiteral("no window"));
+    // The system's pointer to a corner of the screen outside the window,
+    // where the screen has one (a window as big as the screen has none).
+    if (QScreen* screen = window->screen()) {
+        const QPoint corner = screen->geometry().bottomRight();
+        if (!window->frameGeometry().contains(corner))
+            QCursor::setPos(screen, corner);
+    }
+    // And for Qt Quick: the pointer moved off the window, then left it, so
+    // every hover of its items ends.
+    const QPointF outside(-1, -1);
+    QMouseEvent move(QEvent::MouseMove, outside, window->mapToGlobal(outside), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    finish(true);
 }
 
 void Automation::runProperty(const AutomationCommand& command) {

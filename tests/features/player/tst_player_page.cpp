@@ -2,6 +2,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 // The player page: the layer its controller chooses (loading, error with
 // its retry, the player), an in-app request taken from where it waits, and
@@ -87,6 +89,8 @@ private Q_SLOTS:
     }
 
     void initTestCase() {
+        // The app's own controls, as the overlays are drawn in the app.
+        QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
         QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
         QCoreApplication::installTranslator(&_english);
         _engine.addImportPath(QStringLiteral("qrc:/"));
@@ -255,24 +259,6 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
     }
 
-    // A stream the server refuses with 403: the overlay says so in words,
-    // with Retry beside Back.
-    void aRefusedStreamSaysSo() {
-        PlaybackFixture f(true);
-        f.item.install();
-        f.server.on("GET", "/emby/Videos/{itemId}/stream")
-            .reply(FakeReply::json(403, {{"Message", "Forbidden"}}));
-        PlayerPageViewModel::setScopeForTesting(f.scope.get());
-        const auto page = makePage({{"itemId", "item-1"}});
-        QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(visible(page.get(), "playerErrorOverlay"), 30000);
-        QCOMPARE(textOf(page.get(), "playerErrorText"),
-                 QStringLiteral("Source Error: Load Failed: The server refused access to this "
-                                "video (HTTP 403)"));
-        QVERIFY(visible(page.get(), "playerErrorRetry"));
-        QVERIFY(visible(page.get(), "playerErrorBack"));
-    }
-
     // A bare launch record: the loading page shows the item's backdrop as
     // soon as the item's own request has answered, while the playback
     // information is still on its way (and nothing with backdrops off).
@@ -316,6 +302,10 @@ private Q_SLOTS:
         PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller);
         QCOMPARE(controller->errorType(), QStringLiteral("source"));
+        // The status in words, not the engine's bare "loading failed".
+        QCOMPARE(textOf(page.get(), "playerErrorText"),
+                 QStringLiteral("Source Error: Load Failed: The server refused access to this "
+                                "video (HTTP 403)"));
         QVERIFY(visible(page.get(), "playerErrorRetry"));
         QVERIFY(!log.lines().filter("打开媒体流失败: item-1").isEmpty());
     }

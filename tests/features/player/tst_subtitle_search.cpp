@@ -1,4 +1,5 @@
 #include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -315,5 +316,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_GUI_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
 #include "tst_subtitle_search.moc"

@@ -255,8 +255,9 @@ void PlayerInitializationHelper::watchForOpenFailure() {
         QMetaObject::Connection loaded;
         QMetaObject::Connection ended;
         QMetaObject::Connection log;
-        // The engine ends a refused stream with a bare "loading failed";
-        // the status the server answered comes in its log just before.
+        // The engine ends a refused stream with a bare "loading failed"; the
+        // status the server answered is in its log, which the engine hands
+        // out after its events, in the same drain.
         std::optional<int> httpStatus;
     };
     auto watching = std::make_shared<Watch>();
@@ -277,14 +278,20 @@ void PlayerInitializationHelper::watchForOpenFailure() {
         [this, stop, watching](const EngineEndFile& end) {
             if (end.reason != EngineEndReason::error)
                 return;
-            stop();
-            if (gone())
-                return;
-            const QString text = watching->httpStatus
-                                     ? refusedStreamText(localizations(), *watching->httpStatus)
-                                     : end.errorText;
-            failed(QStringLiteral("打开媒体流失败: "), std::runtime_error(text.toStdString()),
-                   false);
+            QObject::disconnect(watching->loaded);
+            QObject::disconnect(watching->ended);
+            // One turn later, once the log lines of this drain have come.
+            QTimer::singleShot(0, this, [this, stop, watching, text = end.errorText] {
+                stop();
+                if (gone())
+                    return;
+                const QString shown =
+                    watching->httpStatus
+                        ? refusedStreamText(localizations(), *watching->httpStatus)
+                        : text;
+                failed(QStringLiteral("打开媒体流失败: "), std::runtime_error(shown.toStdString()),
+                       false);
+            });
         });
 }
 
