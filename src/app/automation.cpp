@@ -624,34 +624,40 @@ void Automation::runShot(const AutomationCommand& command) {
     QQuickWindow* window = mainWindow();
     if (!window)
         return finish(false, {}, QStringLiteral("no window"));
-    const quint64 framesBefore = _frames;
-    window->requestUpdate();
     const QString path = command.path;
-    // After the next frame, once the page has loaded (its pictures are in,
-    // its placeholders gone) and nothing has been drawn for a while (the
-    // animations have run out); at the limit for a page that stays loading
-    // or an animation that never ends.
+    // First the page's load: its pictures in, its placeholders gone (at the
+    // limit for a page that stays loading).
     poll(
-        kLoadedLimitMs,
-        [this, framesBefore] {
-            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs && !loadingItem();
-        },
+        kLoadedLimitMs, [this] { return !loadingItem(); },
         [this, window, path](bool) {
-            const QImage image = window->grabWindow();
-            if (image.isNull())
-                return finish(false, {}, QStringLiteral("the window could not be grabbed"));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!image.save(path, "PNG"))
-                return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
-            QJsonObject reply{{QStringLiteral("width"), image.width()},
-                              {QStringLiteral("height"), image.height()}};
-            // Taken at the limit: what was still loading, for the tour's log.
-            if (QQuickItem* loading = loadingItem())
-                reply.insert(QStringLiteral("loading"),
-                             loading->objectName().isEmpty()
-                                 ? QString::fromLatin1(loading->metaObject()->className())
-                                 : loading->objectName());
-            finish(true, reply);
+            const quint64 framesBefore = _frames;
+            window->requestUpdate();
+            // Then the next frame, once nothing has been drawn for a while
+            // (the animations have run out), or at the limit for one that
+            // never ends (a playing video).
+            poll(
+                kSettleLimitMs,
+                [this, framesBefore] {
+                    return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
+                },
+                [this, window, path](bool) {
+                    const QImage image = window->grabWindow();
+                    if (image.isNull())
+                        return finish(false, {},
+                                      QStringLiteral("the window could not be grabbed"));
+                    QDir().mkpath(QFileInfo(path).absolutePath());
+                    if (!image.save(path, "PNG"))
+                        return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
+                    QJsonObject reply{{QStringLiteral("width"), image.width()},
+                                      {QStringLiteral("height"), image.height()}};
+                    // Taken still loading: what was, for the tour's log.
+                    if (QQuickItem* loading = loadingItem())
+                        reply.insert(QStringLiteral("loading"),
+                                     loading->objectName().isEmpty()
+                                         ? QString::fromLatin1(loading->metaObject()->className())
+                                         : loading->objectName());
+                    finish(true, reply);
+                });
         });
 }
 
