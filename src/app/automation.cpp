@@ -630,35 +630,38 @@ void Automation::runShot(const AutomationCommand& command) {
     poll(
         kLoadedLimitMs, [this] { return !loadingItem(); },
         [this, window, path](bool) {
-            const quint64 framesBefore = _frames;
-            window->requestUpdate();
-            // Then the next frame, once nothing has been drawn for a while
-            // (the animations have run out), or at the limit for one that
-            // never ends (a playing video).
-            poll(
-                kSettleLimitMs,
-                [this, framesBefore] {
-                    return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
-                },
-                [this, window, path](bool) {
-                    const QImage image = window->grabWindow();
-                    if (image.isNull())
-                        return finish(false, {},
-                                      QStringLiteral("the window could not be grabbed"));
-                    QDir().mkpath(QFileInfo(path).absolutePath());
-                    if (!image.save(path, "PNG"))
-                        return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
-                    QJsonObject reply{{QStringLiteral("width"), image.width()},
-                                      {QStringLiteral("height"), image.height()}};
-                    // Taken still loading: what was, for the tour's log.
-                    if (QQuickItem* loading = loadingItem())
-                        reply.insert(QStringLiteral("loading"),
-                                     loading->objectName().isEmpty()
-                                         ? QString::fromLatin1(loading->metaObject()->className())
-                                         : loading->objectName());
-                    finish(true, reply);
-                });
+            // Then the window settled (a playing video never does).
+            afterSettling(window, [this, window, path] {
+                const QImage image = window->grabWindow();
+                if (image.isNull())
+                    return finish(false, {}, QStringLiteral("the window could not be grabbed"));
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                if (!image.save(path, "PNG"))
+                    return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
+                QJsonObject reply{{QStringLiteral("width"), image.width()},
+                                  {QStringLiteral("height"), image.height()}};
+                // Taken still loading: what was, for the tour's log.
+                if (QQuickItem* loading = loadingItem())
+                    reply.insert(QStringLiteral("loading"),
+                                 loading->objectName().isEmpty()
+                                     ? QString::fromLatin1(loading->metaObject()->className())
+                                     : loading->objectName());
+                finish(true, reply);
+            });
         });
+}
+
+void Automation::afterSettling(QQuickWindow* window, std::function<void()> then) {
+    const quint64 framesBefore = _frames;
+    window->requestUpdate();
+    // After the next frame, once nothing has been drawn for a while (the
+    // animations have run out), or at the limit for one that never ends.
+    poll(
+        kSettleLimitMs,
+        [this, framesBefore] {
+            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
+        },
+        [then = std::move(then)](bool) { then(); });
 }
 
 QQuickItem* Automation::loadingItem() const {
@@ -756,42 +759,34 @@ void Automation::runPixel(const AutomationCommand& command) {
     QQuickWindow* window = mainWindow();
     if (!window)
         return finish(false, {}, QStringLiteral("no window"));
-    const quint64 framesBefore = _frames;
-    window->requestUpdate();
     // Read once the window has settled: an item still moving in would be
     // probed where it started.
-    poll(
-        kSettleLimitMs,
-        [this, framesBefore] {
-            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
-        },
-        [this, window, command](bool) {
-            QPointF scene = command.point;
-            if (!command.objectName.isEmpty()) {
-                auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
-                if (!item || !isShown(item))
-                    return finish(
-                        false, {},
-                        QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
-                QPointF local = command.point;
-                if (local.x() < 0)
-                    local.setX(item->width() + local.x());
-                if (local.y() < 0)
-                    local.setY(item->height() + local.y());
-                scene = item->mapToScene(local);
-            } else {
-                if (scene.x() < 0)
-                    scene.setX(window->width() + scene.x());
-                if (scene.y() < 0)
-                    scene.setY(window->height() + scene.y());
-            }
-            const QImage image = window->grabWindow();
-            const double ratio = image.devicePixelRatio();
-            const QPoint at(int(scene.x() * ratio), int(scene.y() * ratio));
-            if (image.isNull() || !image.rect().contains(at))
-                return finish(false, {}, QStringLiteral("no pixel there"));
-            finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
-        });
+    afterSettling(window, [this, window, command] {
+        QPointF scene = command.point;
+        if (!command.objectName.isEmpty()) {
+            auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
+            if (!item || !isShown(item))
+                return finish(false, {},
+                              QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
+            QPointF local = command.point;
+            if (local.x() < 0)
+                local.setX(item->width() + local.x());
+            if (local.y() < 0)
+                local.setY(item->height() + local.y());
+            scene = item->mapToScene(local);
+        } else {
+            if (scene.x() < 0)
+                scene.setX(window->width() + scene.x());
+            if (scene.y() < 0)
+                scene.setY(window->height() + scene.y());
+        }
+        const QImage image = window->grabWindow();
+        const double ratio = image.devicePixelRatio();
+        const QPoint at(int(scene.x() * ratio), int(scene.y() * ratio));
+        if (image.isNull() || !image.rect().contains(at))
+            return finish(false, {}, QStringLiteral("no pixel there"));
+        finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
+    });
 }
 
 void Automation::runPush(const AutomationCommand& command) {

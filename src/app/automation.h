@@ -129,6 +129,9 @@ private:
     // its way or a loading placeholder (a shimmer).
     QQuickItem* loadingItem() const;
 
+    // Runs `then` once the window has drawn a frame and then nothing for a
+    // while, or at the limit for a window that keeps drawing.
+    void afterSettling(QQuickWindow* window, std::function<void()> then);
     // Calls `check` on every tick until it returns true or the time is up,
     // then `done` with whether it did.
     void poll(int timeoutMs, std::function<bool()> check, std::function<void(bool)> done);

@@ -266,12 +266,8 @@ private Q_SLOTS:
             "    StackView { objectName: \"rootNavigator\"; anchors.fill: parent }\n"
             "}\n");
         QVERIFY(!engine.rootObjects().isEmpty());
-        Automation::startIfRequested(engine);
-        qunsetenv(Automation::kVariable);
-
         QLocalSocket socket;
-        socket.connectToServer(path);
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(connectToChannel(engine, path, socket));
         socket.write(
             j("{'cmd':'push','qml':'import QtQuick\\nItem { objectName: \\'pushed\\' }'}\n"
               "{'cmd':'wait','objectName':'pushed','timeoutMs':5000}\n"
@@ -307,12 +303,8 @@ private Q_SLOTS:
             "    }\n"
             "}\n");
         QVERIFY(!engine.rootObjects().isEmpty());
-        Automation::startIfRequested(engine);
-        qunsetenv(Automation::kVariable);
-
         QLocalSocket socket;
-        socket.connectToServer(path);
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(connectToChannel(engine, path, socket));
         const QString shot = dir.filePath(QStringLiteral("shot.png"));
         socket.write(j("{'cmd':'wait','timeoutMs':5000}\n"
                        "{'cmd':'hover','objectName':'card'}\n"
@@ -332,6 +324,14 @@ private Q_SLOTS:
     }
 
 private:
+    // The channel that `engine` opens at `path`, with `socket` connected to it.
+    static bool connectToChannel(QQmlApplicationEngine& engine, const QString& path,
+                                 QLocalSocket& socket) {
+        Automation::startIfRequested(engine);
+        qunsetenv(Automation::kVariable);
+        socket.connectToServer(path);
+        return socket.waitForConnected(5000);
+    }
     static QList<QByteArray> readLines(QLocalSocket& socket) {
         QList<QByteArray> lines;
         while (socket.canReadLine())

@@ -489,10 +489,9 @@ int main(int argc, char* argv[]) {
                     QImage(paths.out + QLatin1Char('/') + id + QStringLiteral(".png"))
                         .convertToFormat(QImage::Format_RGB32);
                 digests[layoutName].append(
-                    {screen.name,
-                     QCryptographicHash::hash(
-                         QByteArrayView(image.constBits(), image.sizeInBytes()),
-                         QCryptographicHash::Sha256)});
+                    {screen.name, QCryptographicHash::hash(
+                                      QByteArrayView(image.constBits(), image.sizeInBytes()),
+                                      QCryptographicHash::Sha256)});
             } else {
                 missed << layoutName;
                 failures << QStringLiteral("%1: %2").arg(id, result);

@@ -139,8 +139,9 @@ private Q_SLOTS:
         QTest::newRow("a wait and a call")
             << QByteArray("[{'cmd':'wait'},{'cmd':'call','objectName':'a','method':'b'}]") << true;
         QTest::newRow("a hover")
-            << QByteArray("[{'cmd':'click','objectName':'a'},{'cmd':'hover','objectName':'card'},"
-                          "{'cmd':'wait','objectName':'card'}]")
+            << QByteArray(
+                   "[{'cmd':'click','objectName':'a'},{'cmd':'hover','objectName':'card'},"
+                   "{'cmd':'wait','objectName':'card'}]")
             << false;
     }
     void thePointerIsParkedUnlessAStepHovers() {

@@ -556,8 +556,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("403") << "http: HTTP error 403 Forbidden\n"
                              << 403 << "The server refused access to this video (HTTP 403)";
-        QTest::newRow("404") << "http: HTTP error 404 Not Found"
-                             << 404 << "The server could not find this video (HTTP 404)";
+        QTest::newRow("404") << "http: HTTP error 404 Not Found" << 404
+                             << "The server could not find this video (HTTP 404)";
         QTest::newRow("another status")
             << "HTTP error 502 Bad Gateway" << 502
             << "Server returned an unexpected response (status code: 502)";

@@ -443,14 +443,15 @@ private Q_SLOTS:
         QList<QSizeF> resized;
         const auto resize = [&](double w, double h) { resized.append(QSizeF(w, h)); };
         PlayerWindowSizer sizer;
-        QVERIFY(sizer.onVideoGeometryChanged(1920, 800, domain::PlayerDisplayMode::auto_, true, false,
-                                             resize));
-        QVERIFY(!sizer.onVideoGeometryChanged(1280, 720, domain::PlayerDisplayMode::auto_, true, false,
-                                              resize));
+        QVERIFY(sizer.onVideoGeometryChanged(1920, 800, domain::PlayerDisplayMode::auto_, true,
+                                             false, resize));
+        QVERIFY(!sizer.onVideoGeometryChanged(1280, 720, domain::PlayerDisplayMode::auto_, true,
+                                              false, resize));
         // Losing the size and finding it again redraws but does not resize.
-        QVERIFY(sizer.onVideoGeometryChanged(0, 0, domain::PlayerDisplayMode::auto_, true, false, resize));
-        QVERIFY(
-            sizer.onVideoGeometryChanged(640, 480, domain::PlayerDisplayMode::auto_, true, false, resize));
+        QVERIFY(sizer.onVideoGeometryChanged(0, 0, domain::PlayerDisplayMode::auto_, true, false,
+                                             resize));
+        QVERIFY(sizer.onVideoGeometryChanged(640, 480, domain::PlayerDisplayMode::auto_, true,
+                                             false, resize));
         QCOMPARE(resized, QList<QSizeF>{QSizeF(1728, 720)});
     }
 };

@@ -142,8 +142,9 @@ private Q_SLOTS:
         const auto overlay = make(
             "PlayerErrorOverlay { width: 800; height: 450; icon: \"movie\"; "
             "titleKey: \"playerSourceError\"; errorText: \"refused\"; showsRetry: true }");
-        const auto theme = make("import QtQuick\nimport Zirv.Ui\n"
-                                "Item { property color accent: Theme.accentColor }");
+        const auto theme = make(
+            "import QtQuick\nimport Zirv.Ui\n"
+            "Item { property color accent: Theme.accentColor }");
         QVERIFY(overlay && theme);
         QObject* back = find(overlay.get(), "playerErrorBack");
         QObject* retry = find(overlay.get(), "playerErrorRetry");

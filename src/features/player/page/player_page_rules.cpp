@@ -88,7 +88,8 @@ QString localFileTitle(const QString& path) {
     QString name = path;
     while (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
         name.chop(1);
-    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    name = name.mid(
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) : name;
 }

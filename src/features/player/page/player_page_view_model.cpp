@@ -291,8 +291,8 @@ void PlayerPageViewModel::refresh() {
         // A file of this machine is known by its name; a server item by its
         // name and series.
         if (request.record.localFilePath) {
-            next.titleItem.insert(QStringLiteral("Name"), player_page_rules::localFileTitle(
-                                                              *request.record.localFilePath));
+            next.titleItem.insert(QStringLiteral("Name"),
+                                  player_page_rules::localFileTitle(*request.record.localFilePath));
         } else if (item) {
             next.titleItem = player_page_rules::titleItem(*item);
         }

@@ -267,12 +267,12 @@ void PlayerInitializationHelper::watchForOpenFailure() {
         QObject::disconnect(watching->log);
     };
     watching->loaded = connect(_engine.data(), &PlayerEngine::fileLoaded, this, stop);
-    watching->log = connect(_engine.data(), &PlayerEngine::logMessage, this,
-                            [watching](const EngineLogMessage& message) {
-                                if (const std::optional<int> status =
-                                        httpStatusOfEngineLog(message.text))
-                                    watching->httpStatus = status;
-                            });
+    watching->log =
+        connect(_engine.data(), &PlayerEngine::logMessage, this,
+                [watching](const EngineLogMessage& message) {
+                    if (const std::optional<int> status = httpStatusOfEngineLog(message.text))
+                        watching->httpStatus = status;
+                });
     watching->ended = connect(
         _engine.data(), &PlayerEngine::fileEnded, this,
         [this, stop, watching](const EngineEndFile& end) {
@@ -286,9 +286,8 @@ void PlayerInitializationHelper::watchForOpenFailure() {
                 if (gone())
                     return;
                 const QString shown =
-                    watching->httpStatus
-                        ? refusedStreamText(localizations(), *watching->httpStatus)
-                        : text;
+                    watching->httpStatus ? refusedStreamText(localizations(), *watching->httpStatus)
+                                         : text;
                 failed(QStringLiteral("打开媒体流失败: "), std::runtime_error(shown.toStdString()),
                        false);
             });
