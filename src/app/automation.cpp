@@ -1,6 +1,7 @@
 #include "app/automation.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QVariant>
 
@@ -29,6 +31,8 @@ constexpr int kTickMs = 40;
 // transitions and fades ask for a frame every few milliseconds.
 constexpr int kQuietMs = 300;
 constexpr int kSettleLimitMs = 5000;
+// A shot waits this long at most for the pictures and placeholders of its page.
+constexpr int kLoadedLimitMs = 20000;
 constexpr int kResizeLimitMs = 5000;
 
 qint64 nowMs() {
@@ -248,6 +252,9 @@ AutomationParse parseAutomationCommand(QByteArrayView line) {
     } else if (cmd == QLatin1String("push")) {
         c.kind = AutomationCommand::Kind::Push;
         ok = readText(o, "qml", c.text, &error);
+    } else if (cmd == QLatin1String("park")) {
+        c.kind = AutomationCommand::Kind::Park;
+        ok = true;
     } else if (cmd == QLatin1String("quit")) {
         c.kind = AutomationCommand::Kind::Quit;
         ok = true;
@@ -377,6 +384,8 @@ void Automation::runNext() {
             return runPixel(c);
         case AutomationCommand::Kind::Push:
             return runPush(c);
+        case AutomationCommand::Kind::Park:
+            return runPark();
         case AutomationCommand::Kind::Quit:
             finish(true);
             if (_client)
@@ -615,26 +624,85 @@ void Automation::runShot(const AutomationCommand& command) {
     QQuickWindow* window = mainWindow();
     if (!window)
         return finish(false, {}, QStringLiteral("no window"));
+    const QString path = command.path;
+    // First the page's load: its pictures in, its placeholders gone (at the
+    // limit for a page that stays loading).
+    poll(
+        kLoadedLimitMs, [this] { return !loadingItem(); },
+        [this, window, path](bool) {
+            // Then the window settled (a playing video never does).
+            afterSettling(window, [this, window, path] {
+                const QImage image = window->grabWindow();
+                if (image.isNull())
+                    return finish(false, {}, QStringLiteral("the window could not be grabbed"));
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                if (!image.save(path, "PNG"))
+                    return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
+                QJsonObject reply{{QStringLiteral("width"), image.width()},
+                                  {QStringLiteral("height"), image.height()}};
+                // Taken still loading: what was, for the tour's log.
+                if (QQuickItem* loading = loadingItem())
+                    reply.insert(QStringLiteral("loading"),
+                                 loading->objectName().isEmpty()
+                                     ? QString::fromLatin1(loading->metaObject()->className())
+                                     : loading->objectName());
+                finish(true, reply);
+            });
+        });
+}
+
+void Automation::afterSettling(QQuickWindow* window, std::function<void()> then) {
     const quint64 framesBefore = _frames;
     window->requestUpdate();
-    const QString path = command.path;
-    // After the next frame, and once nothing has been drawn for a while (the
+    // After the next frame, once nothing has been drawn for a while (the
     // animations have run out), or at the limit for one that never ends.
     poll(
         kSettleLimitMs,
         [this, framesBefore] {
             return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
         },
-        [this, window, path](bool) {
-            const QImage image = window->grabWindow();
-            if (image.isNull())
-                return finish(false, {}, QStringLiteral("the window could not be grabbed"));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            if (!image.save(path, "PNG"))
-                return finish(false, {}, QStringLiteral("cannot write %1").arg(path));
-            finish(true, {{QStringLiteral("width"), image.width()},
-                          {QStringLiteral("height"), image.height()}});
-        });
+        [then = std::move(then)](bool) { then(); });
+}
+
+QQuickItem* Automation::loadingItem() const {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return nullptr;
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        if (!item || !item->isVisible() || item->opacity() <= 0)
+            continue;
+        // Image.Loading; a shimmer is what a page shows until its data came.
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2)
+            return item;
+        if (QByteArray(item->metaObject()->className()).contains("Shimmer"))
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+void Automation::runPark() {
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return finish(false, {}, QStringLiteral("no window"));
+    // The system's pointer to a corner of the screen outside the window,
+    // where the screen has one (a window as big as the screen has none).
+    if (QScreen* screen = window->screen()) {
+        const QPoint corner = screen->geometry().bottomRight();
+        if (!window->frameGeometry().contains(corner))
+            QCursor::setPos(screen, corner);
+    }
+    // And for Qt Quick: the pointer moved off the window, then left it, so
+    // every hover of its items ends.
+    const QPointF outside(-1, -1);
+    QMouseEvent move(QEvent::MouseMove, outside, window->mapToGlobal(outside), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    finish(true);
 }
 
 void Automation::runProperty(const AutomationCommand& command) {
@@ -691,42 +759,34 @@ void Automation::runPixel(const AutomationCommand& command) {
     QQuickWindow* window = mainWindow();
     if (!window)
         return finish(false, {}, QStringLiteral("no window"));
-    const quint64 framesBefore = _frames;
-    window->requestUpdate();
     // Read once the window has settled: an item still moving in would be
     // probed where it started.
-    poll(
-        kSettleLimitMs,
-        [this, framesBefore] {
-            return _frames > framesBefore && nowMs() - _lastFrameMs >= kQuietMs;
-        },
-        [this, window, command](bool) {
-            QPointF scene = command.point;
-            if (!command.objectName.isEmpty()) {
-                auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
-                if (!item || !isShown(item))
-                    return finish(
-                        false, {},
-                        QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
-                QPointF local = command.point;
-                if (local.x() < 0)
-                    local.setX(item->width() + local.x());
-                if (local.y() < 0)
-                    local.setY(item->height() + local.y());
-                scene = item->mapToScene(local);
-            } else {
-                if (scene.x() < 0)
-                    scene.setX(window->width() + scene.x());
-                if (scene.y() < 0)
-                    scene.setY(window->height() + scene.y());
-            }
-            const QImage image = window->grabWindow();
-            const double ratio = image.devicePixelRatio();
-            const QPoint at(int(scene.x() * ratio), int(scene.y() * ratio));
-            if (image.isNull() || !image.rect().contains(at))
-                return finish(false, {}, QStringLiteral("no pixel there"));
-            finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
-        });
+    afterSettling(window, [this, window, command] {
+        QPointF scene = command.point;
+        if (!command.objectName.isEmpty()) {
+            auto* item = qobject_cast<QQuickItem*>(find(command.objectName));
+            if (!item || !isShown(item))
+                return finish(false, {},
+                              QStringLiteral("no shown item named \"%1\"").arg(command.objectName));
+            QPointF local = command.point;
+            if (local.x() < 0)
+                local.setX(item->width() + local.x());
+            if (local.y() < 0)
+                local.setY(item->height() + local.y());
+            scene = item->mapToScene(local);
+        } else {
+            if (scene.x() < 0)
+                scene.setX(window->width() + scene.x());
+            if (scene.y() < 0)
+                scene.setY(window->height() + scene.y());
+        }
+        const QImage image = window->grabWindow();
+        const double ratio = image.devicePixelRatio();
+        const QPoint at(int(scene.x() * ratio), int(scene.y() * ratio));
+        if (image.isNull() || !image.rect().contains(at))
+            return finish(false, {}, QStringLiteral("no pixel there"));
+        finish(true, {{QStringLiteral("value"), image.pixelColor(at).name(QColor::HexArgb)}});
+    });
 }
 
 void Automation::runPush(const AutomationCommand& command) {

@@ -29,7 +29,9 @@ class QTimer;
 //   {"cmd":"key","key":"Escape","modifiers":["ctrl"]}   (or "key":"Ctrl+F")
 //   {"cmd":"type","text":"alice"}
 //   {"cmd":"resize","width":400,"height":800}
-//   {"cmd":"shot","path":"/abs/file.png"}
+//   {"cmd":"park"}                         the pointer leaves the window: no hover stays
+//   {"cmd":"shot","path":"/abs/file.png"}  once the window is drawn, settled and loaded
+//                                          (no picture on its way, no loading placeholder)
 //   {"cmd":"property","objectName":"loginPage","name":"visible"}
 //   {"cmd":"call","objectName":"tourPopups","method":"openDialog"}   a method without arguments
 //   {"cmd":"pixel","x":10,"y":-26}         the colour "#aarrggbb" of the window at a point;
@@ -52,6 +54,7 @@ struct AutomationCommand {
         Call,
         Pixel,
         Push,
+        Park,
         Quit
     };
 
@@ -121,7 +124,14 @@ private:
     // The tour's hooks into the shared popups, made once the channel is on.
     void addTourHooks();
     void runPush(const AutomationCommand& command);
+    void runPark();
+    // What shown in the window is still loading, if anything: a picture on
+    // its way or a loading placeholder (a shimmer).
+    QQuickItem* loadingItem() const;
 
+    // Runs `then` once the window has drawn a frame and then nothing for a
+    // while, or at the limit for a window that keeps drawing.
+    void afterSettling(QQuickWindow* window, std::function<void()> then);
     // Calls `check` on every tick until it returns true or the time is up,
     // then `done` with whether it did.
     void poll(int timeoutMs, std::function<bool()> check, std::function<void(bool)> done);

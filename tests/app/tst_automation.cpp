@@ -1,10 +1,13 @@
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
+#include <QQuickImageProvider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "app/automation.h"
 #include "support/test_main.h"
@@ -24,6 +27,19 @@ AutomationCommand command(AutomationCommand::Kind kind) {
     c.kind = kind;
     return c;
 }
+
+// A picture that takes its time: a red square, after 1.5 seconds.
+class SlowPictures : public QQuickImageProvider {
+public:
+    SlowPictures() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString&, QSize* size, const QSize&) override {
+        QThread::msleep(1500);
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        *size = image.size();
+        return image;
+    }
+};
 
 }  // namespace
 
@@ -106,6 +122,8 @@ private Q_SLOTS:
         c = command(Kind::Push);
         c.text = QStringLiteral("import QtQuick\nItem {}");
         QTest::newRow("push") << j("{'cmd':'push','qml':'import QtQuick\\nItem {}'}") << c;
+
+        QTest::newRow("park") << j("{'cmd':'park'}") << command(Kind::Park);
 
         QTest::newRow("quit, other members ignored")
             << j("{'cmd':'quit','timeoutMs':1000}") << command(Kind::Quit);
@@ -248,12 +266,8 @@ private Q_SLOTS:
             "    StackView { objectName: \"rootNavigator\"; anchors.fill: parent }\n"
             "}\n");
         QVERIFY(!engine.rootObjects().isEmpty());
-        Automation::startIfRequested(engine);
-        qunsetenv(Automation::kVariable);
-
         QLocalSocket socket;
-        socket.connectToServer(path);
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(connectToChannel(engine, path, socket));
         socket.write(
             j("{'cmd':'push','qml':'import QtQuick\\nItem { objectName: \\'pushed\\' }'}\n"
               "{'cmd':'wait','objectName':'pushed','timeoutMs':5000}\n"
@@ -266,7 +280,58 @@ private Q_SLOTS:
                  replies[2].constData());
     }
 
+    // Parking ends the hover a click left behind; a shot waits for the
+    // window's pictures to come in.
+    void parkingEndsTheHoverAndAShotWaitsForItsPictures() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("automation"));
+        qputenv(Automation::kVariable, path.toUtf8());
+        QQmlApplicationEngine engine;
+        engine.addImageProvider(QStringLiteral("slow"), new SlowPictures);
+        engine.loadData(
+            "import QtQuick\n"
+            "Window {\n"
+            "    visible: true; width: 120; height: 80; color: \"white\"\n"
+            "    Rectangle {\n"
+            "        objectName: \"card\"; width: 60; height: 80\n"
+            "        property bool hovered: hover.hovered\n"
+            "        HoverHandler { id: hover }\n"
+            "    }\n"
+            "    Image {\n"
+            "        objectName: \"picture\"; x: 80; width: 40; height: 40\n"
+            "        asynchronous: true; source: \"image://slow/red\"\n"
+            "    }\n"
+            "}\n");
+        QVERIFY(!engine.rootObjects().isEmpty());
+        QLocalSocket socket;
+        QVERIFY(connectToChannel(engine, path, socket));
+        const QString shot = dir.filePath(QStringLiteral("shot.png"));
+        socket.write(j("{'cmd':'wait','timeoutMs':5000}\n"
+                       "{'cmd':'hover','objectName':'card'}\n"
+                       "{'cmd':'property','objectName':'card','name':'hovered'}\n"
+                       "{'cmd':'park'}\n"
+                       "{'cmd':'property','objectName':'card','name':'hovered'}\n") +
+                     "{\"cmd\":\"shot\",\"path\":\"" + shot.toUtf8() + "\"}\n");
+        QList<QByteArray> replies;
+        QTRY_VERIFY_WITH_TIMEOUT((replies += readLines(socket), replies.size() == 6), 30000);
+        QCOMPARE(replies[2], j("{'ok':true,'value':true}"));
+        QCOMPARE(replies[3], j("{'ok':true}"));
+        QCOMPARE(replies[4], j("{'ok':true,'value':false}"));
+        QVERIFY2(replies[5].contains("\"ok\":true"), replies[5].constData());
+        const QImage picture(shot);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.pixelColor(100, 20), QColor(Qt::red));
+    }
+
 private:
+    // The channel that `engine` opens at `path`, with `socket` connected to it.
+    static bool connectToChannel(QQmlApplicationEngine& engine, const QString& path,
+                                 QLocalSocket& socket) {
+        Automation::startIfRequested(engine);
+        qunsetenv(Automation::kVariable);
+        socket.connectToServer(path);
+        return socket.waitForConnected(5000);
+    }
     static QList<QByteArray> readLines(QLocalSocket& socket) {
         QList<QByteArray> lines;
         while (socket.canReadLine())

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QSaveFile>
 #include <QThread>
@@ -315,6 +317,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     // played before the size was known): the layout's size once more.
     if (screen.steps.size() > 1)
         commands << resize;
+    // No hover the screen did not ask for: the pointer last sat where the
+    // last click was (or where the X server put it).
+    if (parksPointer(screen))
+        commands << QJsonObject{{QStringLiteral("cmd"), QStringLiteral("park")}};
     commands << QJsonObject{{QStringLiteral("cmd"), QStringLiteral("shot")},
                             {QStringLiteral("path"), QFileInfo(picture).absoluteFilePath()}};
 
@@ -331,6 +337,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
                 failure = QStringLiteral("%1: %2").arg(compact(command), error);
                 break;
             }
+            if (const QJsonValue loading = reply->value(QLatin1String("loading"));
+                loading.isString())
+                say(QStringLiteral("tour: %1-%2 was taken still loading: %3")
+                        .arg(screen.name, layout.name, loading.toString()));
             // A step may name the value it expects to read.
             const QJsonValue expected = command.value(QLatin1String("expect"));
             if (!expected.isUndefined() && reply->value(QLatin1String("value")) != expected) {
@@ -363,6 +373,24 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     if (!app.waitForFinished(10000))
         stop(app);
     stop(server);
+    // A picture that looks right still fails when its QML warned on the way.
+    if (failure.isEmpty()) {
+        QString log;
+        QStringList files{root + QStringLiteral("/zirv.log")};
+        const QDir logs(root + QStringLiteral("/data/zirv/logs"));
+        for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+            files << logs.filePath(name);
+        for (const QString& path : std::as_const(files)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                log += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+        }
+        const QStringList warnings = qmlWarnings(log);
+        if (!warnings.isEmpty())
+            failure = QStringLiteral("its log has %1 QML warning(s), the first: %2")
+                          .arg(warnings.size())
+                          .arg(warnings.first());
+    }
     if (!failure.isEmpty() && app.exitStatus() == QProcess::CrashExit)
         failure += QStringLiteral(" (zirv crashed)");
     if (!failure.isEmpty())
@@ -442,6 +470,8 @@ int main(int argc, char* argv[]) {
     QStringList unreached;
     QStringList failures;
     int written = 0;
+    // Each layout's pictures by their pixels, to find screens that show the same.
+    QMap<QString, QList<std::pair<QString, QByteArray>>> digests;
     for (const TourScreen& screen : table->screens) {
         if (!onlyScreens.isEmpty() && !onlyScreens.contains(screen.name))
             continue;
@@ -455,6 +485,13 @@ int main(int argc, char* argv[]) {
             if (result.isEmpty()) {
                 ++written;
                 say(QStringLiteral("tour: %1.png").arg(paths.out + QLatin1Char('/') + id));
+                const QImage image =
+                    QImage(paths.out + QLatin1Char('/') + id + QStringLiteral(".png"))
+                        .convertToFormat(QImage::Format_RGB32);
+                digests[layoutName].append(
+                    {screen.name, QCryptographicHash::hash(
+                                      QByteArrayView(image.constBits(), image.sizeInBytes()),
+                                      QCryptographicHash::Sha256)});
             } else {
                 missed << layoutName;
                 failures << QStringLiteral("%1: %2").arg(id, result);
@@ -466,10 +503,27 @@ int main(int argc, char* argv[]) {
                                                        missed.join(QStringLiteral(", ")));
     }
 
+    // Two screens of the table are two states: the same picture means one of
+    // them was not staged.
+    QStringList same;
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it) {
+        for (const QStringList& group : samePictures(it.value())) {
+            same << QStringLiteral("%1 (%2)").arg(group.join(QStringLiteral(", ")), it.key());
+            say(QStringLiteral("tour: FAILED the same picture in the %1 layout: %2")
+                    .arg(it.key(), group.join(QStringLiteral(", "))));
+        }
+    }
+
     say(QStringLiteral("tour: %1 picture(s) written to %2").arg(written).arg(paths.out));
+    bool ok = true;
     if (!unreached.isEmpty()) {
         say(QStringLiteral("tour: could not reach: ") + unreached.join(QStringLiteral("; ")));
-        return 1;
+        ok = false;
     }
-    return 0;
+    if (!same.isEmpty()) {
+        say(QStringLiteral("tour: screens with the same picture: ") +
+            same.join(QStringLiteral("; ")));
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

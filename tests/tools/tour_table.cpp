@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -208,5 +209,42 @@ QJsonObject tourSettings(const TourLayout& layout, const TourScreen& screen) {
     QJsonObject out = layout.settings;
     for (auto it = screen.settings.begin(); it != screen.settings.end(); ++it)
         out.insert(it.key(), it.value());
+    return out;
+}
+
+bool parksPointer(const TourScreen& screen) {
+    return std::none_of(screen.steps.begin(), screen.steps.end(), [](const QJsonObject& step) {
+        return step.value(QLatin1String("cmd")).toString() == QLatin1String("hover");
+    });
+}
+
+QStringList qmlWarnings(const QString& log) {
+    // "file.qml:12: ..." or "file.qml:12:5: ...", as the QML engine words them.
+    static const QRegularExpression warning(QStringLiteral("\\.qml:\\d+(:\\d+)?: "));
+    QStringList out;
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        if (warning.match(line).hasMatch())
+            out << line.trimmed();
+    }
+    return out;
+}
+
+QList<QStringList> samePictures(const QList<std::pair<QString, QByteArray>>& digests) {
+    QList<QStringList> groups;
+    QList<QByteArray> keys;
+    for (const auto& [name, digest] : digests) {
+        const qsizetype at = keys.indexOf(digest);
+        if (at < 0) {
+            keys << digest;
+            groups << QStringList{name};
+        } else {
+            groups[at] << name;
+        }
+    }
+    QList<QStringList> out;
+    for (const QStringList& group : std::as_const(groups)) {
+        if (group.size() > 1)
+            out << group;
+    }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // The screenshot tour's table (tests/tour/screens.json):
 //
@@ -63,3 +64,16 @@ QString expandTourText(QString text, const QMap<QString, QString>& variables);
 
 // The settings a screen starts with in a layout: the layout's, then the screen's.
 QJsonObject tourSettings(const TourLayout& layout, const TourScreen& screen);
+
+// Whether the pointer is parked outside the window before the screen's
+// picture is taken: always, unless a step put it over an item on purpose.
+bool parksPointer(const TourScreen& screen);
+
+// The lines of an app log that are warnings of its QML (a file, a line
+// number and what went wrong, "qrc:/.../Page.qml:12:5: ..."), in order.
+QStringList qmlWarnings(const QString& log);
+
+// The pictures that came out the same: groups of two or more names (in
+// the order given) whose digests are equal, in the order of their first
+// member.
+QList<QStringList> samePictures(const QList<std::pair<QString, QByteArray>>& digests);

@@ -130,6 +130,75 @@ private Q_SLOTS:
         QCOMPARE(expandTourValue(in, vars).toObject(), expected);
     }
 
+    // The pointer waits outside the window for the picture, unless a step
+    // hovers an item on purpose.
+    void thePointerIsParkedUnlessAStepHovers_data() {
+        QTest::addColumn<QByteArray>("steps");
+        QTest::addColumn<bool>("parks");
+        QTest::newRow("a click") << QByteArray("[{'cmd':'click','objectName':'card'}]") << true;
+        QTest::newRow("a wait and a call")
+            << QByteArray("[{'cmd':'wait'},{'cmd':'call','objectName':'a','method':'b'}]") << true;
+        QTest::newRow("a hover")
+            << QByteArray(
+                   "[{'cmd':'click','objectName':'a'},{'cmd':'hover','objectName':'card'},"
+                   "{'cmd':'wait','objectName':'card'}]")
+            << false;
+    }
+    void thePointerIsParkedUnlessAStepHovers() {
+        QFETCH(QByteArray, steps);
+        QFETCH(bool, parks);
+        QString error;
+        const QByteArray screens = "[{'name':'a','steps':" + steps + "}]";
+        const auto table = loadTourTable(withScreens(screens.constData()), &error);
+        QVERIFY2(table, qPrintable(error));
+        QCOMPARE(parksPointer(table->screens[0]), parks);
+    }
+
+    void qmlWarningsOfALog_data() {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QStringList>("warnings");
+        const QString binding = QStringLiteral(
+            "2026-12-29 05:00:01.123 [WARNING] [Qt] qrc:/qt/qml/Zirv/Detail/DetailPage.qml:40:5: "
+            "QML Text: Binding loop detected for property \"width\"");
+        const QString type = QStringLiteral(
+            "[WARNING] [Qt] qrc:/qt/qml/Zirv/Player/PlayerPage.qml:12: TypeError: Cannot read "
+            "property 'name' of null");
+        QTest::newRow("a clean log") << "[INFO] [Startup] started\n[WARNING] [Api] timed out\n"
+                                     << QStringList();
+        QTest::newRow("a binding loop and a type error, in order")
+            << QStringLiteral("[INFO] a\n%1\n[INFO] b\n%2\n").arg(binding, type)
+            << QStringList{binding, type};
+        QTest::newRow("a file name without a line") << "[INFO] loaded qrc:/Main.qml\n"
+                                                    << QStringList();
+    }
+    void qmlWarningsOfALog() {
+        QFETCH(QString, log);
+        QFETCH(QStringList, warnings);
+        QCOMPARE(qmlWarnings(log), warnings);
+    }
+
+    void samePictures_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("digests");
+        QTest::addColumn<QList<QStringList>>("groups");
+        QTest::newRow("all different")
+            << QStringList{"a", "b", "c"} << QStringList{"1", "2", "3"} << QList<QStringList>();
+        QTest::newRow("two pairs, in the order of their first")
+            << QStringList{"a", "b", "c", "d", "e"} << QStringList{"1", "2", "1", "3", "2"}
+            << QList<QStringList>{{"a", "c"}, {"b", "e"}};
+        QTest::newRow("three alike") << QStringList{"a", "b", "c"} << QStringList{"7", "7", "7"}
+                                     << QList<QStringList>{{"a", "b", "c"}};
+    }
+    void samePictures() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, digests);
+        QFETCH(QList<QStringList>, groups);
+        QList<std::pair<QString, QByteArray>> pictures;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            pictures.append({names[i], digests[i].toUtf8()});
+        QCOMPARE(::samePictures(pictures), groups);
+    }
+
     // The tour's own table loads, with the three layouts at their sizes and the
     // start-up screens.
     void theToursTableLoads() {

@@ -39,7 +39,8 @@ Item {
                 Repeater {
                     model: 12
                     Text {
-                        width: parent.width
+                        // A repeated line has no parent until the column takes it.
+                        width: parent ? parent.width : 0
                         wrapMode: Text.Wrap
                         text: qsTrId("commonDiscardChanges")
                         font.family: Theme.font.family

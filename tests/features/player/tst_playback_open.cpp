@@ -548,6 +548,33 @@ private Q_SLOTS:
         QCOMPARE(o.error().state().initErrorText(), QStringLiteral("Load Failed: loading failed"));
     }
 
+    // A stream the server refuses ends in the engine as a bare "loading
+    // failed"; the status its log line gives is what the page says.
+    void theStatusOfARefusedStream_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("status");  // 0: none
+        QTest::addColumn<QString>("text");
+        QTest::newRow("403") << "http: HTTP error 403 Forbidden\n"
+                             << 403 << "The server refused access to this video (HTTP 403)";
+        QTest::newRow("404") << "http: HTTP error 404 Not Found" << 404
+                             << "The server could not find this video (HTTP 404)";
+        QTest::newRow("another status")
+            << "HTTP error 502 Bad Gateway" << 502
+            << "Server returned an unexpected response (status code: 502)";
+        QTest::newRow("a line without a status") << "Failed to open http://x/v.mkv." << 0 << "";
+        QTest::newRow("a number that is no status") << "HTTP error 4031" << 0 << "";
+    }
+    void theStatusOfARefusedStream() {
+        QFETCH(QString, line);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        const std::optional<int> found = PlayerInitializationHelper::httpStatusOfEngineLog(line);
+        QCOMPARE(found.value_or(0), status);
+        if (found)
+            QCOMPARE(PlayerInitializationHelper::refusedStreamText(AppLocalizations("en"), *found),
+                     text);
+    }
+
     void theLoopRestartsThroughThePage() {
         OpenFixture o;
         o.f.scope->read(playbackSettingsStoreProvider).setLoopPlayback(true);

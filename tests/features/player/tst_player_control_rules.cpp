@@ -394,31 +394,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("playerWindow");
+        QTest::addColumn<bool>("tv");
         QTest::addColumn<QSize>("expected");  // invalid: no resize
-        QTest::newRow("auto") << domain::PlayerDisplayMode::auto_ << 1920 << 800 << true
+        QTest::newRow("auto") << domain::PlayerDisplayMode::auto_ << 1920 << 800 << true << false
                               << QSize(1728, 720);
         QTest::newRow("original") << domain::PlayerDisplayMode::original << 1920 << 800 << true
-                                  << QSize(1728, 720);
+                                  << false << QSize(1728, 720);
         QTest::newRow("wide16x9") << domain::PlayerDisplayMode::wide16x9 << 1920 << 800 << true
-                                  << QSize(1280, 720);
-        QTest::newRow("classic4x3")
-            << domain::PlayerDisplayMode::classic4x3 << 1920 << 800 << true << QSize(960, 720);
+                                  << false << QSize(1280, 720);
+        QTest::newRow("classic4x3") << domain::PlayerDisplayMode::classic4x3 << 1920 << 800 << true
+                                    << false << QSize(960, 720);
         QTest::newRow("fill: unchanged")
-            << domain::PlayerDisplayMode::fill << 1920 << 800 << true << QSize();
+            << domain::PlayerDisplayMode::fill << 1920 << 800 << true << false << QSize();
         QTest::newRow("stretch: unchanged")
-            << domain::PlayerDisplayMode::stretch << 1920 << 800 << true << QSize();
+            << domain::PlayerDisplayMode::stretch << 1920 << 800 << true << false << QSize();
         QTest::newRow("2.76:1 kept on a 1920 x 1080 display")
-            << domain::PlayerDisplayMode::auto_ << 2760 << 1000 << true << QSize(1920, 696);
+            << domain::PlayerDisplayMode::auto_ << 2760 << 1000 << true << false
+            << QSize(1920, 696);
         QTest::newRow("height 0: none")
-            << domain::PlayerDisplayMode::auto_ << 1920 << 0 << true << QSize();
+            << domain::PlayerDisplayMode::auto_ << 1920 << 0 << true << false << QSize();
         QTest::newRow("the main window: none")
-            << domain::PlayerDisplayMode::auto_ << 1920 << 800 << false << QSize();
+            << domain::PlayerDisplayMode::auto_ << 1920 << 800 << false << false << QSize();
+        QTest::newRow("a player window in the TV layout: none")
+            << domain::PlayerDisplayMode::auto_ << 640 << 480 << true << true << QSize();
+        QTest::newRow("4:3 in the TV layout: none")
+            << domain::PlayerDisplayMode::classic4x3 << 640 << 480 << true << true << QSize();
     }
     void theWindowSize() {
         QFETCH(domain::PlayerDisplayMode, mode);
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, playerWindow);
+        QFETCH(bool, tv);
         QFETCH(QSize, expected);
         // The window service's resize keeps the window on a 1920 x 1080 display.
         QList<QSize> resized;
@@ -426,8 +433,8 @@ private Q_SLOTS:
             resized.append(PlayerLauncher::fitWindowSize(w, h, QSize(1920, 1080)));
         };
         PlayerWindowSizer sizer;
-        QVERIFY(sizer.onVideoGeometryChanged(0, 0, mode, playerWindow, resize) == false);
-        sizer.onVideoGeometryChanged(width, height, mode, playerWindow, resize);
+        QVERIFY(sizer.onVideoGeometryChanged(0, 0, mode, playerWindow, tv, resize) == false);
+        sizer.onVideoGeometryChanged(width, height, mode, playerWindow, tv, resize);
         QCOMPARE(resized, expected.isValid() ? QList<QSize>{expected} : QList<QSize>{});
         QCOMPARE(sizer.hasVideoGeometry(), height > 0);
     }
@@ -437,13 +444,14 @@ private Q_SLOTS:
         const auto resize = [&](double w, double h) { resized.append(QSizeF(w, h)); };
         PlayerWindowSizer sizer;
         QVERIFY(sizer.onVideoGeometryChanged(1920, 800, domain::PlayerDisplayMode::auto_, true,
-                                             resize));
+                                             false, resize));
         QVERIFY(!sizer.onVideoGeometryChanged(1280, 720, domain::PlayerDisplayMode::auto_, true,
-                                              resize));
+                                              false, resize));
         // Losing the size and finding it again redraws but does not resize.
-        QVERIFY(sizer.onVideoGeometryChanged(0, 0, domain::PlayerDisplayMode::auto_, true, resize));
-        QVERIFY(
-            sizer.onVideoGeometryChanged(640, 480, domain::PlayerDisplayMode::auto_, true, resize));
+        QVERIFY(sizer.onVideoGeometryChanged(0, 0, domain::PlayerDisplayMode::auto_, true, false,
+                                             resize));
+        QVERIFY(sizer.onVideoGeometryChanged(640, 480, domain::PlayerDisplayMode::auto_, true,
+                                             false, resize));
         QCOMPARE(resized, QList<QSizeF>{QSizeF(1728, 720)});
     }
 };

@@ -2,6 +2,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
 
 // The player page: the layer its controller chooses (loading, error with
 // its retry, the player), an in-app request taken from where it waits, and
@@ -87,6 +89,8 @@ private Q_SLOTS:
     }
 
     void initTestCase() {
+        // The app's own controls, as the overlays are drawn in the app.
+        QQuickStyle::setStyle(QStringLiteral("Zirv.Style"));
         QVERIFY(loadMessageTranslator(_english, QStringLiteral("en")));
         QCoreApplication::installTranslator(&_english);
         _engine.addImportPath(QStringLiteral("qrc:/"));
@@ -130,6 +134,31 @@ private Q_SLOTS:
         QVERIFY(click(overlay.get(), "playerErrorBack"));
         QCOMPARE(retries.size(), 1);
         QCOMPARE(backs.size(), 1);
+    }
+
+    // Back and Retry are one button style: the same height and corners;
+    // Retry is filled with the accent and lettered in white.
+    void errorOverlayButtonsShareOneStyle() {
+        const auto overlay = make(
+            "PlayerErrorOverlay { width: 800; height: 450; icon: \"movie\"; "
+            "titleKey: \"playerSourceError\"; errorText: \"refused\"; showsRetry: true }");
+        const auto theme = make(
+            "import QtQuick\nimport Zirv.Ui\n"
+            "Item { property color accent: Theme.accentColor }");
+        QVERIFY(overlay && theme);
+        QObject* back = find(overlay.get(), "playerErrorBack");
+        QObject* retry = find(overlay.get(), "playerErrorRetry");
+        QVERIFY(back && retry);
+        QVERIFY(back->property("height").toDouble() > 0);
+        QCOMPARE(retry->property("height").toDouble(), back->property("height").toDouble());
+        auto* backFill = qvariant_cast<QQuickItem*>(back->property("background"));
+        auto* retryFill = qvariant_cast<QQuickItem*>(retry->property("background"));
+        QVERIFY(backFill && retryFill);
+        QCOMPARE(retryFill->property("radius").toDouble(), backFill->property("radius").toDouble());
+        QCOMPARE(retryFill->property("color").value<QColor>(),
+                 theme->property("accent").value<QColor>());
+        QCOMPARE(find(overlay.get(), "playerErrorRetryLabel")->property("color").value<QColor>(),
+                 QColor(Qt::white));
     }
 
     // The centre button takes its sizes from the page's rule.
@@ -274,6 +303,10 @@ private Q_SLOTS:
         PlayerPageViewModel* controller = controllerOf(page.get());
         QVERIFY(controller);
         QCOMPARE(controller->errorType(), QStringLiteral("source"));
+        // The status in words, not the engine's bare "loading failed".
+        QCOMPARE(textOf(page.get(), "playerErrorText"),
+                 QStringLiteral("Source Error: Load Failed: The server refused access to this "
+                                "video (HTTP 403)"));
         QVERIFY(visible(page.get(), "playerErrorRetry"));
         QVERIFY(!log.lines().filter("打开媒体流失败: item-1").isEmpty());
     }

@@ -120,6 +120,30 @@ private Q_SLOTS:
         QCOMPARE(episodeLabel(season, episode), label);
     }
 
+    void localFileTitle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a path") << "/home/a/Videos/fixture-clip.mkv"
+                                << "fixture-clip";
+        QTest::newRow("only the last extension") << "/v/The.Show.S01E02.1080p.mkv"
+                                                 << "The.Show.S01E02.1080p";
+        QTest::newRow("a Windows path") << "C:\\Videos\\Some Clip.TS"
+                                        << "Some Clip";
+        QTest::newRow("no folder") << "clip.mp4"
+                                   << "clip";
+        QTest::newRow("no extension") << "/v/dir.d/file"
+                                      << "file";
+        QTest::newRow("a dot file stays whole") << "/v/.hidden"
+                                                << ".hidden";
+        QTest::newRow("a trailing slash") << "/v/a.webm/"
+                                          << "a";
+    }
+    void localFileTitle() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(player_page_rules::localFileTitle(path), title);
+    }
+
     void skipLength_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<int>("forward");

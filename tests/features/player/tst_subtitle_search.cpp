@@ -1,3 +1,9 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +15,8 @@
 #include "shared/widgets/toast_queue.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
+
+Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
 using Stream = FakePlaybackItem::Stream;
 using Json = nlohmann::ordered_json;
@@ -148,6 +156,43 @@ private Q_SLOTS:
         QVERIFY(!m->hasSelection());
     }
 
+    // The dialog as it is drawn: the search button spans the dialog's
+    // width with its icon and label, and a click on it searches.
+    void theSearchButtonSpansTheDialog() {
+        auto m = model();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Zirv.Player\nSubtitleSearchDialog { width: 520 }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> dialog(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY2(dialog, qPrintable(component.errorString()));
+        dialog->setProperty("model", QVariant::fromValue<QObject*>(m.get()));
+        QQuickWindow window;
+        window.resize(600, 500);
+        dialog->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto find = [&](const char* name) {
+            return dialog->findChild<QQuickItem*>(QLatin1String(name));
+        };
+        QQuickItem* language = find("subtitleSearchLanguage");
+        QQuickItem* button = find("subtitleSearchButton");
+        QQuickItem* fill = find("subtitleSearchButtonFill");
+        QVERIFY(language && button && fill);
+        QVERIFY(language->width() > 400);
+        QCOMPARE(button->width(), language->width());
+        QCOMPARE(fill->width(), language->width());
+        QVERIFY(find("subtitleSearchButtonIcon")->isVisible());
+        QVERIFY(!find("subtitleSearchSpinner")->isVisible());
+
+        const QPointF centre = fill->mapToScene(QPointF(fill->width() / 2, fill->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_VERIFY(m->searched());
+        QTRY_VERIFY(!m->searching());
+        dialog.reset();
+    }
+
     void anEmptyAnswerSaysNoSubtitles() {
         auto m = model();
         resultOf(m->search());
@@ -271,5 +316,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_GUI_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
 #include "tst_subtitle_search.moc"

@@ -84,6 +84,16 @@ QString episodeLabel(std::optional<qint64> parentIndexNumber, std::optional<qint
     return QStringLiteral("S%1:E%2").arg(*parentIndexNumber).arg(*indexNumber);
 }
 
+QString localFileTitle(const QString& path) {
+    QString name = path;
+    while (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
+        name.chop(1);
+    name = name.mid(
+        std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 QVariantMap titleItem(const domain::MediaItem& item) {
     QVariantMap fields{{QStringLiteral("Id"), item.id}, {QStringLiteral("Name"), item.name}};
     const auto put = [](QVariantMap& into, const char* key, const std::optional<QString>& value) {

@@ -79,6 +79,10 @@ SubtitleLineLook subtitleLineLook(const QList<domain::SubtitleShadow>& shadows);
 // LogoLightColor), ParentLogoImageTag and ParentLogoItemId, each only when
 // the item has it.
 QVariantMap titleItem(const domain::MediaItem& item);
+// The top bar's title of a local file: its name without the folders ("/"
+// or "\\") and without its extension; a name that is only an extension
+// (".hidden") stays whole.
+QString localFileTitle(const QString& path);
 
 // A skip length setting in whole seconds; `fallback` when it is no number.
 int skipSeconds(const QString& setting, int fallback);

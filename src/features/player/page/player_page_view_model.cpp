@@ -292,7 +292,7 @@ void PlayerPageViewModel::refresh() {
         // name and series.
         if (request.record.localFilePath) {
             next.titleItem.insert(QStringLiteral("Name"),
-                                  request.record.localFilePath->section(QLatin1Char('/'), -1));
+                                  player_page_rules::localFileTitle(*request.record.localFilePath));
         } else if (item) {
             next.titleItem = player_page_rules::titleItem(*item);
         }
@@ -811,6 +811,7 @@ void PlayerPageViewModel::watchVideoSize() {
         const domain::PlayerDisplayMode mode = s->read(playbackStateProvider).state().displayMode;
         PlayerWindowService& window = exit()->window();
         _sizer.onVideoGeometryChanged(width, height, mode, window.isPlayerWindow(),
+                                      ResponsiveUtils::isTVMode(),
                                       [&window](double w, double h) { window.resizeWindow(w, h); });
     };
     _videoSizeSubscription = connect(engine, &PlayerEngine::videoSizeChanged, this, sizeTo);

@@ -22,13 +22,14 @@ std::optional<QSizeF> PlayerWindowSizer::windowSizeFor(domain::PlayerDisplayMode
 
 bool PlayerWindowSizer::onVideoGeometryChanged(double width, double height,
                                                domain::PlayerDisplayMode mode, bool playerWindow,
+                                               bool tvLayout,
                                                const std::function<void(double, double)>& resize) {
     const bool hasGeometry = width >= 1 && height > 0;
     const bool changed = hasGeometry != _hasVideoGeometry;
     _hasVideoGeometry = hasGeometry;
     if (hasGeometry && !_sizedToVideo) {
         _sizedToVideo = true;
-        if (playerWindow && resize) {
+        if (playerWindow && !tvLayout && resize) {
             if (const std::optional<QSizeF> size = windowSizeFor(mode, width, height))
                 resize(size->width(), size->height());
         }

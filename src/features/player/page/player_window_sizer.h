@@ -19,9 +19,10 @@ public:
     // The engine's video size changed (0 when unknown). True when whether
     // the video has a size changed (the page redraws). In a player window
     // the first size resizes the window through `resize`; in the main
-    // window nothing is resized.
+    // window nothing is resized, and neither is a player window in the TV
+    // layout, which keeps the size of the screen it was given.
     bool onVideoGeometryChanged(double width, double height, domain::PlayerDisplayMode mode,
-                                bool playerWindow,
+                                bool playerWindow, bool tvLayout,
                                 const std::function<void(double, double)>& resize);
 
     bool hasVideoGeometry() const { return _hasVideoGeometry; }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -228,25 +229,69 @@ void PlayerInitializationHelper::failed(const QString& what, const std::exceptio
                   fromClient ? PlayerErrorType::network : PlayerErrorType::source);
 }
 
+std::optional<int> PlayerInitializationHelper::httpStatusOfEngineLog(const QString& line) {
+    static const QRegularExpression status(QStringLiteral("\\bHTTP error ([1-5][0-9][0-9])\\b"));
+    const QRegularExpressionMatch match = status.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
+QString PlayerInitializationHelper::refusedStreamText(const AppLocalizations& l10n, int status) {
+    switch (status) {
+        case 403:
+            return l10n.playerStreamForbidden();
+        case 404:
+            return l10n.playerStreamNotFound();
+        default:
+            return l10n.errorServerBadResponseStatus(QString::number(status));
+    }
+}
+
 void PlayerInitializationHelper::watchForOpenFailure() {
     if (!_engine)
         return;
-    auto watching = std::make_shared<std::pair<QMetaObject::Connection, QMetaObject::Connection>>();
-    const auto stop = [watching] {
-        QObject::disconnect(watching->first);
-        QObject::disconnect(watching->second);
+    struct Watch {
+        QMetaObject::Connection loaded;
+        QMetaObject::Connection ended;
+        QMetaObject::Connection log;
+        // The engine ends a refused stream with a bare "loading failed"; the
+        // status the server answered is in its log, which the engine hands
+        // out after its events, in the same drain.
+        std::optional<int> httpStatus;
     };
-    watching->first = connect(_engine.data(), &PlayerEngine::fileLoaded, this, stop);
-    watching->second = connect(_engine.data(), &PlayerEngine::fileEnded, this,
-                               [this, stop](const EngineEndFile& end) {
-                                   if (end.reason != EngineEndReason::error)
-                                       return;
-                                   stop();
-                                   if (gone())
-                                       return;
-                                   failed(QStringLiteral("打开媒体流失败: "),
-                                          std::runtime_error(end.errorText.toStdString()), false);
-                               });
+    auto watching = std::make_shared<Watch>();
+    const auto stop = [watching] {
+        QObject::disconnect(watching->loaded);
+        QObject::disconnect(watching->ended);
+        QObject::disconnect(watching->log);
+    };
+    watching->loaded = connect(_engine.data(), &PlayerEngine::fileLoaded, this, stop);
+    watching->log =
+        connect(_engine.data(), &PlayerEngine::logMessage, this,
+                [watching](const EngineLogMessage& message) {
+                    if (const std::optional<int> status = httpStatusOfEngineLog(message.text))
+                        watching->httpStatus = status;
+                });
+    watching->ended = connect(
+        _engine.data(), &PlayerEngine::fileEnded, this,
+        [this, stop, watching](const EngineEndFile& end) {
+            if (end.reason != EngineEndReason::error)
+                return;
+            QObject::disconnect(watching->loaded);
+            QObject::disconnect(watching->ended);
+            // One turn later, once the log lines of this drain have come.
+            QTimer::singleShot(0, this, [this, stop, watching, text = end.errorText] {
+                stop();
+                if (gone())
+                    return;
+                const QString shown =
+                    watching->httpStatus ? refusedStreamText(localizations(), *watching->httpStatus)
+                                         : text;
+                failed(QStringLiteral("打开媒体流失败: "), std::runtime_error(shown.toStdString()),
+                       false);
+            });
+        });
 }
 
 QCoro::Task<> PlayerInitializationHelper::open() {

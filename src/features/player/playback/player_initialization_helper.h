@@ -184,6 +184,12 @@ public:
     // ("127.0.0.1", "localhost", "::1") are local; the rest is network.
     static bool isLocalMediaUrl(const QString& url);
 
+    // The HTTP status an engine log line reports for a refused request
+    // ("http: HTTP error 403 Forbidden"); none for any other line.
+    static std::optional<int> httpStatusOfEngineLog(const QString& line);
+    // What a stream the server refused with `status` tells the viewer.
+    static QString refusedStreamText(const AppLocalizations& l10n, int status);
+
     // What the engine is handed for a stream of the client at `clientBaseUrl`:
     // the address without its token (no "api_key" or other token in the
     // query), the token as the "X-Emby-Token" header only when the address

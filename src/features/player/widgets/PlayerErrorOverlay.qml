@@ -68,13 +68,37 @@ Item {
                 text: qsTrId("shortcutSpecialBack")
                 onClicked: root.back()
             }
+            // The same elevated button as Back, filled with the accent and
+            // lettered in white whatever the theme's elevated colours are.
             Button {
+                id: retryButton
                 objectName: "playerErrorRetry"
                 visible: root.showsRetry
                 text: qsTrId("playerRetry")
-                // The filled button: the accent colour with white text.
-                highlighted: true
                 onClicked: root.retry()
+                contentItem: Text {
+                    objectName: "playerErrorRetryLabel"
+                    text: retryButton.text
+                    font: retryButton.font
+                    color: PlayerOverlayLook.content
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: retryButton.enabled ? 1 : 0.38
+                }
+                background: Rectangle {
+                    objectName: "playerErrorRetryFill"
+                    implicitWidth: 64
+                    implicitHeight: 40
+                    radius: retryButton.kind.radius
+                    color: Theme.accentColor
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: retryButton.down ? Theme.current.focus
+                                                : retryButton.active ? Theme.current.hover
+                                                                     : "transparent"
+                    }
+                }
             }
         }
     }

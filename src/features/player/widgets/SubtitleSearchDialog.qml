@@ -41,13 +41,61 @@ ZirvDialog {
             onChanged: (option) => dialog.model.selectedLanguage = option
         }
 
-        ZirvConfirmAction {
+        // The search button across the whole dialog: its icon and label, or
+        // a small white ring while a search runs (then it takes no taps).
+        TvFocusHighlight {
+            id: searchHighlight
             objectName: "subtitleSearchButton"
+            readonly property bool searching: dialog.model !== null && dialog.model.searching
             width: parent.width
-            label: qsTrId("commonSearch")
-            loading: dialog.model && dialog.model.searching
-            enabled: !(dialog.model && dialog.model.searching)
-            onTriggered: dialog.model.startSearch()
+            borderRadius: 8
+            onPressed: if (!searching) dialog.model.startSearch()
+
+            Rectangle {
+                objectName: "subtitleSearchButtonFill"
+                readonly property var kind: Theme.current.filledButton
+                width: searchHighlight.width
+                height: Math.max(40, searchLabel.implicitHeight + 2 * kind.paddingV)
+                radius: kind.radius
+                color: Theme.accentColor
+                opacity: searchHighlight.searching ? 0.6 : 1
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    visible: !searchHighlight.searching
+                    AppIcon {
+                        objectName: "subtitleSearchButtonIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "search"
+                        size: 18
+                        color: WidgetPalette.onFilled
+                    }
+                    Text {
+                        id: searchLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTrId("commonSearch")
+                        font.family: Theme.font.family
+                        font.pixelSize: 14 * Theme.textScale
+                        font.weight: 500
+                        color: WidgetPalette.onFilled
+                    }
+                }
+                CircularSpinner {
+                    objectName: "subtitleSearchSpinner"
+                    anchors.centerIn: parent
+                    visible: searchHighlight.searching
+                    size: 18
+                    color: WidgetPalette.onFilled
+                }
+                TapHandler {
+                    enabled: !searchHighlight.searching
+                    onTapped: dialog.model.startSearch()
+                }
+                HoverHandler {
+                    cursorShape: Theme.cursorFor(!searchHighlight.searching)
+                }
+            }
         }
 
         Rectangle {
