@@ -33,6 +33,7 @@ FocusScope {
         headerMode: "minimal"
         currentRoute: "detail"
         extendBody: true
+        bodyScrolled: page.scrolledBy > 0
         pushedPage: true
         pageHomeButton: false
         backAction: () => page.handleBack()

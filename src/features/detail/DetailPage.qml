@@ -22,6 +22,13 @@ FocusScope {
     // How far the route's title bar and header, floating over the content,
     // reach into the page.
     property real headerInset: 0
+    // How far the page's content is scrolled (0 at its top), for the frame's
+    // header, which fills in once content runs beneath it.
+    readonly property real scrolledBy: {
+        const layout = content.item
+        const view = layout && layout.scrollView ? layout.scrollView : layout
+        return view && view.contentY !== undefined ? Math.max(0, view.contentY) : 0
+    }
     readonly property alias viewModel: vm
 
     signal detailRequested(string itemId, var item)
@@ -150,8 +157,7 @@ FocusScope {
     // runs beneath the buttons.
     Rectangle {
         objectName: "detailHeaderBand"
-        readonly property real scrolled: content.item && content.item.contentY !== undefined
-                                         ? content.item.contentY : 0
+        readonly property real scrolled: page.scrolledBy
         width: parent.width
         height: page.headerInset
         visible: vm.phoneFrame && page.headerInset > 0 && opacity > 0
