@@ -24,10 +24,13 @@ FocusScope {
     property real headerInset: 0
     // How far the page's content is scrolled (0 at its top), for the frame's
     // header, which fills in once content runs beneath it.
-    readonly property real scrolledBy: {
+    readonly property real scrolledBy: scrollView ? Math.max(0, scrollView.contentY) : 0
+    // The flickable of the layout shown (the desktop layout's scroll view, or
+    // the phone layout itself).
+    readonly property var scrollView: {
         const layout = content.item
         const view = layout && layout.scrollView ? layout.scrollView : layout
-        return view && view.contentY !== undefined ? Math.max(0, view.contentY) : 0
+        return view && view.contentY !== undefined ? view : null
     }
     readonly property alias viewModel: vm
 
@@ -111,9 +114,7 @@ FocusScope {
         onExternalLinkRequested: (url, name) => page.openExternalLink(url, name)
         // After the next frame, a page scrolled down glides back to its top.
         onScrollToTopRequested: Qt.callLater(() => {
-            const layout = content.item
-            const view = layout && layout.scrollView ? layout.scrollView
-                       : layout && layout.contentY !== undefined ? layout : null
+            const view = page.scrollView
             if (!view || view.contentY <= 10)
                 return
             scrollToTop.target = view
