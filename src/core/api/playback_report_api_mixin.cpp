@@ -70,24 +70,27 @@ nlohmann::ordered_json PlaybackReportApiMixin::stopReportBody(
 
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStart(QString itemId, QString mediaSourceId,
                                                           std::optional<QString> playSessionId,
-                                                          PlaybackStartOptions options) {
+                                                          PlaybackStartOptions options,
+                                                          CancelToken cancel) {
     host().requireUserId();
-    co_await api_action::send(
-        host(),
+    ApiRequest request =
         ApiRequest::withJson("POST", QStringLiteral("/Sessions/Playing"),
-                             startReportBody(itemId, mediaSourceId, playSessionId, options)));
+                             startReportBody(itemId, mediaSourceId, playSessionId, options));
+    request.cancel = std::move(cancel);
+    co_await api_action::send(host(), std::move(request));
 }
 
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackProgress(
     QString itemId, QString mediaSourceId, int64_t positionTicks, bool isPaused, QString playMethod,
     std::optional<QString> playSessionId, std::optional<int> audioStreamIndex,
-    std::optional<int> subtitleStreamIndex) {
+    std::optional<int> subtitleStreamIndex, CancelToken cancel) {
     host().requireUserId();
-    co_await api_action::send(
-        host(), ApiRequest::withJson(
-                    "POST", QStringLiteral("/Sessions/Playing/Progress"),
-                    progressReportBody(itemId, mediaSourceId, positionTicks, isPaused, playMethod,
-                                       playSessionId, audioStreamIndex, subtitleStreamIndex)));
+    ApiRequest request = ApiRequest::withJson(
+        "POST", QStringLiteral("/Sessions/Playing/Progress"),
+        progressReportBody(itemId, mediaSourceId, positionTicks, isPaused, playMethod,
+                           playSessionId, audioStreamIndex, subtitleStreamIndex));
+    request.cancel = std::move(cancel);
+    co_await api_action::send(host(), std::move(request));
 }
 
 QCoro::Task<> PlaybackReportApiMixin::reportPlaybackStopped(QString itemId, QString mediaSourceId,

@@ -21,18 +21,21 @@ struct PlaybackStartOptions {
 // The three playback reports that keep the server's session of this device
 // and the user's resume positions in step with the player. Each raises
 // ApiException when the server refuses it, so the player can count failed
-// reports.
+// reports. The start and progress reports end with the playback that sent
+// them (their token); the stop report always goes out.
 class PlaybackReportApiMixin : public EmbyApiMixin {
 public:
     // Without a play session id a fresh one is sent.
     QCoro::Task<> reportPlaybackStart(QString itemId, QString mediaSourceId,
                                       std::optional<QString> playSessionId,
-                                      PlaybackStartOptions options = {});
+                                      PlaybackStartOptions options = {},
+                                      CancelToken cancel = {});
     QCoro::Task<> reportPlaybackProgress(QString itemId, QString mediaSourceId,
                                          int64_t positionTicks, bool isPaused, QString playMethod,
                                          std::optional<QString> playSessionId,
                                          std::optional<int> audioStreamIndex = std::nullopt,
-                                         std::optional<int> subtitleStreamIndex = std::nullopt);
+                                         std::optional<int> subtitleStreamIndex = std::nullopt,
+                                         CancelToken cancel = {});
     QCoro::Task<> reportPlaybackStopped(QString itemId, QString mediaSourceId,
                                         std::optional<QString> playSessionId,
                                         int64_t positionTicks);

@@ -187,13 +187,14 @@ QString EmbyServer::getImageUrl(const QString& itemId, const std::optional<QStri
     return api->getOptimizedImageUrl(itemId, imageTag, imageType, std::nullopt, maxWidth);
 }
 
-QCoro::Task<> EmbyServer::reportPlaybackStart(PlayStartRequest request) {
+QCoro::Task<> EmbyServer::reportPlaybackStart(PlayStartRequest request,
+                                              CancelToken cancelToken) {
     PlaybackStartOptions options;
     options.audioStreamIndex = request.audioStreamIndex;
     options.playMethod = request.playMethod;
     options.positionTicks = request.positionTicks;
     co_await api->reportPlaybackStart(request.itemId, request.mediaSourceId, request.playSessionId,
-                                      options);
+                                      options, std::move(cancelToken));
 }
 
 QCoro::Task<> EmbyServer::reportPlaybackStopped(PlayStopRequest request) {

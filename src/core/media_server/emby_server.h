@@ -48,7 +48,8 @@ public:
                         const QString& imageType = QStringLiteral("Primary"),
                         std::optional<int> maxWidth = std::nullopt) const override;
 
-    QCoro::Task<> reportPlaybackStart(PlayStartRequest request) override;
+    QCoro::Task<> reportPlaybackStart(PlayStartRequest request,
+                                      CancelToken cancelToken = {}) override;
     QCoro::Task<> reportPlaybackStopped(PlayStopRequest request) override;
 
     // Without a language in the query the search covers "all".

@@ -83,7 +83,8 @@ public:
                                 const QString& imageType = QStringLiteral("Primary"),
                                 std::optional<int> maxWidth = std::nullopt) const = 0;
 
-    virtual QCoro::Task<> reportPlaybackStart(PlayStartRequest request) = 0;
+    virtual QCoro::Task<> reportPlaybackStart(PlayStartRequest request,
+                                              CancelToken cancelToken = {}) = 0;
     virtual QCoro::Task<> reportPlaybackStopped(PlayStopRequest request) = 0;
 
     virtual QCoro::Task<QList<domain::RemoteSubtitle>> searchRemoteSubtitles(

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <stop_token>
 
 class Lifetime;
 class LifetimeGuard;
@@ -41,21 +42,28 @@ private:
 };
 
 // The life of an owner as its coroutines see it: alive from construction to
-// end() or destruction.
+// end() or destruction. Requests the owner starts and nobody waits for take
+// its cancelToken(), so they end with it instead of running on past it.
 class Lifetime {
 public:
     Lifetime() : _token(std::make_shared<char>()) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
-    ~Lifetime() = default;
+    ~Lifetime() { end(); }
 
-    // From here on every guard of this lifetime reports the owner gone.
-    void end() { _token.reset(); }
+    // From here on every guard of this lifetime reports the owner gone, and
+    // every request holding its token is cancelled.
+    void end() {
+        _token.reset();
+        _stop.request_stop();
+    }
     bool hasEnded() const { return !_token; }
+    std::stop_token cancelToken() const { return _stop.get_token(); }
 
 private:
     friend LifetimeGuard guardOf(const Lifetime& lifetime);
     std::shared_ptr<const void> _token;
+    std::stop_source _stop;
 };
 
 inline LifetimeGuard guardOf(const QObject* owner) {

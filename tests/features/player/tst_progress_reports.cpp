@@ -137,6 +137,40 @@ private Q_SLOTS:
         QCOMPARE(capture.linesContaining(QStringLiteral("HTTP 播放开始报告失败: ")).size(), 1);
     }
 
+    // A report nobody waits for ends with the player that sent it: the
+    // request is cancelled, nothing is logged as failed and nothing is sent
+    // again (a retry would consult the client's random source and clock,
+    // which end with the player's owner).
+    void aStartReportEndsWithItsPlayer() {
+        playing(0);
+        _f->server.on("POST", kStart).hang();
+        LogCapture capture;
+        std::stop_source player;
+        const PlayStartRequest start = PlayerProgressController::startRequest(
+            _f->session().state(), _f->tracks().state(), _f->item.itemId, std::nullopt);
+        PendingTask<bool> report(finishedTask(PlayerProgressController::reportPlaybackStart(
+            _f->scope->readShared(mediaServerProvider), start, AppLogger::player(),
+            player.get_token())));
+        QTRY_COMPARE(reports(kStart).size(), 1);
+        player.request_stop();
+        QVERIFY(report.wait());
+        QVERIFY(!report.failed());
+        QCOMPARE(capture.linesContaining(QStringLiteral("HTTP 播放开始报告失败")).size(), 0);
+        QCOMPARE(capture.linesContaining(QStringLiteral(" 次重试: ")).size(), 0);
+        QCOMPARE(reports(kStart).size(), 1);
+    }
+
+    void aProgressReportEndsWhenTheControllerIsDisposed() {
+        playing(12);
+        _f->server.on("POST", kProgress).hang();
+        PendingTask<bool> report(finishedTask(_progress->reportPlaybackProgressChange(1)));
+        QTRY_COMPARE(reports(kProgress).size(), 1);
+        _progress->dispose();
+        QVERIFY(report.wait());
+        QCOMPARE(_progress->consecutiveFailures(), 0);
+        QVERIFY(!_f->playback().state().progressSyncFailed);
+    }
+
     void everyFiveSecondsWithThePausedFlag() {
         playing(12, false);
         _progress->startProgressSync();

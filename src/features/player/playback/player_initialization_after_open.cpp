@@ -175,7 +175,8 @@ void PlayerInitializationHelper::scheduleStartReport() {
         const PlayStartRequest request = PlayerProgressController::startRequest(
             _options.scope->read(playerSessionProvider).state(),
             _options.scope->read(playerTrackProvider).state(), _launch.itemId, ticks);
-        fireAndForget(PlayerProgressController::reportPlaybackStart(media, request, logger()),
+        fireAndForget(PlayerProgressController::reportPlaybackStart(media, request, logger(),
+                                                                    _lifetime.cancelToken()),
                       logger(), QStringLiteral("HTTP 播放开始报告失败"), LogLevel::Warning);
     });
 }

@@ -21,7 +21,9 @@ PlayerProgressController::PlayerProgressController(ProviderScope& scope, EmbyApi
       _clock(clock),
       _itemId(std::move(itemId)) {}
 
-PlayerProgressController::~PlayerProgressController() = default;
+PlayerProgressController::~PlayerProgressController() {
+    _requests.request_stop();
+}
 
 int64_t PlayerProgressController::ticksOf(int64_t microseconds) {
     if (microseconds < 1)
@@ -114,14 +116,15 @@ QCoro::Task<> PlayerProgressController::reportPlaybackProgress(
     try {
         auto request = _api.reportPlaybackProgress(_itemId, sourceId, ticksOf(positionUs), isPaused,
                                                    session.playMethod, session.playSessionId,
-                                                   audioStreamIndex, subtitleStreamIndex);
+                                                   audioStreamIndex, subtitleStreamIndex,
+                                                   _requests.get_token());
         co_await std::move(request);
         if (!self)
             co_return;
         self->_failures = 0;
         self->_scope.read(playbackStateProvider).setProgressSyncFailed(false);
     } catch (const std::exception& error) {
-        if (!self)
+        if (!self || self->_disposed)
             co_return;
         ++self->_failures;
         self->logWarning(QStringLiteral("播放进度报告失败 (%1 次连续失败): %2")
@@ -201,6 +204,7 @@ void PlayerProgressController::dispose() {
     if (_disposed)
         return;
     _disposed = true;
+    _requests.request_stop();
     if (_timer)
         _timer->stop();
     _timer.reset();
@@ -224,11 +228,14 @@ PlayStartRequest PlayerProgressController::startRequest(const PlayerSessionState
 
 QCoro::Task<> PlayerProgressController::reportPlaybackStart(std::shared_ptr<MediaServer> server,
                                                             PlayStartRequest request,
-                                                            Logger logger) {
+                                                            Logger logger,
+                                                            std::stop_token cancel) {
     try {
-        auto start = server->reportPlaybackStart(std::move(request));
+        auto start = server->reportPlaybackStart(std::move(request), cancel);
         co_await std::move(start);
     } catch (const std::exception& error) {
+        if (cancel.stop_requested())
+            co_return;
         logger.warning(QStringLiteral("HTTP 播放开始报告失败: ") + QString::fromUtf8(error.what()));
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include <QCoro/QCoroTask>
 
@@ -60,9 +61,11 @@ public:
                                          const PlayerTrackState& tracks, const QString& itemId,
                                          std::optional<int64_t> startPositionTicks);
     // Sends it (the open does so one turn of the event loop after the stream
-    // is open); a failure is only logged, on `logger`.
+    // is open); a failure is only logged, on `logger`. It ends early, quietly,
+    // once `cancel` is requested (the player that sent it went away).
     static QCoro::Task<> reportPlaybackStart(std::shared_ptr<MediaServer> server,
-                                             PlayStartRequest request, Logger logger);
+                                             PlayStartRequest request, Logger logger,
+                                             std::stop_token cancel = {});
     // The stop report a page sends while it is torn down without having sent
     // its own, from the session's cached stop data: nothing without a
     // cached server. A failure is only logged.
@@ -86,6 +89,9 @@ private:
     Clock& _clock;
     QString _itemId;
     std::unique_ptr<Timer> _timer;
+    // Progress reports still on their way end when the controller is disposed
+    // or destroyed.
+    std::stop_source _requests;
     bool _disposed = false;
     bool _syncing = false;
     int _failures = 0;
