@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <mpv/client.h>
 
 #include <QFont>
 #include <QPixmapCache>
@@ -42,6 +41,7 @@
 #include "core/utils/file_association.h"
 #include "core/utils/fire_and_forget.h"
 #include "core/utils/zirv_config.h"
+#include "features/player/engine/mpv_library.h"
 #include "core/utils/zirv_paths.h"
 #include "features/player/launch/player_launcher.h"
 #include "features/player/launch/player_remote_channel.h"
@@ -342,13 +342,14 @@ void Startup::initMediaEngine() {
         // libmpv reads numbers with the C library's locale and refuses to
         // start under any other.
         std::setlocale(LC_NUMERIC, "C");
-        mpv_handle* probe = mpv_create();
-        if (!probe)
-            throw std::runtime_error("mpv_create failed");
-        const int status = mpv_initialize(probe);
-        mpv_terminate_destroy(probe);
-        if (status < 0)
-            throw std::runtime_error(std::string("mpv_initialize: ") + mpv_error_string(status));
+        QString error;
+        // A player window plays at once: it loads the engine now. The main
+        // window only makes sure the library is there and loads it when it
+        // first plays in-app, so the decoder stack stays out of its start.
+        const bool ready = g_mode == ProcessMode::Main ? mpv_library::isPresent(&error)
+                                                       : mpv_library::load(&error);
+        if (!ready)
+            throw std::runtime_error(error.toStdString());
     });
     AppLogger::general().info(kMediaEngine + QStringLiteral(" initialized"));
 }

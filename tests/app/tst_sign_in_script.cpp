@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -83,6 +84,19 @@ private Q_SLOTS:
         QCOMPARE(signIn->jsonBody().value("Username", std::string()), std::string("alice"));
         QCOMPARE(signIn->jsonBody().value("Pw", std::string()), std::string("secret"));
         QCOMPARE(_server.requestsTo(QStringLiteral("/emby/Users/AuthenticateByName")).size(), 1);
+    }
+
+    // Browsing needs no media engine: at the home page the process has not
+    // mapped libmpv or the decoders it pulls in.
+    void theHomePageRunsWithoutTheMediaEngine() {
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("homePage")), 20000);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.isEmpty());
+        for (const QByteArray library : {QByteArray("/libmpv.so"), QByteArray("/libavcodec.so"),
+                                         QByteArray("/libavformat.so")})
+            QVERIFY2(!mapped.contains(library), library.constData());
     }
 };
 

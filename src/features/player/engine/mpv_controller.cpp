@@ -9,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
+#include "features/player/engine/mpv_library.h"
 #include "features/player/engine/mpv_node.h"
 #include "features/player/engine/mpv_properties.h"
 #include "features/player/engine/player_cache_folder.h"
@@ -49,7 +50,7 @@ constexpr std::pair<Observed, const char*> kObservedProperties[] = {
 };
 
 QString errorText(int code) {
-    return QString::fromUtf8(mpv_error_string(code));
+    return QString::fromUtf8(mpv().mpv_error_string(code));
 }
 
 EngineStatus statusOf(int code) {
@@ -94,7 +95,13 @@ void MpvController::create(const Options& options) {
     // libmpv reads numbers with the C library's locale and refuses to start
     // under any other; start-up sets it, this keeps any other caller safe.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* handle = mpv_create();
+    QString unloadable;
+    if (!mpv_library::load(&unloadable)) {
+        _creationError = QStringLiteral("libmpv: ") + unloadable;
+        logWarning(QStringLiteral("播放器引擎创建失败: ") + _creationError);
+        return;
+    }
+    mpv_handle* handle = mpv().mpv_create();
     if (!handle) {
         _creationError = QStringLiteral("mpv_create failed");
         logWarning(QStringLiteral("播放器引擎创建失败: ") + _creationError);
@@ -106,24 +113,24 @@ void MpvController::create(const Options& options) {
     all.append(options.extraOptions);
     for (const auto& [name, value] : std::as_const(all)) {
         const int status =
-            mpv_set_option_string(handle, name.toUtf8().constData(), value.toUtf8().constData());
+            mpv().mpv_set_option_string(handle, name.toUtf8().constData(), value.toUtf8().constData());
         // An option this libmpv does not have is not worth stopping for.
         if (status < 0)
             logInfo(QStringLiteral("播放器启动参数 ") + name + QStringLiteral(" 设置失败: ") +
                     errorText(status));
     }
-    mpv_request_log_messages(handle, mpv_names::kLogLevel);
-    const int started = mpv_initialize(handle);
+    mpv().mpv_request_log_messages(handle, mpv_names::kLogLevel);
+    const int started = mpv().mpv_initialize(handle);
     if (started < 0) {
         _creationError = QStringLiteral("mpv_initialize: ") + errorText(started);
         logWarning(QStringLiteral("播放器引擎创建失败: ") + _creationError);
-        mpv_terminate_destroy(handle);
+        mpv().mpv_terminate_destroy(handle);
         return;
     }
     _handle = std::make_shared<MpvHandle>(handle);
     for (const auto& [id, name] : kObservedProperties)
-        mpv_observe_property(handle, id, name, MPV_FORMAT_NODE);
-    mpv_set_wakeup_callback(handle, &MpvController::onWakeup, this);
+        mpv().mpv_observe_property(handle, id, name, MPV_FORMAT_NODE);
+    mpv().mpv_set_wakeup_callback(handle, &MpvController::onWakeup, this);
 }
 
 void MpvController::onWakeup(void* self) {
@@ -138,7 +145,7 @@ void MpvController::drain() {
     // A handler may release the engine (or spin an event loop that drains
     // again), so the handle is looked up anew for every event.
     while (_handle) {
-        mpv_event* event = mpv_wait_event(_handle->get(), 0);
+        mpv_event* event = mpv().mpv_wait_event(_handle->get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         dispatch(event);
@@ -310,7 +317,7 @@ void MpvController::failPending(const QString& why) {
 }
 
 void MpvController::detach() {
-    mpv_set_wakeup_callback(_handle->get(), nullptr, nullptr);
+    mpv().mpv_set_wakeup_callback(_handle->get(), nullptr, nullptr);
     failPending(QStringLiteral("engine released"));
 }
 
@@ -319,7 +326,7 @@ QCoro::Task<EngineStatus> MpvController::writeProperty(QString name, QString val
     const QByteArray text = value.toUtf8();
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
         const char* data = text.constData();
-        return mpv_set_property_async(handle, id, key.constData(), MPV_FORMAT_STRING, &data);
+        return mpv().mpv_set_property_async(handle, id, key.constData(), MPV_FORMAT_STRING, &data);
     });
     const Reply done = co_await reply;
     co_return done.status;
@@ -328,7 +335,7 @@ QCoro::Task<EngineStatus> MpvController::writeProperty(QString name, QString val
 QCoro::Task<EngineStatus> MpvController::command(QStringList arguments) {
     MpvCommandNode node(arguments);
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
-        return mpv_command_node_async(handle, id, node.node());
+        return mpv().mpv_command_node_async(handle, id, node.node());
     });
     const Reply done = co_await reply;
     co_return done.status;
@@ -337,7 +344,7 @@ QCoro::Task<EngineStatus> MpvController::command(QStringList arguments) {
 QCoro::Task<QVariant> MpvController::commandResult(QStringList arguments) {
     MpvCommandNode node(arguments);
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
-        return mpv_command_node_async(handle, id, node.node());
+        return mpv().mpv_command_node_async(handle, id, node.node());
     });
     const Reply done = co_await reply;
     co_return done.status.ok() ? done.value : QVariant();
@@ -368,7 +375,7 @@ QCoro::Task<EngineStatus> MpvController::open(QString url, EngineOpenOptions opt
          QString::fromLatin1(mpv_names::kReplace)},
         openOptions(url, options));
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
-        return mpv_command_node_async(handle, id, node.node());
+        return mpv().mpv_command_node_async(handle, id, node.node());
     });
     const Reply done = co_await reply;
     co_return done.status;
@@ -377,7 +384,7 @@ QCoro::Task<EngineStatus> MpvController::open(QString url, EngineOpenOptions opt
 QCoro::Task<QVariant> MpvController::readProperty(QString name, bool asText) {
     const QByteArray key = name.toUtf8();
     QFuture<Reply> reply = request([&](mpv_handle* handle, std::uint64_t id) {
-        return mpv_get_property_async(handle, id, key.constData(),
+        return mpv().mpv_get_property_async(handle, id, key.constData(),
                                       asText ? MPV_FORMAT_STRING : MPV_FORMAT_NODE);
     });
     const Reply done = co_await reply;

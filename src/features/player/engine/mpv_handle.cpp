@@ -1,5 +1,7 @@
 #include "features/player/engine/mpv_handle.h"
 
+#include "features/player/engine/mpv_library.h"
+
 MpvHandle::MpvHandle(mpv_handle* handle) : _handle(handle) {
     _destroyed.start();
     _future = _destroyed.future();
@@ -7,6 +9,6 @@ MpvHandle::MpvHandle(mpv_handle* handle) : _handle(handle) {
 
 MpvHandle::~MpvHandle() {
     if (_handle)
-        mpv_terminate_destroy(_handle);
+        mpv().mpv_terminate_destroy(_handle);
     _destroyed.finish();
 }

@@ -1,5 +1,7 @@
 #include "features/player/engine/mpv_render_context.h"
 
+#include "features/player/engine/mpv_library.h"
+
 #include <mpv/render_gl.h>
 
 #include <QOpenGLContext>
@@ -30,9 +32,9 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::create(MpvHandlePtr core,
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&made->_context, made->_core->get(), params) < 0)
+    if (mpv().mpv_render_context_create(&made->_context, made->_core->get(), params) < 0)
         return nullptr;
-    mpv_render_context_set_update_callback(made->_context, &MpvRenderContext::onUpdateFromCore,
+    mpv().mpv_render_context_set_update_callback(made->_context, &MpvRenderContext::onUpdateFromCore,
                                            made.get());
     return made;
 }
@@ -40,8 +42,8 @@ std::unique_ptr<MpvRenderContext> MpvRenderContext::create(MpvHandlePtr core,
 MpvRenderContext::~MpvRenderContext() {
     if (_context) {
         // No callback may reach this object once it goes.
-        mpv_render_context_set_update_callback(_context, nullptr, nullptr);
-        mpv_render_context_free(_context);
+        mpv().mpv_render_context_set_update_callback(_context, nullptr, nullptr);
+        mpv().mpv_render_context_free(_context);
     }
 }
 
@@ -52,7 +54,7 @@ void MpvRenderContext::onUpdateFromCore(void* self) {
 }
 
 bool MpvRenderContext::render(unsigned fbo, QSize size, bool flipY) {
-    const bool newFrame = (mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
+    const bool newFrame = (mpv().mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) != 0;
     mpv_opengl_fbo target{};
     target.fbo = int(fbo);
     target.w = size.width();
@@ -65,6 +67,6 @@ bool MpvRenderContext::render(unsigned fbo, QSize size, bool flipY) {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(_context, params);
+    mpv().mpv_render_context_render(_context, params);
     return newFrame;
 }
