@@ -308,6 +308,10 @@ void RootViewModel::handleHostCall(const QString& method, const QVariantMap& arg
                          (itemId.isEmpty() ? QStringLiteral("null") : itemId) +
                          QStringLiteral(" ticks=") + QString::number(ticks));
         invalidatePlayerItem(itemId);
+        // The player window wrote the settings file (its comment sheet among
+        // them): this window reads it again before it saves anything.
+        _scope.read(zirvConfigProvider).reload();
+        _scope.read(danmakuSettingsProvider).init();
         if (_services.releaseOpenFiles) {
             _services.releaseOpenFiles();
         }

@@ -62,6 +62,7 @@ Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
+Q_IMPORT_QML_PLUGIN(Zirv_DanmakuRendererPlugin)
 
 namespace {
 

@@ -442,6 +442,22 @@ private Q_SLOTS:
         QCOMPARE(_released, 2);
     }
 
+    // A player window is a process of its own over the same settings file;
+    // once it reports its end, this window's comment settings show what its
+    // comment sheet wrote.
+    void theCommentSettingsAPlayerWindowWroteShow() {
+        DanmakuSettings& settings = _scope->read(danmakuSettingsProvider);
+        QCOMPARE(settings.getOpacity(), 0.8);
+        ZirvConfig playerConfig(_settings->file());
+        DanmakuSettings playerSettings(playerConfig);
+        playerSettings.init();
+        playerSettings.setOpacity(0.5);
+        playerSettings.setBlockTop(true);
+        _root->handleHostCall(QStringLiteral("onPlayerFinished"), {{"itemId", "abc"}});
+        QCOMPARE(settings.getOpacity(), 0.5);
+        QCOMPARE(settings.getBlockTop(), true);
+    }
+
     void theRootPage_data() {
         QTest::addColumn<QVariantMap>("record");
         QTest::addColumn<bool>("hasRecord");

@@ -81,9 +81,10 @@ std::shared_ptr<DanmuApiService> createDanmuApiService(ProviderScope&) {
 
 std::shared_ptr<DanmakuSettings> createDanmakuSettings(ProviderScope& scope) {
     auto config = scope.readShared(zirvConfigProvider);
+    auto clock = scope.readShared(clockProvider);
     scope.watch(danmakuSettingsProvider, {&zirvConfigProvider});
-    std::shared_ptr<DanmakuSettings> settings(new DanmakuSettings(*config),
-                                              [config](DanmakuSettings* s) { delete s; });
+    std::shared_ptr<DanmakuSettings> settings(new DanmakuSettings(*config, *clock),
+                                              [config, clock](DanmakuSettings* s) { delete s; });
     settings->init();
     return settings;
 }

@@ -1,10 +1,13 @@
 #include "core/settings/danmaku_settings.h"
 
+#include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "core/foundation/state_error.h"
-#include "core/utils/zirv_config.h"
+#include "core/logging/app_logger.h"
+#include "core/utils/clock.h"
 
 namespace {
 
@@ -48,24 +51,136 @@ const DanmakuSettings::Values& defaults() {
     return values;
 }
 
-int clampInt(int value, int low, int high) {
-    return std::clamp(value, low, high);
+// The inclusive range of a clamped number, for its setter and its read alike.
+template <typename T>
+struct Range {
+    T low;
+    T high;
+    T operator()(T value) const { return std::clamp(value, low, high); }
+};
+
+namespace range {
+constexpr Range<int> chConvert{0, 2};
+constexpr Range<double> fontSize{0.5, 2.0};
+constexpr Range<double> opacity{0.1, 1.0};
+constexpr Range<double> speed{0.5, 2.0};
+constexpr Range<double> area{0.0, 1.0};
+constexpr Range<int> fontWeight{1, 9};
+constexpr Range<double> duration{2.0, 16.0};
+constexpr Range<double> lineHeight{0.0, 3.0};
+constexpr Range<double> borderSize{0.0, 3.0};
+constexpr Range<int> osdLineChartTime{1, 60};
+constexpr Range<int> autoRefreshInterval{30, 300};
+}  // namespace range
+
+// A comment-server address as it may be stored: an absolute http or https URL
+// with a host, without the user name and password it may have been given.
+// Nothing for any other text.
+std::optional<QString> commentServerUrl(const QString& text) {
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    url.setUserInfo(QString());
+    return url.toString(QUrl::FullyEncoded);
 }
 
-double clampDouble(double value, double low, double high) {
-    return std::clamp(value, low, high);
-}
+// The typed reads of init(): this process's deferred value of a key first,
+// then the settings file's. A value of another type than the key's gives the
+// default and a warning; null counts as absent.
+class Reader {
+public:
+    using Deferred = QList<std::pair<QString, SettingValue>>;
+    Reader(const ZirvConfig& config, const Deferred& deferred)
+        : _config(config), _deferred(deferred) {}
 
-// Whole numbers of the settings file in the range of an int (a hand-edited
-// value beyond it is cut to the range rather than wrapped).
-std::optional<int> readInt(const ZirvConfig& config, const QString& k) {
-    const std::optional<qint64> v = config.getInt(k);
-    if (!v) {
+    bool boolean(const QString& k, bool fallback) const {
+        return orDefault(k, _config.getBool(k), fallback);
+    }
+
+    int integer(const QString& k, int fallback, std::optional<Range<int>> range = {}) const {
+        std::optional<qint64> v = deferredValue<qint64>(k);
+        if (!v)
+            v = _config.getInt(k);
+        // A hand-edited number beyond an int is cut to the range rather than wrapped.
+        std::optional<int> n;
+        if (v)
+            n = int(std::clamp<qint64>(*v, std::numeric_limits<int>::min(),
+                                       std::numeric_limits<int>::max()));
+        const int value = orDefault(k, n, fallback);
+        return range ? (*range)(value) : value;
+    }
+
+    double decimal(const QString& k, double fallback,
+                   std::optional<Range<double>> range = {}) const {
+        std::optional<double> v = deferredValue<double>(k);
+        if (!v)
+            v = _config.getDouble(k);
+        if (!v) {
+            // A whole number ("8") where a decimal belongs is that decimal.
+            if (const std::optional<qint64> whole = _config.getInt(k))
+                v = double(*whole);
+        }
+        const double value = orDefault(k, v, fallback);
+        return range ? (*range)(value) : value;
+    }
+
+    QString text(const QString& k, const QString& fallback) const {
+        return orDefault(k, _config.getString(k), fallback);
+    }
+
+    QStringList list(const QString& k, const QStringList& fallback) const {
+        return orDefault(k, _config.getStringList(k), fallback);
+    }
+
+    // The keys that may be absent: none when unset (or mistyped).
+    std::optional<QStringList> optionalList(const QString& k) const {
+        return orNone(k, _config.getStringList(k));
+    }
+
+    std::optional<QString> serverUrl(const QString& k) const {
+        const std::optional<QString> stored = orNone(k, _config.getString(k));
+        if (!stored)
+            return std::nullopt;
+        std::optional<QString> url = commentServerUrl(*stored);
+        if (!url)
+            warn(k);
+        return url;
+    }
+
+private:
+    template <typename T>
+    std::optional<T> deferredValue(const QString& k) const {
+        for (const auto& [key, value] : _deferred) {
+            if (key == k) {
+                if (const T* v = std::get_if<T>(&value))
+                    return *v;
+            }
+        }
         return std::nullopt;
     }
-    return int(
-        std::clamp<qint64>(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+
+    template <typename T>
+    std::optional<T> orNone(const QString& k, std::optional<T> read) const {
+        if (!read && _config.containsKey(k) && !_config.isNull(k))
+            warn(k);
+        return read;
+    }
+
+    template <typename T>
+    T orDefault(const QString& k, std::optional<T> read, const T& fallback) const {
+        return orNone(k, std::move(read)).value_or(fallback);
+    }
+
+    static void warn(const QString& k) {
+        AppLogger::storage().warning(QStringLiteral("弹幕设置类型无效，使用默认值: ") + k);
+    }
+
+    const ZirvConfig& _config;
+    const Deferred& _deferred;
+};
 
 }  // namespace
 
@@ -73,12 +188,19 @@ QStringList DanmakuSettings::defaultPreviewFilterKeywords() {
     return {QStringLiteral("预告"), QStringLiteral("pv")};
 }
 
+DanmakuSettings::DanmakuSettings(ZirvConfig& config, Clock& clock, QObject* parent)
+    : QObject(parent), _config(&config), _clock(&clock) {
+    connect(&config, &ZirvConfig::changed, this, &DanmakuSettings::onConfigChanged);
+}
+
 DanmakuSettings::DanmakuSettings(ZirvConfig& config, QObject* parent)
-    : QObject(parent), _config(&config) {}
+    : DanmakuSettings(config, Clock::system(), parent) {}
 
 DanmakuSettings::DanmakuSettings(QObject* parent) : QObject(parent) {}
 
-DanmakuSettings::~DanmakuSettings() = default;
+DanmakuSettings::~DanmakuSettings() {
+    flush();
+}
 
 ZirvConfig& DanmakuSettings::config() const {
     if (!_config) {
@@ -92,48 +214,66 @@ const DanmakuSettings::Values& DanmakuSettings::values() const {
 }
 
 void DanmakuSettings::init() {
-    const ZirvConfig& c = config();
+    const Reader r(config(), _deferred);
+    _reloadQueued = false;
     const Values& d = defaults();
     // Built whole before it replaces the memory: readers never see half of it.
     Values v;
-    v.enabled = c.getBool(key::enabled).value_or(d.enabled);
-    v.autoOpenPanelOnFail = c.getBool(key::autoOpenPanelOnFail).value_or(d.autoOpenPanelOnFail);
-    v.chConvert = readInt(c, key::chConvert).value_or(d.chConvert);
-    v.fontSize = c.getDouble(key::fontSize).value_or(d.fontSize);
-    v.opacity = c.getDouble(key::opacity).value_or(d.opacity);
-    v.speed = c.getDouble(key::speed).value_or(d.speed);
-    v.area = c.getDouble(key::area).value_or(d.area);
-    v.fontWeight = readInt(c, key::fontWeight).value_or(d.fontWeight);
-    v.duration = c.getDouble(key::duration).value_or(d.duration);
-    v.lineHeight = c.getDouble(key::lineHeight).value_or(d.lineHeight);
-    v.blockTop = c.getBool(key::blockTop).value_or(d.blockTop);
-    v.blockBottom = c.getBool(key::blockBottom).value_or(d.blockBottom);
-    v.blockScroll = c.getBool(key::blockScroll).value_or(d.blockScroll);
-    v.blockColor = c.getBool(key::blockColor).value_or(d.blockColor);
-    v.blockKeywords = c.getStringList(key::blockKeywords).value_or(d.blockKeywords);
-    v.blockSources = c.getStringList(key::blockSources).value_or(d.blockSources);
-    v.massiveMode = c.getBool(key::massiveMode).value_or(d.massiveMode);
-    v.timelineOffset = c.getDouble(key::timelineOffset).value_or(d.timelineOffset);
-    v.borderEnabled = c.getBool(key::borderEnabled).value_or(d.borderEnabled);
-    v.borderSize = c.getDouble(key::borderSize).value_or(d.borderSize);
-    v.followVideoSpeed = c.getBool(key::followVideoSpeed).value_or(d.followVideoSpeed);
-    v.customApiUrl = c.getString(key::customApiUrl);
-    v.danmakuSource = c.getString(key::danmakuSource).value_or(d.danmakuSource);
-    v.priorityPlatform = c.getString(key::priorityPlatform).value_or(d.priorityPlatform);
-    v.studioSequentialMatch =
-        c.getBool(key::studioSequentialMatch).value_or(d.studioSequentialMatch);
-    v.fallbackAllPlatforms = c.getBool(key::fallbackAllPlatforms).value_or(d.fallbackAllPlatforms);
-    v.previewFilterKeywords =
-        c.getStringList(key::previewFilterKeywords).value_or(d.previewFilterKeywords);
-    v.osdLineChartEnable = c.getBool(key::osdLineChartEnable).value_or(d.osdLineChartEnable);
-    v.osdLineChartTime = readInt(c, key::osdLineChartTime).value_or(d.osdLineChartTime);
-    v.autoRefreshEnabled = c.getBool(key::autoRefreshEnabled).value_or(d.autoRefreshEnabled);
-    v.autoRefreshInterval = readInt(c, key::autoRefreshInterval).value_or(d.autoRefreshInterval);
-    v.manualSearchSources = c.getStringList(key::manualSearchSources);
+    v.enabled = r.boolean(key::enabled, d.enabled);
+    v.autoOpenPanelOnFail = r.boolean(key::autoOpenPanelOnFail, d.autoOpenPanelOnFail);
+    v.chConvert = r.integer(key::chConvert, d.chConvert, range::chConvert);
+    v.fontSize = r.decimal(key::fontSize, d.fontSize, range::fontSize);
+    v.opacity = r.decimal(key::opacity, d.opacity, range::opacity);
+    v.speed = r.decimal(key::speed, d.speed, range::speed);
+    v.area = r.decimal(key::area, d.area, range::area);
+    v.fontWeight = r.integer(key::fontWeight, d.fontWeight, range::fontWeight);
+    v.duration = r.decimal(key::duration, d.duration, range::duration);
+    v.lineHeight = r.decimal(key::lineHeight, d.lineHeight, range::lineHeight);
+    v.blockTop = r.boolean(key::blockTop, d.blockTop);
+    v.blockBottom = r.boolean(key::blockBottom, d.blockBottom);
+    v.blockScroll = r.boolean(key::blockScroll, d.blockScroll);
+    v.blockColor = r.boolean(key::blockColor, d.blockColor);
+    v.blockKeywords = r.list(key::blockKeywords, d.blockKeywords);
+    v.blockSources = r.list(key::blockSources, d.blockSources);
+    v.massiveMode = r.boolean(key::massiveMode, d.massiveMode);
+    v.timelineOffset = r.decimal(key::timelineOffset, d.timelineOffset);
+    v.borderEnabled = r.boolean(key::borderEnabled, d.borderEnabled);
+    v.borderSize = r.decimal(key::borderSize, d.borderSize, range::borderSize);
+    v.followVideoSpeed = r.boolean(key::followVideoSpeed, d.followVideoSpeed);
+    v.customApiUrl = r.serverUrl(key::customApiUrl);
+    v.danmakuSource = r.text(key::danmakuSource, d.danmakuSource);
+    v.priorityPlatform = r.text(key::priorityPlatform, d.priorityPlatform);
+    v.studioSequentialMatch = r.boolean(key::studioSequentialMatch, d.studioSequentialMatch);
+    v.fallbackAllPlatforms = r.boolean(key::fallbackAllPlatforms, d.fallbackAllPlatforms);
+    v.previewFilterKeywords = r.list(key::previewFilterKeywords, d.previewFilterKeywords);
+    v.osdLineChartEnable = r.boolean(key::osdLineChartEnable, d.osdLineChartEnable);
+    v.osdLineChartTime = r.integer(key::osdLineChartTime, d.osdLineChartTime,
+                                   range::osdLineChartTime);
+    v.autoRefreshEnabled = r.boolean(key::autoRefreshEnabled, d.autoRefreshEnabled);
+    v.autoRefreshInterval = r.integer(key::autoRefreshInterval, d.autoRefreshInterval,
+                                      range::autoRefreshInterval);
+    v.manualSearchSources = r.optionalList(key::manualSearchSources);
 
     const Values before = values();
     _cache = std::move(v);
     announceChanges(before, *_cache);
+}
+
+void DanmakuSettings::onConfigChanged(const QString& key) {
+    if (!key.startsWith(QLatin1String("danmaku_")) || _writing.contains(key) || !_cache ||
+        _reloadQueued) {
+        return;
+    }
+    // A file read again announces its keys one by one: one init() for them all.
+    _reloadQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (_reloadQueued) {
+                init();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // --- getters -------------------------------------------------------------------
@@ -250,181 +390,239 @@ void DanmakuSettings::put(T Values::*field, T value, Signal changed) {
     (this->*changed)();
 }
 
+void DanmakuSettings::writeToConfig(const QList<std::pair<QString, SettingValue>>& values) {
+    ZirvConfig& c = config();
+    const QStringList before = _writing;
+    for (const auto& [key, value] : values) {
+        _writing << key;
+    }
+    c.setValues(values);
+    _writing = before;
+}
+
+void DanmakuSettings::save(const QString& key, SettingValue value, Write write) {
+    config();  // the StateError before anything is kept
+    const auto pending = std::find_if(_deferred.begin(), _deferred.end(),
+                                      [&](const auto& entry) { return entry.first == key; });
+    if (write == Write::Deferred) {
+        if (pending != _deferred.end()) {
+            pending->second = std::move(value);
+        } else {
+            _deferred.append({key, std::move(value)});
+        }
+        if (!_deferredTimer) {
+            _deferredTimer = _clock->createTimer();
+            _deferredTimer->setSingleShot(true);
+            connect(_deferredTimer.get(), &Timer::timeout, this, &DanmakuSettings::flush);
+        }
+        _deferredTimer->start(std::chrono::milliseconds(kDeferredWriteMs));
+        return;
+    }
+    // Written now, it replaces what was waiting for the key.
+    if (pending != _deferred.end()) {
+        _deferred.erase(pending);
+    }
+    writeToConfig({{key, std::move(value)}});
+}
+
+void DanmakuSettings::removeKey(const QString& key) {
+    ZirvConfig& c = config();
+    _writing << key;
+    c.remove(key);
+    _writing.removeOne(key);
+}
+
+void DanmakuSettings::flush() {
+    if (_deferredTimer) {
+        _deferredTimer->stop();
+    }
+    if (_deferred.isEmpty() || !_config) {
+        return;
+    }
+    const QList<std::pair<QString, SettingValue>> values = std::exchange(_deferred, {});
+    writeToConfig(values);
+}
+
 void DanmakuSettings::setEnabled(bool value) {
     put(&Values::enabled, value, &DanmakuSettings::enabledChanged);
-    config().setBool(key::enabled, value);
+    save(key::enabled, value);
 }
 
 void DanmakuSettings::setAutoOpenPanelOnFail(bool value) {
     put(&Values::autoOpenPanelOnFail, value, &DanmakuSettings::autoOpenPanelOnFailChanged);
-    config().setBool(key::autoOpenPanelOnFail, value);
+    save(key::autoOpenPanelOnFail, value);
 }
 
-void DanmakuSettings::setChConvert(int value) {
-    value = clampInt(value, 0, 2);
+void DanmakuSettings::setChConvert(int value, Write write) {
+    value = range::chConvert(value);
     put(&Values::chConvert, value, &DanmakuSettings::chConvertChanged);
-    config().setInt(key::chConvert, value);
+    save(key::chConvert, qint64(value), write);
 }
 
-void DanmakuSettings::setFontSize(double value) {
-    value = clampDouble(value, 0.5, 2.0);
+void DanmakuSettings::setFontSize(double value, Write write) {
+    value = range::fontSize(value);
     put(&Values::fontSize, value, &DanmakuSettings::fontSizeChanged);
-    config().setDouble(key::fontSize, value);
+    save(key::fontSize, value, write);
 }
 
-void DanmakuSettings::setOpacity(double value) {
-    value = clampDouble(value, 0.1, 1.0);
+void DanmakuSettings::setOpacity(double value, Write write) {
+    value = range::opacity(value);
     put(&Values::opacity, value, &DanmakuSettings::opacityChanged);
-    config().setDouble(key::opacity, value);
+    save(key::opacity, value, write);
 }
 
-void DanmakuSettings::setSpeed(double value) {
-    value = clampDouble(value, 0.5, 2.0);
+void DanmakuSettings::setSpeed(double value, Write write) {
+    value = range::speed(value);
     put(&Values::speed, value, &DanmakuSettings::speedChanged);
-    config().setDouble(key::speed, value);
+    save(key::speed, value, write);
 }
 
-void DanmakuSettings::setArea(double value) {
-    value = clampDouble(value, 0.0, 1.0);
+void DanmakuSettings::setArea(double value, Write write) {
+    value = range::area(value);
     put(&Values::area, value, &DanmakuSettings::areaChanged);
-    config().setDouble(key::area, value);
+    save(key::area, value, write);
 }
 
-void DanmakuSettings::setFontWeight(int value) {
-    value = clampInt(value, 1, 9);
+void DanmakuSettings::setFontWeight(int value, Write write) {
+    value = range::fontWeight(value);
     put(&Values::fontWeight, value, &DanmakuSettings::fontWeightChanged);
-    config().setInt(key::fontWeight, value);
+    save(key::fontWeight, qint64(value), write);
 }
 
-void DanmakuSettings::setDuration(double value) {
-    value = clampDouble(value, 2.0, 16.0);
+void DanmakuSettings::setDuration(double value, Write write) {
+    value = range::duration(value);
     put(&Values::duration, value, &DanmakuSettings::durationChanged);
-    config().setDouble(key::duration, value);
+    save(key::duration, value, write);
 }
 
-void DanmakuSettings::setLineHeight(double value) {
-    value = clampDouble(value, 0.0, 3.0);
+void DanmakuSettings::setLineHeight(double value, Write write) {
+    value = range::lineHeight(value);
     put(&Values::lineHeight, value, &DanmakuSettings::lineHeightChanged);
-    config().setDouble(key::lineHeight, value);
+    save(key::lineHeight, value, write);
 }
 
 void DanmakuSettings::setBlockTop(bool value) {
     put(&Values::blockTop, value, &DanmakuSettings::blockTopChanged);
-    config().setBool(key::blockTop, value);
+    save(key::blockTop, value);
 }
 
 void DanmakuSettings::setBlockBottom(bool value) {
     put(&Values::blockBottom, value, &DanmakuSettings::blockBottomChanged);
-    config().setBool(key::blockBottom, value);
+    save(key::blockBottom, value);
 }
 
 void DanmakuSettings::setBlockScroll(bool value) {
     put(&Values::blockScroll, value, &DanmakuSettings::blockScrollChanged);
-    config().setBool(key::blockScroll, value);
+    save(key::blockScroll, value);
 }
 
 void DanmakuSettings::setBlockColor(bool value) {
     put(&Values::blockColor, value, &DanmakuSettings::blockColorChanged);
-    config().setBool(key::blockColor, value);
+    save(key::blockColor, value);
 }
 
 void DanmakuSettings::setBlockKeywords(const QStringList& value) {
     put(&Values::blockKeywords, value, &DanmakuSettings::blockKeywordsChanged);
-    config().setStringList(key::blockKeywords, value);
+    save(key::blockKeywords, value);
 }
 
 void DanmakuSettings::setBlockSources(const QStringList& value) {
     put(&Values::blockSources, value, &DanmakuSettings::blockSourcesChanged);
-    config().setStringList(key::blockSources, value);
+    save(key::blockSources, value);
 }
 
 void DanmakuSettings::setMassiveMode(bool value) {
     put(&Values::massiveMode, value, &DanmakuSettings::massiveModeChanged);
-    config().setBool(key::massiveMode, value);
+    save(key::massiveMode, value);
 }
 
-void DanmakuSettings::setTimelineOffset(double value) {
+void DanmakuSettings::setTimelineOffset(double value, Write write) {
     put(&Values::timelineOffset, value, &DanmakuSettings::timelineOffsetChanged);
-    config().setDouble(key::timelineOffset, value);
+    save(key::timelineOffset, value, write);
 }
 
 void DanmakuSettings::setBorderEnabled(bool value) {
     put(&Values::borderEnabled, value, &DanmakuSettings::borderEnabledChanged);
-    config().setBool(key::borderEnabled, value);
+    save(key::borderEnabled, value);
 }
 
-void DanmakuSettings::setBorderSize(double value) {
-    value = clampDouble(value, 0.0, 3.0);
+void DanmakuSettings::setBorderSize(double value, Write write) {
+    value = range::borderSize(value);
     put(&Values::borderSize, value, &DanmakuSettings::borderSizeChanged);
-    config().setDouble(key::borderSize, value);
+    save(key::borderSize, value, write);
 }
 
 void DanmakuSettings::setFollowVideoSpeed(bool value) {
     put(&Values::followVideoSpeed, value, &DanmakuSettings::followVideoSpeedChanged);
-    config().setBool(key::followVideoSpeed, value);
+    save(key::followVideoSpeed, value);
 }
 
-void DanmakuSettings::setCustomApiUrl(const std::optional<QString>& value) {
+bool DanmakuSettings::setCustomApiUrl(const std::optional<QString>& value) {
     if (!value || value->isEmpty()) {
         put(&Values::customApiUrl, std::optional<QString>(), &DanmakuSettings::customApiUrlChanged);
-        config().remove(key::customApiUrl);
-        return;
+        removeKey(key::customApiUrl);
+        return true;
     }
-    put(&Values::customApiUrl, value, &DanmakuSettings::customApiUrlChanged);
-    config().setString(key::customApiUrl, *value);
+    const std::optional<QString> url = commentServerUrl(*value);
+    if (!url) {
+        return false;
+    }
+    put(&Values::customApiUrl, url, &DanmakuSettings::customApiUrlChanged);
+    save(key::customApiUrl, *url);
+    return true;
 }
 
 void DanmakuSettings::setDanmakuSource(const QString& value) {
     put(&Values::danmakuSource, value, &DanmakuSettings::danmakuSourceChanged);
-    config().setString(key::danmakuSource, value);
+    save(key::danmakuSource, value);
 }
 
 void DanmakuSettings::setPriorityPlatform(const QString& value) {
     put(&Values::priorityPlatform, value, &DanmakuSettings::priorityPlatformChanged);
-    config().setString(key::priorityPlatform, value);
+    save(key::priorityPlatform, value);
 }
 
 void DanmakuSettings::setStudioSequentialMatch(bool value) {
     put(&Values::studioSequentialMatch, value, &DanmakuSettings::studioSequentialMatchChanged);
-    config().setBool(key::studioSequentialMatch, value);
+    save(key::studioSequentialMatch, value);
 }
 
 void DanmakuSettings::setFallbackAllPlatforms(bool value) {
     put(&Values::fallbackAllPlatforms, value, &DanmakuSettings::fallbackAllPlatformsChanged);
-    config().setBool(key::fallbackAllPlatforms, value);
+    save(key::fallbackAllPlatforms, value);
 }
 
 void DanmakuSettings::setPreviewFilterKeywords(const QStringList& value) {
     put(&Values::previewFilterKeywords, value, &DanmakuSettings::previewFilterKeywordsChanged);
-    config().setStringList(key::previewFilterKeywords, value);
+    save(key::previewFilterKeywords, value);
 }
 
 void DanmakuSettings::setOsdLineChartEnable(bool value) {
     put(&Values::osdLineChartEnable, value, &DanmakuSettings::osdLineChartEnableChanged);
-    config().setBool(key::osdLineChartEnable, value);
+    save(key::osdLineChartEnable, value);
 }
 
-void DanmakuSettings::setOsdLineChartTime(int value) {
-    value = clampInt(value, 1, 60);
+void DanmakuSettings::setOsdLineChartTime(int value, Write write) {
+    value = range::osdLineChartTime(value);
     put(&Values::osdLineChartTime, value, &DanmakuSettings::osdLineChartTimeChanged);
-    config().setInt(key::osdLineChartTime, value);
+    save(key::osdLineChartTime, qint64(value), write);
 }
 
 void DanmakuSettings::setAutoRefreshEnabled(bool value) {
     put(&Values::autoRefreshEnabled, value, &DanmakuSettings::autoRefreshEnabledChanged);
-    config().setBool(key::autoRefreshEnabled, value);
+    save(key::autoRefreshEnabled, value);
 }
 
-void DanmakuSettings::setAutoRefreshInterval(int value) {
-    value = clampInt(value, 30, 300);
+void DanmakuSettings::setAutoRefreshInterval(int value, Write write) {
+    value = range::autoRefreshInterval(value);
     put(&Values::autoRefreshInterval, value, &DanmakuSettings::autoRefreshIntervalChanged);
-    config().setInt(key::autoRefreshInterval, value);
+    save(key::autoRefreshInterval, qint64(value), write);
 }
 
 void DanmakuSettings::setManualSearchSources(const QStringList& value) {
     put(&Values::manualSearchSources, std::optional<QStringList>(value),
         &DanmakuSettings::manualSearchSourcesChanged);
-    config().setStringList(key::manualSearchSources, value);
+    save(key::manualSearchSources, value);
 }
 
 void DanmakuSettings::resetPreviewFilterKeywords() {

@@ -4,15 +4,24 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
-class ZirvConfig;
+#include "core/utils/zirv_config.h"
+
+class Clock;
+class Timer;
 
 // The 32 comment settings ("danmaku_..."), kept in memory and written to the
 // settings they are given. init() fills the memory from the settings; the
 // getters read only the memory (the defaults until init() has succeeded
 // once), and each setter clamps its value as its key's range says, updates
-// the memory (once it is loaded) and writes the settings at once.
+// the memory (once it is loaded) and writes the settings at once, or, for a
+// slider's numbers asked to write later, on flush() or 300 ms after the last
+// such change.
+//
+// The player windows write the same file: a comment setting another process
+// changed (the file's change is announced) makes init() run again, once.
 //
 // One instance per process: start-up makes it right after the settings file,
 // calls init() and hands it to the provider scope (danmakuSettingsProvider).
@@ -74,6 +83,14 @@ class DanmakuSettings : public QObject {
         bool hasManualSearchSources READ hasManualSearchSources NOTIFY manualSearchSourcesChanged)
 
 public:
+    // When a setter writes the file: at once, or (a slider being dragged) on
+    // flush() or 300 ms after the last deferred change, in one rewrite.
+    enum class Write { Now, Deferred };
+    Q_ENUM(Write)
+
+    // How long deferred changes wait for the next one.
+    static constexpr int kDeferredWriteMs = 300;
+
     // "预告", "pv"
     static QStringList defaultPreviewFilterKeywords();
 
@@ -115,18 +132,25 @@ public:
         bool operator==(const Values&) const = default;
     };
 
+    // Deferred writes wait on `clock`.
+    DanmakuSettings(ZirvConfig& config, Clock& clock, QObject* parent = nullptr);
     explicit DanmakuSettings(ZirvConfig& config, QObject* parent = nullptr);
     // Before the settings file exists: init() and every setter raise the
     // StateError "ZirvConfig not initialized. Call ZirvConfig.init() first."
     // (a setter after it has updated the memory).
     explicit DanmakuSettings(QObject* parent = nullptr);
+    // Writes what is still deferred.
     ~DanmakuSettings() override;
 
-    // Reads the 32 keys, a default for each absent one (a stored value of
-    // another type counts as absent: the settings convert nothing), and then
-    // replaces the memory in one step. Calling it again reads the settings
-    // again. Without settings it raises the StateError above and changes
-    // nothing.
+    // Reads the 32 keys and then replaces the memory in one step; calling it
+    // again reads the settings again. An absent key, or one holding null,
+    // gives its default. A whole number under a decimal key reads as that
+    // decimal; any other value of another type (a list with an element that
+    // is not a text included), or a comment-server address that is not an
+    // http(s) URL, gives the default with the warning "弹幕设置类型无效，使用默认值:
+    // <key>" on "Storage". Numbers are clamped to their key's range, as the
+    // setters clamp them. A deferred change not yet written keeps its value.
+    // Without settings it raises the StateError above and changes nothing.
     void init();
     // Whether init() has succeeded once.
     bool isLoaded() const { return _cache.has_value(); }
@@ -167,21 +191,21 @@ public:
     void setEnabled(bool value);
     void setAutoOpenPanelOnFail(bool value);
     // Clamped to 0 .. 2 (none, simplified, traditional).
-    void setChConvert(int value);
+    Q_INVOKABLE void setChConvert(int value, Write write = Write::Now);
     // Clamped to 0.5 .. 2.0.
-    void setFontSize(double value);
+    Q_INVOKABLE void setFontSize(double value, Write write = Write::Now);
     // Clamped to 0.1 .. 1.0.
-    void setOpacity(double value);
+    Q_INVOKABLE void setOpacity(double value, Write write = Write::Now);
     // Clamped to 0.5 .. 2.0.
-    void setSpeed(double value);
+    Q_INVOKABLE void setSpeed(double value, Write write = Write::Now);
     // Clamped to 0.0 .. 1.0.
-    void setArea(double value);
+    Q_INVOKABLE void setArea(double value, Write write = Write::Now);
     // Clamped to 1 .. 9.
-    void setFontWeight(int value);
+    Q_INVOKABLE void setFontWeight(int value, Write write = Write::Now);
     // Clamped to 2.0 .. 16.0 seconds.
-    void setDuration(double value);
+    Q_INVOKABLE void setDuration(double value, Write write = Write::Now);
     // Clamped to 0.0 .. 3.0.
-    void setLineHeight(double value);
+    Q_INVOKABLE void setLineHeight(double value, Write write = Write::Now);
     void setBlockTop(bool value);
     void setBlockBottom(bool value);
     void setBlockScroll(bool value);
@@ -190,13 +214,16 @@ public:
     void setBlockSources(const QStringList& value);
     void setMassiveMode(bool value);
     // Seconds, any value.
-    void setTimelineOffset(double value);
+    Q_INVOKABLE void setTimelineOffset(double value, Write write = Write::Now);
     void setBorderEnabled(bool value);
     // Clamped to 0.0 .. 3.0.
-    void setBorderSize(double value);
+    Q_INVOKABLE void setBorderSize(double value, Write write = Write::Now);
     void setFollowVideoSpeed(bool value);
-    // An empty text or none removes the key.
-    void setCustomApiUrl(const std::optional<QString>& value);
+    // The comment server's address: an absolute http or https URL is stored
+    // without its user name and password; an empty text or none removes the
+    // key; any other text is refused and changes nothing. Whether it stored
+    // (or removed).
+    bool setCustomApiUrl(const std::optional<QString>& value);
     void setDanmakuSource(const QString& value);
     void setPriorityPlatform(const QString& value);
     void setStudioSequentialMatch(bool value);
@@ -204,14 +231,16 @@ public:
     void setPreviewFilterKeywords(const QStringList& value);
     void setOsdLineChartEnable(bool value);
     // Clamped to 1 .. 60 seconds.
-    void setOsdLineChartTime(int value);
+    Q_INVOKABLE void setOsdLineChartTime(int value, Write write = Write::Now);
     void setAutoRefreshEnabled(bool value);
     // Clamped to 30 .. 300 seconds.
-    void setAutoRefreshInterval(int value);
+    Q_INVOKABLE void setAutoRefreshInterval(int value, Write write = Write::Now);
     void setManualSearchSources(const QStringList& value);
 
     // The preview filter back at "预告", "pv" (stored, not removed).
     Q_INVOKABLE void resetPreviewFilterKeywords();
+    // Writes the deferred changes now (a slider let go of).
+    Q_INVOKABLE void flush();
     // The values of the global comment settings page: 31 entries named as the
     // properties, without the manual search sources; a missing custom
     // address is a null value.
@@ -271,7 +300,22 @@ private:
     template <typename T>
     void put(T Values::*field, T value, Signal changed);
     void announceChanges(const Values& before, const Values& after);
+    // Writes one value to the settings, now or deferred.
+    void save(const QString& key, SettingValue value, Write write = Write::Now);
+    void removeKey(const QString& key);
+    // Writes `values` with their own announcements ignored.
+    void writeToConfig(const QList<std::pair<QString, SettingValue>>& values);
+    // A comment setting changed in the file: init() again, once per turn of
+    // the event loop.
+    void onConfigChanged(const QString& key);
 
     ZirvConfig* _config = nullptr;
+    Clock* _clock = nullptr;
     std::optional<Values> _cache;
+    // Deferred changes not yet written, in the order of their first change.
+    QList<std::pair<QString, SettingValue>> _deferred;
+    std::unique_ptr<Timer> _deferredTimer;
+    // The keys being written now: their announcements are this store's own.
+    QStringList _writing;
+    bool _reloadQueued = false;
 };

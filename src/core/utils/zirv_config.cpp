@@ -740,6 +740,11 @@ bool ZirvConfig::containsKey(const QString& key) const {
     return _d->find(key) != nullptr;
 }
 
+bool ZirvConfig::isNull(const QString& key) const {
+    const Json* v = _d->find(key);
+    return v && v->is_null();
+}
+
 QStringList ZirvConfig::keys() const {
     QStringList out;
     out.reserve(qsizetype(_d->settings.size()));

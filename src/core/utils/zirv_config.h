@@ -46,6 +46,8 @@ public:
     std::optional<bool> getBool(const QString& key) const;
     std::optional<QStringList> getStringList(const QString& key) const;
     bool containsKey(const QString& key) const;
+    // The key is there and holds JSON null (which every typed read gives as none).
+    bool isNull(const QString& key) const;
     QStringList keys() const;
 
     void setString(const QString& key, const QString& value);

@@ -5,9 +5,18 @@
 
 #include "core/foundation/ordered_json.h"
 #include "core/foundation/state_error.h"
+#include "core/logging/sanitizing_output.h"
 #include "core/settings/danmaku_settings.h"
+#include "support/log_capture.h"
 #include "support/settings_fixture.h"
+#include "support/test_clock.h"
 #include "support/test_main.h"
+
+namespace {
+
+const QString kMistyped = QStringLiteral("弹幕设置类型无效，使用默认值: ");
+
+}  // namespace
 
 class TestDanmakuSettings : public QObject {
     Q_OBJECT
@@ -174,9 +183,9 @@ private Q_SLOTS:
         row("borderEnabled", false);
         row("borderSize", 2.0);
         row("followVideoSpeed", false);
-        row("customApiUrl", QStringLiteral("https://comments.example.org "));
+        row("customApiUrl", QStringLiteral("https://comments.example.org/api/"));
         row("danmakuSource", QStringLiteral("hybrid"));
-        row("priorityPlatform", QStringLiteral("iqiyi"));
+        row("priorityPlatform", QStringLiteral("iqiyi "));
         row("studioSequentialMatch", false);
         row("fallbackAllPlatforms", false);
         row("previewFilterKeywords", QStringList());
@@ -238,25 +247,220 @@ private Q_SLOTS:
         QVERIFY(_settings->onDisk().contains("danmaku_preview_filter_keywords"));
     }
 
-    // A null, or a value of another type than the key's, reads as unset: the
-    // settings convert nothing.
+    // What a hand edit or another build may leave in the file. A null reads
+    // as unset; a whole number under a decimal key is that decimal; any
+    // other value of another type reads as the default, with a warning;
+    // numbers are clamped to their range as the setters clamp them.
+    void oddStoredValuesGiveTheDefault_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("read");
+        QTest::addColumn<bool>("warns");
+        auto row = [](const char* name, const char* key, const char* stored, const char* property,
+                      QVariant read, bool warns) {
+            QTest::newRow(name) << QString::fromLatin1(key) << QByteArray(stored)
+                                << QString::fromLatin1(property) << read << warns;
+        };
+        row("null", "danmaku_enabled", "null", "enabled", true, false);
+        row("a whole number under a decimal key", "danmaku_font_size", "1", "fontSize", 1.0, false);
+        row("the duration as a whole number", "danmaku_duration", "8", "duration", 8.0, false);
+        row("a decimal", "danmaku_speed", "1.5", "speed", 1.5, false);
+        row("a decimal under a whole-number key", "danmaku_font_weight", "5.0", "fontWeight", 4,
+            true);
+        row("a text under a boolean key", "danmaku_enabled", "\"yes\"", "enabled", true, true);
+        row("a boolean under a text key", "danmaku_source", "true", "danmakuSource",
+            QStringLiteral("local"), true);
+        row("an object under a boolean key", "danmaku_block_top", "{\"x\":1}", "blockTop", false,
+            true);
+        row("a list holding a number", "danmaku_block_keywords", "[\"a\",1]", "blockKeywords",
+            QStringList(), true);
+        row("a text under a list key", "danmaku_preview_filter_keywords", "\"pv\"",
+            "previewFilterKeywords", QStringList{QStringLiteral("预告"), QStringLiteral("pv")},
+            true);
+        row("a text where chosen sources belong", "danmaku_manual_search_sources", "\"bilibili\"",
+            "hasManualSearchSources", false, true);
+        row("a bin length of 0", "danmaku_osd_line_chart_time", "0", "osdLineChartTime", 1, false);
+        row("a refresh interval beyond the range", "danmaku_auto_refresh_interval", "100000",
+            "autoRefreshInterval", 300, false);
+        row("an area above the range", "danmaku_area", "1.5", "area", 1.0, false);
+        row("an opacity of 0", "danmaku_opacity", "0", "opacity", 0.1, false);
+        row("a comment server that is no http URL", "danmaku_custom_api_url", "\"ftp://h\"",
+            "customApiUrl", QString(), true);
+        row("a comment server with a password", "danmaku_custom_api_url",
+            "\"https://u:p@h.example/dm/\"", "customApiUrl",
+            QStringLiteral("https://h.example/dm/"), false);
+    }
     void oddStoredValuesGiveTheDefault() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, property);
+        QFETCH(QVariant, read);
+        QFETCH(bool, warns);
+        _settings->replaceFile("{\"" + key.toUtf8() + "\": " + stored + "}");
+        LogCapture log;
+        DanmakuSettings settings(_settings->config());
+        settings.init();
+        QVERIFY(settings.isLoaded());
+        QCOMPARE(settings.property(qPrintable(property)), read);
+        const QStringList warnings = log.linesContaining(kMistyped);
+        QCOMPARE(warnings.size(), warns ? 1 : 0);
+        if (warns) {
+            QVERIFY2(warnings.first().contains(QStringLiteral("[Storage] ") + kMistyped + key),
+                     qPrintable(warnings.first()));
+        }
+    }
+
+    // Every key mistyped at once still loads: the defaults, one warning each.
+    void aMistypedFileStillLoads() {
         nlohmann::ordered_json file = nlohmann::ordered_json::object();
-        file["danmaku_enabled"] = nullptr;
-        file["danmaku_font_size"] = 1;
-        file["danmaku_font_weight"] = 5.0;
-        file["danmaku_source"] = true;
+        file["danmaku_enabled"] = "yes";
+        file["danmaku_duration"] = "long";
         file["danmaku_block_keywords"] = nlohmann::ordered_json::array({"a", 1});
         file["danmaku_speed"] = 1.5;
         _settings->replaceFile(QByteArray::fromStdString(file.dump()));
+        LogCapture log;
         DanmakuSettings settings(_settings->config());
         settings.init();
         QCOMPARE(settings.getEnabled(), true);
-        QCOMPARE(settings.getFontSize(), 1.2);
-        QCOMPARE(settings.getFontWeight(), 4);
-        QCOMPARE(settings.getDanmakuSource(), QStringLiteral("local"));
+        QCOMPARE(settings.getDuration(), 8.0);
         QCOMPARE(settings.getBlockKeywords(), QStringList());
         QCOMPARE(settings.getSpeed(), 1.5);
+        QCOMPARE(log.linesContaining(kMistyped).size(), 3);
+    }
+
+    // Only an absolute http(s) URL is a comment server: anything else is
+    // refused and leaves the stored address as it was.
+    void onlyAnHttpUrlIsAStoredCommentServer_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("read");
+        const QString kept = QStringLiteral("https://kept.example/");
+        QTest::newRow("another scheme") << "ftp://h" << false << kept;
+        QTest::newRow("no scheme") << "h.example" << false << kept;
+        QTest::newRow("a script") << "javascript:x" << false << kept;
+        QTest::newRow("no host") << "https://" << false << kept;
+        QTest::newRow("plain http") << "http://h.example:8080/api" << true
+                                    << "http://h.example:8080/api";
+        QTest::newRow("a user and password") << "https://u:p@h.example/dm/" << true
+                                             << "https://h.example/dm/";
+        QTest::newRow("blanks around it") << " https://h.example/dm/ " << true
+                                          << "https://h.example/dm/";
+    }
+    void onlyAnHttpUrlIsAStoredCommentServer() {
+        QFETCH(QString, given);
+        QFETCH(bool, stored);
+        QFETCH(QString, read);
+        DanmakuSettings settings(_settings->config());
+        settings.init();
+        QVERIFY(settings.setCustomApiUrl(QStringLiteral("https://kept.example/")));
+        QSignalSpy changed(&settings, &DanmakuSettings::customApiUrlChanged);
+        LogCapture log;
+        QCOMPARE(settings.setCustomApiUrl(given), stored);
+        QCOMPARE(settings.getCustomApiUrl(), std::optional<QString>(read));
+        QCOMPARE(changed.count(), stored ? 1 : 0);
+        const QString line = QStringLiteral("设置: danmaku_custom_api_url=");
+        const QStringList lines = log.linesContaining(line);
+        QCOMPARE(lines.size(), stored ? 1 : 0);
+        // The address stored is the one logged (its host masked, as every
+        // logged host is).
+        if (stored) {
+            QVERIFY2(lines.first().endsWith(SanitizingOutput::sanitize(line + read)),
+                     qPrintable(lines.first()));
+        }
+        // Neither the log nor the file ever holds the user name and password.
+        QVERIFY(!log.raw().contains("u:p"));
+        QCOMPARE(QString::fromStdString(
+                     _settings->onDisk()["danmaku_custom_api_url"].get<std::string>()),
+                 read);
+        QCOMPARE(restarted()->getCustomApiUrl(), std::optional<QString>(read));
+    }
+
+    // A slider's changes: each in memory at once, the file once, 300 ms
+    // after the last of them.
+    void deferredChangesAreWrittenOnceAfterTheLast() {
+        TestClock clock;
+        DanmakuSettings settings(_settings->config(), clock);
+        settings.init();
+        LogCapture log;
+        for (int i = 1; i <= 10; ++i) {
+            settings.setOpacity(0.5 + i * 0.02, DanmakuSettings::Write::Deferred);
+            QCOMPARE(settings.getOpacity(), 0.5 + i * 0.02);
+            if (i < 10) {
+                clock.advance(20);
+            }
+        }
+        const QString line = QStringLiteral("设置: danmaku_opacity=");
+        clock.advance(DanmakuSettings::kDeferredWriteMs - 1);
+        QCOMPARE(log.linesContaining(line).size(), 0);
+        QVERIFY(!_settings->onDisk().contains("danmaku_opacity"));
+        clock.advance(1);
+        const QStringList written = log.linesContaining(line);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().endsWith(line + QStringLiteral("0.7")), qPrintable(written.first()));
+        QCOMPARE(_settings->onDisk()["danmaku_opacity"].get<double>(), 0.7);
+        clock.advance(10000);
+        QCOMPARE(log.linesContaining(line).size(), 1);
+    }
+
+    void flushWritesTheDeferredChangesAtOnce() {
+        TestClock clock;
+        DanmakuSettings settings(_settings->config(), clock);
+        settings.init();
+        settings.setFontSize(1.6, DanmakuSettings::Write::Deferred);
+        settings.setDuration(12.0, DanmakuSettings::Write::Deferred);
+        settings.setOsdLineChartTime(0, DanmakuSettings::Write::Deferred);
+        LogCapture log;
+        settings.flush();
+        QCOMPARE(log.linesContaining(QStringLiteral("设置: danmaku_")).size(), 3);
+        QCOMPARE(restarted()->getFontSize(), 1.6);
+        QCOMPARE(restarted()->getDuration(), 12.0);
+        QCOMPARE(restarted()->getOsdLineChartTime(), 1);
+        clock.advance(1000);
+        QCOMPARE(log.linesContaining(QStringLiteral("设置: danmaku_")).size(), 3);
+    }
+
+    // A deferred value not yet written outlives a read of the file, and the
+    // store's end writes it.
+    void aDeferredChangeOutlivesAReadAndTheEnd() {
+        TestClock clock;
+        {
+            DanmakuSettings settings(_settings->config(), clock);
+            settings.init();
+            settings.setSpeed(1.8, DanmakuSettings::Write::Deferred);
+            settings.init();
+            QCOMPARE(settings.getSpeed(), 1.8);
+            // Written now, a later change replaces the one waiting.
+            settings.setArea(0.6, DanmakuSettings::Write::Deferred);
+            settings.setArea(0.4);
+            clock.advance(DanmakuSettings::kDeferredWriteMs);
+            QCOMPARE(restarted()->getArea(), 0.4);
+            settings.setLineHeight(2.5, DanmakuSettings::Write::Deferred);
+        }
+        QCOMPARE(restarted()->getLineHeight(), 2.5);
+    }
+
+    // Another process (a player window's comment sheet) writes the file:
+    // once the change is announced, the store reads the file again, once
+    // for all the keys of that read.
+    void anotherProcesssChangesAreReadAgain() {
+        _settings->replaceFile("{\"danmaku_enabled\": \"yes\"}");
+        DanmakuSettings settings(_settings->config());
+        settings.init();
+        ZirvConfig other(_settings->file());
+        other.setValues({{QStringLiteral("danmaku_opacity"), 0.4},
+                          {QStringLiteral("danmaku_massive_mode"), true}});
+        LogCapture log;
+        _settings->config().reload();
+        QTRY_COMPARE(settings.getOpacity(), 0.4);
+        QCOMPARE(settings.getMassiveMode(), true);
+        QCoreApplication::processEvents();
+        // One read again: the mistyped key warned once.
+        QCOMPARE(log.linesContaining(kMistyped).size(), 1);
+        // Its own changes are not read again.
+        settings.setSpeed(1.1);
+        QCoreApplication::processEvents();
+        QCOMPARE(log.linesContaining(kMistyped).size(), 1);
     }
 
     // Before the first init() the setters write the file but the getters keep

@@ -211,6 +211,9 @@ private Q_SLOTS:
         QCOMPARE(c.getString("b"), std::optional<QString>("true"));
         QVERIFY(c.containsKey("n"));
         QVERIFY(!c.getString("n"));
+        QVERIFY(c.isNull("n"));
+        QVERIFY(!c.isNull("o"));
+        QVERIFY(!c.isNull("absent"));
         QVERIFY(!c.getStringList("o"));
         QVERIFY(!c.getStringList("mixed"));
         QVERIFY(!c.getStringList("s"));
