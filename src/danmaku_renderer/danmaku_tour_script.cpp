@@ -1,5 +1,6 @@
 #include "danmaku_renderer/danmaku_tour_script.h"
 
+#include <QQuickWindow>
 #include <array>
 
 #include "danmaku_renderer/danmaku_screen.h"
@@ -86,6 +87,11 @@ void DanmakuTourScript::afterFrame(double elapsedMs) {
     if (!_paused && elapsedMs >= kPauseTick) {
         _paused = true;
         controller->pause();
+        // The frame after this one shows the scene at the pause.
+        if (QQuickWindow* window = _screen->window()) {
+            connect(window, &QQuickWindow::frameSwapped, this, &DanmakuTourScript::checkSettled,
+                    Qt::QueuedConnection);
+        }
     }
 }
 
