@@ -65,13 +65,16 @@ DanmakuOption benchOption() {
 }
 
 DanmakuContentItem comment(int i) {
-    static const QStringList phrases = {
-        QStringLiteral("前方高能预警"), QStringLiteral("Best opening of the season"),
-        QStringLiteral("这段 BGM 叫什么？"), QStringLiteral("名场面"), QStringLiteral("hhhhhhh"),
-        QStringLiteral("泪目了"), QStringLiteral("See you next week 下周见"),
-        QStringLiteral("第一次看这部，好看")};
-    static const quint32 colours[] = {0xFFFFFFFF, 0xFFFF6B6B, 0xFF4FC3F7, 0xFFFFD54F,
-                                      0xFF81C784, 0xFFCE93D8};
+    static const QStringList phrases = {QStringLiteral("前方高能预警"),
+                                        QStringLiteral("Best opening of the season"),
+                                        QStringLiteral("这段 BGM 叫什么？"),
+                                        QStringLiteral("名场面"),
+                                        QStringLiteral("hhhhhhh"),
+                                        QStringLiteral("泪目了"),
+                                        QStringLiteral("See you next week 下周见"),
+                                        QStringLiteral("第一次看这部，好看")};
+    static const quint32 colours[] = {0xFFFFFFFF, 0xFFFF6B6B, 0xFF4FC3F7,
+                                      0xFFFFD54F, 0xFF81C784, 0xFFCE93D8};
     return {phrases[i % phrases.size()] + QStringLiteral(" #%1").arg(i), colours[i % 6],
             DanmakuItemType::scroll};
 }

@@ -122,8 +122,9 @@ DanmakuAtlas::Page* DanmakuAtlas::newPage(QSize size) {
 }
 
 void DanmakuAtlas::deletePage(Page* page) {
-    const auto it = std::find_if(_pages.begin(), _pages.end(),
-                                 [page](const std::unique_ptr<Page>& p) { return p.get() == page; });
+    const auto it =
+        std::find_if(_pages.begin(), _pages.end(),
+                     [page](const std::unique_ptr<Page>& p) { return p.get() == page; });
     if (it == _pages.end()) {
         return;
     }

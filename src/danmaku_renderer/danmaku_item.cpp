@@ -1,8 +1,9 @@
 #include "danmaku_renderer/danmaku_item.h"
 
 QString DanmakuItem::debugText() const {
-    return QStringLiteral("DanmakuItem(content: %1, size: %2x%3, xPos: %4, yPos: %5, drawTick: %6, "
-                          "image: %7, expired: %8)")
+    return QStringLiteral(
+               "DanmakuItem(content: %1, size: %2x%3, xPos: %4, yPos: %5, drawTick: %6, "
+               "image: %7, expired: %8)")
         .arg(content.debugText())
         .arg(width)
         .arg(height)

@@ -94,9 +94,7 @@ public:
         appendChildNode(&scroll);
         appendChildNode(&fixed);
     }
-    ~RootNode() override {
-        removeAllChildNodes();
-    }
+    ~RootNode() override { removeAllChildNodes(); }
 
     DanmakuAtlas atlas;
     LayerNode scroll;
@@ -233,8 +231,8 @@ QSGNode* DanmakuScreen::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) 
             const double y = snap(_model->paintedY(item), ratio);
             // At a ratio of 1 the image is drawn as it is; otherwise scaled
             // into the item's logical size.
-            const QSizeF size = ratio == 1.0 ? QSizeF(place->pixels)
-                                             : QSizeF(item.width, item.height);
+            const QSizeF size =
+                ratio == 1.0 ? QSizeF(place->pixels) : QSizeF(item.width, item.height);
             quads[place->page].push_back({QRectF(QPointF(x, y), size), place->textureRect});
             ++drawn;
         }

@@ -153,13 +153,14 @@ void DanmakuScreenModel::add(const DanmakuContentItem& content) {
         return;
     }
     const DanmakuItemType type = content.type;
-    if (type == DanmakuItemType::special || (type == DanmakuItemType::scroll && _option.hideScroll) ||
+    if (type == DanmakuItemType::special ||
+        (type == DanmakuItemType::scroll && _option.hideScroll) ||
         (type == DanmakuItemType::top && _option.hideTop) ||
         (type == DanmakuItemType::bottom && _option.hideBottom)) {
         return;
     }
-    const DanmakuTextSize size = _s.measurer.measure(content.text, _option.fontSize,
-                                                     _option.fontFamily);
+    const DanmakuTextSize size =
+        _s.measurer.measure(content.text, _option.fontSize, _option.fontFamily);
     const double width = size.width + _option.strokeWidth;
     const bool scroll = type == DanmakuItemType::scroll;
     std::optional<double> track;

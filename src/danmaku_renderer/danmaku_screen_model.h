@@ -37,8 +37,7 @@ public:
 class DanmakuImageFactory {
 public:
     virtual ~DanmakuImageFactory() = default;
-    virtual std::shared_ptr<DanmakuImage> render(const DanmakuContentItem& content,
-                                                 double fontSize,
+    virtual std::shared_ptr<DanmakuImage> render(const DanmakuContentItem& content, double fontSize,
                                                  const std::optional<QString>& family,
                                                  double strokeWidth, double devicePixelRatio) = 0;
 };
@@ -160,8 +159,7 @@ private:
     void calcTracks();
     bool scrollCanAddToTrack(double y, double width) const;
     bool staticCanAddToTrack(DanmakuItemType type, double y) const;
-    DanmakuItem makeItem(const DanmakuContentItem& content, const DanmakuTextSize& size,
-                         double y);
+    DanmakuItem makeItem(const DanmakuContentItem& content, const DanmakuTextSize& size, double y);
     void drawParagraphIfNeeded(DanmakuItem& item);
     void paintScroll();
     void paintStatic();

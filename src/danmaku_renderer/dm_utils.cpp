@@ -96,8 +96,8 @@ QImage DmUtils::recordDanmakuImage(const DanmakuContentItem& content, double dev
         const QPainterPath outline =
             glyphOutline(*paragraph).translated(strokeWidth / 2, strokeWidth / 2);
         if (strokeWidth > 0) {
-            painter.strokePath(outline, QPen(Qt::black, strokeWidth, Qt::SolidLine, Qt::RoundCap,
-                                             Qt::RoundJoin));
+            painter.strokePath(
+                outline, QPen(Qt::black, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
         // The fill over the inner half of the outline.
         painter.fillPath(outline, QColor::fromRgba(content.color));

@@ -449,6 +449,31 @@ private Q_SLOTS:
         }
     }
 
+    // A comment setting of another type (a hand edit, another build) reads
+    // as its default with a warning; the start goes on.
+    void aMistypedCommentSettingDoesNotStopTheStart() {
+        QTemporaryDir appData;
+        const QString root = appData.path() + "/zirv";
+        QVERIFY(QDir().mkpath(root + "/config"));
+        QFile settings(root + "/config/settings.json");
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"danmaku_enabled": "yes", "danmaku_duration": 8})");
+        settings.close();
+        QProcessEnvironment env = baseEnvironment(appData.path());
+        env.insert("APPDATA", appData.path());
+        const Run run = start(env);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QString log = logText(root);
+        const qsizetype warned = log.indexOf(
+            QStringLiteral("[warning] [Storage] 弹幕设置类型无效，使用默认值: danmaku_enabled"));
+        QVERIFY2(warned >= 0, qPrintable(log));
+        QVERIFY2(log.indexOf(QStringLiteral("[info ] [General] DanmakuSettings initialized")) >
+                     warned,
+                 qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("danmaku_duration")));
+        QVERIFY(!log.contains(QStringLiteral("DanmakuSettings init failed")));
+    }
+
     void aFailedStartUpStepIsLoggedAsAnUncaughtError() {
         QTemporaryDir runtime;
         // Test mode with a temporary "folder" that is a plain file: ZirvPaths.init fails.

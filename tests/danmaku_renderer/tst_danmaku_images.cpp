@@ -110,10 +110,9 @@ private Q_SLOTS:
         QSignalSpy ready(&factory, &TextImageFactory::imageReady);
         std::vector<std::shared_ptr<TextImage>> images;
         for (int i = 0; i < 8; ++i) {
-            images.push_back(std::static_pointer_cast<TextImage>(
-                factory.render({QStringLiteral("第 %1 条弹幕").arg(i), 0xFFFFFFFF,
-                                DanmakuItemType::scroll},
-                               30, {}, 1.5, 1.0)));
+            images.push_back(std::static_pointer_cast<TextImage>(factory.render(
+                {QStringLiteral("第 %1 条弹幕").arg(i), 0xFFFFFFFF, DanmakuItemType::scroll}, 30,
+                {}, 1.5, 1.0)));
         }
         QTRY_COMPARE(ready.count(), 8);
         TextLayoutMeasurer measurer;
@@ -122,10 +121,10 @@ private Q_SLOTS:
             QVERIFY(image.isReady());
             QVERIFY(image.rasterThread() != nullptr);
             QVERIFY(image.rasterThread() != QThread::currentThreadId());
-            QCOMPARE(image.pixelSize(),
-                     DmUtils::imagePixelSize(
-                         measurer.measure(QStringLiteral("第 %1 条弹幕").arg(i), 30, {}), 1.0,
-                         1.5));
+            QCOMPARE(
+                image.pixelSize(),
+                DmUtils::imagePixelSize(
+                    measurer.measure(QStringLiteral("第 %1 条弹幕").arg(i), 30, {}), 1.0, 1.5));
             QCOMPARE(image.pixels().format(), QImage::Format_RGBA8888_Premultiplied);
         }
     }
@@ -137,9 +136,9 @@ private Q_SLOTS:
         int kept = 0;
         std::vector<std::shared_ptr<DanmakuImage>> held;
         for (int i = 0; i < 200; ++i) {
-            auto image = factory.render(
-                {QStringLiteral("一条很长很长的弹幕 %1").arg(i), 0xFFFFFFFF, DanmakuItemType::scroll},
-                30, {}, 1.5, 2.0);
+            auto image = factory.render({QStringLiteral("一条很长很长的弹幕 %1").arg(i), 0xFFFFFFFF,
+                                         DanmakuItemType::scroll},
+                                        30, {}, 1.5, 2.0);
             if (i % 50 == 0) {
                 held.push_back(image);
                 ++kept;

@@ -115,8 +115,8 @@ private Q_SLOTS:
     // second apart are the same picture.
     void whilePausedTwoGrabsAreEqual() {
         for (int i = 0; i < 6; ++i) {
-            controller()->add({QStringLiteral("第 %1 条 comment").arg(i), 0xFFFFFFFF,
-                               DanmakuItemType::scroll});
+            controller()->add(
+                {QStringLiteral("第 %1 条 comment").arg(i), 0xFFFFFFFF, DanmakuItemType::scroll});
         }
         controller()->add({QStringLiteral("置顶"), 0xFFFFFF00, DanmakuItemType::top});
         QTRY_COMPARE(_screen->drawnCount(), 7);

@@ -22,8 +22,7 @@ public:
                             const std::optional<QString>&) override {
         return sizes.value(text, {10.0 * double(text.size()), fontSize * 1.2});
     }
-    double trackHeight(double fontSize, const std::optional<QString>&,
-                       double lineHeight) override {
+    double trackHeight(double fontSize, const std::optional<QString>&, double lineHeight) override {
         return fontSize * lineHeight;
     }
 };
@@ -399,17 +398,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("topItems");
         QTest::newRow("opacity") << DanmakuOption::Changes{.opacity = 0.4} << true << 19 << 1;
         QTest::newRow("duration") << DanmakuOption::Changes{.duration = 5.0} << true << 19 << 1;
-        QTest::newRow("font size") << DanmakuOption::Changes{.fontSize = 36.0} << false << 11
-                                   << 1;
+        QTest::newRow("font size") << DanmakuOption::Changes{.fontSize = 36.0} << false << 11 << 1;
         QTest::newRow("font family")
             << DanmakuOption::Changes{.fontFamily = QStringLiteral("MiSans")} << false << 19 << 1;
-        QTest::newRow("line height") << DanmakuOption::Changes{.lineHeight = 2.0} << true << 15
-                                     << 1;
+        QTest::newRow("line height")
+            << DanmakuOption::Changes{.lineHeight = 2.0} << true << 15 << 1;
         QTest::newRow("area") << DanmakuOption::Changes{.area = 0.5} << true << 10 << 1;
         QTest::newRow("line height and hiding the top")
             << DanmakuOption::Changes{.hideTop = true, .lineHeight = 2.0} << true << 15 << 0;
-        QTest::newRow("hiding the top") << DanmakuOption::Changes{.hideTop = true} << true << 19
-                                        << 0;
+        QTest::newRow("hiding the top")
+            << DanmakuOption::Changes{.hideTop = true} << true << 19 << 0;
     }
     void styleChanges() {
         QFETCH(DanmakuOption::Changes, changes);

@@ -247,11 +247,11 @@ void DanmakuSettings::init() {
     v.fallbackAllPlatforms = r.boolean(key::fallbackAllPlatforms, d.fallbackAllPlatforms);
     v.previewFilterKeywords = r.list(key::previewFilterKeywords, d.previewFilterKeywords);
     v.osdLineChartEnable = r.boolean(key::osdLineChartEnable, d.osdLineChartEnable);
-    v.osdLineChartTime = r.integer(key::osdLineChartTime, d.osdLineChartTime,
-                                   range::osdLineChartTime);
+    v.osdLineChartTime =
+        r.integer(key::osdLineChartTime, d.osdLineChartTime, range::osdLineChartTime);
     v.autoRefreshEnabled = r.boolean(key::autoRefreshEnabled, d.autoRefreshEnabled);
-    v.autoRefreshInterval = r.integer(key::autoRefreshInterval, d.autoRefreshInterval,
-                                      range::autoRefreshInterval);
+    v.autoRefreshInterval =
+        r.integer(key::autoRefreshInterval, d.autoRefreshInterval, range::autoRefreshInterval);
     v.manualSearchSources = r.optionalList(key::manualSearchSources);
 
     const Values before = values();
@@ -390,6 +390,17 @@ void DanmakuSettings::put(T Values::*field, T value, Signal changed) {
     (this->*changed)();
 }
 
+template <typename T>
+void DanmakuSettings::store(T Values::*field, T value, const QString& key, Signal changed,
+                            Write write) {
+    put(field, value, changed);
+    if constexpr (std::is_same_v<T, int>) {
+        save(key, qint64(value), write);
+    } else {
+        save(key, std::move(value), write);
+    }
+}
+
 void DanmakuSettings::writeToConfig(const QList<std::pair<QString, SettingValue>>& values) {
     ZirvConfig& c = config();
     const QStringList before = _writing;
@@ -444,117 +455,99 @@ void DanmakuSettings::flush() {
 }
 
 void DanmakuSettings::setEnabled(bool value) {
-    put(&Values::enabled, value, &DanmakuSettings::enabledChanged);
-    save(key::enabled, value);
+    store(&Values::enabled, value, key::enabled, &DanmakuSettings::enabledChanged);
 }
 
 void DanmakuSettings::setAutoOpenPanelOnFail(bool value) {
-    put(&Values::autoOpenPanelOnFail, value, &DanmakuSettings::autoOpenPanelOnFailChanged);
-    save(key::autoOpenPanelOnFail, value);
+    store(&Values::autoOpenPanelOnFail, value, key::autoOpenPanelOnFail,
+          &DanmakuSettings::autoOpenPanelOnFailChanged);
 }
 
 void DanmakuSettings::setChConvert(int value, Write write) {
-    value = range::chConvert(value);
-    put(&Values::chConvert, value, &DanmakuSettings::chConvertChanged);
-    save(key::chConvert, qint64(value), write);
+    store(&Values::chConvert, range::chConvert(value), key::chConvert,
+          &DanmakuSettings::chConvertChanged, write);
 }
 
 void DanmakuSettings::setFontSize(double value, Write write) {
-    value = range::fontSize(value);
-    put(&Values::fontSize, value, &DanmakuSettings::fontSizeChanged);
-    save(key::fontSize, value, write);
+    store(&Values::fontSize, range::fontSize(value), key::fontSize,
+          &DanmakuSettings::fontSizeChanged, write);
 }
 
 void DanmakuSettings::setOpacity(double value, Write write) {
-    value = range::opacity(value);
-    put(&Values::opacity, value, &DanmakuSettings::opacityChanged);
-    save(key::opacity, value, write);
+    store(&Values::opacity, range::opacity(value), key::opacity, &DanmakuSettings::opacityChanged,
+          write);
 }
 
 void DanmakuSettings::setSpeed(double value, Write write) {
-    value = range::speed(value);
-    put(&Values::speed, value, &DanmakuSettings::speedChanged);
-    save(key::speed, value, write);
+    store(&Values::speed, range::speed(value), key::speed, &DanmakuSettings::speedChanged, write);
 }
 
 void DanmakuSettings::setArea(double value, Write write) {
-    value = range::area(value);
-    put(&Values::area, value, &DanmakuSettings::areaChanged);
-    save(key::area, value, write);
+    store(&Values::area, range::area(value), key::area, &DanmakuSettings::areaChanged, write);
 }
 
 void DanmakuSettings::setFontWeight(int value, Write write) {
-    value = range::fontWeight(value);
-    put(&Values::fontWeight, value, &DanmakuSettings::fontWeightChanged);
-    save(key::fontWeight, qint64(value), write);
+    store(&Values::fontWeight, range::fontWeight(value), key::fontWeight,
+          &DanmakuSettings::fontWeightChanged, write);
 }
 
 void DanmakuSettings::setDuration(double value, Write write) {
-    value = range::duration(value);
-    put(&Values::duration, value, &DanmakuSettings::durationChanged);
-    save(key::duration, value, write);
+    store(&Values::duration, range::duration(value), key::duration,
+          &DanmakuSettings::durationChanged, write);
 }
 
 void DanmakuSettings::setLineHeight(double value, Write write) {
-    value = range::lineHeight(value);
-    put(&Values::lineHeight, value, &DanmakuSettings::lineHeightChanged);
-    save(key::lineHeight, value, write);
+    store(&Values::lineHeight, range::lineHeight(value), key::lineHeight,
+          &DanmakuSettings::lineHeightChanged, write);
 }
 
 void DanmakuSettings::setBlockTop(bool value) {
-    put(&Values::blockTop, value, &DanmakuSettings::blockTopChanged);
-    save(key::blockTop, value);
+    store(&Values::blockTop, value, key::blockTop, &DanmakuSettings::blockTopChanged);
 }
 
 void DanmakuSettings::setBlockBottom(bool value) {
-    put(&Values::blockBottom, value, &DanmakuSettings::blockBottomChanged);
-    save(key::blockBottom, value);
+    store(&Values::blockBottom, value, key::blockBottom, &DanmakuSettings::blockBottomChanged);
 }
 
 void DanmakuSettings::setBlockScroll(bool value) {
-    put(&Values::blockScroll, value, &DanmakuSettings::blockScrollChanged);
-    save(key::blockScroll, value);
+    store(&Values::blockScroll, value, key::blockScroll, &DanmakuSettings::blockScrollChanged);
 }
 
 void DanmakuSettings::setBlockColor(bool value) {
-    put(&Values::blockColor, value, &DanmakuSettings::blockColorChanged);
-    save(key::blockColor, value);
+    store(&Values::blockColor, value, key::blockColor, &DanmakuSettings::blockColorChanged);
 }
 
 void DanmakuSettings::setBlockKeywords(const QStringList& value) {
-    put(&Values::blockKeywords, value, &DanmakuSettings::blockKeywordsChanged);
-    save(key::blockKeywords, value);
+    store(&Values::blockKeywords, value, key::blockKeywords,
+          &DanmakuSettings::blockKeywordsChanged);
 }
 
 void DanmakuSettings::setBlockSources(const QStringList& value) {
-    put(&Values::blockSources, value, &DanmakuSettings::blockSourcesChanged);
-    save(key::blockSources, value);
+    store(&Values::blockSources, value, key::blockSources, &DanmakuSettings::blockSourcesChanged);
 }
 
 void DanmakuSettings::setMassiveMode(bool value) {
-    put(&Values::massiveMode, value, &DanmakuSettings::massiveModeChanged);
-    save(key::massiveMode, value);
+    store(&Values::massiveMode, value, key::massiveMode, &DanmakuSettings::massiveModeChanged);
 }
 
 void DanmakuSettings::setTimelineOffset(double value, Write write) {
-    put(&Values::timelineOffset, value, &DanmakuSettings::timelineOffsetChanged);
-    save(key::timelineOffset, value, write);
+    store(&Values::timelineOffset, value, key::timelineOffset,
+          &DanmakuSettings::timelineOffsetChanged, write);
 }
 
 void DanmakuSettings::setBorderEnabled(bool value) {
-    put(&Values::borderEnabled, value, &DanmakuSettings::borderEnabledChanged);
-    save(key::borderEnabled, value);
+    store(&Values::borderEnabled, value, key::borderEnabled,
+          &DanmakuSettings::borderEnabledChanged);
 }
 
 void DanmakuSettings::setBorderSize(double value, Write write) {
-    value = range::borderSize(value);
-    put(&Values::borderSize, value, &DanmakuSettings::borderSizeChanged);
-    save(key::borderSize, value, write);
+    store(&Values::borderSize, range::borderSize(value), key::borderSize,
+          &DanmakuSettings::borderSizeChanged, write);
 }
 
 void DanmakuSettings::setFollowVideoSpeed(bool value) {
-    put(&Values::followVideoSpeed, value, &DanmakuSettings::followVideoSpeedChanged);
-    save(key::followVideoSpeed, value);
+    store(&Values::followVideoSpeed, value, key::followVideoSpeed,
+          &DanmakuSettings::followVideoSpeedChanged);
 }
 
 bool DanmakuSettings::setCustomApiUrl(const std::optional<QString>& value) {
@@ -583,40 +576,38 @@ void DanmakuSettings::setPriorityPlatform(const QString& value) {
 }
 
 void DanmakuSettings::setStudioSequentialMatch(bool value) {
-    put(&Values::studioSequentialMatch, value, &DanmakuSettings::studioSequentialMatchChanged);
-    save(key::studioSequentialMatch, value);
+    store(&Values::studioSequentialMatch, value, key::studioSequentialMatch,
+          &DanmakuSettings::studioSequentialMatchChanged);
 }
 
 void DanmakuSettings::setFallbackAllPlatforms(bool value) {
-    put(&Values::fallbackAllPlatforms, value, &DanmakuSettings::fallbackAllPlatformsChanged);
-    save(key::fallbackAllPlatforms, value);
+    store(&Values::fallbackAllPlatforms, value, key::fallbackAllPlatforms,
+          &DanmakuSettings::fallbackAllPlatformsChanged);
 }
 
 void DanmakuSettings::setPreviewFilterKeywords(const QStringList& value) {
-    put(&Values::previewFilterKeywords, value, &DanmakuSettings::previewFilterKeywordsChanged);
-    save(key::previewFilterKeywords, value);
+    store(&Values::previewFilterKeywords, value, key::previewFilterKeywords,
+          &DanmakuSettings::previewFilterKeywordsChanged);
 }
 
 void DanmakuSettings::setOsdLineChartEnable(bool value) {
-    put(&Values::osdLineChartEnable, value, &DanmakuSettings::osdLineChartEnableChanged);
-    save(key::osdLineChartEnable, value);
+    store(&Values::osdLineChartEnable, value, key::osdLineChartEnable,
+          &DanmakuSettings::osdLineChartEnableChanged);
 }
 
 void DanmakuSettings::setOsdLineChartTime(int value, Write write) {
-    value = range::osdLineChartTime(value);
-    put(&Values::osdLineChartTime, value, &DanmakuSettings::osdLineChartTimeChanged);
-    save(key::osdLineChartTime, qint64(value), write);
+    store(&Values::osdLineChartTime, range::osdLineChartTime(value), key::osdLineChartTime,
+          &DanmakuSettings::osdLineChartTimeChanged, write);
 }
 
 void DanmakuSettings::setAutoRefreshEnabled(bool value) {
-    put(&Values::autoRefreshEnabled, value, &DanmakuSettings::autoRefreshEnabledChanged);
-    save(key::autoRefreshEnabled, value);
+    store(&Values::autoRefreshEnabled, value, key::autoRefreshEnabled,
+          &DanmakuSettings::autoRefreshEnabledChanged);
 }
 
 void DanmakuSettings::setAutoRefreshInterval(int value, Write write) {
-    value = range::autoRefreshInterval(value);
-    put(&Values::autoRefreshInterval, value, &DanmakuSettings::autoRefreshIntervalChanged);
-    save(key::autoRefreshInterval, qint64(value), write);
+    store(&Values::autoRefreshInterval, range::autoRefreshInterval(value), key::autoRefreshInterval,
+          &DanmakuSettings::autoRefreshIntervalChanged, write);
 }
 
 void DanmakuSettings::setManualSearchSources(const QStringList& value) {

@@ -300,6 +300,10 @@ private:
     template <typename T>
     void put(T Values::*field, T value, Signal changed);
     void announceChanges(const Values& before, const Values& after);
+    // put(), then save() under `key`.
+    template <typename T>
+    void store(T Values::*field, T value, const QString& key, Signal changed,
+               Write write = Write::Now);
     // Writes one value to the settings, now or deferred.
     void save(const QString& key, SettingValue value, Write write = Write::Now);
     void removeKey(const QString& key);

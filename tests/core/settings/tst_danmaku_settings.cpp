@@ -340,12 +340,12 @@ private Q_SLOTS:
         QTest::newRow("no scheme") << "h.example" << false << kept;
         QTest::newRow("a script") << "javascript:x" << false << kept;
         QTest::newRow("no host") << "https://" << false << kept;
-        QTest::newRow("plain http") << "http://h.example:8080/api" << true
-                                    << "http://h.example:8080/api";
-        QTest::newRow("a user and password") << "https://u:p@h.example/dm/" << true
-                                             << "https://h.example/dm/";
-        QTest::newRow("blanks around it") << " https://h.example/dm/ " << true
-                                          << "https://h.example/dm/";
+        QTest::newRow("plain http")
+            << "http://h.example:8080/api" << true << "http://h.example:8080/api";
+        QTest::newRow("a user and password")
+            << "https://u:p@h.example/dm/" << true << "https://h.example/dm/";
+        QTest::newRow("blanks around it")
+            << " https://h.example/dm/ " << true << "https://h.example/dm/";
     }
     void onlyAnHttpUrlIsAStoredCommentServer() {
         QFETCH(QString, given);
@@ -397,7 +397,8 @@ private Q_SLOTS:
         clock.advance(1);
         const QStringList written = log.linesContaining(line);
         QCOMPARE(written.size(), 1);
-        QVERIFY2(written.first().endsWith(line + QStringLiteral("0.7")), qPrintable(written.first()));
+        QVERIFY2(written.first().endsWith(line + QStringLiteral("0.7")),
+                 qPrintable(written.first()));
         QCOMPARE(_settings->onDisk()["danmaku_opacity"].get<double>(), 0.7);
         clock.advance(10000);
         QCOMPARE(log.linesContaining(line).size(), 1);
@@ -449,7 +450,7 @@ private Q_SLOTS:
         settings.init();
         ZirvConfig other(_settings->file());
         other.setValues({{QStringLiteral("danmaku_opacity"), 0.4},
-                          {QStringLiteral("danmaku_massive_mode"), true}});
+                         {QStringLiteral("danmaku_massive_mode"), true}});
         LogCapture log;
         _settings->config().reload();
         QTRY_COMPARE(settings.getOpacity(), 0.4);
