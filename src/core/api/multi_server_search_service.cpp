@@ -1,10 +1,8 @@
 #include "core/api/multi_server_search_service.h"
 
-#include <coroutine>
 #include <exception>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "core/api/reply_read.h"
 #include "core/logging/app_logger.h"
 #include "core/utils/clock.h"
+#include "core/utils/time_limit.h"
 
 namespace {
 
@@ -31,78 +30,6 @@ using ClientMap = std::map<ClientKey, std::unique_ptr<EmbyApi>>;
 ClientMap& clients() {
     static auto* map = new ClientMap();
     return *map;
-}
-
-class SearchTimeLimitExceeded : public std::runtime_error {
-public:
-    SearchTimeLimitExceeded()
-        : std::runtime_error(QStringLiteral("超过 %1 秒未返回")
-                                 .arg(MultiServerSearchService::searchTimeLimit.count() / 1000)
-                                 .toStdString()) {}
-};
-
-// One search against the time limit: settled once, by the reply or by the
-// limit, whichever comes first. Shared by the waiting search, the request
-// (which may finish long after the limit) and the timer.
-struct LimitedSearch {
-    std::optional<api::ItemsResult> result;
-    std::exception_ptr error;
-    bool settled = false;
-    std::coroutine_handle<> waiter;
-    std::unique_ptr<Timer> timer;
-
-    void settle() {
-        settled = true;
-        timer->stop();
-        if (auto w = std::exchange(waiter, {}))
-            w.resume();
-    }
-};
-
-// Holds no reference of its own: the waiting coroutine keeps the state alive,
-// and GCC 12 was seen to release an owning temporary of a co_await twice.
-struct Settled {
-    LimitedSearch* state;
-    bool await_ready() const noexcept { return state->settled; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
-    void await_resume() const noexcept {}
-};
-
-QCoro::Task<> awaitRequest(QCoro::Task<api::ItemsResult> request,
-                           std::shared_ptr<LimitedSearch> state) {
-    std::optional<api::ItemsResult> result;
-    std::exception_ptr error;
-    try {
-        result.emplace(co_await std::move(request));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (state->settled)
-        co_return;
-    state->result = std::move(result);
-    state->error = error;
-    state->settle();
-}
-
-QCoro::Task<api::ItemsResult> withinLimit(QCoro::Task<api::ItemsResult> request) {
-    auto state = std::make_shared<LimitedSearch>();
-    state->timer = limitClock().createTimer();
-    state->timer->setSingleShot(true);
-    QObject::connect(state->timer.get(), &Timer::timeout, state->timer.get(),
-                     [weak = std::weak_ptr<LimitedSearch>(state)] {
-                         auto s = weak.lock();
-                         if (!s || s->settled)
-                             return;
-                         s->error = std::make_exception_ptr(SearchTimeLimitExceeded());
-                         s->settle();
-                     });
-    state->timer->start(MultiServerSearchService::searchTimeLimit);
-    // Left to run past the limit: the caller's cancel token is what stops it.
-    awaitRequest(std::move(request), state);
-    co_await Settled{state.get()};
-    if (state->error)
-        std::rethrow_exception(state->error);
-    co_return std::move(*state->result);
 }
 
 // The search of one server, its hits read and tagged with the server where the
@@ -166,7 +93,9 @@ QCoro::Task<ServerSearchResult> MultiServerSearchService::_searchSingleServer(
         EmbyApi& api = _getApi(credentials);
         Logger& log = AppLogger::api();
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 发送请求"));
-        auto search = withinLimit(
+        // Left to run past the limit: the caller's cancel token is what stops it.
+        auto search = withinTimeLimit(
+            limitClock(), searchTimeLimit,
             taggedSearch(&api, query, cancelToken, credentials.serverId, credentials.serverName));
         api::ItemsResult tagged = co_await std::move(search);
         log.debug(QStringLiteral("搜索 ") + credentials.serverName + QStringLiteral(": 返回 ") +

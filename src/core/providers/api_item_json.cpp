@@ -45,6 +45,22 @@ QList<api::MediaItem> itemsFromJsonText(const QString& text) {
     return readList(text, [](const json::Array& list) { return api::mediaItemList(list); });
 }
 
+QString itemsResultJsonText(const api::ItemsResult& result) {
+    Json object = Json::object();
+    object["Items"] = itemsJson(result.items);
+    object["TotalRecordCount"] = result.totalRecordCount;
+    return textOf(object);
+}
+
+api::ItemsResult itemsResultFromJsonText(const QString& text) {
+    return JsonRead::parse(text.toUtf8(), [](json::Element root) {
+        if (!root.is_object()) {
+            throw JsonTypeError("expected a Map, got " + JsonRead::typeName(root).toStdString());
+        }
+        return api::ItemsResult::fromJson(json::Object(root.get_object()));
+    });
+}
+
 Json recommendationJson(const api::RecommendationDto& category) {
     Json object = Json::object();
     object["Items"] = itemsJson(category.items);

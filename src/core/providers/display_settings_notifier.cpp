@@ -259,12 +259,7 @@ std::shared_ptr<DisplaySettingsNotifier> createDisplaySettingsNotifier(ProviderS
         }
         return makeEmbyUserConfiguration(within->readShared(embyApiProvider));
     };
-    services.localizations = [within] {
-        if (!within) {
-            return AppLocalizations::english();
-        }
-        return AppLocalizations(within->read(localeProvider).interfaceLocaleCode());
-    };
+    services.localizations = interfaceLocalizationsOf(scope);
     auto notifier =
         std::make_shared<DisplaySettingsNotifier>(std::move(store), std::move(services));
     // The server filters played items in or out of the latest rows now: every one is fetched again.

@@ -335,14 +335,8 @@ std::shared_ptr<HomescreenConfigNotifier> createHomescreenConfigNotifier(Provide
             within->invalidate(librariesProvider);
         }
     };
-    auto localizations = [within] {
-        if (!within) {
-            return AppLocalizations::english();
-        }
-        return AppLocalizations(within->read(localeProvider).interfaceLocaleCode());
-    };
     HomescreenConfigNotifier::Services services{client, *config, *context, invalidateLibraries,
-                                                localizations};
+                                                interfaceLocalizationsOf(scope)};
     return std::shared_ptr<HomescreenConfigNotifier>(
         new HomescreenConfigNotifier(std::move(services)),
         [config, context](HomescreenConfigNotifier* n) { delete n; });

@@ -9,6 +9,7 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/display_settings_notifier.h"
 #include "core/providers/provider_scope.h"
+#include "core/utils/app_localizations.h"
 #include "core/utils/lifetime_guard.h"
 #include "core/utils/signal_wait.h"
 #include "core/utils/zirv_config.h"
@@ -173,6 +174,15 @@ QCoro::Task<> LocaleNotifier::setLocaleByCode(QString code) {
 std::shared_ptr<LocaleNotifier> createLocaleNotifier(ProviderScope& scope) {
     return std::make_shared<LocaleNotifier>(scope.readShared(zirvConfigProvider),
                                             scope.readShared(systemLocaleProvider));
+}
+
+std::function<AppLocalizations()> interfaceLocalizationsOf(ProviderScope& scope) {
+    return [within = QPointer<ProviderScope>(&scope)] {
+        if (!within) {
+            return AppLocalizations::english();
+        }
+        return AppLocalizations(within->read(localeProvider).interfaceLocaleCode());
+    };
 }
 
 ResolvedDateTimeLocaleNotifier::ResolvedDateTimeLocaleNotifier(

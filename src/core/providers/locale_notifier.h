@@ -12,6 +12,7 @@
 #include "core/providers/notifier.h"
 #include "core/providers/provider.h"
 
+class AppLocalizations;
 class ZirvConfig;
 
 // A language code with an optional region, both in their current form
@@ -91,6 +92,11 @@ private:
 
 std::shared_ptr<LocaleNotifier> createLocaleNotifier(ProviderScope& scope);
 inline const Provider<LocaleNotifier> localeProvider{"localeProvider", &createLocaleNotifier};
+
+// The catalogue of the interface language, as localeProvider of `scope` names
+// it at each call (English once the scope has gone): the words of the
+// failures a notifier publishes or hands to a toast.
+std::function<AppLocalizations()> interfaceLocalizationsOf(ProviderScope& scope);
 
 struct ResolvedDateTimeLocale {
     Q_GADGET

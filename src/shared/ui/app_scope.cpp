@@ -18,6 +18,8 @@
 #include "core/providers/next_up_providers.h"
 #include "core/providers/provider_scope.h"
 #include "core/providers/resume_history_notifier.h"
+#include "core/providers/search_history_notifier.h"
+#include "core/providers/search_notifier.h"
 #include "core/providers/server_config_providers.h"
 #include "core/providers/server_notifier.h"
 #include "core/providers/settings_providers.h"
@@ -167,6 +169,12 @@ AppScope* AppScope::create(QQmlEngine*, QJSEngine*) {
 
 ResumeHistoryNotifier* AppScope::resumeHistory() const {
     return &_scope->read(resumeHistoryProvider);
+}
+SearchNotifier* AppScope::search() const {
+    return &_scope->read(searchProvider);
+}
+SearchHistoryNotifier* AppScope::searchHistory() const {
+    return &_scope->read(searchHistoryProvider);
 }
 
 #include "moc_app_scope.cpp"

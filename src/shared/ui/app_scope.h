@@ -30,6 +30,8 @@ class QQmlEngine;
 class ResolvedDateTimeLocaleNotifier;
 class ResumeHistoryNotifier;
 class ResumeItemsNotifier;
+class SearchHistoryNotifier;
+class SearchNotifier;
 class ServerConfigNotifier;
 class ServerNotifier;
 class SettingsSelectedCategoryNotifier;
@@ -59,6 +61,8 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("core/providers/maintenance_mode_notifier.h")
     Q_MOC_INCLUDE("core/providers/network_error_notifier.h")
     Q_MOC_INCLUDE("core/providers/resume_history_notifier.h")
+    Q_MOC_INCLUDE("core/providers/search_history_notifier.h")
+    Q_MOC_INCLUDE("core/providers/search_notifier.h")
     Q_MOC_INCLUDE("core/providers/server_config_providers.h")
     Q_MOC_INCLUDE("core/providers/server_notifier.h")
     Q_MOC_INCLUDE("core/providers/shell_notifiers.h")
@@ -114,6 +118,10 @@ class AppScope : public QObject {
     // The resume history page's list (`AppScope.resumeHistory.items`, loaded
     // page by page with requestInitial() and requestMore()).
     Q_PROPERTY(ResumeHistoryNotifier* resumeHistory READ resumeHistory CONSTANT)
+    // The search screens' state (`AppScope.search.state.query`) and the
+    // recent terms (`AppScope.searchHistory.terms`).
+    Q_PROPERTY(SearchNotifier* search READ search CONSTANT)
+    Q_PROPERTY(SearchHistoryNotifier* searchHistory READ searchHistory CONSTANT)
 public:
     explicit AppScope(ProviderScope& scope, QObject* parent = nullptr);
     ~AppScope() override;
@@ -156,6 +164,8 @@ public:
     ItemRemovedNotifier* itemRemoved() const;
     HomescreenConfigNotifier* homescreenConfig() const;
     ResumeHistoryNotifier* resumeHistory() const;
+    SearchNotifier* search() const;
+    SearchHistoryNotifier* searchHistory() const;
 
     // The instance start-up made; QML's engine receives it through create().
     static AppScope* instance();

@@ -33,7 +33,8 @@ private Q_SLOTS:
     void queries();
     void getItemsQuery_data();
     void getItemsQuery();
-    void searchTermPlusReachesTheServerAsPlus();
+    void searchTermReachesTheServerAsTyped_data();
+    void searchTermReachesTheServerAsTyped();
     void idsStayOneSegment();
     void needsASignedInUser();
     void repliesReadIntoModels();
@@ -306,11 +307,23 @@ void TstItemsApi::getItemsQuery() {
     QCOMPARE(queryOf(_server->requests().first()), query);
 }
 
-void TstItemsApi::searchTermPlusReachesTheServerAsPlus() {
-    settle(_api->searchItems(QStringLiteral("C++ & more")));
+// The term is one percent-encoded query value, whatever signs it holds.
+void TstItemsApi::searchTermReachesTheServerAsTyped_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("plus and ampersand") << "C++ & more" << QByteArray("C%2B%2B%20%26%20more");
+    QTest::newRow("hash") << "#1 hits" << QByteArray("%231%20hits");
+    QTest::newRow("percent") << "100% pure" << QByteArray("100%25%20pure");
+}
+
+void TstItemsApi::searchTermReachesTheServerAsTyped() {
+    QFETCH(QString, term);
+    QFETCH(QByteArray, encoded);
+    settle(_api->searchItems(term));
     const RecordedRequest r = _server->requests().first();
-    QVERIFY2(r.rawQuery.startsWith("SearchTerm=C%2B%2B%20%26%20more&"), r.rawQuery.constData());
-    QCOMPARE(r.queryValue("SearchTerm"), std::optional<QString>("C++ & more"));
+    QVERIFY2(r.rawQuery.startsWith(QByteArray("SearchTerm=" + encoded + '&')),
+             r.rawQuery.constData());
+    QCOMPARE(r.queryValue("SearchTerm"), std::optional<QString>(term));
 }
 
 void TstItemsApi::idsStayOneSegment() {

@@ -13,8 +13,11 @@
 #include "core/providers/latest_items_providers.h"
 #include "core/providers/library_row_providers.h"
 #include "core/providers/provider_scope.h"
+#include "core/providers/search_history_notifier.h"
+#include "core/providers/search_notifier.h"
 #include "shared/ui/app_scope.h"
 #include "support/settings_fixture.h"
+#include "support/sign_in_fixture.h"
 #include "support/test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -59,6 +62,21 @@ const char* const kLibraryView =
     "    property int historyCount: AppScope.resumeHistory.items.count\n"
     "    property bool historyMore: AppScope.resumeHistory.hasMore\n"
     "    Component.onCompleted: AppScope.resumeHistory.requestInitial()\n"
+    "}\n";
+
+// The search screens' state and the recent terms.
+const char* const kSearchView =
+    "import QtQuick\n"
+    "import Zirv.Ui\n"
+    "Item {\n"
+    "    property string query: AppScope.search.state.query\n"
+    "    property bool loading: AppScope.search.state.isLoading\n"
+    "    property string error: AppScope.search.state.error\n"
+    "    property var terms: AppScope.searchHistory.terms\n"
+    "    function find(text) {\n"
+    "        AppScope.searchHistory.add(text)\n"
+    "        AppScope.search.requestSearch(text)\n"
+    "    }\n"
     "}\n";
 
 }  // namespace
@@ -159,6 +177,39 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!resume.has(QStringLiteral("lib-1")));
         QVERIFY(!f.scope().read(libraryMovieRecommendationsProvider).has(QStringLiteral("lib-1")));
+    }
+
+    // Both live as long as the scope: a view that goes leaves the search
+    // and its results in place for the next one.
+    void viewsBindTheSearchState() {
+        SignInFixture f;
+        f.signedInAtStart();
+        f.server.on("GET", "/emby/Users/{userId}/Items")
+            .reply(200, HomeRowsFixture::itemsReply({HomeRowsFixture::serverItem("m")}));
+        pointApiAt(f.scope(), f.server.origin());
+        f.api().accessToken = QStringLiteral("token-1");
+        f.api().userId = QStringLiteral("user-1");
+        AppScope app(f.scope());
+        QCOMPARE(app.search(), &f.scope().read(searchProvider));
+        QCOMPARE(app.searchHistory(), &f.scope().read(searchHistoryProvider));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(kSearchView, QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+
+        QVERIFY(QMetaObject::invokeMethod(view.get(), "find", Q_ARG(QVariant, "heat")));
+        QCOMPARE(view->property("query").toString(), QStringLiteral("heat"));
+        QCOMPARE(view->property("terms").toStringList(), QStringList{"heat"});
+        QTRY_COMPARE(view->property("loading").toBool(), false);
+        QCOMPARE(view->property("error").toString(), QString());
+
+        view.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(f.scope().has(searchProvider));
+        QCOMPARE(app.search()->state().query, QStringLiteral("heat"));
+        QVERIFY(app.search()->state().result);
     }
 };
 
