@@ -2,6 +2,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextLayout>
 
 #include "core/domain/media_item.h"
 #include "core/domain/playback_info.h"
@@ -261,6 +262,66 @@ private Q_SLOTS:
             QVERIFY(shrunk.scale < 1);
             QVERIFY(qAbs((width + kind.beside) * shrunk.scale + kind.padding - kind.widest) < 1e-6);
         }
+    }
+
+    // A stream card's value wraps at its words. A word too wide for the
+    // narrowest value column (76 px, beside the widest label column) breaks
+    // where its own words meet in camel case, or at a hyphen, a slash or
+    // between ideographs when every piece fits; else it is cut to the column
+    // with an ellipsis, a file's name in its middle (keeping the extension),
+    // any other word at its end, and held on one line. Laid out as the view
+    // wraps it (at word boundaries only), no line runs past the column.
+    void aStreamValueWrapsAtItsWords_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("elided");
+        QTest::addColumn<int>("lines");  // -1: as the words fall
+        QTest::newRow("words") << "English TrueHD 7.1 (Default)" << "English" << "(Default)" << false
+                               << -1;
+        QTest::newRow("camel case") << "InternalStream" << "Internal" << "Stream" << false << 2;
+        QTest::newRow("a language tag") << "zh-Hant-TW-variant" << "zh-" << "variant" << false << -1;
+        QTest::newRow("ideographs") << "简体中文特效字幕双语版本" << "简" << "本" << false << -1;
+        QTest::newRow("a file's name") << "The.Long.Voyage.2019.1080p.BluRay.x264.English.srt"
+                                       << "The." << ".srt" << true << 1;
+        QTest::newRow("a codec profile") << "high_throughput_444_16_intra" << "high_"
+                                         << "…" << true << 1;
+        QTest::newRow("camel case of a too long word")
+            << "SupercalifragilisticexpialidociousStream" << "Super" << "…" << true << 1;
+        QTest::newRow("one long word among short ones")
+            << "Main yuv420p10le_extended_range HDR" << "Main yuv4" << " HDR" << true << -1;
+    }
+    void aStreamValueWrapsAtItsWords() {
+        QFETCH(QString, value);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, elided);
+        QFETCH(int, lines);
+        const QFont font = appFont(12);
+        const double column = stream_cards::valueColumnWidth(120, 1.0);
+        QCOMPARE(column, 76.0);
+        const stream_cards::ShownValue fit = stream_cards::fitValue(value, font, column);
+        QCOMPARE(fit.elided, elided);
+        QString seen = fit.text;
+        seen.remove(QChar(0x2060)).remove(QChar(0x200B));
+        QVERIFY2(seen.startsWith(start) && seen.endsWith(end), qPrintable(seen));
+        QCOMPARE(seen.contains(u'…'), elided);
+
+        QTextLayout layout(fit.text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(column);
+            ++count;
+            QVERIFY2(line.naturalTextWidth() <= column,
+                     qPrintable(fit.text.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
+        if (lines >= 0)
+            QCOMPARE(count, lines);
     }
 
     // Narrow labels keep the column at its least width.
