@@ -23,8 +23,10 @@ AppLayout {
                                                            resolver: null, filtering: false})
     currentRoute: "detail"
     showSearch: false
+    bodyScrolled: episodesPage.scrolled
 
     EpisodesPage {
+        id: episodesPage
         anchors.fill: parent
         seriesId: route.seriesId
         initialSeasonNumber: route.initialSeasonNumber

@@ -21,8 +21,10 @@ AppLayout {
                                                            resolver: null, filtering: false})
     currentRoute: "person"
     showSearch: false
+    bodyScrolled: personPage.scrolled
 
     PersonDetailPage {
+        id: personPage
         anchors.fill: parent
         personId: route.personId
         onDetailRequested: (id, item) => RootViewModel.openDetail(id, item)

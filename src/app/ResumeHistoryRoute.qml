@@ -23,6 +23,7 @@ BackdropScaffold {
         title: qsTrId("homeContinueWatching")
         currentRoute: "resume"
         transparentHeader: true
+        bodyScrolled: history.scrolled
         ResumeHistoryPage {
             id: history
             anchors.fill: parent

@@ -3,16 +3,21 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/layout_mode.h"
 #include "shared/ui/app_scope.h"
+#include "shared/ui/app_theme.h"
 #include "shared/ui/route_depth_tracker.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
+#include "support/fake_items_routes.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
 #include "support/test_main.h"
@@ -36,6 +41,7 @@ class TestPageFrames : public QObject {
     std::optional<SignInFixture> _f;
     std::unique_ptr<AppScope> _app;
     std::unique_ptr<QQuickView> _view;
+    quint64 _wheelTime = 0;
 
     QQuickItem* item(const QString& name) const {
         return findQuickItem(_view->contentItem(), name);
@@ -108,11 +114,102 @@ class TestPageFrames : public QObject {
         return near && expected.alpha() > 0;
     }
 
+    // The item a page of the frame shows.
+    static QString idOf(const QString& page) {
+        return page == u"detail"   ? fake_detail::kMovie
+               : page == u"person" ? QStringLiteral("person-1")
+                                   : fake_detail::kSeries;
+    }
+    // Eight lines and more of words at a desktop width.
+    static std::string biography() {
+        std::string text;
+        for (int i = 0; i < 120; ++i)
+            text += "Harbour ferries keep running ";
+        return text;
+    }
+    // A person with a biography and films over four years: a page taller
+    // than the window.
+    void installPerson(const QString& id) {
+        using Json = nlohmann::ordered_json;
+        const std::string key = id.toStdString();
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .reply(200, Json{{"Id", key},
+                             {"Name", "Mara Quill"},
+                             {"Type", "Person"},
+                             {"Overview", biography()}});
+        Json items = Json::array();
+        for (int i = 0; i < 8; ++i)
+            items.push_back(Json{{"Id", "film-" + std::to_string(i)},
+                                 {"Name", "Film " + std::to_string(i)},
+                                 {"Type", "Movie"},
+                                 {"ProductionYear", 2020 - i / 2}});
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(200, Json{{"Items", items}, {"TotalRecordCount", items.size()}});
+    }
+    // Every season of the series twelve episodes long: a list taller than the window.
+    void installLongSeasons() {
+        using Json = nlohmann::ordered_json;
+        const Json three = fake_detail::episodesOf(fake_detail::kSeries)["Items"];
+        Json items = Json::array();
+        for (int round = 0; round < 4; ++round) {
+            for (Json episode : three) {
+                episode["Id"] = episode["Id"].get<std::string>() + "-" + std::to_string(round);
+                episode["IndexNumber"] = episode["IndexNumber"].get<int>() + 3 * round;
+                items.push_back(episode);
+            }
+        }
+        _f->server.on("GET", QStringLiteral("/emby/Shows/{seriesId}/Episodes"))
+            .reply(200, Json{{"Items", items}, {"TotalRecordCount", items.size()}});
+    }
+    // The frame of the page under test: the one app frame in the window.
+    static QQuickItem* frameBelow(QQuickItem* root) {
+        for (QQuickItem* child : root->childItems()) {
+            if (child->property("headerFill").isValid())
+                return child;
+            if (QQuickItem* found = frameBelow(child))
+                return found;
+        }
+        return nullptr;
+    }
+    void wheel(QPointF at, int notches) {
+        QWheelEvent event(at, _view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, notches * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // A flick by the wheel reads its speed from the events' times.
+        _wheelTime += 50;
+        event.setTimestamp(_wheelTime);
+        QGuiApplication::sendEvent(_view.get(), &event);
+    }
+    // Wheel steps over `at`, one at a time, each followed by a wait for
+    // `done`, until it holds.
+    bool wheelUntil(QPointF at, int notches, const std::function<bool()>& done) {
+        for (int step = 0; step < 40 && !done(); ++step) {
+            wheel(at, notches);
+            (void)QTest::qWaitFor(done, 250);
+        }
+        return done();
+    }
+    // The window shows nothing but `colour` from `top` to `bottom` between
+    // 40 % and 60 % of its width (clear of the header's buttons).
+    bool onlyColourBetween(qreal top, qreal bottom, const QColor& colour) const {
+        const QImage shot = _view->grabWindow();
+        const qreal ratio = shot.devicePixelRatio();
+        for (int y = int(top * ratio); y < int(bottom * ratio); ++y) {
+            for (int x = int(shot.width() * 0.4); x < int(shot.width() * 0.6); ++x) {
+                if (shot.pixelColor(x, y) != colour) {
+                    qWarning() << "at" << x << y << "the window shows" << shot.pixelColor(x, y);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
 private Q_SLOTS:
     void init() {
         RouteDepthTracker::instance().reset();
         _f.emplace();
         fake_detail::installDetail(_f->server);
+        fake_detail::installSeries(_f->server);
         _f->signedInAtStart();
     }
     void cleanup() {
@@ -152,10 +249,7 @@ private Q_SLOTS:
         QFETCH(bool, titleBar);
         QFETCH(bool, home);
         ProcessLayoutMode::instance().setMode(mode);
-        const QString id = page == u"detail" ? fake_detail::kMovie
-                         : page == u"person" ? QStringLiteral("person-1")
-                                              : fake_detail::kSeries;
-        load(page, id, QSize(width, width > 1280 ? 1080 : 800));
+        load(page, idOf(page), QSize(width, width > 1280 ? 1080 : 800));
         QCOMPARE(shown(QStringLiteral("appTitleBar")), titleBar);
         for (const char* button : {"windowMinimize", "windowMaximize", "windowClose"})
             QCOMPARE(shown(QLatin1String(button)), titleBar);
@@ -205,6 +299,103 @@ private Q_SLOTS:
         QTRY_VERIFY(drawnWithTheHighlight(tvFocus()));
         sendQuickKey(*_view, Qt::Key_Up);
         QTRY_VERIFY(within(tvFocus(), item(QStringLiteral("appHeader"))));
+    }
+
+    // A header transparent over the page's top (the detail, person, episodes
+    // and resume-history pages) takes the page colour, behind the title bar
+    // too, once the page is wheeled away from its top, and gives it up back
+    // at the top; what scrolls up never shows in the bar. The phone frame of
+    // the person and episodes pages keeps its own colour.
+    void theHeaderFillsOnceThePageScrolls_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("atTop");
+        QTest::addColumn<QString>("scrolled");
+        const QString automatic = QStringLiteral("auto");
+        const QString tv = QStringLiteral("tv");
+        QTest::newRow("detail, desktop") << "detail" << automatic << 1280 << "detailScroll"
+                                         << "none"
+                                         << "band";
+        QTest::newRow("detail, phone") << "detail" << automatic << 400 << "detailMobileLayout"
+                                       << "none"
+                                       << "band";
+        QTest::newRow("person, desktop") << "person" << automatic << 1280 << "personContent"
+                                         << "none"
+                                         << "band";
+        QTest::newRow("person, TV") << "person" << tv << 1920 << "personContent"
+                                    << "none"
+                                    << "band";
+        QTest::newRow("person, phone") << "person" << automatic << 400 << "personContent"
+                                       << "own"
+                                       << "own";
+        QTest::newRow("episodes, desktop") << "episodes" << automatic << 1280 << "episodesPageList"
+                                           << "none"
+                                           << "band";
+        QTest::newRow("episodes, TV") << "episodes" << tv << 1920 << "episodesPageList"
+                                      << "none"
+                                      << "band";
+        QTest::newRow("episodes, phone") << "episodes" << automatic << 400 << "episodesPageList"
+                                         << "own"
+                                         << "own";
+        QTest::newRow("resume history, desktop") << "resume" << automatic << 1280 << "resumeGrid"
+                                                 << "none"
+                                                 << "band";
+        QTest::newRow("resume history, phone") << "resume" << automatic << 400 << "resumeGrid"
+                                               << "none"
+                                               << "band";
+    }
+    void theHeaderFillsOnceThePageScrolls() {
+        QFETCH(QString, page);
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        QFETCH(QString, view);
+        QFETCH(QString, atTop);
+        QFETCH(QString, scrolled);
+        ProcessLayoutMode::instance().setMode(mode);
+        const QString id = idOf(page);
+        if (page == u"person")
+            installPerson(id);
+        if (page == u"episodes")
+            installLongSeasons();
+        if (page == u"resume") {
+            // Items/Resume falls under the detail pages' route, which this page does not need.
+            _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+                .reply(200, fake_items::movieList(40));
+        }
+        load(page, id, QSize(width, width > 1280 ? 1080 : 800));
+        QQuickItem* frame = frameBelow(_view->contentItem());
+        QVERIFY(frame);
+        QTRY_VERIFY(shown(view));
+        QQuickItem* scroll = item(view);
+        if (page == u"episodes")
+            QTRY_VERIFY(shown(QStringLiteral("episodesPageEpisode_0")));
+        if (page == u"resume")
+            QTRY_VERIFY(scroll->property("contentHeight").toReal() > scroll->height() + 400);
+        if (page == u"person")
+            QTRY_VERIFY(shown(QStringLiteral("personFilmography")));
+        const auto offset = [scroll] {
+            return scroll->property("contentY").toReal() - scroll->property("originY").toReal() +
+                   scroll->property("topMargin").toReal();
+        };
+        // Over the view's side margin, beside the cards (no hover layer shows).
+        const QPointF over = scroll->mapToScene(QPointF(2, scroll->height() / 2));
+        QVERIFY(wheelUntil(over, 1, [&] { return offset() <= 0.5; }));
+        QTRY_COMPARE(frame->property("headerFill").toString(), atTop);
+
+        QVERIFY(wheelUntil(over, -1, [&] { return offset() > 400; }));
+        QTRY_COMPARE(frame->property("headerFill").toString(), scrolled);
+        // The title bar, and the header below its buttons and title, show the
+        // page colour alone.
+        QQuickItem* header = qvariant_cast<QQuickItem*>(frame->property("header"));
+        const qreal extent = frame->property("headerExtent").toReal();
+        const QColor colour = AppTheme::darkBackground();
+        QVERIFY(onlyColourBetween(0, extent - header->height(), colour));
+        QVERIFY(onlyColourBetween(extent - 8, extent, colour));
+
+        QVERIFY(wheelUntil(over, 1, [&] { return offset() <= 0.5; }));
+        QTRY_COMPARE(frame->property("headerFill").toString(), atTop);
     }
 
     // The header's back button leaves the detail page; its home button

@@ -26,6 +26,9 @@ Item {
     readonly property var seasons: pageModel.seasonData
     property bool didScrollToTarget: false
     property bool headerCollapsed: false
+    // The episode list is scrolled away from its start, for the frame's
+    // header, which takes the page colour then.
+    readonly property bool scrolled: list.visible && list.contentY - list.originY + list.topMargin > 0.5
 
     EpisodesPageViewModel {
         id: pageModel

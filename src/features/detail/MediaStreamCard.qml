@@ -1,7 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import Zirv.Ui
 
-// One stream card: the heading with its icon, then one label/value line per row.
+// One stream card: the heading with its icon, then one label/value line per
+// row. A value wraps at word boundaries; a word too wide for its column comes
+// cut already (`shown`), the whole value then in a tooltip.
 Rectangle {
     id: root
     objectName: "mediaStreamCard_" + kind
@@ -67,10 +70,18 @@ Rectangle {
                     y: 3 * root.sizeFactor
                     x: root.labelColumn
                     width: parent.width - x
-                    text: parent.modelData.value
+                    text: parent.modelData.shown
                     color: EpisodePalette.streamSoft
                     font.pixelSize: Math.round(12 * Theme.textScale)
-                    wrapMode: Text.Wrap
+                    wrapMode: Text.WordWrap
+
+                    HoverHandler {
+                        id: valueHover
+                        enabled: value.parent.modelData.elided === true
+                    }
+                    ToolTip.visible: valueHover.hovered && !ResponsiveUtils.tvMode
+                    ToolTip.text: parent.modelData.value
+                    ToolTip.delay: Theme.current.tooltipWaitMs
                 }
             }
         }

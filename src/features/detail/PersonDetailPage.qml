@@ -16,8 +16,21 @@ FocusScope {
 
     property string personId
     readonly property alias viewModel: vm
+    // The content (or the skeleton) is scrolled away from its top, for the
+    // frame's header, which takes the page colour then.
+    readonly property bool scrolled: !!body.item && body.item.contentY - body.item.originY > 0.5
 
     signal detailRequested(string itemId, var item)
+
+    // Scrolls the content to its end (the tour's scrolled screen); false
+    // while the person is not shown.
+    function scrollToEnd() {
+        const view = body.item
+        if (vm.state !== "content" || !view)
+            return false
+        view.contentY = view.originY + Math.max(0, view.contentHeight - view.height)
+        return true
+    }
 
     PersonPageViewModel {
         id: vm
@@ -29,6 +42,7 @@ FocusScope {
     }
 
     Loader {
+        id: body
         anchors.fill: parent
         sourceComponent: vm.state === "content" ? content
                          : vm.state === "error" ? errorView : skeleton
@@ -39,6 +53,8 @@ FocusScope {
         id: content
         Flickable {
             objectName: "personContent"
+            // What scrolls up stays below the frame's header and title bar.
+            clip: true
             contentWidth: width
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
@@ -334,6 +350,7 @@ FocusScope {
         id: skeleton
         Flickable {
             objectName: "personSkeleton"
+            clip: true
             contentWidth: width
             contentHeight: skeletonColumn.height
             boundsBehavior: Flickable.DragOverBounds

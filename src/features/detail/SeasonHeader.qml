@@ -108,6 +108,7 @@ Item {
                 }
                 Item { width: 1; height: 6; visible: root.chips.length > 0 }
                 Flow {
+                    id: chipRow
                     objectName: "seasonHeaderChips"
                     visible: root.chips.length > 0
                     width: parent.width
@@ -117,6 +118,7 @@ Item {
                         MetaChip {
                             required property string modelData
                             label: modelData
+                            widest: chipRow.width
                         }
                     }
                 }

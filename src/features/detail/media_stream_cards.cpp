@@ -1,5 +1,9 @@
 #include "features/detail/media_stream_cards.h"
 
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 #include "core/utils/app_localizations.h"
@@ -172,6 +176,66 @@ double labelColumnWidth(const QStringList& labels, const QFont& font, double siz
                                         120 * sizeFactor);
 }
 
+double valueColumnWidth(double labelColumn, double sizeFactor) {
+    return std::max(0.0, 196 * sizeFactor - labelColumn);
+}
+
+namespace {
+
+// The pieces of `text` between the places where a line may break, as the
+// view's word wrap finds them.
+QStringList breakPieces(const QString& text) {
+    QStringList pieces;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = breaks.toNextBoundary();
+        if (end <= start || end > text.size())
+            end = text.size();
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    return pieces;
+}
+
+}  // namespace
+
+ShownValue fitValue(const QString& value, const QFont& font, double width) {
+    ShownValue shown;
+    const QFontMetricsF metrics(font);
+    const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+    static const QRegularExpression runs(QStringLiteral("\\S+|\\s+"));
+    static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]{1,5}$"));
+    static const QRegularExpression camelJoint(QStringLiteral("(?<=\\p{Ll})(?=\\p{Lu})"));
+    for (const QRegularExpressionMatch& run : runs.globalMatch(value)) {
+        const QString word = run.captured();
+        if (word.front().isSpace() || fits(word)) {
+            shown.text += word;
+            continue;
+        }
+        // Its own words in camel case, each on a line of its own if need be.
+        const QStringList parts = word.split(camelJoint);
+        if (parts.size() > 1 && std::all_of(parts.begin(), parts.end(), fits)) {
+            shown.text += parts.join(QChar(0x200B));
+            continue;
+        }
+        // Pieces the word wrap may put on lines of their own (after a
+        // hyphen or a slash, between ideographs).
+        const QStringList pieces = breakPieces(word);
+        if (pieces.size() > 1 && std::all_of(pieces.begin(), pieces.end(), fits)) {
+            shown.text += word;
+            continue;
+        }
+        // Cut to the column, and held together (a word joiner wherever the
+        // wrap could break the cut word) so that it stays on one line.
+        const Qt::TextElideMode mode =
+            extension.match(word).hasMatch() ? Qt::ElideMiddle : Qt::ElideRight;
+        shown.text += breakPieces(metrics.elidedText(word, mode, width)).join(QChar(0x2060));
+        shown.elided = true;
+    }
+    return shown;
+}
+
 }  // namespace stream_cards
 
 MediaStreamCards::MediaStreamCards(QObject* parent) : QObject(parent) {}
@@ -194,11 +258,17 @@ QVariantList MediaStreamCards::cards() const {
         return out;
     const QList<stream_cards::Card> cards =
         stream_cards::cardsOf(widgetTexts(_localeName), _item.value<domain::MediaItem>());
+    const double valueWidth = valueColumnWidth();
     for (const stream_cards::Card& card : cards) {
         QVariantList rows;
-        for (const stream_cards::Row& row : card.rows)
+        for (const stream_cards::Row& row : card.rows) {
+            const stream_cards::ShownValue shown =
+                stream_cards::fitValue(row.value, _labelFont, valueWidth);
             rows << QVariantMap{{QStringLiteral("label"), row.label},
-                                {QStringLiteral("value"), row.value}};
+                                {QStringLiteral("value"), row.value},
+                                {QStringLiteral("shown"), shown.text},
+                                {QStringLiteral("elided"), shown.elided}};
+        }
         const QString kind = card.kind == stream_cards::Kind::video   ? QStringLiteral("video")
                              : card.kind == stream_cards::Kind::audio ? QStringLiteral("audio")
                                                                       : QStringLiteral("subtitle");
@@ -233,6 +303,10 @@ double MediaStreamCards::labelColumnWidth() const {
         }
     }
     return stream_cards::labelColumnWidth(labels, _labelFont, _sizeFactor);
+}
+
+double MediaStreamCards::valueColumnWidth() const {
+    return stream_cards::valueColumnWidth(labelColumnWidth(), _sizeFactor);
 }
 
 #include "moc_media_stream_cards.cpp"

@@ -53,19 +53,38 @@ QList<Card> cardsOf(const AppLocalizations& texts, const domain::MediaItem& item
 // The label column of the cards at the size factor: 72 wide unless a label
 // needs more, never more than 120, which leaves the value 76 of the card's 196.
 double labelColumnWidth(const QStringList& labels, const QFont& font, double sizeFactor);
+// The value column beside a label column of `labelColumn`: the rest of the
+// card's 196 at the size factor.
+double valueColumnWidth(double labelColumn, double sizeFactor);
+
+// A value as its column shows it, wrapped at word boundaries. A word wider
+// than the column on its own (a codec profile, a file name, a language tag)
+// may also break where its own words meet in camel case ("Internal|Stream",
+// through a zero-width space) when each of them fits; otherwise it is cut
+// with an ellipsis to the column instead of broken apart anywhere: a file's
+// name loses its middle and keeps its extension, any other word its end.
+struct ShownValue {
+    QString text;
+    bool elided = false;
+    bool operator==(const ShownValue&) const = default;
+};
+ShownValue fitValue(const QString& value, const QFont& font, double width);
 
 }  // namespace stream_cards
 
 // The stream cards of an item (a domain::MediaItem in a QVariant) for the
-// card row: a list of {kind: "video"|"audio"|"subtitle", title, rows: [{label, value}]}.
+// card row: a list of {kind: "video"|"audio"|"subtitle", title, rows:
+// [{label, value, shown, elided}]}, `shown` being the value as its column
+// shows it.
 class MediaStreamCards : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant item READ item WRITE setItem NOTIFY changed)
     Q_PROPERTY(QString localeName READ localeName WRITE setLocaleName NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
-    // The font of the row labels and the size factor: the width of the label
-    // column, one for every card of the row so their values line up.
+    // The font of the rows (labels and values) and the size factor: the width
+    // of the label column, one for every card of the row so their values line
+    // up, and with it the values' column.
     Q_PROPERTY(QFont labelFont READ labelFont WRITE setLabelFont NOTIFY changed)
     Q_PROPERTY(double sizeFactor READ sizeFactor WRITE setSizeFactor NOTIFY changed)
     Q_PROPERTY(double labelColumnWidth READ labelColumnWidth NOTIFY changed)
@@ -82,6 +101,7 @@ public:
     double sizeFactor() const { return _sizeFactor; }
     void setSizeFactor(double factor);
     double labelColumnWidth() const;
+    double valueColumnWidth() const;
 
 Q_SIGNALS:
     void changed();

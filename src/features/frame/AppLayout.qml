@@ -25,8 +25,9 @@ Item {
     property var tabs: []
     property string currentRoute: "home"
     property bool extendBody: false
-    // The page's content is scrolled away from its start (under a header
-    // floating over the extended body).
+    // The page's content is scrolled away from its start: a header that is
+    // transparent there (over the extended body, by choice or over
+    // backdrops) takes the page colour.
     property bool bodyScrolled: false
     property var libraryAction: null
     // Three Components: home, search, settings; none outside the home page.
@@ -51,8 +52,9 @@ Item {
     // How far down the floating title bar and header reach: where a page
     // drawn under them (the extended body) starts its content.
     readonly property real headerExtent: headerColumn.y + headerColumn.height
-    readonly property bool headerFilled: FrameRules.headerFill(vm.mobileMode, layout.extendBody,
-        layout.transparentHeader, FrameState.backdropsEnabled, layout.bodyScrolled) === "own"
+    readonly property string headerFill: FrameRules.headerFill(vm.mobileMode, layout.extendBody,
+        layout.transparentHeader, FrameState.backdropsEnabled, layout.bodyScrolled)
+    readonly property bool headerFilled: headerFill !== "none"
 
     function run(action, argument) {
         if (typeof action === "function")
@@ -187,10 +189,14 @@ Item {
                 GradientStop { position: 1.0; color: "transparent" }
             }
         }
-        // The floating title bar and header take the page colour while the
-        // body is scrolled under them.
+        // The title bar and the header take the page colour as one band while
+        // the body is scrolled: over the extended body above it, in the
+        // standard frame behind the column's title bar (the page keeps its
+        // content within the body).
         Rectangle {
-            visible: layout.extendBody && layout.headerFilled
+            objectName: "headerBand"
+            visible: layout.headerFill === "band"
+            z: layout.extendBody ? 0 : -1
             width: parent.width
             height: layout.headerExtent
             color: Theme.darkBackground

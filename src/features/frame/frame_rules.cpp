@@ -75,10 +75,11 @@ bool showsBackButton(bool allowed, int routeDepth, int localDepth) {
 
 QString headerFill(bool mobileShell, bool extendBody, bool transparentHeader, bool backdrops,
                    bool bodyScrolled) {
-    const bool own = mobileShell ? false
-                   : extendBody  ? bodyScrolled
-                                 : !transparentHeader && !backdrops;
-    return own ? QStringLiteral("own") : QStringLiteral("none");
+    if (mobileShell)
+        return QStringLiteral("none");
+    if (extendBody || transparentHeader || backdrops)
+        return bodyScrolled ? QStringLiteral("band") : QStringLiteral("none");
+    return QStringLiteral("own");
 }
 
 QString tvAutofocusTarget(bool back, bool home, bool menu) {

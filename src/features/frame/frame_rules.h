@@ -34,11 +34,13 @@ QColor bottomNavBorder(const ThemeFlagValues& flags, const QColor& themeDivider)
 // The header's back button: allowed, and deeper than a page pushed directly
 // over the first route (a local drill-down counts at once).
 bool showsBackButton(bool allowed, int routeDepth, int localDepth);
-// The header's fill: "own" (the page colour) or "none". The mobile shell's
-// header has none; a header floating over an extended body has none until
-// the body is scrolled under it, so that what scrolls there does not run
-// into the logo and the buttons; in the standard frame a header without a
-// background of its own has none, nor has any while backdrops show.
+// The header's fill: "own" (the header's own page colour), "band" (the page
+// colour behind the title bar and the header as one band) or "none". The
+// mobile shell's header has none. A header that is transparent at the start
+// of the page (floating over an extended body, transparent by choice, or
+// over backdrops) has none there and takes the band once the page's body is
+// scrolled away from its start, so that what scrolls up to it or under it
+// never runs into the logo and the buttons; any other header has its own.
 QString headerFill(bool mobileShell, bool extendBody, bool transparentHeader, bool backdrops,
                    bool bodyScrolled);
 // Which of the shown left buttons takes the TV focus: "back", "home",

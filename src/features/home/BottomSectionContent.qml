@@ -129,7 +129,8 @@ Item {
                         card: "library"
                         scaleFactor: root.scale
                         cardWidth: 200 * root.scale
-                        showTitle: false
+                        // Narrowed so that the library's name fits under the picture.
+                        rowHeight: 115 * root.scale
                         showPlayButton: true
                         enableHoverActions: true
                         isLibraryCard: true

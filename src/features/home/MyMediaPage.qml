@@ -40,6 +40,7 @@ BackdropScaffold {
         title: qsTrId("homeMyMedia")
         currentRoute: "mymedia"
         transparentHeader: Backdrops.enabled
+        bodyScrolled: !!tilesLoader.item && tilesLoader.item.scrolled === true
         libraryAction: (library) => page.showLibrary(library)
 
         Item {
@@ -57,6 +58,7 @@ BackdropScaffold {
             }
 
             Loader {
+                id: tilesLoader
                 anchors.top: countLine.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
@@ -136,6 +138,8 @@ BackdropScaffold {
                 GridView {
                     id: tiles
                     objectName: "myMediaGrid"
+                    // Away from its start, for the frame's header.
+                    readonly property bool scrolled: contentY - originY + topMargin > 0.5
                     readonly property real side: body.phone ? 16 : 48
                     readonly property real available: Math.max(1, parent ? parent.width - 2 * side : 1)
                     readonly property var g: vm.grid(Window.width, available)

@@ -48,6 +48,8 @@ Item {
                 card: "library"
                 compact: root.phone
                 scaleFactor: root.scale
+                // The button form's low row: smaller tiles, the name under each.
+                rowHeight: root.rowHeight
                 onTapped: (entry) => root.libraryTapped(entry)
             }
         }

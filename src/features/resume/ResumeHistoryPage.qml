@@ -18,6 +18,9 @@ FocusScope {
     signal detailRequested(string itemId, var item)
     readonly property alias viewModel: vm
     readonly property alias grid: grid
+    // The grid is scrolled away from its start, for the frame's header,
+    // which takes the page colour then.
+    readonly property bool scrolled: grid.visible && grid.contentY - grid.originY + grid.topMargin > 0.5
 
     ResumeHistoryViewModel {
         id: vm

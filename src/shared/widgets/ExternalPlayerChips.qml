@@ -37,7 +37,13 @@ Item {
                 Rectangle {
                     id: chip
                     readonly property bool inked: focusBox.focused && ResponsiveUtils.tvMode
-                    width: inner.width + 2 * (root.mobile ? 10 : 12)
+                    readonly property real padding: root.mobile ? 10 : 12
+                    readonly property real iconSize: root.mobile ? 14 : 16
+                    // A long name is cut at the chip's widest.
+                    readonly property var fit: ControlRules.chipFit(name.implicitWidth,
+                        iconSize + inner.spacing, 2 * padding,
+                        ControlRules.playerChipWidest(root.width), false)
+                    width: inner.width + 2 * padding
                     height: root.mobile ? 30 : 34
                     radius: 8
                     color: inked ? "transparent" : players.chipFill
@@ -50,11 +56,15 @@ Item {
                         AppIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "playCircleOutline"
-                            size: root.mobile ? 14 : 16
+                            size: chip.iconSize
                             color: chip.inked ? WidgetPalette.menuFocusedText : WidgetPalette.actionGreen
                         }
                         Text {
+                            id: name
+                            objectName: "externalPlayerChipLabel"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: chip.fit.labelWidth
+                            elide: Text.ElideRight
                             text: focusBox.modelData.name
                             color: chip.inked ? WidgetPalette.menuFocusedText : players.chipText
                             font.family: Theme.font.family

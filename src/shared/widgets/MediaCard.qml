@@ -24,6 +24,9 @@ TvScaleFocus {
     property var tapAction: null
     property var playAction: null
     property real cardWidth: 150
+    // The height of the row the card stands in, when it has one: the card
+    // narrows (never widens) so that its picture and its lines fit it.
+    property real rowHeight: 0
     property string type: "poster"
     property int fit: Image.PreserveAspectCrop
     // An AppIcon name drawn in the placeholder.
@@ -52,6 +55,8 @@ TvScaleFocus {
     property var metadataChangedAction: null
 
     readonly property alias layout: layout
+    // The card's width (the picture's): `cardWidth`, or less in a low row.
+    readonly property real shownWidth: layout.shownWidth
     readonly property real pictureHeight: layout.pictureHeight
 
     focusScale: 1.1
@@ -59,18 +64,18 @@ TvScaleFocus {
 
     // The card's box: its width with a margin of 6 px left and right.
     Item {
-        width: root.cardWidth + 12
+        width: root.shownWidth + 12
         height: column.implicitHeight
 
     Column {
         id: column
         x: 6
-        width: root.cardWidth
+        width: root.shownWidth
 
         Rectangle {
             id: pictureBox
             objectName: "mediaCardPicture"
-            width: root.cardWidth
+            width: root.shownWidth
             height: layout.pictureHeight
             radius: 4
             color: MediaPalette.pictureFill
@@ -85,7 +90,7 @@ TvScaleFocus {
         }
 
         Item {
-            width: root.cardWidth
+            width: root.shownWidth
             height: lines.implicitHeight
             Column {
                 id: lines
@@ -148,6 +153,8 @@ TvScaleFocus {
             preset: root.preset
             type: root.type
             width: root.cardWidth
+            rowHeight: root.rowHeight
+            linesHeight: lines.implicitHeight
             devicePixelRatio: Screen.devicePixelRatio
             title: root.title
             subtitle: root.subtitle

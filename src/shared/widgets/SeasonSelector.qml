@@ -41,7 +41,10 @@ Item {
                 implicitHeight: box.height
                 Rectangle {
                     id: box
-                    width: label.implicitWidth + 32
+                    // A long name is cut at the chip's widest.
+                    readonly property var fit: ControlRules.chipFit(label.implicitWidth, 0, 32,
+                        ControlRules.seasonChipWidest(root.tv), false)
+                    width: fit.labelWidth + 32
                     height: label.implicitHeight + 20
                     radius: 20
                     color: highlight.focused ? "transparent"
@@ -49,7 +52,10 @@ Item {
                            : root.themedColors ? Theme.darkDivider : EpisodePalette.fixedChipFill
                     Text {
                         id: label
+                        objectName: "seasonChipLabel"
                         anchors.centerIn: parent
+                        width: box.fit.labelWidth
+                        elide: Text.ElideRight
                         text: highlight.name
                         font.pixelSize: Math.round(14 * Theme.textScale)
                         font.weight: highlight.chosen ? Font.DemiBold : Font.Normal

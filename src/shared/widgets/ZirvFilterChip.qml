@@ -6,7 +6,8 @@ import Zirv.Ui
 // colour otherwise, on the theme's card background. A tap (or in TV mode
 // Enter or Select on the focused chip) runs `selectedAction`, also when the
 // chip is already selected. With `fitContent` the content shrinks (never
-// grows) to the chip's width.
+// grows) to the chip's width; otherwise the chip grows with its label up to
+// `widest` (0: no limit) and cuts a longer label with an ellipsis.
 Item {
     id: root
 
@@ -15,6 +16,7 @@ Item {
     property bool selected: false
     property var selectedAction: null
     property bool fitContent: false
+    property real widest: 0
 
     readonly property bool tvMode: ResponsiveUtils.tvMode
     readonly property bool focused: highlight.focused
@@ -22,6 +24,11 @@ Item {
     readonly property real _padX: tvMode ? 5 : 10
     readonly property real _padY: tvMode ? 5 : 6
     readonly property real _inset: tvMode ? 2.5 : 0
+    readonly property var _fit: ControlRules.chipFit(label.implicitWidth,
+        root.icon !== "" ? icon.size + content.spacing : 0, 2 * root._padX,
+        root.fitContent ? root.width - 2 * root._inset
+                        : root.widest > 0 ? root.widest - 2 * root._inset : 0,
+        root.fitContent)
     readonly property color _content: focused ? MediaPalette.focusedContent
                                      : selected ? MediaPalette.playedGreen : Theme.darkTextSecondary
 
@@ -58,16 +65,19 @@ Item {
                 x: root._padX
                 anchors.verticalCenter: parent.verticalCenter
                 transformOrigin: Item.Left
-                scale: root.fitContent && implicitWidth > chip.width - 2 * root._padX
-                       ? Math.max(0, (chip.width - 2 * root._padX) / implicitWidth) : 1
+                scale: root._fit.scale
                 AppIcon {
+                    id: icon
                     visible: root.icon !== ""
                     name: root.icon
                     size: root.tvMode ? 20 : 16
                     color: root._content
                 }
                 Text {
+                    id: label
                     objectName: "filterChipLabel"
+                    Layout.preferredWidth: root._fit.labelWidth
+                    elide: Text.ElideRight
                     text: root.label
                     font.family: Theme.font.family
                     font.pixelSize: (root.tvMode ? 14 : 13) * Theme.textScale

@@ -23,6 +23,8 @@ Flow {
             required property int index
             objectName: "optionChip" + index
             label: ControlRules.chipLabel(root.labels, modelData)
+            // Never wider than the row.
+            widest: root.width
             selected: modelData === root.selected
             selectedAction: function() {
                 if (typeof root.selectedAction === "function")

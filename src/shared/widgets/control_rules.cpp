@@ -45,6 +45,29 @@ QString chipLabel(const QVariantMap& labels, const QVariant& option) {
     return key;
 }
 
+ChipFit chipFit(double textWidth, double beside, double padding, double widest, bool shrink) {
+    ChipFit fit{.labelWidth = std::max(0.0, textWidth)};
+    const double content = beside + fit.labelWidth;
+    if (widest <= 0 || content + padding <= widest)
+        return fit;
+    const double room = std::max(0.0, widest - padding);
+    if (shrink) {
+        fit.scale = content > 0 ? room / content : 1;
+    } else {
+        fit.labelWidth = std::max(0.0, room - beside);
+        fit.elided = true;
+    }
+    return fit;
+}
+
+double seasonChipWidest(bool tv) {
+    return tv ? 300 : 240;
+}
+
+double playerChipWidest(double rowWidth) {
+    return rowWidth > 0 ? std::min(240.0, rowWidth) : 240.0;
+}
+
 bool gradientTheme(const ThemeFlagValues& flags) {
     return flags.isWallpaperTheme();
 }
@@ -143,6 +166,15 @@ QColor ControlRules::tabsTrack(bool showBackground, bool onDark) const {
 
 QColor ControlRules::tabLabel(bool onDark) const {
     return control_rules::tabLabel(onDark, flags());
+}
+
+QVariantMap ControlRules::chipFit(double textWidth, double beside, double padding, double widest,
+                                  bool shrink) const {
+    const control_rules::ChipFit fit =
+        control_rules::chipFit(textWidth, beside, padding, widest, shrink);
+    return {{QStringLiteral("labelWidth"), fit.labelWidth},
+            {QStringLiteral("elided"), fit.elided},
+            {QStringLiteral("scale"), fit.scale}};
 }
 
 #include "moc_control_rules.cpp"

@@ -32,6 +32,27 @@ QString tileValueText(const std::optional<QString>& valueText,
 // A chip's label: the labels' text for its option, else the option's plain text.
 QString chipLabel(const QVariantMap& labels, const QVariant& option);
 
+// How a chip holds its label. A chip is its content (an icon and its gap,
+// `beside`, and the label, `textWidth`) within its `padding` (both sides
+// together), and grows with the label up to its widest (0: no limit). A
+// longer label is cut with an ellipsis to the room left; a chip that
+// shrinks to fit (a filter chip of a fixed width) scales its content down
+// to the room instead, never up, and cuts nothing.
+struct ChipFit {
+    // The label's box: its own width unless it is cut.
+    double labelWidth = 0;
+    bool elided = false;
+    // Of the content.
+    double scale = 1;
+    bool operator==(const ChipFit&) const = default;
+};
+ChipFit chipFit(double textWidth, double beside, double padding, double widest, bool shrink);
+// The widest a season chip (a server's season name) grows: 240, 300 in TV mode.
+double seasonChipWidest(bool tv);
+// The widest an external player's chip (the name the user gave it) grows:
+// 240, and never wider than its row (`rowWidth`, when known: above 0).
+double playerChipWidest(double rowWidth);
+
 // The capsule tabs' track: transparent without the background; white at 15 %
 // on the gradient themes; 0xFF272727 over dark content; else 0x80FFFFFF
 // ("appletv"), 0xFFEEEEEE ("light"), 0xFF272727.
@@ -84,6 +105,15 @@ public:
                                       double value) const;
     Q_INVOKABLE QString chipLabel(const QVariantMap& labels, const QVariant& option) const {
         return control_rules::chipLabel(labels, option);
+    }
+    // {labelWidth, elided, scale}
+    Q_INVOKABLE QVariantMap chipFit(double textWidth, double beside, double padding, double widest,
+                                    bool shrink) const;
+    Q_INVOKABLE double seasonChipWidest(bool tv) const {
+        return control_rules::seasonChipWidest(tv);
+    }
+    Q_INVOKABLE double playerChipWidest(double rowWidth) const {
+        return control_rules::playerChipWidest(rowWidth);
     }
     Q_INVOKABLE QColor tabsTrack(bool showBackground, bool onDark) const;
     Q_INVOKABLE QColor tabLabel(bool onDark) const;

@@ -70,7 +70,9 @@ CardFacts withPreset(CardFacts f) {
 
 CardLayers layersOf(const CardFacts& f) {
     CardLayers l;
-    const double width = std::max(0.0, f.width);
+    const double width =
+        widthInRow(std::max(0.0, f.width), aspectOf(f.type), f.rowHeight, f.linesHeight);
+    l.width = width;
     l.pictureHeight = width / aspectOf(f.type);
     l.decodeWidth = int(std::ceil(width * (f.devicePixelRatio > 0 ? f.devicePixelRatio : 1.0)));
     l.resumeCircle = f.type == CardType::resume && !f.enableHoverActions;
@@ -89,6 +91,12 @@ CardLayers layersOf(const CardFacts& f) {
     l.subtitleLine = f.showSubtitle && f.hasSubtitle;
     l.layerItemType = f.itemType.isEmpty() ? widgetTexts(f.localeName).commonUnknown() : f.itemType;
     return l;
+}
+
+double widthInRow(double width, double aspect, double rowHeight, double linesHeight) {
+    if (rowHeight <= 0)
+        return width;
+    return std::min(width, std::max(0.0, rowHeight - linesHeight) * aspect);
 }
 
 double placeholderIconSize(double width) {
@@ -124,6 +132,8 @@ media_card::CardFacts MediaCardLayout::facts() const {
     f.preset = media_card::presetFromName(_preset);
     f.type = media_card::cardTypeFromName(_type);
     f.width = _width;
+    f.rowHeight = _rowHeight;
+    f.linesHeight = _linesHeight;
     f.devicePixelRatio = _dpr;
     f.hasTitle = !_title.isEmpty();
     f.hasSubtitle = !_subtitle.isEmpty();

@@ -29,6 +29,10 @@ struct CardFacts {
     Preset preset = Preset::plain;
     CardType type = CardType::poster;
     double width = 0;
+    // The height of the row the card stands in (0: any) and of the lines
+    // under its picture.
+    double rowHeight = 0;
+    double linesHeight = 0;
     double devicePixelRatio = 1;
     bool hasTitle = false;
     bool hasSubtitle = false;
@@ -52,6 +56,8 @@ struct CardFacts {
 };
 
 struct CardLayers {
+    // The card's width: the one asked for, or what fits its row (widthInRow).
+    double width = 0;
     double pictureHeight = 0;
     // The picture is decoded this many pixels wide, its height following.
     int decodeWidth = 0;
@@ -78,6 +84,12 @@ struct CardLayers {
 CardFacts withPreset(CardFacts facts);
 CardLayers layersOf(const CardFacts& facts);
 
+// The width of a card asked to be `width` wide in a row `rowHeight` high (0:
+// any height): narrower, when its picture of `aspect` (width over height)
+// and the `linesHeight` of text under it would not fit the row, so that
+// they do; never wider.
+double widthInRow(double width, double aspect, double rowHeight, double linesHeight);
+
 // The placeholder icon's size: 35 % of the width, within 24..72.
 double placeholderIconSize(double width);
 
@@ -91,6 +103,8 @@ class MediaCardLayout : public QObject {
     Q_PROPERTY(QString preset MEMBER _preset NOTIFY inputsChanged)
     Q_PROPERTY(QString type MEMBER _type NOTIFY inputsChanged)
     Q_PROPERTY(double width MEMBER _width NOTIFY inputsChanged)
+    Q_PROPERTY(double rowHeight MEMBER _rowHeight NOTIFY inputsChanged)
+    Q_PROPERTY(double linesHeight MEMBER _linesHeight NOTIFY inputsChanged)
     Q_PROPERTY(double devicePixelRatio MEMBER _dpr NOTIFY inputsChanged)
     Q_PROPERTY(QString title MEMBER _title NOTIFY inputsChanged)
     Q_PROPERTY(QString subtitle MEMBER _subtitle NOTIFY inputsChanged)
@@ -110,6 +124,7 @@ class MediaCardLayout : public QObject {
     Q_PROPERTY(QString localeName MEMBER _localeName NOTIFY inputsChanged)
 
     Q_PROPERTY(double aspect READ aspect NOTIFY inputsChanged)
+    Q_PROPERTY(double shownWidth READ shownWidth NOTIFY inputsChanged)
     Q_PROPERTY(double pictureHeight READ pictureHeight NOTIFY inputsChanged)
     Q_PROPERTY(int decodeWidth READ decodeWidth NOTIFY inputsChanged)
     Q_PROPERTY(bool resumeCircle READ resumeCircle NOTIFY inputsChanged)
@@ -130,6 +145,7 @@ public:
 
     media_card::CardFacts facts() const;
     double aspect() const;
+    double shownWidth() const { return layers().width; }
     double pictureHeight() const { return layers().pictureHeight; }
     int decodeWidth() const { return layers().decodeWidth; }
     bool resumeCircle() const { return layers().resumeCircle; }
@@ -144,7 +160,7 @@ public:
     bool titleLine() const { return layers().titleLine; }
     bool subtitleLine() const { return layers().subtitleLine; }
     QString layerItemType() const { return layers().layerItemType; }
-    double placeholderIconSize() const { return media_card::placeholderIconSize(_width); }
+    double placeholderIconSize() const { return media_card::placeholderIconSize(layers().width); }
 
 Q_SIGNALS:
     void inputsChanged();
@@ -155,6 +171,8 @@ private:
     QString _preset = QStringLiteral("plain");
     QString _type = QStringLiteral("poster");
     double _width = 0;
+    double _rowHeight = 0;
+    double _linesHeight = 0;
     double _dpr = 1;
     QString _title;
     QString _subtitle;

@@ -6,8 +6,8 @@ import Zirv.Home
 
 // The root stack as the root view keeps it, with the page under test pushed
 // two pages deep (so the header's back button has somewhere to go back to):
-// "detail", "person" or "episodes"; "home" is the first page itself, in the
-// frame's logo header with its two tabs.
+// "detail", "person", "episodes" or "resume" (the resume history); "home" is
+// the first page itself, in the frame's logo header with its two tabs.
 Item {
     id: host
     width: 1280
@@ -26,7 +26,8 @@ Item {
             if (host.page === "home")
                 return
             stack.push(between)
-            stack.push(host.page === "detail" ? detail : host.page === "person" ? person : episodes)
+            stack.push(host.page === "detail" ? detail : host.page === "person" ? person
+                       : host.page === "resume" ? resume : episodes)
         })
     }
     RouteStackObserver {
@@ -67,5 +68,9 @@ Item {
     Component {
         id: episodes
         EpisodesRoute { seriesId: host.itemId }
+    }
+    Component {
+        id: resume
+        ResumeHistoryRoute {}
     }
 }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -343,6 +344,55 @@ private Q_SLOTS:
         for (QQuickItem* label : labels) {
             QVERIFY2(label->property("lineCount").toInt() == 1,
                      qPrintable(label->property("text").toString()));
+        }
+    }
+
+    // In the stream cards a value wraps at its words: a word too wide for
+    // its column breaks only where its own words meet in camel case, or is
+    // cut with an ellipsis (a file's name in its middle, keeping the
+    // extension; a codec profile at its end); nothing runs past its column.
+    void aLongWordInAStreamCardIsCutNotBroken() {
+        nlohmann::ordered_json movie = fake_detail::movieWithVersions(fake_detail::kMovie, "v1");
+        nlohmann::ordered_json& streams = movie["MediaSources"][0]["MediaStreams"];
+        for (auto& stream : streams) {
+            if (stream["Type"] == "Video")
+                stream["Profile"] = "high_throughput_444_16_intra";
+            if (stream["Type"] == "Subtitle") {
+                stream["IsExternal"] = true;
+                stream["Path"] = "/subs/The.Long.Voyage.2019.1080p.BluRay.x264.English.SDH.srt";
+            }
+        }
+        _world->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/{itemId}"))
+            .reply(200, movie);
+        load(fake_detail::kMovie, QSize(1280, 800));
+        QQuickItem* section = item(QStringLiteral("BottomMediaInfoSection"));
+        QTRY_VERIFY(shown(section));
+        QTRY_VERIFY(shown(item(QStringLiteral("mediaStreamCard_subtitle"))));
+        const auto valueOf = [&](const QString& start) -> QQuickItem* {
+            for (QQuickItem* value : findQuickItems(item(QStringLiteral("mediaStreamRow")),
+                                                    QStringLiteral("streamValue"))) {
+                if (value->property("text").toString().startsWith(start))
+                    return value;
+            }
+            return nullptr;
+        };
+        QQuickItem* file = nullptr;
+        QTRY_VERIFY((file = valueOf(QStringLiteral("The.L"))));
+        const QString fileText = file->property("text").toString();
+        QVERIFY2(fileText.contains(u'…') && fileText.endsWith(u".srt"), qPrintable(fileText));
+        QCOMPARE(file->property("lineCount").toInt(), 1);
+        QQuickItem* profile = valueOf(QStringLiteral("high_"));
+        QVERIFY(profile);
+        QVERIFY(profile->property("text").toString().endsWith(u'…'));
+        QCOMPARE(profile->property("lineCount").toInt(), 1);
+        QQuickItem* location = valueOf(QStringLiteral("Internal"));
+        QVERIFY(location);
+        QVERIFY(!location->property("text").toString().contains(u'…'));
+        QCOMPARE(location->property("lineCount").toInt(), 2);
+        for (QQuickItem* value : findQuickItems(item(QStringLiteral("mediaStreamRow")),
+                                                QStringLiteral("streamValue"))) {
+            QVERIFY2(value->property("contentWidth").toDouble() <= value->width() + 0.5,
+                     qPrintable(value->property("text").toString()));
         }
     }
 

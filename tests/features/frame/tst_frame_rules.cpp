@@ -102,7 +102,8 @@ private Q_SLOTS:
         QCOMPARE(frame::showsBackButton(allowed, routeDepth, localDepth), shown);
     }
 
-    // Content scrolled under a floating header gets the header's own fill.
+    // A header transparent at the page's start takes the page colour, behind
+    // the title bar too, once the body has scrolled; any other has its own.
     void theHeadersFill_data() {
         QTest::addColumn<bool>("mobileShell");
         QTest::addColumn<bool>("extendBody");
@@ -115,12 +116,16 @@ private Q_SLOTS:
         QTest::newRow("standard, transparent header")
             << false << false << true << false << false << "none";
         QTest::newRow("standard, scrolled") << false << false << false << false << true << "own";
+        QTest::newRow("standard, transparent header, scrolled")
+            << false << false << true << false << true << "band";
+        QTest::newRow("standard, backdrops, scrolled")
+            << false << false << false << true << true << "band";
         QTest::newRow("extended body at the top")
             << false << true << false << true << false << "none";
         QTest::newRow("extended body scrolled under it")
-            << false << true << false << true << true << "own";
+            << false << true << false << true << true << "band";
         QTest::newRow("extended body scrolled, no backdrops")
-            << false << true << false << false << true << "own";
+            << false << true << false << false << true << "band";
         QTest::newRow("mobile shell") << true << false << false << false << false << "none";
         QTest::newRow("mobile shell, scrolled") << true << false << false << false << true << "none";
     }

@@ -10,6 +10,7 @@
 
 #include "core/foundation/ordered_json.h"
 #include "core/providers/display_settings_notifier.h"
+#include "core/providers/layout_mode.h"
 #include "core/providers/locale_notifier.h"
 #include "features/home/home_fixture.h"
 #include "features/home/home_view_host.h"
@@ -51,11 +52,22 @@ class TestHomeViews : public QObject {
         return list;
     }
 
+    // The user's home sections on the server: `first`, then none.
+    void onlyTheFirstSection(const std::string& first) {
+        Json custom = Json::object();
+        custom["homesection0"] = first;
+        for (int i = 1; i < 7; ++i)
+            custom["homesection" + std::to_string(i)] = "none";
+        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
+            .reply(200, Json{{"Id", "user-1"}, {"CustomPrefs", custom}});
+    }
+
 private Q_SLOTS:
     void init() { _f.emplace(); }
     void cleanup() {
         _view.reset();
         _app.reset();
+        ProcessLayoutMode::instance().setMode(QStringLiteral("auto"));
         QVERIFY(dropHomeFixture(_f));
     }
 
@@ -121,12 +133,7 @@ private Q_SLOTS:
                                  {"LatestItemsExcludes", {"b"}},
                                  {"MyMediaExcludes", Json::array()}};
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}")).reply(200, user);
-        Json custom = Json::object();
-        custom["homesection0"] = "latestmedia";
-        for (int i = 1; i < 7; ++i)
-            custom["homesection" + std::to_string(i)] = "none";
-        _f->server.on("GET", QStringLiteral("/emby/DisplayPreferences/{id}"))
-            .reply(200, Json{{"Id", "user-1"}, {"CustomPrefs", custom}});
+        onlyTheFirstSection("latestmedia");
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/Latest"))
             .handle([](const RecordedRequest& r) {
                 return FakeReply::json(
@@ -168,6 +175,75 @@ private Q_SLOTS:
         resultOf(std::move(language));
         QTest::qWait(300);
         QCOMPARE(asked(), 6);
+    }
+
+    // Every card of the my-media row shows its library's name under its
+    // picture, whole and within the row, in both forms of the row (the
+    // buttons' row is the lower), at phone, desktop and TV sizes, and so does
+    // the showcase's compact row.
+    void everyLibraryCardShowsItsName_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        const QString standard = QStringLiteral("StandardHost.qml");
+        const QString showcase = QStringLiteral("LibraryShowcaseHost.qml");
+        const QString tiles = QStringLiteral("smalllibrarytiles");
+        const QString buttons = QStringLiteral("librarybuttons");
+        const QString automatic = QStringLiteral("auto");
+        const QString tv = QStringLiteral("tv");
+        QTest::newRow("tiles, phone") << standard << tiles << automatic << 400;
+        QTest::newRow("tiles, desktop") << standard << tiles << automatic << 1280;
+        QTest::newRow("tiles, TV") << standard << tiles << tv << 1920;
+        QTest::newRow("buttons, phone") << standard << buttons << automatic << 400;
+        QTest::newRow("buttons, desktop") << standard << buttons << automatic << 1280;
+        QTest::newRow("buttons, wide desktop") << standard << buttons << automatic << 1820;
+        QTest::newRow("buttons, TV") << standard << buttons << tv << 1920;
+        QTest::newRow("showcase, desktop") << showcase << tiles << automatic << 1280;
+        QTest::newRow("showcase, wide desktop") << showcase << buttons << automatic << 1820;
+        QTest::newRow("showcase, TV") << showcase << tiles << tv << 1920;
+    }
+    void everyLibraryCardShowsItsName() {
+        QFETCH(QString, host);
+        QFETCH(QString, form);
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        ProcessLayoutMode::instance().setMode(mode);
+        onlyTheFirstSection(form.toStdString());
+        QVERIFY(load(host));
+        _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        _view->resize(width, width > 1280 ? 1080 : 800);
+        const QString card = host == u"StandardHost.qml" ? QStringLiteral("libraryCard")
+                                                         : QStringLiteral("bottomLibraryCard");
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem* tile = nullptr;
+            QVERIFY(HomeFixture::waitUntil([&] {
+                tile = find(card + QString::number(i));
+                return tile && quickItemShown(tile);
+            }));
+            QQuickItem* name = findNamedItem(tile, QStringLiteral("mediaCardTitle"));
+            QVERIFY(name);
+            QTRY_VERIFY(quickItemShown(name));
+            QCOMPARE(name->property("text").toString(),
+                     QStringLiteral("Library ") + QChar(u'a' + i));
+            QVERIFY(!name->property("truncated").toBool());
+            // The showcase's cards have risen into their places.
+            QTRY_COMPARE(tile->opacity(), 1.0);
+            // Under the picture, inside the card and inside the row, which clips.
+            QQuickItem* picture = findNamedItem(tile, QStringLiteral("mediaCardPicture"));
+            QQuickItem* row = tile->parentItem();
+            while (row && row->objectName() != u"rowList")
+                row = row->parentItem();
+            QVERIFY(picture && row);
+            const QRectF text = name->mapRectToScene(name->boundingRect());
+            const QRectF cardBox = tile->mapRectToScene(tile->boundingRect());
+            const QRectF rowBox = row->mapRectToScene(row->boundingRect());
+            QVERIFY(text.height() > 0);
+            QVERIFY(text.top() >= picture->mapRectToScene(picture->boundingRect()).bottom());
+            QVERIFY2(cardBox.contains(text), qPrintable(QDebug::toString(text)));
+            QVERIFY2(text.bottom() <= rowBox.bottom() && text.top() >= rowBox.top(),
+                     qPrintable(QDebug::toString(text) + QDebug::toString(rowBox)));
+        }
     }
 
     void anEmptyOrFailedRowIsGoneTitleIncluded() {

@@ -85,6 +85,34 @@ private Q_SLOTS:
         QCOMPARE(control_rules::chipLabel({}, 3), QStringLiteral("3"));
     }
 
+    // A chip grows with its label up to its widest; past it the label is
+    // cut to the room beside the icon, or the content of a shrinking chip is
+    // scaled down to the room.
+    void chipFit_data() {
+        QTest::addColumn<double>("text");
+        QTest::addColumn<double>("widest");
+        QTest::addColumn<bool>("shrink");
+        QTest::addColumn<double>("labelWidth");
+        QTest::addColumn<bool>("elided");
+        QTest::addColumn<double>("scale");
+        // An icon of 16 with its gap of 5 beside the label, 24 of padding.
+        QTest::newRow("no widest") << 500.0 << 0.0 << false << 500.0 << false << 1.0;
+        QTest::newRow("up to its widest") << 155.0 << 200.0 << false << 155.0 << false << 1.0;
+        QTest::newRow("one past: cut") << 156.0 << 200.0 << false << 155.0 << true << 1.0;
+        QTest::newRow("shrinks instead") << 155.0 << 100.0 << true << 155.0 << false << 76.0 / 176;
+        QTest::newRow("a shrinking chip never grows")
+            << 20.0 << 100.0 << true << 20.0 << false << 1.0;
+        QTest::newRow("no room beside the icon") << 50.0 << 30.0 << false << 0.0 << true << 1.0;
+    }
+    void chipFit() {
+        QFETCH(double, text);
+        QFETCH(double, widest);
+        QFETCH(bool, shrink);
+        const control_rules::ChipFit fit = control_rules::chipFit(text, 21, 24, widest, shrink);
+        QTEST(fit.labelWidth, "labelWidth");
+        QTEST(fit.elided, "elided");
+        QTEST(fit.scale, "scale");
+    }
     void tabsTrack_data() {
         QTest::addColumn<QString>("theme");
         QTest::addColumn<bool>("background");

@@ -99,6 +99,26 @@ private Q_SLOTS:
         }
     }
 
+    // A season's name grows its chip up to 240 px; a longer one is cut with
+    // an ellipsis there, the chip beside it keeps its name whole.
+    void aLongSeasonNameIsCutAtTheChipsWidest() {
+        QQuickItem* seasons = find(QStringLiteral("seasons"));
+        seasons->setProperty("seasons",
+                             QStringList{QStringLiteral("Season 1"),
+                                         QStringLiteral("Season 2: The Long Voyage "
+                                                        "Home Across the Northern Sea")});
+        QQuickItem* label = nullptr;
+        QTRY_VERIFY((label = find(QStringLiteral("seasonChipLabel"),
+                                  find(QStringLiteral("seasonChip_1"), seasons))));
+        QTRY_VERIFY(label->property("truncated").toBool());
+        QCOMPARE(label->parentItem()->width(), 240.0);
+        QVERIFY(label->width() < label->implicitWidth());
+        QQuickItem* first =
+            find(QStringLiteral("seasonChipLabel"), find(QStringLiteral("seasonChip_0"), seasons));
+        QVERIFY(!first->property("truncated").toBool());
+        QCOMPARE(first->width(), first->implicitWidth());
+    }
+
     void aFailedPictureShowsTheNoImageBox() {
         QQuickItem* thumb = find(QStringLiteral("brokenThumb"));
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("episodeNoImage"), thumb) &&

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <cmath>
 
 #include "shared/widgets/media_card_rules.h"
 #include "support/test_main.h"
@@ -235,6 +236,45 @@ private Q_SLOTS:
         QVERIFY2(qAbs(l.pictureHeight - height) < 1e-9,
                  qPrintable(QString::number(l.pictureHeight)));
         QCOMPARE(l.decodeWidth, decode);
+    }
+
+    // A card in a row too low for its picture and its lines narrows until
+    // both fit; in any other row, or in none, it keeps the width asked for.
+    void aCardNarrowsToFitItsRow_data() {
+        QTest::addColumn<CardType>("type");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("rowHeight");
+        QTest::addColumn<double>("linesHeight");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("no row") << CardType::backdrop << 235.0 << 0.0 << 23.0 << 235.0;
+        QTest::newRow("the tiles' row holds it")
+            << CardType::backdrop << 235.0 << 170.0 << 23.0 << 235.0;
+        QTest::newRow("exactly as high") << CardType::backdrop << 160.0 << 113.0 << 23.0 << 160.0;
+        QTest::newRow("the buttons' row: 77 high a picture")
+            << CardType::backdrop << 235.0 << 100.0 << 23.0 << 77.0 * 16 / 9;
+        QTest::newRow("a poster in a low row")
+            << CardType::poster << 150.0 << 200.0 << 40.0 << 160.0 * 2 / 3;
+        QTest::newRow("a row lower than the lines")
+            << CardType::backdrop << 235.0 << 20.0 << 23.0 << 0.0;
+    }
+    void aCardNarrowsToFitItsRow() {
+        QFETCH(CardType, type);
+        QFETCH(double, width);
+        QFETCH(double, rowHeight);
+        QFETCH(double, linesHeight);
+        QFETCH(double, shown);
+        CardFacts f;
+        f.type = type;
+        f.width = width;
+        f.rowHeight = rowHeight;
+        f.linesHeight = linesHeight;
+        f.devicePixelRatio = 2;
+        const media_card::CardLayers l = media_card::layersOf(f);
+        QVERIFY2(qAbs(l.width - shown) < 1e-9, qPrintable(QString::number(l.width)));
+        QVERIFY(qAbs(l.pictureHeight - shown / media_card::aspectOf(type)) < 1e-9);
+        QCOMPARE(l.decodeWidth, int(std::ceil(shown * 2)));
+        if (rowHeight > 0)
+            QVERIFY(l.pictureHeight + linesHeight <= rowHeight + 1e-9 || shown == 0);
     }
 
     // The item layer names the card's type, else "Unknown" in the card's locale.
