@@ -129,8 +129,9 @@ Item {
                         card: "library"
                         scaleFactor: root.scale
                         cardWidth: 200 * root.scale
-                        // Narrowed so that the library's name fits under the picture.
-                        rowHeight: 115 * root.scale
+                        // The showcase's compact row shows the pictures only; the
+                        // name is on the card's menu and its tooltip.
+                        showTitle: false
                         showPlayButton: true
                         enableHoverActions: true
                         isLibraryCard: true

@@ -179,8 +179,8 @@ private Q_SLOTS:
 
     // Every card of the my-media row shows its library's name under its
     // picture, whole and within the row, in both forms of the row (the
-    // buttons' row is the lower), at phone, desktop and TV sizes, and so does
-    // the showcase's compact row.
+    // buttons' row is the lower), at phone, desktop and TV sizes. The
+    // showcase's compact row shows the pictures only, each whole in its row.
     void everyLibraryCardShowsItsName_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("form");
@@ -208,38 +208,46 @@ private Q_SLOTS:
         QFETCH(QString, form);
         QFETCH(QString, mode);
         QFETCH(int, width);
+        const bool named = host == u"StandardHost.qml";
         ProcessLayoutMode::instance().setMode(mode);
         onlyTheFirstSection(form.toStdString());
         QVERIFY(load(host));
         _view->setResizeMode(QQuickView::SizeRootObjectToView);
         _view->resize(width, width > 1280 ? 1080 : 800);
-        const QString card = host == u"StandardHost.qml" ? QStringLiteral("libraryCard")
-                                                         : QStringLiteral("bottomLibraryCard");
+        const QString card = named ? QStringLiteral("libraryCard")
+                                   : QStringLiteral("bottomLibraryCard");
         for (int i = 0; i < 3; ++i) {
             QQuickItem* tile = nullptr;
             QVERIFY(HomeFixture::waitUntil([&] {
                 tile = find(card + QString::number(i));
                 return tile && quickItemShown(tile);
             }));
-            QQuickItem* name = findNamedItem(tile, QStringLiteral("mediaCardTitle"));
-            QVERIFY(name);
-            QTRY_VERIFY(quickItemShown(name));
-            QCOMPARE(name->property("text").toString(),
-                     QStringLiteral("Library ") + QChar(u'a' + i));
-            QVERIFY(!name->property("truncated").toBool());
             // The showcase's cards have risen into their places.
             QTRY_COMPARE(tile->opacity(), 1.0);
-            // Under the picture, inside the card and inside the row, which clips.
             QQuickItem* picture = findNamedItem(tile, QStringLiteral("mediaCardPicture"));
             QQuickItem* row = tile->parentItem();
             while (row && row->objectName() != u"rowList")
                 row = row->parentItem();
             QVERIFY(picture && row);
+            const QRectF rowBox = row->mapRectToScene(row->boundingRect());
+            const QRectF pictureBox = picture->mapRectToScene(picture->boundingRect());
+            QQuickItem* name = findNamedItem(tile, QStringLiteral("mediaCardTitle"));
+            if (!named) {
+                QVERIFY(!name || !quickItemShown(name));
+                QVERIFY2(pictureBox.bottom() <= rowBox.bottom() && pictureBox.top() >= rowBox.top(),
+                         qPrintable(QDebug::toString(pictureBox) + QDebug::toString(rowBox)));
+                continue;
+            }
+            QVERIFY(name);
+            QTRY_VERIFY(quickItemShown(name));
+            QCOMPARE(name->property("text").toString(),
+                     QStringLiteral("Library ") + QChar(u'a' + i));
+            QVERIFY(!name->property("truncated").toBool());
+            // Under the picture, inside the card and inside the row, which clips.
             const QRectF text = name->mapRectToScene(name->boundingRect());
             const QRectF cardBox = tile->mapRectToScene(tile->boundingRect());
-            const QRectF rowBox = row->mapRectToScene(row->boundingRect());
             QVERIFY(text.height() > 0);
-            QVERIFY(text.top() >= picture->mapRectToScene(picture->boundingRect()).bottom());
+            QVERIFY(text.top() >= pictureBox.bottom());
             QVERIFY2(cardBox.contains(text), qPrintable(QDebug::toString(text)));
             QVERIFY2(text.bottom() <= rowBox.bottom() && text.top() >= rowBox.top(),
                      qPrintable(QDebug::toString(text) + QDebug::toString(rowBox)));
