@@ -111,6 +111,9 @@ function(zirv_add_test source)
     TIMEOUT 300)
   if(ZIRV_SANITIZE)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ZIRV_SANITIZE_ENVIRONMENT})
+    # The sanitizers make a test two to three times slower, and more so on a
+    # busy machine.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   endif()
 endfunction()
 

@@ -10,7 +10,7 @@
 #include <QThread>
 
 #include "app/automation.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_DECLARE_METATYPE(AutomationCommand)
 
@@ -340,5 +340,5 @@ private:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestAutomation)
+ZIRV_TEST_VIEW_MAIN(TestAutomation)
 #include "tst_automation.moc"

@@ -20,7 +20,7 @@
 #include "support/fake_items_routes.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(ZirvPlugin)
@@ -419,5 +419,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPageFrames, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestPageFrames, zirv_test::Setup::PathsAndLogger)
 #include "tst_page_frames.moc"

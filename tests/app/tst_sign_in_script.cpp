@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 #include "support/fake_auth_routes.h"
 #include "support/fake_emby_server.h"
 #include "support/quick_items.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 // A new user's first sign-in, the way a person does it: the whole app started
 // as main.cpp starts it (the same start-up steps, the same root window from
@@ -122,6 +123,11 @@ int main(int argc, char** argv) {
         fake_routes::installUserSettings(*server);
         TestSignInScript test(window, *server);
         const int failed = QTest::qExec(&test, argc, argv);
+        // The app's QML engine, and its window with it, goes when the app
+        // ends, before the application object: the textures they leave are
+        // freed right after it.
+        QObject::connect(qmlEngine(&window), &QObject::destroyed,
+                         [] { zirv_test::freeTexturesOfTheLastWindow(); });
         QTimer::singleShot(0, qApp, [failed] { QCoreApplication::exit(failed); });
     });
     const int code = startup.run();

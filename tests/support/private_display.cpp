@@ -1,5 +1,9 @@
 #include "private_display.h"
 
+#ifdef ZIRV_KEEP_GL_DRIVER
+#include <dlfcn.h>
+#endif
+
 bool PrivateDisplay::start(QString* error, const QString& geometry) {
     _server.process().setStandardErrorFile(QProcess::nullDevice());
     if (!_server.start(
@@ -26,4 +30,12 @@ void PrivateDisplay::useForThisProcess() const {
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     qunsetenv("WAYLAND_DISPLAY");
     qunsetenv("XAUTHORITY");
+#ifdef ZIRV_KEEP_GL_DRIVER
+    // Under the sanitizers: LeakSanitizer names the library of each block left
+    // at exit, when Mesa has unloaded its driver (and LLVM with it), so their
+    // blocks would come from no known library and escape their suppressions.
+    // Loaded here first and never unloaded, the driver stays in the process.
+    if (!dlopen(ZIRV_KEEP_GL_DRIVER, RTLD_NOW | RTLD_NODELETE))
+        qWarning("cannot keep the OpenGL driver loaded: %s", dlerror());
+#endif
 }

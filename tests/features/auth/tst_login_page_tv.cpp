@@ -15,7 +15,7 @@
 #include "support/pending_task.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_AuthPlugin)
@@ -168,5 +168,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestLoginPageTv)
+ZIRV_TEST_VIEW_MAIN(TestLoginPageTv)
 #include "tst_login_page_tv.moc"

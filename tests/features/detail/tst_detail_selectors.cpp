@@ -11,7 +11,7 @@
 #include "core/utils/app_localizations.h"
 #include "features/detail/detail_selectors.h"
 #include "features/detail/selector_models.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
@@ -361,5 +361,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestDetailSelectors)
+ZIRV_TEST_VIEW_MAIN(TestDetailSelectors)
 #include "tst_detail_selectors.moc"

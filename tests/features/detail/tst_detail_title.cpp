@@ -26,7 +26,7 @@
 #include "support/fake_emby_server.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
@@ -396,5 +396,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestDetailTitle, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestDetailTitle, zirv_test::Setup::PathsAndLogger)
 #include "tst_detail_title.moc"

@@ -27,7 +27,7 @@
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
 #include "support/quick_item_search.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
@@ -467,5 +467,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestDetailViews, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestDetailViews, zirv_test::Setup::PathsAndLogger)
 #include "tst_detail_views.moc"

@@ -15,7 +15,7 @@
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
 #include "support/quick_items.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_DetailPlugin)
@@ -161,5 +161,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestEpisodesViews, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestEpisodesViews, zirv_test::Setup::PathsAndLogger)
 #include "tst_episodes_views.moc"

@@ -17,7 +17,7 @@
 #include "shared/ui/app_theme.h"
 #include "shared/ui/route_depth_tracker.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
@@ -349,5 +349,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestFrameViews)
+ZIRV_TEST_VIEW_MAIN(TestFrameViews)
 #include "tst_frame_views.moc"

@@ -19,7 +19,7 @@
 #include "support/log_capture.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
@@ -265,5 +265,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPlayOnDevice)
+ZIRV_TEST_VIEW_MAIN(TestPlayOnDevice)
 #include "tst_play_on_device.moc"

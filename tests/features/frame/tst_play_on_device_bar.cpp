@@ -28,7 +28,7 @@
 #include "support/png_picture.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
@@ -450,5 +450,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPlayOnDeviceBar, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestPlayOnDeviceBar, zirv_test::Setup::PathsAndLogger)
 #include "tst_play_on_device_bar.moc"

@@ -19,7 +19,7 @@
 #include "shared/ui/app_scope.h"
 #include "support/quick_items.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_FramePlugin)
@@ -341,5 +341,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestUpdateDialog)
+ZIRV_TEST_VIEW_MAIN(TestUpdateDialog)
 #include "tst_update_dialog.moc"

@@ -14,7 +14,7 @@
 #include "features/home/home_view_host.h"
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
@@ -163,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestHeroViews, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestHeroViews, zirv_test::Setup::PathsAndLogger)
 #include "tst_hero_views.moc"

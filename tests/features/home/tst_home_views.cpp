@@ -17,7 +17,7 @@
 #include "shared/ui/app_scope.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/quick_items.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_HomePlugin)
@@ -339,5 +339,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestHomeViews, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestHomeViews, zirv_test::Setup::PathsAndLogger)
 #include "tst_home_views.moc"

@@ -10,7 +10,7 @@
 
 #include "core/providers/layout_mode.h"
 #include "support/quick_item_search.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
@@ -384,5 +384,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPlayerControlsViews)
+ZIRV_TEST_VIEW_MAIN(TestPlayerControlsViews)
 #include "tst_player_controls_views.moc"

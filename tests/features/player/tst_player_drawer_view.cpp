@@ -14,7 +14,7 @@
 #include "shared/ui/responsive_utils.h"
 #include "shared/widgets/toast_queue.h"
 #include "support/scope_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
@@ -162,5 +162,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPlayerDrawerView, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestPlayerDrawerView, zirv_test::Setup::PathsAndLogger)
 #include "tst_player_drawer_view.moc"

@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -76,6 +77,9 @@ public:
         auto releasing = FakePlayerEngine::release();
         co_await std::move(releasing);
     }
+    // Ends a release that hangs: the page's leaving, which gave up waiting for
+    // it, then goes on and deletes the engine.
+    void endHangingRelease() { _never.finish(); }
 
 private:
     std::shared_ptr<EngineLog> _log;
@@ -298,6 +302,10 @@ private Q_SLOTS:
                      .size(),
                  1);
         QCOMPARE(page->f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1);
+        // The release the page left behind ends, and the engine with it.
+        const QPointer<PlayerEngine> engine = page->engine;
+        page->engine->endHangingRelease();
+        QTRY_VERIFY(!engine);
     }
 
     void aPageRemovedWithoutLeavingSendsOneLateStop() {

@@ -6,7 +6,7 @@
 #include "features/player/launch/player_launcher.h"
 #include "shared/ui/window_facility.h"
 #include "support/log_capture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 // A player window's own window: its size is kept within the display under
 // the pointer, aspect and all, and it is centred there.
@@ -74,5 +74,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPlayerWindow, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestPlayerWindow, zirv_test::Setup::PathsAndLogger)
 #include "tst_player_window.moc"

@@ -14,7 +14,7 @@
 #include "playback_fixture.h"
 #include "shared/widgets/toast_queue.h"
 #include "support/pending_task.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_PlayerPlugin)
 
@@ -316,5 +316,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestSubtitleSearch, zirv_test::Setup::PathsAndLogger)
 #include "tst_subtitle_search.moc"

@@ -19,7 +19,7 @@
 #include "shared/ui/theme.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Zirv_StylePlugin)
@@ -165,5 +165,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestThemeStyle)
+ZIRV_TEST_VIEW_MAIN(TestThemeStyle)
 #include "tst_theme_style.moc"

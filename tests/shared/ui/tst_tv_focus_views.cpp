@@ -11,7 +11,7 @@
 
 #include "core/providers/layout_mode.h"
 #include "shared/ui/tv_focus_scroll_helper.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -262,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestTvFocusViews)
+ZIRV_TEST_VIEW_MAIN(TestTvFocusViews)
 #include "tst_tv_focus_views.moc"

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "shared/ui/window_facility.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 // The main window's full-screen switch: leaving full screen gives back the
 // state the window had before, and a switch to the state the window is in
@@ -47,5 +47,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestWindowFacility)
+ZIRV_TEST_VIEW_MAIN(TestWindowFacility)
 #include "tst_window_facility.moc"

@@ -22,7 +22,7 @@
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/pending_task.h"
 #include "support/settings_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -276,5 +276,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestBackdropScaffold, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestBackdropScaffold, zirv_test::Setup::PathsAndLogger)
 #include "tst_backdrop_scaffold.moc"

@@ -9,7 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/providers/layout_mode.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -217,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestDropdownViews)
+ZIRV_TEST_VIEW_MAIN(TestDropdownViews)
 #include "tst_dropdown_views.moc"

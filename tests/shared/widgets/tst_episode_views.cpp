@@ -8,7 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "core/utils/app_localizations.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -147,5 +147,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestEpisodeViews)
+ZIRV_TEST_VIEW_MAIN(TestEpisodeViews)
 #include "tst_episode_views.moc"

@@ -24,7 +24,7 @@
 #include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/sign_in_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -644,5 +644,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestItemWidgets)
+ZIRV_TEST_VIEW_MAIN(TestItemWidgets)
 #include "tst_item_widgets.moc"

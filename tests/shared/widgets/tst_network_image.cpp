@@ -27,7 +27,7 @@
 #include "support/pending_task.h"
 #include "support/png_picture.h"
 #include "support/settings_fixture.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -265,5 +265,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestNetworkImage, zirv_test::Setup::PathsAndLogger)
+ZIRV_TEST_VIEW_MAIN(TestNetworkImage, zirv_test::Setup::PathsAndLogger)
 #include "tst_network_image.moc"

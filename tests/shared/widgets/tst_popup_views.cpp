@@ -12,7 +12,7 @@
 #include "core/providers/layout_mode.h"
 #include "shared/widgets/popup_stack.h"
 #include "shared/widgets/widget_palette.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -488,5 +488,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestPopupViews)
+ZIRV_TEST_VIEW_MAIN(TestPopupViews)
 #include "tst_popup_views.moc"

@@ -9,7 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "shared/widgets/shimmer_painter.h"
-#include "support/test_main.h"
+#include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
 
@@ -105,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-ZIRV_TEST_GUI_MAIN(TestShimmer)
+ZIRV_TEST_VIEW_MAIN(TestShimmer)
 #include "tst_shimmer.moc"
