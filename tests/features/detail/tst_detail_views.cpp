@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -97,6 +98,26 @@ class TestDetailViews : public QObject {
     QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
     // Also in the window's layers over the page (popups).
     QQuickItem* anywhere(const QString& name) const { return findItem(_view->contentItem(), name); }
+    // Where `item` lies in the window once the next frame is drawn, if it
+    // lies there before that frame too: the layouts have placed it (they do
+    // before each frame) and nothing loading has moved it since. None when
+    // it moved, or when no frame came.
+    std::optional<QPointF> settledAt(QQuickItem* item) {
+        const QPointF before = item->mapToScene(QPointF(0, 0));
+        QSignalSpy drawn(_view.get(), &QQuickWindow::frameSwapped);
+        _view->update();
+        if (!drawn.wait(5000))
+            return std::nullopt;
+        const QPointF after = item->mapToScene(QPointF(0, 0));
+        return after == before ? std::optional<QPointF>(after) : std::nullopt;
+    }
+    // Revealed by `section`, and settled inside the window `height` high.
+    bool revealedInside(QQuickItem* section, QQuickItem* item, double height) {
+        QVariant revealed;
+        QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, revealed));
+        const std::optional<QPointF> at = settledAt(item);
+        return revealed.toBool() && at && insideWindow(item, height);
+    }
     PopupStack* popups() const {
         return _view->engine()->singletonInstance<PopupStack*>(
             qmlTypeId("Zirv.Ui", 1, 0, "PopupStack"));
@@ -293,18 +314,12 @@ private Q_SLOTS:
         QCOMPARE(item(QStringLiteral("streamScrollLeft")) != nullptr, width >= 1024);
 
         // A chip is pressed once its section, scrolled into view, shows it
-        // inside the window: sections still loading above move it, so the
-        // section is revealed again until it does.
+        // inside the window and stays: sections still loading above move it,
+        // so the section is revealed again until it does.
         const auto tap = [&](const QString& name) {
             QQuickItem* chip = item(name);
             QVERIFY2(chip, qPrintable(name));
-            const auto inWindow = [&] {
-                QVariant revealed;
-                QMetaObject::invokeMethod(section, "revealInView",
-                                          Q_RETURN_ARG(QVariant, revealed));
-                return revealed.toBool() && insideWindow(chip, 800);
-            };
-            QTRY_VERIFY(inWindow());
+            QTRY_VERIFY(revealedInside(section, chip, 800));
             clickCentre(_view.get(), chip);
         };
         QSignalSpy library(viewModel(), &DetailPageViewModel::filteredLibraryRequested);
@@ -348,11 +363,10 @@ private Q_SLOTS:
         QQuickItem* layout = item(QStringLiteral("detailMobileLayout"));
         QQuickItem* heading = item(QStringLiteral("mediaInfoHeading"));
         const auto revealed = [&] {
-            QVariant done;
-            QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, done));
+            if (!revealedInside(section, heading, 500))
+                return false;
             const double y = heading->mapToItem(root, QPointF(0, 0)).y();
-            return done.toBool() && layout->property("contentY").toDouble() > 48 && y >= 56 &&
-                   y < 500;
+            return layout->property("contentY").toDouble() > 48 && y >= 56;
         };
         QTRY_VERIFY(revealed());
         QTRY_VERIFY(band->isVisible());
@@ -431,7 +445,7 @@ private Q_SLOTS:
                              QStringLiteral("-s1e1/PlaybackInfo");
         QTRY_VERIFY(!_world->server.requestsTo(info).isEmpty());
         QQuickItem* title = item(QStringLiteral("seasonsTitle"));
-        QTRY_VERIFY(shown(title) && insideWindow(title, 800));
+        QTRY_VERIFY(shown(title) && revealedInside(section, title, 800));
         clickCentre(_view.get(), title);
         QTRY_COMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), fake_detail::kSeries);
