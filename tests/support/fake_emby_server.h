@@ -75,8 +75,6 @@ class ReplyHold {
 public:
     void release();
     bool isReleased() const { return _released; }
-    // Requests whose reply waits for the release.
-    int waiting() const { return int(_waiting.size()); }
 
 private:
     friend class FakeEmbyServer;
