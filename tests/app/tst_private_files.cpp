@@ -57,6 +57,21 @@ class TestPrivateFiles : public QObject {
             return reply;
         }
 
+        // Asks for the property until it has `value`; false when it does not
+        // within `timeoutMs`.
+        bool waitForProperty(const char* objectName, const char* name, const QJsonValue& value,
+                             int timeoutMs = 30000) {
+            const QJsonObject ask{{"cmd", "property"}, {"objectName", objectName}, {"name", name}};
+            QDeadlineTimer deadline(timeoutMs);
+            while (!deadline.hasExpired()) {
+                const std::optional<QJsonObject> reply = send(ask);
+                if (reply && reply->value(QLatin1String("value")) == value)
+                    return true;
+                QTest::qWait(20);
+            }
+            return false;
+        }
+
     private:
         QLocalSocket _socket;
     };
@@ -145,15 +160,10 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QString::fromUtf8(QJsonDocument(step).toJson() + log.readAll().right(6000))));
             }
         }
-        // A click while the page still slides in can miss the button (and one
-        // that has just opened the player finds the button gone).
-        bool playing = false;
-        for (int i = 0; i < 5 && !playing; ++i) {
-            channel.send(click("detailPlayButton"));
-            playing = channel.send({{"cmd", "wait"}, {"objectName", "playerPage"}, {"timeoutMs", 5000}})
-                          .has_value();
-        }
-        QVERIFY(playing);
+        // A click while the page still slides in misses the button.
+        QVERIFY(channel.waitForProperty("rootNavigator", "busy", false));
+        QVERIFY(channel.send(click("detailPlayButton")));
+        QVERIFY(channel.send(wait("playerPage")));
         QTRY_VERIFY_WITH_TIMEOUT(server.lastRequest("/emby/Sessions/Playing").has_value(), 20000);
         QVERIFY(server.lastRequest("/emby/Users/AuthenticateByName").has_value());
         channel.send({{"cmd", "quit"}});

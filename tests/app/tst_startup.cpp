@@ -64,12 +64,22 @@ class TestStartup : public QObject {
         for (const pid_t pid : found)
             ::kill(pid, SIGTERM);
         for (const pid_t pid : found) {
-            const QString alive = QStringLiteral("/proc/%1").arg(pid);
-            for (int i = 0; i < 100 && QFile::exists(alive); ++i)
+            for (int i = 0; i < 100 && running(pid); ++i)
                 QTest::qWait(50);
-            if (QFile::exists(alive))
+            if (running(pid))
                 ::kill(pid, SIGKILL);
         }
+    }
+    // Not ended yet. A window whose parent went before it ends as a zombie of
+    // the system's first process, which may take its time to reap it.
+    static bool running(pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the name may hold spaces and parentheses.
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        return end < 0 || line.mid(end + 2, 1) != "Z";
     }
 
     static QProcessEnvironment baseEnvironment(const QString& tmp) {
@@ -297,8 +307,9 @@ private Q_SLOTS:
         main.start(QStringLiteral(ZIRV_EXECUTABLE), QStringList{});
         QVERIFY(main.waitForStarted());
         const QString logs = appData.path() + "/zirv";
-        QTRY_VERIFY_WITH_TIMEOUT(logText(logs).contains(QStringLiteral("缓存格式更新")), 20000);
-        QTest::qWait(300);  // the bridge listens once the root view is up
+        // The main window serves the channel once its root view is up.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(appData.path() + QStringLiteral("/zirv.open_file")), 20000);
 
         QProcess second;
         second.setProcessEnvironment(env);

@@ -581,6 +581,7 @@ void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) 
 
     if (reply.hang)
         return;
+    std::shared_ptr<ReplyHold> hold = std::exchange(reply.hold, nullptr);
     QPointer<QTcpSocket> guard(socket);
     auto answer = [this, guard, reply] {
         if (!guard)
@@ -591,11 +592,28 @@ void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) 
         }
         writeReply(guard, reply);
     };
-    if (reply.delayMs > 0) {
-        QTimer::singleShot(reply.delayMs, this, answer);
-    } else {
-        answer();
+    auto send = [this, answer, delayMs = reply.delayMs] {
+        if (delayMs > 0) {
+            QTimer::singleShot(delayMs, this, answer);
+        } else {
+            answer();
+        }
+    };
+    if (hold && !hold->isReleased()) {
+        hold->_waiting.append([server = QPointer<FakeEmbyServer>(this), send] {
+            if (server)
+                send();
+        });
+        return;
     }
+    send();
+}
+
+void ReplyHold::release() {
+    _released = true;
+    const QList<std::function<void()>> waiting = std::exchange(_waiting, {});
+    for (const std::function<void()>& send : waiting)
+        send();
 }
 
 void FakeEmbyServer::writeReply(QTcpSocket* socket, const FakeReply& reply) {

@@ -67,6 +67,21 @@ struct FakeSession {
     nlohmann::ordered_json toJson() const;
 };
 
+// Holds back the replies scripted with FakeReply::heldBy() until the test
+// lets them go: each request is logged when it comes, and its reply goes at
+// release() (after its own delay, if it has one). A request that comes after
+// the release is answered at once.
+class ReplyHold {
+public:
+    void release();
+    bool isReleased() const { return _released; }
+
+private:
+    friend class FakeEmbyServer;
+    bool _released = false;
+    QList<std::function<void()>> _waiting;
+};
+
 // One scripted reply.
 struct FakeReply {
     int status = 200;
@@ -90,6 +105,8 @@ struct FakeReply {
     // With bodyCutAt: keep the connection open after those bytes instead of
     // closing it (a stream that stalls: the client waits for the rest).
     bool holdAfterCut = false;
+    // Sent only once this is released.
+    std::shared_ptr<ReplyHold> hold;
 
     static FakeReply json(int status, const nlohmann::ordered_json& body);
     // A JSON body given as raw text, sent as it stands.
@@ -108,6 +125,10 @@ struct FakeReply {
 
     FakeReply& withDelay(int ms) {
         delayMs = ms;
+        return *this;
+    }
+    FakeReply& heldBy(std::shared_ptr<ReplyHold> until) {
+        hold = std::move(until);
         return *this;
     }
     FakeReply& withBodyHeldAt(qsizetype bytes) {

@@ -5,11 +5,15 @@
 
 #include "core/utils/clock.h"
 
-ToastQueue::ToastQueue(Clock& clock, QObject* parent)
-    : QObject(parent),
-      _clock(clock),
-      _durationTimer(clock.createTimer()),
-      _gapTimer(clock.createTimer()) {
+ToastQueue::ToastQueue(Clock& clock, QObject* parent) : QObject(parent), _clock(&clock) {
+    makeTimers();
+}
+
+ToastQueue::~ToastQueue() = default;
+
+void ToastQueue::makeTimers() {
+    _durationTimer = _clock->createTimer();
+    _gapTimer = _clock->createTimer();
     _durationTimer->setSingleShot(true);
     _gapTimer->setSingleShot(true);
     // One duration timer serves every toast: a toast that went early (its
@@ -18,7 +22,18 @@ ToastQueue::ToastQueue(Clock& clock, QObject* parent)
     connect(_gapTimer.get(), &Timer::timeout, this, &ToastQueue::showNext);
 }
 
-ToastQueue::~ToastQueue() = default;
+void ToastQueue::setClock(Clock& clock) {
+    if (&clock == _clock)
+        return;
+    const bool showingOne = _durationTimer->isActive();
+    const bool inGap = _gapTimer->isActive();
+    _clock = &clock;
+    makeTimers();
+    if (showingOne)
+        _durationTimer->start(_current->duration);
+    if (inGap)
+        _gapTimer->start(kGap);
+}
 
 ToastQueue& ToastQueue::instance() {
     static ToastQueue* queue = new ToastQueue(Clock::system());

@@ -29,8 +29,9 @@ struct ToastEntry {
 // The app's toasts, one at a time in the order asked for, each for its own
 // duration, with 100 ms between two. Equal messages are neither merged nor
 // dropped: callers ask once per occurrence. The time runs on the injected
-// clock. One window-level layer (ToastLayer) draws the current toast, so a
-// toast whose caller has closed still shows.
+// clock (the process's queue on the system clock until another is set). One
+// window-level layer (ToastLayer) draws the current toast, so a toast whose
+// caller has closed still shows.
 //
 // Cycle: idle → showing → gap (100 ms, still busy) → showing the next, or
 // idle when nothing waits. A toast asked for while busy only queues.
@@ -69,6 +70,10 @@ public:
     // once and the toast goes at once. A stale serial does nothing.
     Q_INVOKABLE void triggerAction(int serial);
 
+    // Paces the toasts on `clock` from now on. The toast showing, or the gap
+    // after one, starts over on it; the toasts waiting keep their turn.
+    void setClock(Clock& clock);
+
     bool showing() const { return _current != nullptr; }
     bool busy() const { return _busy; }
     int serial() const { return _serial; }
@@ -84,10 +89,11 @@ Q_SIGNALS:
     void waitingChanged();
 
 private:
+    void makeTimers();
     void showNext();
     void removeCurrent();
 
-    Clock& _clock;
+    Clock* _clock;
     QList<ToastEntry> _queue;
     std::unique_ptr<ToastEntry> _current;
     bool _busy = false;

@@ -381,13 +381,15 @@ private Q_SLOTS:
 
     // A refresh while the build waits for its own request is skipped, not queued.
     void aRefreshDuringTheBuildIsSkipped() {
+        auto hold = std::make_shared<ReplyHold>();
         f().server.on("GET", kViewsRoute)
-            .reply(FakeReply::json(200, viewsReply({"a"})).withDelay(300));
+            .reply(FakeReply::json(200, viewsReply({"a"})).heldBy(hold));
         LogCapture log;
         LibrariesNotifier& libraries = scope().read(librariesProvider);
         QVERIFY(libraries.buildInFlight());
         resultOf(libraries.refresh());
         QCOMPARE(log.linesContaining("libraries: build API 尚未完成，跳过本次 refresh").size(), 1);
+        hold->release();
         QVERIFY(F::waitUntil([&] { return !libraries.buildInFlight(); }));
         QCOMPARE(idsOf(*libraries.currentList()), QStringList{"a"});
         QCOMPARE(f().requestsTo(f().userPath("/Views")), 1);
@@ -398,13 +400,15 @@ private Q_SLOTS:
     void anOlderReplyNeverWins() {
         ResumeItemsNotifier& resume = scope().read(resumeItemsProvider);
         QVERIFY(F::waitUntil([&] { return !resume.isLoading(); }));
+        auto hold = std::make_shared<ReplyHold>();
         f().server.on("GET", kResumeRoute)
-            .sequence({FakeReply::json(200, itemsReply({"old"})).withDelay(1500),
+            .sequence({FakeReply::json(200, itemsReply({"old"})).heldBy(hold),
                        FakeReply::json(200, itemsReply({"new"}))});
         auto older = startVoid(resume.refresh());
         QVERIFY(F::waitUntil([&] { return f().requestsTo(f().userPath("/Items/Resume")) == 2; }));
         resultOf(resume.refresh());
         QCOMPARE(idsOf(*resume.currentList()), QStringList{"new"});
+        hold->release();
         QVERIFY(older.wait());
         QVERIFY(!older.failed());
         QCOMPARE(idsOf(*resume.currentList()), QStringList{"new"});
@@ -635,11 +639,12 @@ private Q_SLOTS:
             f().storeText(row.base, row.stored({"a", "b"}));
         else if (stored == QLatin1String("unreadable"))
             f().storeText(row.base, QStringLiteral("[{\"Id\":"));
+        auto hold = std::make_shared<ReplyHold>();
         if (server == QLatin1String("fails"))
             f().server.on("GET", row.route).reply(FakeReply::empty(500));
         else if (server == QLatin1String("slow"))
             f().server.on("GET", row.route)
-                .reply(FakeReply::json(200, row.reply({"a"})).withDelay(300));
+                .reply(FakeReply::json(200, row.reply({"a"})).heldBy(hold));
         else
             f().server.on("GET", row.route).reply(200, row.reply({"a", "b"}));
         LogCapture log;
@@ -648,6 +653,7 @@ private Q_SLOTS:
             QVERIFY(row.busy(scope()));
             resultOf(row.refresh(scope()));
         }
+        hold->release();
         QVERIFY(settled(row));
         for (const QString& line : lines)
             QVERIFY2(log.linesContaining(line).size() == 1,
@@ -778,11 +784,13 @@ private Q_SLOTS:
         FutureItemsRow& row = scope().read(nextUpRowProvider);
         QVERIFY(F::waitUntil([&] { return row.items()->count() == 1; }));
         f().signIn(QStringLiteral("user-2"), QStringLiteral("token-2"));
+        auto hold = std::make_shared<ReplyHold>();
         f().server.on("GET", kNextUpRoute)
-            .reply(FakeReply::json(200, itemsReply({"b1", "b2"})).withDelay(200));
+            .reply(FakeReply::json(200, itemsReply({"b1", "b2"})).heldBy(hold));
         row.invalidate();
         QVERIFY(row.isLoading());
         QCOMPARE(row.items()->count(), 0);
+        hold->release();
         QVERIFY(F::waitUntil([&] { return row.items()->count() == 2; }));
         QCOMPARE(row.items()->items().first().id, QStringLiteral("b1"));
     }
@@ -865,13 +873,18 @@ private Q_SLOTS:
         QFETCH(QString, rowName);
         const ShapeBRow row = shapeB(rowName);
         f().storeText(row.base, itemsText({"a"}));
+        auto hold = std::make_shared<ReplyHold>();
         f().server.on("GET", row.route)
-            .sequence({FakeReply::json(200, itemsReply({"old"})).withDelay(1500),
+            .sequence({FakeReply::json(200, itemsReply({"old"})).heldBy(hold),
                        FakeReply::json(200, itemsReply({"new"}))});
         QSignalSpy refreshes(&flags(), &HomeRowFlags::refreshEnded);
         FutureSlot<Items>& slot = scope().read(*row.provider);
         QVERIFY(F::waitUntil([&] { return f().requestsTo(row.path) == 1; }));
         scope().invalidate(*row.provider);
+        QVERIFY(F::waitUntil([&] { return refreshes.count() == 1 && !slot.isLoading(); }));
+        QCOMPARE(idsOf(*slot.state().value), QStringList{"new"});
+        // The older reply comes back last.
+        hold->release();
         QVERIFY(F::waitUntil([&] { return refreshes.count() == 2 && !slot.isLoading(); }));
 
         QCOMPARE(idsOf(*slot.state().value), QStringList{"new"});

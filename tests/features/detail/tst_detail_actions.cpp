@@ -142,7 +142,7 @@ private Q_SLOTS:
     // toast says what was done.
     void episodePlayedToggle() {
         markRoutes(200);
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         EpisodePage opened = openEpisodePage();
         QTRY_VERIFY(ready(opened));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
@@ -160,14 +160,14 @@ private Q_SLOTS:
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/PlayedItems/") + id), 1);
         QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).played);
         QVERIFY(requests("GET", episodesPath) <= listRequests + 1);
-        QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Mark as Played")));
+        QTRY_VERIFY(toasts.allShown().contains(QStringLiteral("Mark as Played")));
     }
 
     // A favourite: the mark is sent and kept, the favourites lists reload
     // and "Add to Favorites" shows.
     void episodeFavoriteToggle() {
         markRoutes(200);
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         EpisodePage opened = openEpisodePage();
         QTRY_VERIFY(ready(opened));
         const QString id = fake_detail::kSeries + QStringLiteral("-s1e2");
@@ -177,16 +177,26 @@ private Q_SLOTS:
         const QString episodesPath =
             QStringLiteral("/emby/Shows/") + fake_detail::kSeries + QStringLiteral("/Episodes");
         const int listRequests = requests("GET", episodesPath);
+        // The list's build under way when the server is asked again: a later
+        // one is built from that reply.
+        std::optional<quint64> buildAsked;
+        QObject watching;
+        connect(&_world->server, &FakeEmbyServer::requestReceived, &watching,
+                [&](const RecordedRequest& r) {
+                    if (r.method == "GET" && r.path() == episodesPath)
+                        buildAsked = opened.list->generation();
+                });
         opened.page->toggleEpisodeFavorite(*opened.episode(id));
         QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/FavoriteItems/") + id), 1);
         QTRY_VERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
         // The favourites lists are asked again.
         QTRY_VERIFY(favourites->generation() > before);
-        QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Add to Favorites")));
+        QTRY_VERIFY(toasts.allShown().contains(QStringLiteral("Add to Favorites")));
         // The list asked again carries the server's mark; the episode keeps it
         // once that reply is in.
         QTRY_VERIFY(requests("GET", episodesPath) > listRequests);
-        QTest::qWait(200);
+        QVERIFY(buildAsked);
+        QTRY_VERIFY(opened.list->generation() > *buildAsked && !opened.list->isLoading());
         QVERIFY(opened.episode(id).value_or(domain::Episode{}).isFavorite);
     }
 
@@ -194,14 +204,14 @@ private Q_SLOTS:
     // logged, nothing on the error channel, the list unchanged.
     void episodeToggleRefused() {
         markRoutes(500);
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         EpisodePage opened = openEpisodePage();
         QTRY_VERIFY(ready(opened));
         QSignalSpy posted(&scope().read(networkErrorProvider), &NetworkErrorNotifier::posted);
         LogCapture logs;
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
         opened.page->toggleEpisodePlayed(*opened.episode(id));
-        QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Load Failed: Mark as Played")));
+        QTRY_VERIFY(toasts.allShown().contains(QStringLiteral("Load Failed: Mark as Played")));
         QCOMPARE(posted.size(), 0);
         // The client's own request line aside, the page logs nothing.
         QVERIFY2(!logs.lines().join(u'\n').contains(QStringLiteral("[UI]")),
@@ -325,19 +335,19 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         DetailLinkActions actions;
         const QString web = QStringLiteral("https://www.imdb.com/title/tt0000001");
         actions.copy(web);
         QCOMPARE(QGuiApplication::clipboard()->text(), web);
-        QTRY_VERIFY(toasts.shown.contains(QStringLiteral("Copied")));
+        QCOMPARE(toasts.shown, QStringList{QStringLiteral("Copied")});
         QVERIFY(actions.open(web));
         QCOMPARE(opened, QList<QUrl>{QUrl(web)});
         QVERIFY(!actions.open(QStringLiteral("smb://h/x")));
         QCOMPARE(opened.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(toasts.shown.contains(QStringLiteral(
-                                     "Failed to open link: Cannot open link: smb://h/x")),
-                                 8000);
+        QCOMPARE(toasts.allShown(),
+                 (QStringList{QStringLiteral("Copied"),
+                              QStringLiteral("Failed to open link: Cannot open link: smb://h/x")}));
     }
 
     // The similar list follows the series of an episode; a change on a card

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,6 +24,7 @@
 #include "features/detail/detail_page_view_model.h"
 #include "platform/url_opener.h"
 #include "shared/ui/app_scope.h"
+#include "shared/widgets/popup_stack.h"
 #include "shared/widgets/zirv_image_provider.h"
 #include "support/fake_detail_routes.h"
 #include "support/pending_task.h"
@@ -57,6 +59,21 @@ bool shown(QQuickItem* item) {
     return item != nullptr;
 }
 
+// Shown at full opacity: no fade (a popup's entry) runs over it any more.
+bool opaque(QQuickItem* item) {
+    for (QQuickItem* i = item; i; i = i->parentItem()) {
+        if (!i->isVisible() || i->opacity() < 1.0)
+            return false;
+    }
+    return item != nullptr;
+}
+
+// Its whole height inside a window `height` high.
+bool insideWindow(QQuickItem* item, double height) {
+    const double top = item->mapToScene(QPointF(0, 0)).y();
+    return top >= 0 && top + item->height() <= height;
+}
+
 }  // namespace
 
 // The detail page's views over the view model: the layout and frame each
@@ -82,6 +99,30 @@ class TestDetailViews : public QObject {
     QQuickItem* item(const QString& name) const { return findItem(_view->rootObject(), name); }
     // Also in the window's layers over the page (popups).
     QQuickItem* anywhere(const QString& name) const { return findItem(_view->contentItem(), name); }
+    // Where `item` lies in the window once the next frame is drawn, if it
+    // lies there before that frame too: the layouts have placed it (they do
+    // before each frame) and nothing loading has moved it since. None when
+    // it moved, or when no frame came.
+    std::optional<QPointF> settledAt(QQuickItem* item) {
+        const QPointF before = item->mapToScene(QPointF(0, 0));
+        QSignalSpy drawn(_view.get(), &QQuickWindow::frameSwapped);
+        _view->update();
+        if (!drawn.wait(5000))
+            return std::nullopt;
+        const QPointF after = item->mapToScene(QPointF(0, 0));
+        return after == before ? std::optional<QPointF>(after) : std::nullopt;
+    }
+    // Revealed by `section`, and settled inside the window `height` high.
+    bool revealedInside(QQuickItem* section, QQuickItem* item, double height) {
+        QVariant revealed;
+        QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, revealed));
+        const std::optional<QPointF> at = settledAt(item);
+        return revealed.toBool() && at && insideWindow(item, height);
+    }
+    PopupStack* popups() const {
+        return _view->engine()->singletonInstance<PopupStack*>(
+            qmlTypeId("Zirv.Ui", 1, 0, "PopupStack"));
+    }
     DetailPageViewModel* viewModel() const {
         return _view->rootObject()->findChild<DetailPageViewModel*>();
     }
@@ -165,11 +206,15 @@ private Q_SLOTS:
     // the layer over it.
     void plainBackground() {
         load(fake_detail::kPlain, QSize(1280, 800));
-        QTest::qWait(100);
-        const QImage frame = _view->grabWindow();
         // (The bottom's middle holds the stream cards: the left margin beside them.)
-        for (const QPoint at : {QPoint(1270, 790), QPoint(1270, 10), QPoint(20, 780)})
-            QCOMPARE(QColor(frame.pixel(at)).name(QColor::HexArgb), "#ff151515");
+        const auto colours = [this] {
+            const QImage frame = _view->grabWindow();
+            QStringList out;
+            for (const QPoint at : {QPoint(1270, 790), QPoint(1270, 10), QPoint(20, 780)})
+                out << QColor(frame.pixel(at)).name(QColor::HexArgb);
+            return out;
+        };
+        QTRY_COMPARE(colours(), QStringList(3, QStringLiteral("#ff151515")));
     }
 
     // Phone widths with the setting on: the poster background; from 600 px
@@ -241,7 +286,7 @@ private Q_SLOTS:
             QTRY_COMPARE(meta->y(), above->y() + above->height() + logoGap + 8);
         QQuickItem* fill = item(QStringLiteral("posterBackgroundFill"));
         if (itemId == fake_detail::kPosterless) {
-            QTest::qWait(200);
+            // Without a poster nothing is fetched: the colour is there at once.
             QCOMPARE(fill->property("color").value<QColor>().rgba(), 0xFF151515u);
             QVERIFY(item(QStringLiteral("posterBackgroundPicture"))
                         ->property("imageUrl")
@@ -269,20 +314,13 @@ private Q_SLOTS:
         QCOMPARE(item(QStringLiteral("streamScrollRight")) != nullptr, width >= 1024);
         QCOMPARE(item(QStringLiteral("streamScrollLeft")) != nullptr, width >= 1024);
 
-        // The page settles (sections load above) before a chip is pressed.
+        // A chip is pressed once its section, scrolled into view, shows it
+        // inside the window and stays: sections still loading above move it,
+        // so the section is revealed again until it does.
         const auto tap = [&](const QString& name) {
             QQuickItem* chip = item(name);
             QVERIFY2(chip, qPrintable(name));
-            const auto inWindow = [&] {
-                QVariant revealed;
-                QMetaObject::invokeMethod(section, "revealInView",
-                                          Q_RETURN_ARG(QVariant, revealed));
-                QTest::qWait(100);
-                const QPointF at = chip->mapToScene(QPointF(chip->width() / 2, 0));
-                return revealed.toBool() && at.y() > 0 && at.y() + chip->height() < 800 &&
-                       chip->mapToScene(QPointF(chip->width() / 2, 0)) == at;
-            };
-            QTRY_VERIFY(inWindow());
+            QTRY_VERIFY(revealedInside(section, chip, 800));
             clickCentre(_view.get(), chip);
         };
         QSignalSpy library(viewModel(), &DetailPageViewModel::filteredLibraryRequested);
@@ -322,24 +360,21 @@ private Q_SLOTS:
         QQuickItem* section = item(QStringLiteral("BottomMediaInfoSection"));
         QTRY_VERIFY(shown(section));
         QTRY_VERIFY(shown(item(QStringLiteral("mediaStreamRow"))));
-        // The page settles (sections load above) before it stays scrolled.
+        // Revealed again until it stays: sections still loading above move it.
         QQuickItem* layout = item(QStringLiteral("detailMobileLayout"));
         QQuickItem* heading = item(QStringLiteral("mediaInfoHeading"));
         const auto revealed = [&] {
-            QVariant done;
-            QMetaObject::invokeMethod(section, "revealInView", Q_RETURN_ARG(QVariant, done));
-            QTest::qWait(100);
+            if (!revealedInside(section, heading, 500))
+                return false;
             const double y = heading->mapToItem(root, QPointF(0, 0)).y();
-            return done.toBool() && layout->property("contentY").toDouble() > 48 && y >= 56 &&
-                   y < 500;
+            return layout->property("contentY").toDouble() > 48 && y >= 56;
         };
         QTRY_VERIFY(revealed());
         QTRY_VERIFY(band->isVisible());
         QCOMPARE(band->opacity(), 1.0);
 
-        const QList<QQuickItem*> labels =
-            findQuickItems(root, QStringLiteral("mediaInfoLabel")) +
-            findQuickItems(root, QStringLiteral("streamLabel"));
+        const QList<QQuickItem*> labels = findQuickItems(root, QStringLiteral("mediaInfoLabel")) +
+                                          findQuickItems(root, QStringLiteral("streamLabel"));
         QVERIFY(labels.size() > 10);
         for (QQuickItem* label : labels) {
             QVERIFY2(label->property("lineCount").toInt() == 1,
@@ -411,12 +446,12 @@ private Q_SLOTS:
                                           Q_ARG(QVariant, link),
                                           Q_ARG(QVariant, QStringLiteral("TheMovieDb"))));
         QTRY_VERIFY(shown(anywhere(QStringLiteral("detailExternalLinkDialog"))));
-        QTRY_VERIFY(shown(anywhere(QStringLiteral("detailExternalLinkCopy"))));
-        QTest::qWait(300);  // the dialog's entry
+        // Its entry has faded in.
+        QTRY_VERIFY(opaque(anywhere(QStringLiteral("detailExternalLinkCopy"))));
         clickCentre(_view.get(), anywhere(QStringLiteral("detailExternalLinkCopy")));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), link);
-        QTest::qWait(100);
-        QVERIFY(anywhere(QStringLiteral("detailExternalLinkDialog")));
+        QCOMPARE(popups()->depth(), 1);
+        QVERIFY(opaque(anywhere(QStringLiteral("detailExternalLinkDialog"))));
         QVERIFY(opened.isEmpty());
         clickCentre(_view.get(), anywhere(QStringLiteral("detailExternalLinkOpen")));
         QTRY_COMPARE(opened, QStringList{link});
@@ -459,8 +494,9 @@ private Q_SLOTS:
         const QString info = QStringLiteral("/emby/Items/") + fake_detail::kSeries +
                              QStringLiteral("-s1e1/PlaybackInfo");
         QTRY_VERIFY(!_world->server.requestsTo(info).isEmpty());
-        QTest::qWait(100);
-        clickCentre(_view.get(), item(QStringLiteral("seasonsTitle")));
+        QQuickItem* title = item(QStringLiteral("seasonsTitle"));
+        QTRY_VERIFY(shown(title) && revealedInside(section, title, 800));
+        clickCentre(_view.get(), title);
         QTRY_COMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), fake_detail::kSeries);
         QCOMPARE(requested.at(0).at(1).toInt(), 1);

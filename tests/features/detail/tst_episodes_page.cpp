@@ -14,6 +14,7 @@
 
 #include "features/detail/detail_page_opening.h"
 #include "support/fake_detail_routes.h"
+#include "support/log_capture.h"
 #include "support/pending_task.h"
 #include "support/test_main.h"
 #include "support/toast_recorder.h"
@@ -67,15 +68,13 @@ class TestEpisodesPage : public QObject {
         }
         return std::nullopt;
     }
-    void markRoutes(int status, int delayMs = 0) {
+    void markRoutes(int status) {
         for (const char* method : {"POST", "DELETE"}) {
             for (const char* path : {"/emby/Users/{userId}/PlayedItems/{itemId}",
                                      "/emby/Users/{userId}/FavoriteItems/{itemId}"}) {
                 _world->server.on(method, QString::fromLatin1(path))
-                    .reply(FakeReply::json(
-                               status, status == 200 ? Json{{"Played", true}, {"IsFavorite", true}}
-                                                     : Json{{"message", "broken"}})
-                               .withDelay(delayMs));
+                    .reply(status, status == 200 ? Json{{"Played", true}, {"IsFavorite", true}}
+                                                 : Json{{"message", "broken"}});
             }
         }
     }
@@ -203,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, toast);
         markRoutes(200);
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
@@ -222,7 +221,7 @@ private Q_SLOTS:
                      1);
         QTRY_VERIFY(favorite ? shown(*page, id).value_or(domain::Episode{}).isFavorite
                              : shown(*page, id).value_or(domain::Episode{}).played);
-        QTRY_VERIFY(toasts.shown.contains(toast));
+        QTRY_VERIFY(toasts.allShown().contains(toast));
     }
 
     // A refused or unreachable server: "Load Failed: " and the label.
@@ -236,7 +235,7 @@ private Q_SLOTS:
         QFETCH(bool, favorite);
         QFETCH(QString, toast);
         markRoutes(503);
-        ToastRecorder toasts;
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
@@ -244,22 +243,26 @@ private Q_SLOTS:
             page->toggleFavorite(QVariant::fromValue(*shown(*page, id)));
         else
             page->togglePlayed(QVariant::fromValue(*shown(*page, id)));
-        QTRY_VERIFY(toasts.shown.contains(toast));
+        QTRY_VERIFY(toasts.allShown().contains(toast));
         QVERIFY(!shown(*page, id)->played);
     }
 
-    // Closing the page while the mark is on its way: no toast.
+    // Closing the page while the mark is on its way cancels it: no toast.
     void closedMeanwhileShowsNoToast() {
-        markRoutes(200, 800);
-        ToastRecorder toasts;
+        markRoutes(200);
+        _world->server.on("POST", QStringLiteral("/emby/Users/{userId}/PlayedItems/{itemId}"))
+            .hang();
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         auto page = open(2);
         QTRY_VERIFY(ready(*page));
         const QString id = fake_detail::kSeries + QStringLiteral("-s2e3");
+        const QString path = QStringLiteral("/Users/user-1/PlayedItems/") + id;
         page->togglePlayed(QVariant::fromValue(*shown(*page, id)));
-        QTRY_COMPARE(requests("POST", QStringLiteral("/emby/Users/user-1/PlayedItems/") + id), 1);
+        QTRY_COMPARE(requests("POST", QStringLiteral("/emby") + path), 1);
+        LogCapture log;
         page.reset();
-        QTest::qWait(1500);
-        QVERIFY2(toasts.shown.isEmpty(), qPrintable(toasts.shown.join(u'|')));
+        QTRY_COMPARE(HomeRowsFixture::cancelledRequestsTo(log, path), 1);
+        QVERIFY2(toasts.allShown().isEmpty(), qPrintable(toasts.shown.join(u'|')));
     }
 };
 

@@ -60,7 +60,10 @@ private Q_SLOTS:
         _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
             .reply(200, HomeFixture::itemsReply({movie, HomeFixture::serverItem("m2")}));
         HeroSectionModel model(_f->scope());
-        QTest::qWait(100);
+        // What the model reads as it starts: the libraries, asked for once.
+        LibrariesNotifier& libraries = _f->scope().read(librariesProvider);
+        QVERIFY(HomeFixture::waitUntil(
+            [&] { return homeRowRequests() == 1 && !libraries.buildInFlight(); }));
         const int before = homeRowRequests();
         QObject card;
         model.shufflePlay(QStringLiteral("lib-1"), &card);

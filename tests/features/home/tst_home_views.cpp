@@ -263,14 +263,13 @@ private Q_SLOTS:
                 return FakeReply::json(200, latest(id, id == u"a" ? 4 : 0));
             });
         QVERIFY(load());
-        QQuickItem* shown = nullptr;
+        QQuickItem* failed = nullptr;
+        QQuickItem* empty = nullptr;
         QVERIFY(HomeFixture::waitUntil([&] {
-            shown = find(QStringLiteral("latestSection_aCard0"));
-            return shown != nullptr;
+            failed = find(QStringLiteral("latestSection_b"));
+            empty = find(QStringLiteral("latestSection_c"));
+            return find(QStringLiteral("latestSection_aCard0")) && failed && empty;
         }));
-        QQuickItem* failed = find(QStringLiteral("latestSection_b"));
-        QQuickItem* empty = find(QStringLiteral("latestSection_c"));
-        QVERIFY(failed && empty);
         QVERIFY(HomeFixture::waitUntil([&] {
             return !failed->isVisible() && failed->implicitHeight() == 0 && !empty->isVisible() &&
                    empty->implicitHeight() == 0;

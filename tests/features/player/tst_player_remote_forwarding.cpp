@@ -52,12 +52,6 @@ QStringList commandLines() {
     return out;
 }
 
-bool paused(const RecordedRequest& request) {
-    const auto body = request.jsonBody();
-    return body.contains("IsPaused") && body["IsPaused"].is_boolean() &&
-           body["IsPaused"].get<bool>();
-}
-
 }  // namespace
 
 // Remote control of a player window: the main window forwards its bus's
@@ -175,19 +169,18 @@ private Q_SLOTS:
         for (const QString& line : commandLines())
             QVERIFY2(!line.contains(name), qPrintable(line));
 
-        const int progressBefore =
-            int(f.server.requestsTo("/emby/Sessions/Playing/Progress").size());
+        // The child's engine says when it pauses (its periodic progress report
+        // would say so too, but only up to 5 s later).
+        const QString enginePaused =
+            QStringLiteral("[PlayerStreamListenerManager] 播放状态变更: 暂停");
+        const qsizetype pausesBefore = console.linesContaining(enginePaused).size();
         socket.push("Playstate", R"({"Command":"Pause"})");
         QTRY_VERIFY_WITH_TIMEOUT(
             !console.linesContaining("[Player] Remote playstate command: Pause").isEmpty(),
             kWaitMs);
         QCOMPARE(console.linesContaining("转发远程命令到播放器窗口: playstate Pause").size(), 1);
-        // The next progress report says the child is paused.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            f.server.requestsTo("/emby/Sessions/Playing/Progress").size() > progressBefore,
-            kWaitMs);
-        QVERIFY(
-            paused(f.server.requestsTo("/emby/Sessions/Playing/Progress").value(progressBefore)));
+        QTRY_VERIFY_WITH_TIMEOUT(console.linesContaining(enginePaused).size() > pausesBefore,
+                                 kWaitMs);
 
         // The child goes; its channel with it.
         QFile(release).open(QIODevice::WriteOnly);

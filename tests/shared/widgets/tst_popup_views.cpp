@@ -12,6 +12,7 @@
 #include "core/providers/layout_mode.h"
 #include "shared/widgets/popup_stack.h"
 #include "shared/widgets/widget_palette.h"
+#include "support/toast_recorder.h"
 #include "support/view_test_main.h"
 
 Q_IMPORT_QML_PLUGIN(Zirv_UiPlugin)
@@ -322,6 +323,8 @@ private Q_SLOTS:
     // The toast layer lies above the popups and takes input only on its
     // action button: a tap on the card reaches what is under it.
     void theToastTakesInputOnlyOnItsButton() {
+        // Whatever toasts the tests before left are run out: this one shows at once.
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         QVERIFY(load("Popups.qml", QSize(1280, 800)));
         call("toast");
         QQuickItem* card = nullptr;
@@ -344,6 +347,8 @@ private Q_SLOTS:
         QTest::newRow("over a 56 px bottom navigation") << 56.0;
     }
     void aLongToastWrapsAtTheCardsWidth() {
+        // Whatever toasts the tests before left are run out: this one shows at once.
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         QFETCH(double, inset);
         QVERIFY(load("Popups.qml", QSize(1280, 800)));
         root()->setProperty("toastInset", inset);
@@ -362,6 +367,8 @@ private Q_SLOTS:
 
     // The toast's button works over an open dialog.
     void theToastIsAboveEveryPopup() {
+        // Whatever toasts the tests before left are run out: this one shows at once.
+        ToastRecorder toasts(ToastRecorder::Pacing::Stepped);
         QVERIFY(load("Popups.qml", QSize(1280, 800)));
         QVERIFY(call("open", QVariantMap{{"barrierDismissible", true}}).toBool());
         QTRY_VERIFY(find(QStringLiteral("surface")));

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <memory>
+#include <utility>
 
 #include "shared/widgets/toast_queue.h"
 #include "support/test_clock.h"
@@ -111,6 +113,34 @@ private Q_SLOTS:
         runOut();
         QCOMPARE(runs, 1);
         QCOMPARE(_shown, (QList<Shown>{{"failed", 0, 1000}, {"next", 1100, 4100}}));
+    }
+
+    // Moved to another clock 1 s into its toast (or 50 ms into the gap): the
+    // old clock no longer paces anything, and on the new one what was
+    // running starts over while the toast waiting keeps its turn.
+    void anotherClockTakesOverThePacing_data() {
+        QTest::addColumn<qint64>("movedAt");
+        QTest::addColumn<QList<Shown>>("expected");
+        QTest::newRow("while a toast shows")
+            << qint64(1000) << QList<Shown>{{"first", 0, 4000}, {"second", 4100, 7100}};
+        QTest::newRow("in the gap")
+            << qint64(3050) << QList<Shown>{{"first", 0, 3000}, {"second", 3150, 6150}};
+    }
+    void anotherClockTakesOverThePacing() {
+        QFETCH(qint64, movedAt);
+        QFETCH(QList<Shown>, expected);
+        _queue->show(entry("first"));
+        _queue->show(entry("second"));
+        _clock->advance(movedAt);
+        // The recording reads the times off _clock: the new one from now on.
+        std::unique_ptr<TestClock> old = std::exchange(_clock, std::make_unique<TestClock>());
+        _clock->advance(movedAt);
+        _queue->setClock(*_clock);
+        old->advance(10'000);
+        QCOMPARE(_queue->waiting(), 1);
+        runOut();
+        QCOMPARE(_shown, expected);
+        QVERIFY(!_queue->busy());
     }
 
     // The four kinds carry their icons; showInfo has no second line.
