@@ -591,7 +591,9 @@ void FakeEmbyServer::handleRequest(QTcpSocket* socket, RecordedRequest request) 
         }
         writeReply(guard, reply);
     };
-    if (reply.delayMs > 0) {
+    if (reply.heldBy) {
+        reply.heldBy(answer);
+    } else if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this, answer);
     } else {
         answer();

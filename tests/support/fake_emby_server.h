@@ -90,6 +90,10 @@ struct FakeReply {
     // With bodyCutAt: keep the connection open after those bytes instead of
     // closing it (a stream that stalls: the client waits for the rest).
     bool holdAfterCut = false;
+    // Set: the reply waits until the test lets it go. The server hands this
+    // the reply's send once the request is in; calling it (once, while the
+    // server lives) sends the reply (nothing if the client has gone).
+    std::function<void(std::function<void()> send)> heldBy;
 
     static FakeReply json(int status, const nlohmann::ordered_json& body);
     // A JSON body given as raw text, sent as it stands.
@@ -108,6 +112,10 @@ struct FakeReply {
 
     FakeReply& withDelay(int ms) {
         delayMs = ms;
+        return *this;
+    }
+    FakeReply& heldUntilSent(std::function<void(std::function<void()> send)> hold) {
+        heldBy = std::move(hold);
         return *this;
     }
     FakeReply& withBodyHeldAt(qsizetype bytes) {
