@@ -15,7 +15,7 @@ MpvController::Options nullOutputs(const engine_options::OptionList& more) {
 
 }  // namespace
 
-PacedClock::PacedClock() {
+PacedClock::PacedClock() : TestClock(QDateTime::currentDateTimeUtc()) {
     _real.start();
     _pump.setInterval(5);
     QObject::connect(&_pump, &QTimer::timeout, &_pump, [this] {

@@ -25,11 +25,11 @@ constexpr int kWaitMs = 20000;
 // seconds before it does: for the tests of what the page does once it has.
 engine_options::OptionList quickReconnects();
 
-// A page's clock for a test of the real engine: it keeps up with the real
-// time while it lives (moved on at every few milliseconds of it, firing the
-// timers that fall due), so that the page runs as on the system clock, and
-// the test moves it further on at once instead of waiting for a timer of
-// the page (a poll, a delay, a watchdog, a report interval).
+// A page's clock for a test of the real engine: it starts at the real time
+// and keeps up with it while it lives (moved on at every few milliseconds of
+// it, firing the timers that fall due), so that the page runs as on the
+// system clock, and the test moves it further on at once instead of waiting
+// for a timer of the page (a poll, a delay, a watchdog, a report interval).
 class PacedClock : public TestClock {
 public:
     PacedClock();
