@@ -1,4 +1,5 @@
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -154,6 +155,14 @@ QQuickItem* deviceRow(const Page& page, QStringView device) {
         if (item->property("label").toString().startsWith(device))
             return item;
     }
+}
+
+// Whether the engine's `position` is where an input put it: `expected`, give
+// or take `slack` seconds, and later by as long as it has played since
+// `since` (a slow machine takes its time between the input and the look).
+bool playedOnFrom(double position, double expected, const QElapsedTimer& since,
+                  double slack = 3.0) {
+    return position > expected - slack && position < expected + slack + since.elapsed() / 1000.0;
 }
 
 // "01:02:03" or "05:07" as seconds.
@@ -359,9 +368,12 @@ private Q_SLOTS:
         QTRY_COMPARE(status(), QStringLiteral("Paused"));
 
         const double before = page.engine()->position();
+        QElapsedTimer seeking;
+        seeking.start();
         QCOMPARE(call(player, QStringLiteral("Seek"), {qlonglong(20'000'000)}).type(),
                  QDBusMessage::ReplyMessage);  // 20 s, in microseconds
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(page.engine()->position() - (before + 20)) < 2.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            playedOnFrom(page.engine()->position(), before + 20, seeking, 2.0), 5000);
 
         // Leaving gives the name back.
         QTest::keyClick(&page.window, Qt::Key_Escape);
@@ -384,8 +396,10 @@ private Q_SLOTS:
         QVERIFY(page.open(_clip));
         fake_routes::installSessions(page.f.server);
         PlayerEngine* engine = page.engine();
+        QElapsedTimer seeking;
+        seeking.start();
         page.assembly()->actions()->seekTo(std::chrono::seconds(20));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - 20) < 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(playedOnFrom(engine->position(), 20, seeking, 2), 10000);
         page.vm->showControls();
         page.click(QStringLiteral("playerCast"));
         QTRY_VERIFY_WITH_TIMEOUT(deviceRow(page, u"Living Room TV"), 5000);
@@ -443,8 +457,12 @@ private Q_SLOTS:
             bool spinner = false;
         };
         std::optional<Seen> seen;
+        // Where the engine was when the seek had settled.
+        std::optional<double> settledAt;
         QObject sampler;
         QObject::connect(page.vm, &PlayerPageViewModel::stateChanged, &sampler, [&] {
+            if (seen && !settledAt && !page.vm->seeking())
+                settledAt = page.engine()->position();
             if (!page.vm->seeking() || seen)
                 return;
             // Once the bindings of this change have run.
@@ -467,7 +485,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page.vm->seeking(), 5000);
         QTRY_VERIFY(!spinner->isVisible());
         QCOMPARE(position->property("font").value<QFont>().weight(), 400);
-        QVERIFY(qAbs(page.engine()->position() - target) < 3);
+        QVERIFY(settledAt);
+        QVERIFY2(qAbs(*settledAt - target) < 3, qPrintable(QString::number(*settledAt)));
     }
 
     // A STRM or remote source shows the cache speed beside the position
@@ -555,12 +574,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(page.initialized() && engine->position() > 0, kWaitMs);
         QTRY_COMPARE(page.assembly()->shortcutHandler()->seekForwardSeconds(), 15);
         double before = engine->position();
+        QElapsedTimer keyed;
+        keyed.start();
         QTest::keyClick(&page.window, Qt::Key_Right);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - (before + 15)) < 3.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(playedOnFrom(engine->position(), before + 15, keyed), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!page.scope().read(playerUiStateProvider).isSeeking(), 5000);
         before = engine->position();
+        keyed.restart();
         QTest::keyClick(&page.window, Qt::Key_Left);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - (before - 5)) < 3.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(playedOnFrom(engine->position(), before - 5, keyed), 5000);
     }
 
     // The pointer hides with the controls, 3 s after the last activity while
@@ -635,9 +657,11 @@ private:
                 QTRY_VERIFY_WITH_TIMEOUT(page.initialized() && engine->isPlaying(), kWaitMs);
                 QVERIFY(page.hideControls());
             } else if (stage.startsWith(u"at ")) {
+                QElapsedTimer seeking;
+                seeking.start();
                 page.assembly()->actions()->seekTo(std::chrono::seconds(stage.mid(3).toInt()));
-                QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - stage.mid(3).toInt()) < 2,
-                                         10000);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    playedOnFrom(engine->position(), stage.mid(3).toInt(), seeking, 2), 10000);
             } else if (stage == u"info panel") {
                 page.assembly()->actions()->showInfo();
                 QTRY_VERIFY(page.assembly()->panelPresenter()->sidePanelOpen());
@@ -674,6 +698,8 @@ private:
         // The page unlocked at its first picture, and playing.
         QTRY_VERIFY_WITH_TIMEOUT(page.initialized() && engine->isPlaying(), kWaitMs);
         const double before = engine->position();
+        QElapsedTimer acted;
+        acted.start();
         const double volume = page.assembly()->volumeController()->volume();
 
         const QString verb = action.section(u' ', 0, 0);
@@ -723,11 +749,11 @@ private:
         } else if (effect.startsWith(u"forward ") || effect.startsWith(u"back ")) {
             const double by =
                 effect.section(u' ', 1).toDouble() * (effect.startsWith(u"back") ? -1 : 1);
-            QTRY_VERIFY2_WITH_TIMEOUT(qAbs(engine->position() - (before + by)) < 3.0,
+            QTRY_VERIFY2_WITH_TIMEOUT(playedOnFrom(engine->position(), before + by, acted),
                                       qPrintable(QString::number(engine->position())), 5000);
         } else if (effect.startsWith(u"at ")) {
             const double at = effect.section(u' ', 1).toDouble();
-            QTRY_VERIFY_WITH_TIMEOUT(qAbs(engine->position() - at) < 3.0, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(playedOnFrom(engine->position(), at, acted), 5000);
         } else if (effect.startsWith(u"volume ")) {
             const double change = effect.section(u' ', 1).toDouble() / 100.0;
             QTRY_COMPARE(page.assembly()->volumeController()->volume(), volume + change);
@@ -788,7 +814,7 @@ private:
             QQuickItem* focused = page.find(page.focusedName());
             QTRY_VERIFY(focused->isVisible());
             QTRY_VERIFY(focused->property("focused").toBool());
-            QVERIFY2(qAbs(engine->position() - before) < 3.0,
+            QVERIFY2(playedOnFrom(engine->position(), before, acted),
                      qPrintable(QString::number(engine->position())));
         } else if (effect.startsWith(u"dimmed ")) {
             QQuickItem* control = page.find(effect.mid(7));
