@@ -54,8 +54,8 @@ EnginePage::~EnginePage() {
 }
 
 PlayerPageAssembly::Options EnginePage::options(RecordingEngine** made,
-                                                   QList<PlayerPageRequest>* replaced,
-                                                   const engine_options::OptionList& more) {
+                                                QList<PlayerPageRequest>* replaced,
+                                                const engine_options::OptionList& more) {
     PlayerPageAssembly::Options options;
     options.makeEngine = [made, more] {
         auto engine = std::make_unique<RecordingEngine>(more);

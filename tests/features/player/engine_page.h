@@ -69,8 +69,8 @@ struct EnginePage {
     ~EnginePage();
 
     static PlayerPageAssembly::Options options(RecordingEngine** made,
-                                                  QList<PlayerPageRequest>* replaced,
-                                                  const engine_options::OptionList& more = {});
+                                               QList<PlayerPageRequest>* replaced,
+                                               const engine_options::OptionList& more = {});
     void open(PlayerPageRequest request);
     void open(const QString& itemId, std::optional<qint64> ticks = std::nullopt,
               std::optional<QString> seriesId = std::nullopt);

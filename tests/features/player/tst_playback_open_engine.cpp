@@ -11,14 +11,14 @@
 #include "core/settings/playback_settings_store.h"
 #include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/launch/player_launcher.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
 #include "features/player/playback/player_episode_navigator.h"
 #include "features/player/playback/player_initialization_helper.h"
 #include "features/player/playback/player_next_episode_controller.h"
 #include "features/player/playback/player_progress_controller.h"
-#include "features/player/launch/player_launcher.h"
-#include "features/player/input/player_actions.h"
-#include "features/player/page/player_page_assembly.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
@@ -106,13 +106,12 @@ private Q_SLOTS:
         // The start report follows the stream's open: the engine was asked
         // for it by then.
         std::optional<bool> openedBeforeStart;
-        connect(&f.server, &FakeEmbyServer::requestReceived, this,
-                [&](const RecordedRequest& request) {
-                    if (request.path().compare("/emby/Sessions/Playing", Qt::CaseInsensitive) ==
-                            0 &&
-                        !openedBeforeStart)
-                        openedBeforeStart = p.engine && !p.engine->asked.filter("open ").isEmpty();
-                });
+        connect(
+            &f.server, &FakeEmbyServer::requestReceived, this, [&](const RecordedRequest& request) {
+                if (request.path().compare("/emby/Sessions/Playing", Qt::CaseInsensitive) == 0 &&
+                    !openedBeforeStart)
+                    openedBeforeStart = p.engine && !p.engine->asked.filter("open ").isEmpty();
+            });
         // The page unlocks at the first playback restart, not before.
         QList<bool> restartedBeforeUnlock;
         QObject watcher;

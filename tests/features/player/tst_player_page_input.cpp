@@ -1,9 +1,9 @@
 #include <QDBusConnection>
-#include <QElapsedTimer>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,9 +96,9 @@ struct Page : QuickPlayerPage {
             clock.advance(PlayerControlsVisibilityController::kHideDelay.count());
             (void)QTest::qWaitFor([&] { return !controlsShown(); }, 1000);
         }
-        return !controlsShown() &&
-               QTest::qWaitFor(
-                   [&] { return !find(QStringLiteral("playerControlsLayer"))->isVisible(); });
+        return !controlsShown() && QTest::qWaitFor([&] {
+            return !find(QStringLiteral("playerControlsLayer"))->isVisible();
+        });
     }
     bool controlsShown() { return scope().read(playerControlsProvider).state().showControls; }
     bool pointerShown() { return scope().read(playerControlsProvider).state().isCursorVisible; }
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void init() { ResponsiveUtils::setLayoutMode(QStringLiteral("desktop")); }
 
-    // Each row is a page of its own. (The rows are four functions, which
+    // Each row is a page of its own. (The rows are five functions, which
     // the suite runs side by side.)
     static void addRows(const QList<std::array<const char*, 3>>& rows) {
         QTest::addColumn<QString>("layout");
@@ -245,47 +245,55 @@ private Q_SLOTS:
             QTest::addRow("%s: %s", row[0], row[1]) << row[0] << row[1] << row[2];
     }
 
-    // The desktop's keys, media keys and remote commands.
+    // The desktop's keys.
     void anInputDoesWhatItSays_data() {
         addRows({
-                {"desktop", "key Space", "paused"},
-                {"desktop", "key Right", "forward 30"},
-                {"desktop", "at 40; key Left", "back 10"},
-                {"desktop", "key Up", "volume +5"},
-                {"desktop", "key Down", "volume -5"},
-                {"desktop", "key M", "muted"},
-                {"desktop", "key I", "info panel"},
-                {"desktop", "key Return", "fullscreen"},
-                {"desktop", "key F11", "fullscreen"},
-                {"desktop", "fullscreen; key Escape", "windowed, stays"},
-                {"desktop", "key Escape", "left"},
-                {"desktop", "info panel; key Escape", "panel closed, stays"},
-                {"desktop", "speed popup; key Escape", "popup closed, stays"},
-                {"desktop", "speed popup; key Space", "stays"},
-                {"desktop", "key Ctrl+S", "screenshot"},
-                {"desktop", "media PlayPause", "paused"},
-                {"desktop", "remote Pause", "paused"},
-                {"desktop", "remote Seek 60", "at 60"},
-                {"desktop", "remote Stop", "left"},
+            {"desktop", "key Space", "paused"},
+            {"desktop", "key Right", "forward 30"},
+            {"desktop", "at 40; key Left", "back 10"},
+            {"desktop", "key Up", "volume +5"},
+            {"desktop", "key Down", "volume -5"},
+            {"desktop", "key M", "muted"},
+            {"desktop", "key I", "info panel"},
+            {"desktop", "key Return", "fullscreen"},
+            {"desktop", "key F11", "fullscreen"},
         });
     }
     void anInputDoesWhatItSays() { inputDoesWhatItSays(); }
 
+    // The desktop's Escape in each state, its screenshot key, a media key
+    // and remote commands.
+    void anEscapeOrRemoteDoesWhatItSays_data() {
+        addRows({
+            {"desktop", "fullscreen; key Escape", "windowed, stays"},
+            {"desktop", "key Escape", "left"},
+            {"desktop", "info panel; key Escape", "panel closed, stays"},
+            {"desktop", "speed popup; key Escape", "popup closed, stays"},
+            {"desktop", "speed popup; key Space", "stays"},
+            {"desktop", "key Ctrl+S", "screenshot"},
+            {"desktop", "media PlayPause", "paused"},
+            {"desktop", "remote Pause", "paused"},
+            {"desktop", "remote Seek 60", "at 60"},
+            {"desktop", "remote Stop", "left"},
+        });
+    }
+    void anEscapeOrRemoteDoesWhatItSays() { inputDoesWhatItSays(); }
+
     // The desktop's clicks, pointer moves and wheel turns, and the prompt.
     void aClickOrPointerDoesWhatItSays_data() {
         addRows({
-                {"desktop", "click playerControl_playPause", "paused"},
-                {"desktop", "click playerControl_fullscreen", "fullscreen"},
-                {"desktop", "click playerMute", "muted"},
-                {"desktop", "click playerInfo", "info panel"},
-                {"desktop", "click playerBack", "left"},
-                {"desktop", "click playerCast", "device chooser"},
-                {"desktop", "controls hidden; move edge", "controls shown"},
-                {"desktop", "controls hidden; move middle", "pointer only"},
-                {"desktop", "prompt; wheel", "prompt answered"},
-                {"desktop", "prompt; press", "prompt answered"},
-                {"desktop", "prompt; move middle", "prompt stays"},
-                {"desktop", "prompt; key Space", "prompt answered, playing"},
+            {"desktop", "click playerControl_playPause", "paused"},
+            {"desktop", "click playerControl_fullscreen", "fullscreen"},
+            {"desktop", "click playerMute", "muted"},
+            {"desktop", "click playerInfo", "info panel"},
+            {"desktop", "click playerBack", "left"},
+            {"desktop", "click playerCast", "device chooser"},
+            {"desktop", "controls hidden; move edge", "controls shown"},
+            {"desktop", "controls hidden; move middle", "pointer only"},
+            {"desktop", "prompt; wheel", "prompt answered"},
+            {"desktop", "prompt; press", "prompt answered"},
+            {"desktop", "prompt; move middle", "prompt stays"},
+            {"desktop", "prompt; key Space", "prompt answered, playing"},
         });
     }
     void aClickOrPointerDoesWhatItSays() { inputDoesWhatItSays(); }
@@ -293,19 +301,19 @@ private Q_SLOTS:
     // The TV layout's keys on the controls.
     void aTvKeyDoesWhatItSays_data() {
         addRows({
-                {"tv", "key Space", "paused"},
-                {"tv", "controls hidden; key Right", "forward 30"},
-                {"tv", "key Escape", "left"},
-                {"tv", "click playerControl_playPause", "paused"},
-                {"tv", "controls shown; key Return", "paused"},
-                {"tv", "controls hidden; show controls", "focus playerControl_playPause"},
-                {"tv", "controls shown; key Right", "focus playerControl_subtitle"},
-                {"tv", "controls shown; key Left", "focus playerControl_playPause"},
-                {"tv", "controls shown; focus playerControl_settings; key Right",
-                 "focus playerControl_settings"},
-                {"tv", "controls shown; key Space", "paused"},
-                {"tv", "controls shown; key Escape", "left"},
-                {"tv", "controls shown; look", "dimmed playerControl_next"},
+            {"tv", "key Space", "paused"},
+            {"tv", "controls hidden; key Right", "forward 30"},
+            {"tv", "key Escape", "left"},
+            {"tv", "click playerControl_playPause", "paused"},
+            {"tv", "controls shown; key Return", "paused"},
+            {"tv", "controls hidden; show controls", "focus playerControl_playPause"},
+            {"tv", "controls shown; key Right", "focus playerControl_subtitle"},
+            {"tv", "controls shown; key Left", "focus playerControl_playPause"},
+            {"tv", "controls shown; focus playerControl_settings; key Right",
+             "focus playerControl_settings"},
+            {"tv", "controls shown; key Space", "paused"},
+            {"tv", "controls shown; key Escape", "left"},
+            {"tv", "controls shown; look", "dimmed playerControl_next"},
         });
     }
     void aTvKeyDoesWhatItSays() { inputDoesWhatItSays(); }
@@ -313,18 +321,18 @@ private Q_SLOTS:
     // The TV layout's prompts, drawer and panels.
     void aTvPanelKeyDoesWhatItSays_data() {
         addRows({
-                {"tv", "prompt; look", "focus stillWatchingContinue"},
-                {"tv", "prompt; key Left", "focus stillWatchingStop"},
-                {"tv", "prompt; key Return", "prompt answered, playing"},
-                {"tv", "next prompt; look", "focus nextEpisodeSkip"},
-                {"tv", "next prompt; key Left", "focus nextEpisodeCancel"},
-                {"tv", "drawer speed; look", "focus drawerTab_3"},
-                {"tv", "drawer speed; key Down", "focus speedButton_"},
-                {"tv", "drawer speed; look", "opaque drawerBackground"},
-                {"tv", "drawer speed; focus drawerClose; look", "dark drawerCloseIcon"},
-                {"tv", "key I", "focus sidePanelClose"},
-                {"tv", "key I; look", "dark sidePanelCloseIcon"},
-                {"tv", "click playerCast", "device chooser"},
+            {"tv", "prompt; look", "focus stillWatchingContinue"},
+            {"tv", "prompt; key Left", "focus stillWatchingStop"},
+            {"tv", "prompt; key Return", "prompt answered, playing"},
+            {"tv", "next prompt; look", "focus nextEpisodeSkip"},
+            {"tv", "next prompt; key Left", "focus nextEpisodeCancel"},
+            {"tv", "drawer speed; look", "focus drawerTab_3"},
+            {"tv", "drawer speed; key Down", "focus speedButton_"},
+            {"tv", "drawer speed; look", "opaque drawerBackground"},
+            {"tv", "drawer speed; focus drawerClose; look", "dark drawerCloseIcon"},
+            {"tv", "key I", "focus sidePanelClose"},
+            {"tv", "key I; look", "dark sidePanelCloseIcon"},
+            {"tv", "click playerCast", "device chooser"},
         });
     }
     void aTvPanelKeyDoesWhatItSays() { inputDoesWhatItSays(); }
@@ -372,8 +380,8 @@ private Q_SLOTS:
         seeking.start();
         QCOMPARE(call(player, QStringLiteral("Seek"), {qlonglong(20'000'000)}).type(),
                  QDBusMessage::ReplyMessage);  // 20 s, in microseconds
-        QTRY_VERIFY_WITH_TIMEOUT(
-            playedOnFrom(page.engine()->position(), before + 20, seeking, 2.0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(playedOnFrom(page.engine()->position(), before + 20, seeking, 2.0),
+                                 5000);
 
         // Leaving gives the name back.
         QTest::keyClick(&page.window, Qt::Key_Escape);
@@ -846,7 +854,6 @@ private:
             QCOMPARE(page.closes->size(), 0);
         QCOMPARE(page.window.windowState() & Qt::WindowMinimized, Qt::WindowState(0));
     }
-
 };
 
 ZIRV_TEST_OPENGL_MAIN(TestPlayerPageInput)
