@@ -25,10 +25,10 @@ using engine_page::kWaitMs;
 namespace {
 
 constexpr qint64 kTicksPerSecond = 10'000'000;
-// The cut and stalled streams open here, a little before the quarter of
-// the clip where their bytes run out, so that the engine gets there after
-// two seconds of playing instead of ten.
-constexpr qint64 kNearTheCutTicks = 8 * kTicksPerSecond;
+// The streams that break off open here, a second before the quarter of the
+// clip where their bytes run out, so that the engine gets there after one
+// second of playing instead of ten.
+constexpr qint64 kNearTheCutTicks = 9 * kTicksPerSecond;
 
 domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
     domain::MediaChapter chapter;
