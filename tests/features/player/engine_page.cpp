@@ -26,7 +26,7 @@ PacedClock::PacedClock() : TestClock(QDateTime::currentDateTimeUtc()) {
 }
 
 engine_options::OptionList quickReconnects() {
-    return {{"stream-lavf-o", "reconnect_delay_max=0"}};
+    return {{"stream-lavf-o", "reconnect_delay_max=1"}};
 }
 
 RecordingEngine::RecordingEngine(const engine_options::OptionList& more)

@@ -21,8 +21,13 @@ namespace engine_page {
 constexpr int kWaitMs = 20000;
 
 // The engine's stream layer gives up on a connection that broke off after
-// one immediate reconnect, where libmpv's own back-off waits 0 + 1 + 3 + 7
-// seconds before it does: for the tests of what the page does once it has.
+// two reconnects, 0 and 1 s after it, where libmpv's own back-off waits
+// 0 + 1 + 3 + 7 seconds before it does: for the tests of what the page does
+// once it has. (Not at once: as with the real back-off, the engine's reader
+// runs dry while it waits, before the stream's end comes. A give-up with no
+// wait at all lets the engine report the two either way round, and its
+// buffering flag, coming after the end, sets the page buffering again under
+// its error.)
 engine_options::OptionList quickReconnects();
 
 // A page's clock for a test of the real engine: it starts at the real time

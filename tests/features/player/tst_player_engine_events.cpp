@@ -25,10 +25,10 @@ using engine_page::kWaitMs;
 namespace {
 
 constexpr qint64 kTicksPerSecond = 10'000'000;
-// The streams that break off open here, a second before the quarter of the
-// clip where their bytes run out, so that the engine gets there after one
+// The streams that break off open here, just before the quarter of the clip
+// where their bytes run out, so that the engine gets there after half a
 // second of playing instead of ten.
-constexpr qint64 kNearTheCutTicks = 9 * kTicksPerSecond;
+constexpr qint64 kNearTheCutTicks = 95 * kTicksPerSecond / 10;
 
 domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
     domain::MediaChapter chapter;
@@ -43,8 +43,8 @@ domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
 // server's 40 s clip: a stream that breaks off before its end, and the
 // intro and credits skips with the page seeking. The streams that break off
 // open near where they do, and the engine's stream layer gives up on them
-// after one reconnect (engine_page::quickReconnects()): what is checked is
-// what the page does once the engine has given up.
+// after a second (engine_page::quickReconnects()): what is checked is what
+// the page does once the engine has given up.
 class TestPlayerEngineEvents : public QObject {
     Q_OBJECT
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
         item.name = "Film";
         item.type = domain::MediaType::movie;
         item.chapters =
-            QList<domain::MediaChapter>{marker(domain::MediaMarkerType::introStart, 1),
+            QList<domain::MediaChapter>{marker(domain::MediaMarkerType::introStart, 0.5),
                                         marker(domain::MediaMarkerType::introEnd, 8),
                                         marker(domain::MediaMarkerType::creditsStart, 30)};
         PlayerPageRequest request;
@@ -250,7 +250,7 @@ private Q_SLOTS:
         connect(p.engine, &PlayerEngine::positionChanged, &watcher,
                 [&](double seconds) { beforeCredits |= seconds >= 29.0 && seconds < 30.0; });
         playing.restart();
-        p.page->actions()->seekTo(std::chrono::milliseconds(29'200));
+        p.page->actions()->seekTo(std::chrono::milliseconds(29'500));
         QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 37.0, kWaitMs);
         QVERIFY(beforeCredits);
         QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
