@@ -88,8 +88,10 @@ endfunction()
 # precompiled header (with QtTest); the others the core's (Qt and QCoro), unless
 # they link libmpv.
 #   zirv_add_test(core/api/tst_emby_api.cpp [LIBS Qt6::Quick ...])
+# RUNS (optional): the binary runs as several ctest tests side by side instead
+# of one, each "<test name>=<test function>[,<test function>...]".
 function(zirv_add_test source)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;RUNS" ${ARGN})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE zirv_test_support ${ARG_LIBS})
@@ -105,16 +107,27 @@ function(zirv_add_test source)
   # The test's moc output is included by its source; the file left is empty.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZIRV_TEST_RUN=${CMAKE_BINARY_DIR}"
-    TIMEOUT 300)
-  if(ZIRV_SANITIZE)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ZIRV_SANITIZE_ENVIRONMENT})
-    # The sanitizers make a test two to three times slower, and more so on a
-    # busy machine.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set(runs ${ARG_RUNS})
+  if(NOT runs)
+    set(runs "${name}=")
   endif()
+  foreach(run IN LISTS runs)
+    string(FIND "${run}" "=" at)
+    string(SUBSTRING "${run}" 0 ${at} test)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${run}" ${at} -1 functions)
+    string(REPLACE "," ";" functions "${functions}")
+    add_test(NAME ${test} COMMAND ${name} ${functions})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "ZIRV_TEST_MODE=true;QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ZIRV_TEST_RUN=${CMAKE_BINARY_DIR}"
+      TIMEOUT 300)
+    if(ZIRV_SANITIZE)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ZIRV_SANITIZE_ENVIRONMENT})
+      # The sanitizers make a test two to three times slower, and more so on a
+      # busy machine.
+      set_tests_properties(${test} PROPERTIES TIMEOUT 900)
+    endif()
+  endforeach()
 endfunction()
 
 # Writes "<source folder>\t<source>;<source>;…" for every target of the project,

@@ -140,6 +140,7 @@ void FakePlaybackItem::install() {
                     ? FakeReply::json(200, playbackInfo())
                     : FakeReply::json(playbackInfoStatus,
                                       json{{"Message", "playback information failed"}});
+            reply.hold = playbackInfoHold;
             return reply.withDelay(playbackInfoDelayMs);
         });
     _server.on("GET", QStringLiteral("/emby/Users/{userId}/Items/%1").arg(itemId))

@@ -50,6 +50,8 @@ public:
     // how long it waits first. Read at each request, so a test may change them.
     int playbackInfoStatus = 200;
     int playbackInfoDelayMs = 0;
+    // Set: each PlaybackInfo reply waits until the test releases it.
+    std::shared_ptr<ReplyHold> playbackInfoHold;
 
     // The item of /Users/{userId}/Items/{itemId}: a movie, or an episode of
     // `seriesId` numbered `indexNumber` in season 1; "Chapters" only when it

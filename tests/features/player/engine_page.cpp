@@ -6,15 +6,31 @@ namespace engine_page {
 
 namespace {
 
-MpvController::Options nullOutputs() {
+MpvController::Options nullOutputs(const engine_options::OptionList& more) {
     MpvController::Options options;
     options.extraOptions = {{"vo", "null"}, {"ao", "null"}};
+    options.extraOptions.append(more);
     return options;
 }
 
 }  // namespace
 
-RecordingEngine::RecordingEngine() : MpvController(nullOutputs()) {}
+PacedClock::PacedClock() : TestClock(QDateTime::currentDateTimeUtc()) {
+    _real.start();
+    _pump.setInterval(5);
+    QObject::connect(&_pump, &QTimer::timeout, &_pump, [this] {
+        const qint64 now = _real.elapsed();
+        advance(now - std::exchange(_followed, now));
+    });
+    _pump.start();
+}
+
+engine_options::OptionList quickReconnects() {
+    return {{"stream-lavf-o", "reconnect_delay_max=1"}};
+}
+
+RecordingEngine::RecordingEngine(const engine_options::OptionList& more)
+    : MpvController(nullOutputs(more)) {}
 
 QCoro::Task<EngineStatus> RecordingEngine::writeProperty(QString name, QString value) {
     asked.append(QStringLiteral("write %1=%2").arg(name, value));
@@ -38,10 +54,11 @@ EnginePage::~EnginePage() {
 }
 
 PlayerPageAssembly::Options EnginePage::options(RecordingEngine** made,
-                                                   QList<PlayerPageRequest>* replaced) {
+                                                QList<PlayerPageRequest>* replaced,
+                                                const engine_options::OptionList& more) {
     PlayerPageAssembly::Options options;
-    options.makeEngine = [made] {
-        auto engine = std::make_unique<RecordingEngine>();
+    options.makeEngine = [made, more] {
+        auto engine = std::make_unique<RecordingEngine>(more);
         *made = engine.get();
         return engine;
     };
@@ -52,8 +69,9 @@ PlayerPageAssembly::Options EnginePage::options(RecordingEngine** made,
 }
 
 void EnginePage::open(PlayerPageRequest request) {
-    page = std::make_unique<PlayerPageAssembly>(*f.scope, std::move(request),
-                                                   options(&engine, &replaced));
+    PlayerPageAssembly::Options made = options(&engine, &replaced, engineOptions);
+    made.clock = clock;
+    page = std::make_unique<PlayerPageAssembly>(*f.scope, std::move(request), std::move(made));
     page->start();
 }
 

@@ -11,7 +11,8 @@
 #include "core/providers/provider_scope.h"
 #include "support/pending_task.h"
 
-PlaybackFixture::PlaybackFixture(bool systemClock, const QString& host) : server(host) {
+PlaybackFixture::PlaybackFixture(bool systemClock, const QString& host, Clock* scopeClock)
+    : server(host) {
     EmbyApiOptions options;
     if (!systemClock) {
         options.clock = &base.clock;
@@ -24,9 +25,12 @@ PlaybackFixture::PlaybackFixture(bool systemClock, const QString& host) : server
     std::vector<ProviderOverride> more{embyApiProvider.overrideWith(api),
                                        databaseProvider.overrideWith(database)};
     if (systemClock) {
-        scope = std::make_unique<ProviderScope>(std::vector<ProviderOverride>{
+        std::vector<ProviderOverride> overrides{
             embyApiProvider.overrideWith(api), databaseProvider.overrideWith(database),
-            zirvConfigProvider.overrideWith(base.settings.shared())});
+            zirvConfigProvider.overrideWith(base.settings.shared())};
+        if (scopeClock)
+            overrides.push_back(clockProvider.overrideWith(unowned<Clock>(*scopeClock)));
+        scope = std::make_unique<ProviderScope>(std::move(overrides));
     } else {
         scope = base.makeScope(std::move(more));
     }

@@ -32,10 +32,12 @@ struct PlaybackFixture {
     FakePlaybackItem item{server, QStringLiteral("item-1"), QStringLiteral("source-1")};
 
     // `systemClock`: the client and the scope run on real time (for the
-    // real engine); otherwise on the fixture's TestClock. The server listens
-    // on `host` ("127.0.0.2": its streams count as network ones).
+    // real engine), the scope on `scopeClock` instead when one is given;
+    // otherwise both on the fixture's TestClock. The server listens on
+    // `host` ("127.0.0.2": its streams count as network ones).
     explicit PlaybackFixture(bool systemClock = false,
-                             const QString& host = QStringLiteral("127.0.0.1"));
+                             const QString& host = QStringLiteral("127.0.0.1"),
+                             Clock* scopeClock = nullptr);
     ~PlaybackFixture();
 
     SubtitleCredentials credentials() const;

@@ -11,12 +11,14 @@
 #include "core/settings/playback_settings_store.h"
 #include "engine_page.h"
 #include "features/player/engine/mpv_controller.h"
+#include "features/player/input/player_actions.h"
+#include "features/player/launch/player_launcher.h"
+#include "features/player/page/player_page_assembly.h"
 #include "features/player/page/player_page_view_model.h"
 #include "features/player/playback/player_episode_navigator.h"
 #include "features/player/playback/player_initialization_helper.h"
-#include "features/player/launch/player_launcher.h"
-#include "features/player/input/player_actions.h"
-#include "features/player/page/player_page_assembly.h"
+#include "features/player/playback/player_next_episode_controller.h"
+#include "features/player/playback/player_progress_controller.h"
 #include "playback_fixture.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
@@ -25,6 +27,7 @@
 
 using engine_page::EnginePage;
 using engine_page::kWaitMs;
+using engine_page::PacedClock;
 using engine_page::RecordingEngine;
 
 namespace {
@@ -74,7 +77,9 @@ private:
 }  // namespace
 
 // Opening a playback on the real libmpv engine: a 40 s clip from the fake
-// server, with its resume position, its episode list and its end.
+// server, with its resume position, its episode list and its end. Where the
+// page waits for a timer of its own (the resume check, the progress reports)
+// its clock is a PacedClock that the test moves on.
 class TestPlaybackOpenEngine : public QObject {
     Q_OBJECT
 
@@ -85,7 +90,8 @@ private Q_SLOTS:
     void initTestCase() {
         QString error;
         _clip = _dir.filePath("clip.mkv");
-        QVERIFY2(media_clip::make(_clip, {}, &error), qPrintable(error));
+        // Ten frames a second: quicker to make and to decode.
+        QVERIFY2(media_clip::make(_clip, {.fps = 10}, &error), qPrintable(error));
     }
 
     void aResumedOpen() {
@@ -93,8 +99,19 @@ private Q_SLOTS:
         fake_stream::serveStaticStream(f.server, _clip);
         f.item.streams = FakePlaybackItem::clipStreams();
         f.item.install();
+        PacedClock clock;
         EnginePage p(f);
+        p.clock = &clock;
         LogCapture console;
+        // The start report follows the stream's open: the engine was asked
+        // for it by then.
+        std::optional<bool> openedBeforeStart;
+        connect(
+            &f.server, &FakeEmbyServer::requestReceived, this, [&](const RecordedRequest& request) {
+                if (request.path().compare("/emby/Sessions/Playing", Qt::CaseInsensitive) == 0 &&
+                    !openedBeforeStart)
+                    openedBeforeStart = p.engine && !p.engine->asked.filter("open ").isEmpty();
+            });
         // The page unlocks at the first playback restart, not before.
         QList<bool> restartedBeforeUnlock;
         QObject watcher;
@@ -116,16 +133,19 @@ private Q_SLOTS:
         QCOMPARE(stream->header("X-Emby-Token"), std::optional<QByteArray>("token-1"));
         QCOMPARE(console.linesContaining("播放信息获取成功: 1 个媒体源").size(), 1);
         QCOMPARE(console.linesContaining("媒体流地址已打开: mediaSourceId=source-1").size(), 1);
-        // It opened at 30 s, so the resume check has nothing to do.
+        // It opened at 30 s, so the resume check, once the playback has
+        // settled, has nothing to do.
         const QRegularExpression skipped("续播跳过: position=\\d+s 已接近 target=30s");
+        QVERIFY(console.lines().filter(skipped).isEmpty());
+        clock.advance(PlayerInitializationHelper::kResumeSettle.count() +
+                      PlayerInitializationHelper::kResumePoll.count());
         QTRY_VERIFY_WITH_TIMEOUT(!console.lines().filter(skipped).isEmpty(), kWaitMs);
         QCOMPARE(console.lines().filter(skipped).size(), 1);
         QVERIFY(console.linesContaining("续播 seek").isEmpty());
         QVERIFY(f.playback().state().position >= std::chrono::seconds(29));
         // The start report follows the stream.
         QTRY_COMPARE(f.server.requestsTo("/emby/Sessions/Playing").size(), 1);
-        QVERIFY(firstIndexOf(f.server, "/emby/Sessions/Playing") >
-                firstIndexOf(f.server, "/emby/Videos/item-1/stream"));
+        QCOMPARE(openedBeforeStart, std::optional<bool>(true));
         const auto start = f.server.lastRequest("/emby/Sessions/Playing")->jsonBody();
         QCOMPARE(start["PositionTicks"].get<qint64>(), 300'000'000);
         QCOMPARE(text(start["PlaySessionId"]), QStringLiteral("play-session-1"));
@@ -150,24 +170,71 @@ private Q_SLOTS:
     }
 
     // The end of episode 1 while episode 2's playback information is slow:
-    // one stop report for episode 1, and nothing reported for it afterwards.
+    // one stop report for episode 1, and nothing reported for it afterwards
+    // (the page's clock moved on by two report intervals while it waits).
     void theEndOfAnEpisodeStopsItOnce() {
         PlaybackFixture f(true);
         fake_stream::serveStaticStream(f.server, _clip);
         FakePlaybackSeries series(f.server);
-        series.episode(2).playbackInfoDelayMs = 10000;
+        // Episode 2's playback information comes when the test releases it.
+        const auto second = std::make_shared<ReplyHold>();
+        series.episode(2).playbackInfoHold = second;
+        const auto playbackInfoAsked = [&] {
+            return !f.server.requestsTo(QStringLiteral("/emby/Items/ep-2/PlaybackInfo")).isEmpty();
+        };
         series.install();
         f.scope->read(playbackSettingsStoreProvider).setNextEpisodePrompt(false);
+        PacedClock clock;
         EnginePage p(f);
+        p.clock = &clock;
+        LogCapture console;
         p.open("ep-1", std::nullopt, series.seriesId);
         QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(p.page->episodeNavigator()->episodeCount(), 3, kWaitMs);
-        p.page->actions()->seekTo(std::chrono::seconds(37));
+        // Progress reports while it plays, as the interval says.
+        const auto progress = [&] {
+            int n = 0;
+            for (const RecordedRequest& r : f.server.requestsTo("/emby/Sessions/Playing/Progress"))
+                n += text(r.jsonBody()["ItemId"]) == u"ep-1";
+            return n;
+        };
+        // (A report needs a position: the playing has begun.)
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().position > std::chrono::milliseconds(0),
+                                 kWaitMs);
+        const int reported = progress();
+        clock.advance(PlayerProgressController::kInterval.count());
+        QTRY_VERIFY_WITH_TIMEOUT(progress() > reported, kWaitMs);
+
+        // The end, while episode 2's answer is still to come. (An end that
+        // comes within a moment of a seek is not one: the page's clock moves
+        // on past that moment.)
+        p.page->actions()->seekTo(std::chrono::milliseconds(38'500));
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 38.0, kWaitMs);
+        clock.advance(PlayerNextEpisodeController::kSeekQuiet.count());
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->isCompleted(), kWaitMs);
+        // Episode 1's stop report goes at once, and its reporter ends with it.
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsTo("/emby/Sessions/Playing/Stopped").size(), 1,
                                   kWaitMs);
         const int stoppedAt = firstIndexOf(f.server, "/emby/Sessions/Playing/Stopped");
+        // (Once its reporter has ended, as it says, or a while after the
+        // report's answer: the time the test moves on next must not fall
+        // between the report and its answer.)
+        (void)QTest::qWaitFor(
+            [&] {
+                return console.linesContaining("HTTP 播放停止报告成功").size() == 1 &&
+                       console.linesContaining("进度同步已停止").size() == 1;
+            },
+            2000);
+        // The page waits for episode 2's answer, two report intervals here.
+        QTRY_VERIFY_WITH_TIMEOUT(playbackInfoAsked(), kWaitMs);
+        clock.advance(2 * PlayerProgressController::kInterval.count() + 1);
+        QTest::qWait(200);
+        QCOMPARE(p.replaced.size(), 0);
+        second->release();
         QTRY_COMPARE_WITH_TIMEOUT(p.replaced.size(), 1, kWaitMs);
-        QTest::qWait(500);
+        // Nothing more of episode 1, however long.
+        clock.advance(2 * PlayerProgressController::kInterval.count() + 1);
+        QTest::qWait(200);
 
         const QList<RecordedRequest> all = f.server.requests();
         int stops = 0;
@@ -183,7 +250,7 @@ private Q_SLOTS:
         }
         QCOMPARE(stops, 1);
         const auto stop = f.server.lastRequest("/emby/Sessions/Playing/Stopped")->jsonBody();
-        QVERIFY(stop["PositionTicks"].get<qint64>() >= 370'000'000);
+        QVERIFY(stop["PositionTicks"].get<qint64>() >= 380'000'000);
         QCOMPARE(text(stop["PlaySessionId"]), QStringLiteral("play-session-ep-1"));
         // The switch waited for episode 2's answer.
         QCOMPARE(f.server.requestsTo("/emby/Items/ep-2/PlaybackInfo").size(), 1);

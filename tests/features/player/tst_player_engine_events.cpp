@@ -9,11 +9,14 @@
 #include "core/utils/app_localizations.h"
 #include "engine_page.h"
 #include "features/player/input/player_actions.h"
+#include "features/player/playback/player_initialization_helper.h"
 #include "features/player/playback/player_skip_controller.h"
+#include "features/player/playback/player_stream_listener_manager.h"
 #include "features/player/playback/player_stream_reopener.h"
 #include "support/fake_stream_routes.h"
 #include "support/log_capture.h"
 #include "support/media_clip.h"
+#include "support/test_clock.h"
 #include "support/test_main.h"
 
 using engine_page::EnginePage;
@@ -22,6 +25,10 @@ using engine_page::kWaitMs;
 namespace {
 
 constexpr qint64 kTicksPerSecond = 10'000'000;
+// The streams that break off open here, just before the quarter of the clip
+// where their bytes run out, so that the engine gets there after half a
+// second of playing instead of ten.
+constexpr qint64 kNearTheCutTicks = 95 * kTicksPerSecond / 10;
 
 domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
     domain::MediaChapter chapter;
@@ -34,7 +41,10 @@ domain::MediaChapter marker(domain::MediaMarkerType type, double seconds) {
 
 // The engine's events on a page over the real libmpv engine and the fake
 // server's 40 s clip: a stream that breaks off before its end, and the
-// intro and credits skips with the page seeking.
+// intro and credits skips with the page seeking. The streams that break off
+// open near where they do, and the engine's stream layer gives up on them
+// after a second (engine_page::quickReconnects()): what is checked is what
+// the page does once the engine has given up.
 class TestPlayerEngineEvents : public QObject {
     Q_OBJECT
 
@@ -45,7 +55,9 @@ private Q_SLOTS:
     void initTestCase() {
         QString error;
         _clip = _dir.filePath("clip.mkv");
-        QVERIFY2(media_clip::make(_clip, {}, &error), qPrintable(error));
+        // Ten frames a second is plenty for positions and seeks (a key frame
+        // each second) and quicker to make and to decode.
+        QVERIFY2(media_clip::make(_clip, {.fps = 10}, &error), qPrintable(error));
     }
 
     // Every reply of the stream stops at a quarter of the file: the engine
@@ -59,10 +71,11 @@ private Q_SLOTS:
         f.item.streams = FakePlaybackItem::clipStreams();
         f.item.install();
         EnginePage p(f);
+        p.engineOptions = engine_page::quickReconnects();
         LogCapture console;
-        p.open("item-1");
+        p.open("item-1", kNearTheCutTicks);
         PlayerErrorNotifier& error = f.scope->read(playerErrorProvider);
-        QTRY_VERIFY_WITH_TIMEOUT(error.state().hasError(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(error.state().hasError(), kWaitMs);
 
         // Starved where the bytes ran out, a quarter into the clip.
         const QStringList starved = console.linesContaining("检测到缓冲耗尽（缓冲: ");
@@ -111,7 +124,8 @@ private Q_SLOTS:
 
     // The first open breaks off, the re-open gets the whole file: playback
     // goes on from where it stopped, the buffering it showed ends, and the
-    // stream has its three tries again once it has played on.
+    // stream has its three tries again once it has played on (ten seconds
+    // past the re-open, which a seek gets to at once).
     void aReopenedStreamPlaysOn() {
         PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
         const auto stream = fake_stream::serveStaticStream(f.server, _clip);
@@ -120,6 +134,7 @@ private Q_SLOTS:
         f.item.streams = FakePlaybackItem::clipStreams();
         f.item.install();
         EnginePage p(f);
+        p.engineOptions = engine_page::quickReconnects();
         LogCapture console;
         // Whether the starve showed the buffering indicator at some point (the
         // re-open may already have ended it by the time the line is read).
@@ -127,13 +142,29 @@ private Q_SLOTS:
         const QMetaObject::Connection watching =
             connect(&f.playback(), &NotifierBase::stateChanged, this,
                     [&] { showedBuffering |= f.playback().state().showBufferingUI; });
-        p.open("item-1");
+        p.open("item-1", kNearTheCutTicks);
         // Played to the cut, then the engine's own reconnects gave up.
         QTRY_COMPARE_WITH_TIMEOUT(console.linesContaining("重新打开流: position=").size(), 1,
-                                  60000);
+                                  kWaitMs);
         QVERIFY(showedBuffering);
-        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 21.0, 30000);
-        QVERIFY(!f.playback().state().isBuffering);
+        const QRegularExpression reopened("重新打开流: position=(\\d+)s \\(1/3\\)");
+        const QRegularExpressionMatch at =
+            reopened.match(console.linesContaining("重新打开流: position=").first());
+        QVERIFY(at.hasMatch());
+        const double cut = at.captured(1).toDouble();
+        QVERIFY2(cut >= 9 && cut <= 10, qPrintable(at.captured(0)));
+        // The re-opened stream plays on from there, its buffering over; it
+        // has not played far enough yet to count as recovered.
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= cut + 1.5 && p.engine->isPlaying(),
+                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.playback().state().isBuffering, kWaitMs);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        QCOMPARE(p.page->streamReopener()->reopens(), 1);
+        QVERIFY(console.linesContaining("流已恢复播放: position=").isEmpty());
+        // Ten seconds past the re-open it has.
+        p.page->actions()->seekTo(std::chrono::seconds(21));
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 21.0, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.playback().state().isBuffering, kWaitMs);
         QVERIFY(!f.playback().state().showBufferingUI);
         QCOMPARE(p.page->streamReopener()->reopens(), 0);
         QCOMPARE(console.linesContaining("流已恢复播放: position=").size(), 1);
@@ -146,17 +177,33 @@ private Q_SLOTS:
     // engine still probes it): its reader runs dry while the engine, which
     // never pauses for its cache, waits on; the page shows its buffering
     // indicator instead of nothing for the minutes until a network time-out.
+    // The page's clock is the test's: it gives up waiting for the first
+    // frame (ten seconds) and shows the indicator (its delay) when moved on.
     void aStalledStreamShowsBuffering() {
         PlaybackFixture f(true, QStringLiteral("127.0.0.2"));
         const auto stream = fake_stream::serveStaticStream(f.server, _clip);
         stream->stallAtQuarter = true;
         f.item.streams = FakePlaybackItem::clipStreams();
         f.item.install();
+        TestClock clock;
         EnginePage p(f);
+        p.clock = &clock;
         p.open("item-1");
-        QTRY_VERIFY_WITH_TIMEOUT(p.initialized(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().isBuffering, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().showBufferingUI, 10000);
+        // The engine's starved reader, which the page takes for buffering
+        // at once and shows only after the indicator's delay.
+        QTRY_VERIFY_WITH_TIMEOUT(p.engine && p.engine->isBuffering(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.playback().state().isBuffering, kWaitMs);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        QVERIFY(!p.initialized());
+        clock.advance(PlayerStreamListenerManager::kIndicatorDelay.count() - 1);
+        QVERIFY(!f.playback().state().showBufferingUI);
+        clock.advance(1);
+        QVERIFY(f.playback().state().showBufferingUI);
+        // No first frame: the page gives up waiting for it and unlocks.
+        clock.advance(PlayerInitializationHelper::kFirstFrameWait.count());
+        QTRY_VERIFY(p.initialized());
+        QVERIFY(f.playback().state().isBuffering);
+        QVERIFY(f.playback().state().showBufferingUI);
         QVERIFY(!f.scope->read(playerErrorProvider).state().hasError());
     }
 
@@ -175,7 +222,7 @@ private Q_SLOTS:
         item.name = "Film";
         item.type = domain::MediaType::movie;
         item.chapters =
-            QList<domain::MediaChapter>{marker(domain::MediaMarkerType::introStart, 2),
+            QList<domain::MediaChapter>{marker(domain::MediaMarkerType::introStart, 0.5),
                                         marker(domain::MediaMarkerType::introEnd, 8),
                                         marker(domain::MediaMarkerType::creditsStart, 30)};
         PlayerPageRequest request;
@@ -198,11 +245,14 @@ private Q_SLOTS:
         QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
         QCOMPARE(console.linesContaining("自动跳过片头 -> 8.0s").size(), 1);
 
-        p.page->actions()->seekTo(std::chrono::seconds(28));
-        QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 28.0 && p.engine->position() < 30.0,
-                                 kWaitMs);
+        // Played into the credits from just before them.
+        bool beforeCredits = false;
+        connect(p.engine, &PlayerEngine::positionChanged, &watcher,
+                [&](double seconds) { beforeCredits |= seconds >= 29.0 && seconds < 30.0; });
         playing.restart();
+        p.page->actions()->seekTo(std::chrono::milliseconds(29'500));
         QTRY_VERIFY_WITH_TIMEOUT(p.engine->position() >= 37.0, kWaitMs);
+        QVERIFY(beforeCredits);
         QVERIFY2(playing.elapsed() < 6500, qPrintable(QString::number(playing.elapsed())));
         QCOMPARE(console.linesContaining("自动跳过片尾 -> 37.0s").size(), 1);
         QVERIFY(!buttonShown);
