@@ -19,6 +19,7 @@
 
 #include "app/automation.h"
 #include "app/root_view_model.h"
+#include "app/startup_marks.h"
 #include "core/api/emby_api_host.h"
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
@@ -476,6 +477,7 @@ void Startup::showWindow() {
     }
     options.showInTaskbar = g_mode == ProcessMode::Main;
     WindowFacility::instance().prepare(*window, options);
+    StartupMarks::startIfRequested(*window, g_mode == ProcessMode::Main);
     WindowFacility::instance().showAndFocus();
     Automation::startIfRequested(*_engine);
     if (windowShownHook())

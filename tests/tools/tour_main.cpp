@@ -8,7 +8,6 @@
 //     zirv-tour [--table FILE] [--app FILE] [--server FILE] [--out DIR]
 //               [--work DIR] [--screen NAME]... [--layout NAME]...
 
-#include <sys/prctl.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,16 +19,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
+#include "automation_client.h"
 #include "support/media_clip.h"
 #include "tour_table.h"
 
@@ -48,17 +45,11 @@ void say(const QString& text) {
 
 // A child ends with the tour, also when the tour itself is killed.
 void endWithTheTour(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    endWithParent(process);
 }
 
 void stop(QProcess& process, int graceMs = 5000) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(graceMs)) {
-        process.kill();
-        process.waitForFinished(graceMs);
-    }
+    stopProcess(process, graceMs);
 }
 
 // One Xvfb for the whole tour, on a display it picks itself.
@@ -111,60 +102,6 @@ struct Paths {
     QString server;
     QString out;
     QString work;
-};
-
-// The automation channel of one running app.
-class Channel {
-public:
-    bool connect(const QString& path, const QProcess& app, QString* error) {
-        const QDeadlineTimer deadline(kStartMs);
-        while (!deadline.hasExpired()) {
-            if (app.state() != QProcess::Running) {
-                *error = QStringLiteral("zirv ended before its automation channel opened");
-                return false;
-            }
-            _socket.connectToServer(path);
-            if (_socket.waitForConnected(1000))
-                return true;
-            _socket.abort();
-            QThread::msleep(100);
-        }
-        *error = QStringLiteral("the automation channel did not open within %1 ms").arg(kStartMs);
-        return false;
-    }
-
-    // The reply to `command`, or none with the reason.
-    std::optional<QJsonObject> send(const QJsonObject& command, QString* error) {
-        _socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        _socket.flush();
-        const int timeout = command.value(QLatin1String("timeoutMs")).toInt(10000) + kReplySlackMs;
-        const QDeadlineTimer deadline(timeout);
-        while (!_socket.canReadLine()) {
-            if (_socket.state() != QLocalSocket::ConnectedState) {
-                *error = QStringLiteral("the app closed the channel");
-                return std::nullopt;
-            }
-            if (deadline.hasExpired()) {
-                *error = QStringLiteral("no reply within %1 ms").arg(timeout);
-                return std::nullopt;
-            }
-            _socket.waitForReadyRead(
-                int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
-        }
-        const QJsonDocument reply = QJsonDocument::fromJson(_socket.readLine());
-        if (!reply.isObject()) {
-            *error = QStringLiteral("a reply that is not a JSON object");
-            return std::nullopt;
-        }
-        if (!reply.object().value(QLatin1String("ok")).toBool()) {
-            *error = reply.object().value(QLatin1String("error")).toString();
-            return std::nullopt;
-        }
-        return reply.object();
-    }
-
-private:
-    QLocalSocket _socket;
 };
 
 QString compact(const QJsonObject& o) {
@@ -325,14 +262,14 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
                             {QStringLiteral("path"), QFileInfo(picture).absoluteFilePath()}};
 
     QString failure;
-    Channel channel;
+    AutomationClient channel;
     if (!app.waitForStarted(kStartMs)) {
         failure = QStringLiteral("zirv does not start: ") + app.errorString();
-    } else if (QString error; !channel.connect(socketPath, app, &error)) {
+    } else if (QString error; !channel.connect(socketPath, app, &error, kStartMs)) {
         failure = error;
     } else {
         for (const QJsonObject& command : std::as_const(commands)) {
-            const std::optional<QJsonObject> reply = channel.send(command, &error);
+            const std::optional<QJsonObject> reply = channel.send(command, &error, kReplySlackMs);
             if (!reply) {
                 failure = QStringLiteral("%1: %2").arg(compact(command), error);
                 break;
