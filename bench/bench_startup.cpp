@@ -16,7 +16,7 @@
 // by default), after one round that is not counted; the medians are printed
 // with their ratios to the bare window's first frame. Nothing is asserted.
 //
-//     bench_startup [--rounds N] [--keep]
+//     bench_startup [--rounds N] [--cases warm,cold,player,mpv] [--against ZIRV] [--keep]
 //
 // The profile is prepared through the app itself: a first run signs in on the
 // fake server and waits until home has drawn everything, so the cache is full.
@@ -350,6 +350,10 @@ int main(int argc, char* argv[]) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at > 0)
         rounds = std::max(1, args.value(at + 1).toInt());
     const bool keep = args.contains(QStringLiteral("--keep"));
+    // --cases warm,player: only those (by the first word of their names) and the bare window.
+    QStringList only;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--cases")); at > 0)
+        only = args.value(at + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     PrivateDisplay display;
     QString error;
@@ -387,6 +391,10 @@ int main(int argc, char* argv[]) {
     }
 
     const QString appPath = QStringLiteral(ZIRV_BENCH_APP);
+    // --against FILE: another zirv build (an older commit's) as cases of its
+    // own in the same rounds, so both are measured under the same load.
+    const QString against = args.value(args.indexOf(QStringLiteral("--against")) + 1);
+    const bool compare = args.contains(QStringLiteral("--against")) && QFileInfo(against).isExecutable();
     const Profile warm{work.filePath(QStringLiteral("warm"))};
     const Profile cold{work.filePath(QStringLiteral("cold"))};
     if (!warm.make()) {
@@ -444,6 +452,14 @@ int main(int argc, char* argv[]) {
                                     : QStringLiteral("cannot copy the cold profile");
                      },
                      {}, 0});
+    if (compare) {
+        cases.push_back({QStringLiteral("warm home (against)"),
+                         {against, {}, warm.environment(), homeMarks, true, warm.socket()},
+                         {}, {}, 0});
+        cases.push_back({QStringLiteral("cold home (against)"),
+                         {against, {}, cold.environment(), homeMarks, true, cold.socket()},
+                         cases[2].prepare, {}, 0});
+    }
     cases.push_back({QStringLiteral("player window"),
                      {appPath,
                       {QStringLiteral("--player"), record},
@@ -469,6 +485,12 @@ int main(int argc, char* argv[]) {
         say(QStringLiteral("bench_startup: no mpv command line (Debian package \"mpv\"): its "
                            "case is left out"));
 
+    if (!only.isEmpty())
+        cases.erase(std::remove_if(cases.begin() + 1, cases.end(),
+                                   [&](const Case& c) {
+                                       return !only.contains(c.name.section(QLatin1Char(' '), 0, 0));
+                                   }),
+                    cases.end());
     say(QStringLiteral("bench_startup: %1 rounds on %2 after one that is not counted")
             .arg(rounds)
             .arg(display.name()));
@@ -525,7 +547,7 @@ int main(int argc, char* argv[]) {
         }
         if (c.failures > 0)
             parts << QStringLiteral("%1 failed run(s)").arg(c.failures);
-        say(QStringLiteral("%1: %2").arg(c.name, -14).arg(parts.join(QStringLiteral("; "))));
+        say(QStringLiteral("%1: %2").arg(c.name, -20).arg(parts.join(QStringLiteral("; "))));
     }
     const auto player = std::find_if(cases.begin(), cases.end(),
                                      [](const Case& c) { return c.name == u"player window"; });

@@ -27,8 +27,9 @@ BackdropScaffold {
     property int tab: 0
     property real headerInset: 0
     // The shown tab is scrolled up under the frame's header.
-    readonly property bool contentScrolled: vm.selectedTab === 1 ? favoritesTab.scrolledUnder
-                                                                 : homeTab.scrolledUnder
+    readonly property bool contentScrolled: vm.selectedTab === 1
+                                            ? !!favoritesTab.item && favoritesTab.item.scrolledUnder
+                                            : homeTab.scrolledUnder
     readonly property real contentInset: framed ? headerInset
                                                 : frame.extendBody ? frame.headerHeight : 0
     Binding {
@@ -135,13 +136,19 @@ BackdropScaffold {
                 onPlayTap: (item) => vm.navigateToPlayer(item)
                 onOpenPage: (name, args) => page.openPage(name, args, false)
             }
-            FavoritesContent {
+            // Made the first time the tab is shown, and kept.
+            Loader {
                 id: favoritesTab
-                topInset: page.contentInset
-                shown: vm.selectedTab === 1
-                onMediaTap: (item) => vm.navigateToDetail(item)
-                onPlayTap: (item) => vm.navigateToPlayer(item)
-                onOpenPage: (name, args) => page.openPage(name, args, false)
+                property bool used: false
+                active: used || vm.selectedTab === 1
+                onActiveChanged: used = true
+                sourceComponent: FavoritesContent {
+                    topInset: page.contentInset
+                    shown: vm.selectedTab === 1
+                    onMediaTap: (item) => vm.navigateToDetail(item)
+                    onPlayTap: (item) => vm.navigateToPlayer(item)
+                    onOpenPage: (name, args) => page.openPage(name, args, false)
+                }
             }
         }
     }
