@@ -468,6 +468,15 @@ int main(int argc, char* argv[]) {
                       false,
                       warm.socket()},
                      {}, {}, 0});
+    if (compare)
+        cases.push_back({QStringLiteral("player window (against)"),
+                         {against,
+                          {QStringLiteral("--player"), record},
+                          warm.environment(),
+                          {QStringLiteral("first frame"), QStringLiteral("first video frame")},
+                          false,
+                          warm.socket()},
+                         {}, {}, 0});
     if (!mpv.isEmpty())
         cases.push_back({QStringLiteral("mpv"),
                          {mpv,
@@ -547,7 +556,7 @@ int main(int argc, char* argv[]) {
         }
         if (c.failures > 0)
             parts << QStringLiteral("%1 failed run(s)").arg(c.failures);
-        say(QStringLiteral("%1: %2").arg(c.name, -20).arg(parts.join(QStringLiteral("; "))));
+        say(QStringLiteral("%1: %2").arg(c.name, -24).arg(parts.join(QStringLiteral("; "))));
     }
     const auto player = std::find_if(cases.begin(), cases.end(),
                                      [](const Case& c) { return c.name == u"player window"; });

@@ -35,7 +35,7 @@ void readItem(QQuickItem* item, const QRectF& clip, HomeScene& scene) {
     if (item->inherits("QQuickImageBase") && item->property("status").toInt() == kImageLoading &&
         covers(area))
         ++scene.picturesLoading;
-    if (!item->isVisible())
+    if (!item->isVisible() || item->opacity() <= 0)
         return;
     const QString& name = item->objectName();
     if (name == QLatin1String("homePage"))

@@ -9,7 +9,7 @@ class QQuickItem;
 class QQuickWindow;
 
 // What the first screen of the home page shows at one moment, read from the
-// window's visible items within their clipped area: shimmers (a page still
+// window's visible items (not fully transparent) within their clipped area: shimmers (a page still
 // waiting for its data), cards ("...Card<n>": the rows' cards, the hero's
 // compact row) and pictures on their way (a network picture's placeholder or
 // an Image still loading).

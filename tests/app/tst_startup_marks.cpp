@@ -46,6 +46,10 @@ private Q_SLOTS:
         QTest::newRow("a hidden shimmer")
             << home + card + "\nPageShimmer { visible: false; width: 400; height: 300 } }" << true
             << true;
+        QTest::newRow("a card yet to rise in (transparent)")
+            << home + "Rectangle { objectName: \"bottomLibraryCard0\"; opacity: 0; width: 100; "
+                      "height: 150 } }"
+            << false << false;
         QTest::newRow("a card below the window")
             << home + "Rectangle { objectName: \"latestSection_1Card0\"; y: 320; width: 100; "
                       "height: 150 } }"

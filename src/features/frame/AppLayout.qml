@@ -277,11 +277,10 @@ Item {
 
         // The drawer's content is made when it first opens (or is dragged
         // out), and kept.
+        onVisibleChanged: if (visible) drawerContent.active = true
         contentItem: Loader {
             id: drawerContent
-            property bool used: false
-            active: used || drawer.visible
-            onActiveChanged: used = true
+            active: false
             sourceComponent: AppDrawer {
                 currentRoute: vm.drawerRoute
                 mediaExpanded: vm.mediaExpanded

@@ -46,6 +46,9 @@ Item {
                 anchors.fill: parent
                 // Named once its picture is shown (the tour waits for it).
                 objectName: status === Image.Ready ? "heroPictureReady" + index : ""
+                readonly property bool settled: status === Image.Ready || status === Image.Error
+                onSettledChanged: if (settled && root.carousel) root.carousel.pictureSettled(index)
+                Component.onCompleted: if (settled && root.carousel) root.carousel.pictureSettled(index)
                 visible: imageUrl !== ""
                 imageUrl: root.carousel ? root.carousel.backdropUrlAt(index, root.pictureWidth) : ""
                 memCacheWidth: root.pictureWidth

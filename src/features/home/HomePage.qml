@@ -52,6 +52,7 @@ BackdropScaffold {
         id: vm
         objectName: "homePageViewModel"
         width: page.width
+        onSelectedTabChanged: if (selectedTab === 1 && favoritesTab) favoritesTab.active = true
         onDetailRequested: (item) => {
             page.awaitingReturn = true
             page.detailRequested(HomeCards.itemId(item), item)
@@ -139,9 +140,8 @@ BackdropScaffold {
             // Made the first time the tab is shown, and kept.
             Loader {
                 id: favoritesTab
-                property bool used: false
-                active: used || vm.selectedTab === 1
-                onActiveChanged: used = true
+                active: false
+                Component.onCompleted: if (vm.selectedTab === 1) active = true
                 sourceComponent: FavoritesContent {
                     topInset: page.contentInset
                     shown: vm.selectedTab === 1

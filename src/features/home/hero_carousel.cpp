@@ -153,6 +153,14 @@ void HeroCarouselNotifier::publish(int index) {
     Q_EMIT stateChanged(previous);
 }
 
+void HeroCarouselNotifier::pictureSettled(int index) {
+    if (_pictureShown || _items.isEmpty() || index != _index) {
+        return;
+    }
+    _pictureShown = true;
+    Q_EMIT pictureShownChanged();
+}
+
 const domain::MediaItem* HeroCarouselNotifier::shown(int index) const {
     if (_items.isEmpty()) {
         return nullptr;

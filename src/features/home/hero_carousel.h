@@ -31,6 +31,10 @@ class HeroCarouselNotifier : public QObject {
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY stateChanged)
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
     Q_PROPERTY(MediaItemListModel* items READ model CONSTANT)
+    // The shown item's backdrop has come (drawn, or failed and drawn as its
+    // black page): the showcase's entrance waits for it, so the picture is not
+    // drawn over and over with the rising text while it is still on its way.
+    Q_PROPERTY(bool pictureShown READ pictureShown NOTIFY pictureShownChanged)
 public:
     explicit HeroCarouselNotifier(QObject* parent = nullptr);
 
@@ -64,6 +68,11 @@ public:
     // The item as the home taps take it.
     Q_INVOKABLE QVariant itemAt(int index) const;
 
+    bool pictureShown() const { return _pictureShown; }
+    // A backdrop page's picture at `index` is no longer loading; counts for
+    // the shown item only, once.
+    Q_INVOKABLE void pictureSettled(int index);
+
     Q_INVOKABLE static double bannerHeight(double windowWidth) {
         return heroBannerHeight(windowWidth);
     }
@@ -73,6 +82,7 @@ public:
 Q_SIGNALS:
     // previous: the index before this state, or -1 before the first one.
     void stateChanged(int previous);
+    void pictureShownChanged();
 
 private:
     const domain::MediaItem* shown(int index) const;
@@ -80,6 +90,7 @@ private:
 
     QList<domain::MediaItem> _items;
     int _index = 0;
+    bool _pictureShown = false;
     MediaItemListModel _model;
     AppLocalizations _texts;
 };

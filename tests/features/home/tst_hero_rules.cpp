@@ -94,6 +94,38 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), published ? 1 : 0);
     }
 
+    // The entrance waits for the shown item's picture: a page that settles
+    // counts only when it is the shown one, and only the first time.
+    void thePictureOfTheShownItemOpensTheEntrance_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QList<int>>("settled");
+        QTest::addColumn<bool>("pictureShown");
+        QTest::addColumn<int>("told");
+        QTest::newRow("nothing settled yet") << 3 << 0 << QList<int>{} << false << 0;
+        QTest::newRow("the shown page") << 3 << 0 << QList<int>{0} << true << 1;
+        QTest::newRow("a neighbour page only") << 3 << 0 << QList<int>{1} << false << 0;
+        QTest::newRow("the shown one after a move") << 3 << 2 << QList<int>{0, 2} << true << 1;
+        QTest::newRow("settling again tells nothing more") << 3 << 1 << QList<int>{1, 1} << true
+                                                            << 1;
+        QTest::newRow("no items") << 0 << 0 << QList<int>{0} << false << 0;
+    }
+    void thePictureOfTheShownItemOpensTheEntrance() {
+        QFETCH(int, count);
+        QFETCH(int, shown);
+        QFETCH(QList<int>, settled);
+        QFETCH(bool, pictureShown);
+        QFETCH(int, told);
+        HeroCarouselNotifier carousel;
+        carousel.setItems(items(count));
+        carousel.goTo(shown);
+        QSignalSpy spy(&carousel, &HeroCarouselNotifier::pictureShownChanged);
+        for (const int page : settled)
+            carousel.pictureSettled(page);
+        QCOMPARE(carousel.pictureShown(), pictureShown);
+        QCOMPARE(spy.count(), told);
+    }
+
     // --- how a paged view follows ----------------------------------------------------------
     void pageMoves_data() {
         QTest::addColumn<int>("previous");  // -1: no previous state
