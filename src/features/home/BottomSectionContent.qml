@@ -13,8 +13,6 @@ Item {
     property HeroSectionModel section
     // Over the page backdrops: white text at 14 px and icons at 70 %.
     property bool overBackdrop: false
-    // The library cards rise in once this holds (the showcase's picture is there).
-    property bool entering: true
     signal mediaTap(var item)
     signal openPage(string name, var args)
 
@@ -141,10 +139,10 @@ Item {
                     transform: Translate { id: lift; y: 120 }
                     // Once per place: keyed by the library and its index.
                     property string entryKey: "library_" + slot.libraryId + "_" + slot.index
-                    onEntryKeyChanged: if (root.entering) entrance.restart()
+                    onEntryKeyChanged: entrance.restart()
                     SequentialAnimation {
                         id: entrance
-                        running: root.entering
+                        running: true
                         PropertyAction { target: slot; property: "opacity"; value: 0 }
                         PropertyAction { target: lift; property: "y"; value: 120 }
                         PauseAnimation { duration: root.section.entryDelay(slot.index) }

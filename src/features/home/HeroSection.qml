@@ -48,7 +48,6 @@ Item {
         height: root.bottomRowHeight
         section: root.section
         overBackdrop: root.backdrops
-        entering: !!root.carousel && root.carousel.pictureShown
         onMediaTap: (item) => root.mediaTap(item)
         onOpenPage: (name, args) => root.openPage(name, args)
     }
