@@ -109,43 +109,6 @@ bool copyTree(const QString& from, const QString& to) {
     return true;
 }
 
-// A private profile: home, the XDG folders and the automation socket under `root`.
-struct Profile {
-    QString root;
-
-    QString dataFolder() const { return root + QStringLiteral("/data/zirv"); }
-    QString socket() const { return root + QStringLiteral("/runtime/automation"); }
-
-    bool make() const {
-        for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
-            if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
-                return false;
-        }
-        return QFile::setPermissions(root + QStringLiteral("/runtime"),
-                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Test mode would give every start a fresh data folder: no warm cache.
-        for (const char* name : {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY",
-                                 "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                                 "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-        if (env.value(QStringLiteral("LANG")).isEmpty())
-            env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("ZIRV_AUTOMATION"), socket());
-        return env;
-    }
-};
-
 // One run of one process: when each mark came (ms from the start), and the
 // memory at the last one and later.
 struct Sample {
@@ -240,9 +203,10 @@ Sample measure(const Run& run) {
 
 // Signs in on the fake server through the login page and waits until home
 // has drawn and loaded everything it shows (its rows and pictures cached).
-QString signIn(const Profile& profile, const QString& app, const QString& server) {
+QString signIn(const AppProfile& profile, const QString& display, const QString& app,
+               const QString& server) {
     QProcess process;
-    process.setProcessEnvironment(profile.environment());
+    process.setProcessEnvironment(profile.environment(display));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(profile.root + QStringLiteral("/sign-in.log"));
     process.setStandardInputFile(QProcess::nullDevice());
@@ -301,7 +265,7 @@ QString signIn(const Profile& profile, const QString& app, const QString& server
 // The warm profile with its cache emptied: the picture files go, and the
 // cache format stamp is taken back so that start-up empties the cached rows,
 // as after an update that changed their format.
-QString makeCold(const Profile& warm, const Profile& cold) {
+QString makeCold(const AppProfile& warm, const AppProfile& cold) {
     if (!copyTree(warm.root, cold.root))
         return QStringLiteral("cannot copy the profile to ") + cold.root;
     QFile::remove(cold.socket());
@@ -375,17 +339,9 @@ int main(int argc, char* argv[]) {
     serverEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     server.setProcessEnvironment(serverEnv);
     server.setStandardErrorFile(work.filePath(QStringLiteral("fake-emby.log")));
-    endWithParent(server);
-    server.start(QStringLiteral(ZIRV_BENCH_SERVER), {});
-    QByteArray addressLine;
-    const QDeadlineTimer serverDeadline(kMarkTimeoutMs);
-    while (!addressLine.contains('\n') && !serverDeadline.hasExpired() &&
-           server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(500);
-        addressLine += server.readAllStandardOutput();
-    }
-    const QString address = QString::fromUtf8(addressLine).trimmed();
-    if (!address.startsWith(QLatin1String("http://"))) {
+    const QString address =
+        startFakeServer(server, QStringLiteral(ZIRV_BENCH_SERVER), {}, kMarkTimeoutMs);
+    if (address.isEmpty()) {
         say(QStringLiteral("bench_startup: the fake server gave no address"));
         return 1;
     }
@@ -395,18 +351,18 @@ int main(int argc, char* argv[]) {
     // own in the same rounds, so both are measured under the same load.
     const QString against = args.value(args.indexOf(QStringLiteral("--against")) + 1);
     const bool compare = args.contains(QStringLiteral("--against")) && QFileInfo(against).isExecutable();
-    const Profile warm{work.filePath(QStringLiteral("warm"))};
-    const Profile cold{work.filePath(QStringLiteral("cold"))};
-    if (!warm.make()) {
-        say(QStringLiteral("bench_startup: cannot make the profile in ") + warm.root);
+    const AppProfile warm{work.filePath(QStringLiteral("warm"))};
+    const AppProfile cold{work.filePath(QStringLiteral("cold"))};
+    if (!warm.make(&error)) {
+        say(QStringLiteral("bench_startup: ") + error);
         return 1;
     }
-    if (const QString failed = signIn(warm, appPath, address); !failed.isEmpty()) {
+    if (const QString failed = signIn(warm, display.name(), appPath, address); !failed.isEmpty()) {
         say(QStringLiteral("bench_startup: the sign-in run failed: ") + failed);
         return 1;
     }
     const QString coldTemplate = work.filePath(QStringLiteral("cold-template"));
-    if (const QString failed = makeCold(warm, Profile{coldTemplate}); !failed.isEmpty()) {
+    if (const QString failed = makeCold(warm, AppProfile{coldTemplate}); !failed.isEmpty()) {
         say(QStringLiteral("bench_startup: ") + failed);
         return 1;
     }
@@ -436,47 +392,35 @@ int main(int argc, char* argv[]) {
     const QStringList homeMarks{QStringLiteral("first frame"), QStringLiteral("home rows"),
                                 QStringLiteral("home pictures")};
 
+    const QProcessEnvironment warmEnv = warm.environment(display.name());
+    const QProcessEnvironment coldEnv = cold.environment(display.name());
+    const std::function<QString()> remakeCold = [&] {
+        return copyTree(coldTemplate, cold.root) ? QString()
+                                                 : QStringLiteral("cannot copy the cold profile");
+    };
     std::vector<Case> cases;
     cases.push_back({QStringLiteral("bare window"),
-                     {QStringLiteral(ZIRV_BENCH_BARE), {}, warm.environment(),
-                      {QStringLiteral("first frame")}, true, {}},
+                     {QStringLiteral(ZIRV_BENCH_BARE), {}, warmEnv, {QStringLiteral("first frame")},
+                      true, {}},
                      {}, {}, 0});
-    cases.push_back({QStringLiteral("warm home"),
-                     {appPath, {}, warm.environment(), homeMarks, true, warm.socket()},
-                     {}, {}, 0});
-    cases.push_back({QStringLiteral("cold home"),
-                     {appPath, {}, cold.environment(), homeMarks, true, cold.socket()},
-                     [&] {
-                         return copyTree(coldTemplate, cold.root)
-                                    ? QString()
-                                    : QStringLiteral("cannot copy the cold profile");
-                     },
-                     {}, 0});
-    if (compare) {
-        cases.push_back({QStringLiteral("warm home (against)"),
-                         {against, {}, warm.environment(), homeMarks, true, warm.socket()},
-                         {}, {}, 0});
-        cases.push_back({QStringLiteral("cold home (against)"),
-                         {against, {}, cold.environment(), homeMarks, true, cold.socket()},
-                         cases[2].prepare, {}, 0});
-    }
-    cases.push_back({QStringLiteral("player window"),
-                     {appPath,
-                      {QStringLiteral("--player"), record},
-                      warm.environment(),
-                      {QStringLiteral("first frame"), QStringLiteral("first video frame")},
-                      false,
-                      warm.socket()},
-                     {}, {}, 0});
-    if (compare)
-        cases.push_back({QStringLiteral("player window (against)"),
-                         {against,
+    // The app's cases, for this build and the one compared with.
+    auto addAppCases = [&](const QString& program, const QString& suffix) {
+        cases.push_back({QStringLiteral("warm home") + suffix,
+                         {program, {}, warmEnv, homeMarks, true, warm.socket()}, {}, {}, 0});
+        cases.push_back({QStringLiteral("cold home") + suffix,
+                         {program, {}, coldEnv, homeMarks, true, cold.socket()}, remakeCold, {}, 0});
+        cases.push_back({QStringLiteral("player window") + suffix,
+                         {program,
                           {QStringLiteral("--player"), record},
-                          warm.environment(),
+                          warmEnv,
                           {QStringLiteral("first frame"), QStringLiteral("first video frame")},
                           false,
                           warm.socket()},
                          {}, {}, 0});
+    };
+    addAppCases(appPath, QString());
+    if (compare)
+        addAppCases(against, QStringLiteral(" (against)"));
     if (!mpv.isEmpty())
         cases.push_back({QStringLiteral("mpv"),
                          {mpv,
@@ -485,7 +429,7 @@ int main(int argc, char* argv[]) {
                            QStringLiteral("--hwdec=no"), QStringLiteral("--ao=null"),
                            QStringLiteral("--geometry=1280x720"), QStringLiteral("--really-quiet"),
                            QStringLiteral("--script=") + lua, clip},
-                          warm.environment(),
+                          warmEnv,
                           {QStringLiteral("first video frame")},
                           false,
                           {}},

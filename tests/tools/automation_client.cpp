@@ -2,6 +2,8 @@
 
 #include <sys/prctl.h>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
@@ -68,4 +70,54 @@ void stopProcess(QProcess& process, int graceMs) {
         process.kill();
         process.waitForFinished(graceMs);
     }
+}
+
+bool AppProfile::make(QString* error) const {
+    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
+        if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub))) {
+            *error = QStringLiteral("cannot make %1/%2").arg(root, QLatin1String(sub));
+            return false;
+        }
+    }
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
+}
+
+QProcessEnvironment AppProfile::environment(const QString& display) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
+          "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    if (env.value(QStringLiteral("LANG")).isEmpty())
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("ZIRV_AUTOMATION"), socket());
+    return env;
+}
+
+QString startFakeServer(QProcess& server, const QString& program, const QStringList& arguments,
+                        int timeoutMs) {
+    server.setProgram(program);
+    server.setArguments(arguments);
+    endWithParent(server);
+    server.start();
+    QByteArray addressLine;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!addressLine.contains('\n') && !deadline.hasExpired() &&
+           server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(500);
+        addressLine += server.readAllStandardOutput();
+    }
+    const QString address = QString::fromUtf8(addressLine).trimmed();
+    return address.startsWith(QLatin1String("http://")) ? address : QString();
 }

@@ -134,12 +134,9 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     const QString id = screen.name + QLatin1Char('-') + layout.name;
     const QString root = paths.work + QLatin1Char('/') + id;
     QDir(root).removeRecursively();
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
-        if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
-            return QStringLiteral("cannot make %1/%2").arg(root, QLatin1String(sub));
-    }
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const AppProfile profile{root};
+    if (QString error; !profile.make(&error))
+        return error;
 
     // "${clip}": a video file made by ffmpeg, once for the whole tour; the
     // fake server may serve it as its items' stream.
@@ -158,22 +155,13 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         serverArgs << expandTourText(a, clipVariables);
 
     QProcess server;
-    server.setProgram(paths.server);
-    server.setArguments(
-        QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
-        serverArgs);
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
-    endWithTheTour(server);
-    server.start();
-    QByteArray addressLine;
-    const QDeadlineTimer serverDeadline(kStartMs);
-    while (!addressLine.contains('\n') && !serverDeadline.hasExpired() &&
-           server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(500);
-        addressLine += server.readAllStandardOutput();
-    }
-    const QString address = QString::fromUtf8(addressLine).trimmed();
-    if (!address.startsWith(QLatin1String("http://"))) {
+    const QString address = startFakeServer(
+        server, paths.server,
+        QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
+            serverArgs,
+        kStartMs);
+    if (address.isEmpty()) {
         stop(server);
         return QStringLiteral("the fake server gave no address (see %1/fake-emby.log)").arg(root);
     }
@@ -189,26 +177,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         return QStringLiteral("cannot write the profile's settings");
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Test mode would give the app a fresh folder of its own and keep
     // playback in-app: the tour shows the app as a user starts it.
-    for (const char* name :
-         {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
-          "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-    if (env.value(QStringLiteral("LANG")).isEmpty())
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const QString socketPath = root + QStringLiteral("/runtime/automation");
-    env.insert(QStringLiteral("ZIRV_AUTOMATION"), socketPath);
+    const QProcessEnvironment env = profile.environment(display);
+    const QString socketPath = profile.socket();
 
     QStringList args;
     for (const QString& a : screen.args)

@@ -11,7 +11,8 @@ Item {
     objectName: "heroBackdropCarousel"
     property HeroCarouselNotifier carousel
     readonly property alias pager: pager
-    readonly property int pictureWidth: Math.ceil(Screen.width * Screen.devicePixelRatio)
+    readonly property int pictureWidth: root.carousel
+        ? root.carousel.pictureWidth(width, Screen.width, Screen.devicePixelRatio) : 0
     clip: true
 
     HeroPageFollower {

@@ -21,6 +21,12 @@ class Timer;
 // Height of the phone banner's 16:9 cards inside 16 px of margin a side.
 double heroBannerHeight(double windowWidth);
 
+// The width in physical pixels a hero backdrop shown `shownWidth` wide is
+// asked for and decoded at: the shown width rounded up to a step of 320, so a
+// window resized by a little keeps its picture, and never wider than the
+// screen; 0 before anything is shown.
+int heroPictureWidth(double shownWidth, double screenWidth, double pixelRatio);
+
 // Which hero item is shown: the one index that the backdrop pages, the
 // information block, the bars and the phone banner all follow. Every
 // operation but a no-op on an empty list publishes (stateChanged), also when
@@ -75,6 +81,9 @@ public:
 
     Q_INVOKABLE static double bannerHeight(double windowWidth) {
         return heroBannerHeight(windowWidth);
+    }
+    Q_INVOKABLE static int pictureWidth(double shownWidth, double screenWidth, double pixelRatio) {
+        return heroPictureWidth(shownWidth, screenWidth, pixelRatio);
     }
 
     void setLocalizations(AppLocalizations texts) { _texts = std::move(texts); }

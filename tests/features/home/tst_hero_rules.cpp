@@ -273,6 +273,30 @@ private Q_SLOTS:
         QCOMPARE(heroBannerHeight(width), height);
     }
 
+    // A backdrop is asked for and decoded at the width it is shown at (in
+    // steps of 320 physical pixels), not the screen's.
+    void pictureWidths_data() {
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the main window on a wider screen") << 1280.0 << 1920.0 << 1.0 << 1280;
+        QTest::newRow("a little wider: the next step") << 1290.0 << 1920.0 << 1.0 << 1600;
+        QTest::newRow("a little narrower: the same step") << 1100.0 << 1920.0 << 1.0 << 1280;
+        QTest::newRow("full screen") << 1920.0 << 1920.0 << 1.0 << 1920;
+        QTest::newRow("never wider than the screen") << 1700.0 << 1800.0 << 1.0 << 1800;
+        QTest::newRow("in physical pixels") << 1280.0 << 2560.0 << 1.5 << 1920;
+        QTest::newRow("a window wider than its screen") << 2000.0 << 1920.0 << 1.0 << 2000;
+        QTest::newRow("nothing shown yet") << 0.0 << 1920.0 << 1.0 << 0;
+    }
+    void pictureWidths() {
+        QFETCH(double, shown);
+        QFETCH(double, screen);
+        QFETCH(double, ratio);
+        QFETCH(int, width);
+        QCOMPARE(heroPictureWidth(shown, screen, ratio), width);
+    }
+
     void swipes_data() {
         QTest::addColumn<double>("velocity");
         QTest::addColumn<int>("swipe");
