@@ -52,8 +52,7 @@ std::optional<Rates> measure(bool controlsShown) {
     PlayerStreamListenerManager::Wiring wiring;
     wiring.clock = &Clock::system();
     wiring.playback = &playback;
-    wiring.isDisposed = [] { return false; };
-    wiring.isMounted = [] { return true; };
+    wiring.lifetime = PlayerPageLifetime([] { return false; }, [] { return true; });
     wiring.uiState = [] { return PlayerUiState{}; };
     wiring.controlsShown = [controlsShown] { return controlsShown; };
     PlayerStreamListenerManager manager(*engine, std::move(wiring));

@@ -5,6 +5,11 @@
 // when the render call draws at once (the player's way) and when it waits for
 // the frame's display time (libmpv's default).
 //
+// Like for like: both sides have their picture's target before the clock
+// starts (the engine its render context and framebuffer, mpv its window, made
+// at once with --force-window=yes and drawn by Mesa with --gpu-sw=yes), so
+// only the open of the clip up to its first frame is timed.
+//
 //     bench_player_engine [--benchmark_filter=...]
 //
 // The clips are made by ffmpeg at start. Without the mpv command line (the
@@ -33,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -137,6 +143,42 @@ void BM_FirstFrame_Engine(benchmark::State& state) {
     g_firstFrameMs["engine"] = median(times);
 }
 
+// The reply to one command on mpv's input socket (events on the way are skipped).
+std::optional<QJsonObject> mpvRequest(QLocalSocket& socket, const QJsonArray& command) {
+    static int requestId = 0;
+    const int id = ++requestId;
+    socket.write(QJsonDocument(QJsonObject{{QStringLiteral("command"), command},
+                                           {QStringLiteral("request_id"), id}})
+                     .toJson(QJsonDocument::Compact) +
+                 '\n');
+    socket.flush();
+    std::optional<QJsonObject> reply;
+    waitUntil(
+        [&] {
+            socket.waitForReadyRead(5);
+            while (socket.canReadLine()) {
+                const QJsonObject line = QJsonDocument::fromJson(socket.readLine()).object();
+                if (line.value(QStringLiteral("request_id")).toInt() == id)
+                    reply = line;
+            }
+            return reply.has_value();
+        },
+        5000);
+    return reply;
+}
+
+// Whether mpv's video output (its window with its OpenGL context) is up.
+bool waitForVideoOutput(QLocalSocket& socket) {
+    return waitUntil(
+        [&] {
+            const std::optional<QJsonObject> reply =
+                mpvRequest(socket, {QStringLiteral("get_property"), QStringLiteral("current-vo")});
+            return reply && reply->value(QStringLiteral("error")).toString() == u"success" &&
+                   !reply->value(QStringLiteral("data")).toString().isEmpty();
+        },
+        20000);
+}
+
 // Debian's mpv on the same clip, driven through its input socket the same
 // way: open, then its first "playback-restart".
 void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
@@ -154,7 +196,8 @@ void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
         process.start(
             mpv,
             {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"), QStringLiteral("--pause"),
-             QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"), QStringLiteral("--hwdec=no"),
+             QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-sw=yes"),
+             QStringLiteral("--force-window=yes"), QStringLiteral("--hwdec=no"),
              QStringLiteral("--really-quiet"), QStringLiteral("--input-ipc-server=") + socketPath});
         QLocalSocket socket;
         const bool connected = waitUntil(
@@ -165,6 +208,14 @@ void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
             20000);
         if (!connected) {
             state.SkipWithError("the mpv command line opened no input socket");
+            return;
+        }
+        // Its window and video output exist before the clock starts, as the
+        // engine's render context does.
+        if (!waitForVideoOutput(socket)) {
+            state.SkipWithError("the mpv command line made no video output within 20 s");
+            process.kill();
+            process.waitForFinished(10000);
             return;
         }
         QElapsedTimer timer;
@@ -314,7 +365,7 @@ int main(int argc, char** argv) {
     if (g_firstFrameMs.count("engine") && g_firstFrameMs.count("mpv")) {
         const double ratio = g_firstFrameMs["engine"] / g_firstFrameMs["mpv"];
         std::printf(
-            "first frame: engine %.1f ms, mpv command line %.1f ms: %.2f x (at most 1.2 x)\n",
+            "first frame: engine %.1f ms, mpv command line %.1f ms: the engine takes %.2f x mpv's\n",
             g_firstFrameMs["engine"], g_firstFrameMs["mpv"], ratio);
     }
     g_gl->doneCurrent();

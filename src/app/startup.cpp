@@ -19,6 +19,7 @@
 
 #include "app/automation.h"
 #include "app/root_view_model.h"
+#include "app/startup_marks.h"
 #include "core/api/emby_api_host.h"
 #include "core/cache/app_database.h"
 #include "core/cache/auth_storage.h"
@@ -344,13 +345,15 @@ void Startup::initMediaEngine() {
         // start under any other.
         std::setlocale(LC_NUMERIC, "C");
         QString error;
-        // A player window plays at once: it loads the engine now. The main
-        // window only makes sure the library is there and loads it when it
-        // first plays in-app, so the decoder stack stays out of its start.
-        const bool ready = g_mode == ProcessMode::Main ? mpv_library::isPresent(&error)
-                                                       : mpv_library::load(&error);
-        if (!ready)
+        // Every window makes sure the library is there. The main window loads
+        // it when it first plays in-app, so the decoder stack stays out of its
+        // start; a player window plays at once and loads it now, on a worker
+        // beside the rest of its start-up (the engine's first call waits for
+        // it, and reports a library that cannot be loaded).
+        if (!mpv_library::isPresent(&error))
             throw std::runtime_error(error.toStdString());
+        if (g_mode != ProcessMode::Main)
+            QThreadPool::globalInstance()->start([] { mpv_library::load(); });
     });
     AppLogger::general().info(kMediaEngine + QStringLiteral(" initialized"));
 }
@@ -477,6 +480,7 @@ void Startup::showWindow() {
     }
     options.showInTaskbar = g_mode == ProcessMode::Main;
     WindowFacility::instance().prepare(*window, options);
+    StartupMarks::startIfRequested(*window, g_mode == ProcessMode::Main);
     WindowFacility::instance().showAndFocus();
     Automation::startIfRequested(*_engine);
     if (windowShownHook())

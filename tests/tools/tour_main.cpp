@@ -8,7 +8,6 @@
 //     zirv-tour [--table FILE] [--app FILE] [--server FILE] [--out DIR]
 //               [--work DIR] [--screen NAME]... [--layout NAME]...
 
-#include <sys/prctl.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -20,16 +19,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
 #include <QMap>
 #include <QProcess>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
+#include "automation_client.h"
 #include "support/media_clip.h"
 #include "tour_table.h"
 
@@ -48,17 +45,11 @@ void say(const QString& text) {
 
 // A child ends with the tour, also when the tour itself is killed.
 void endWithTheTour(QProcess& process) {
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    endWithParent(process);
 }
 
 void stop(QProcess& process, int graceMs = 5000) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(graceMs)) {
-        process.kill();
-        process.waitForFinished(graceMs);
-    }
+    stopProcess(process, graceMs);
 }
 
 // One Xvfb for the whole tour, on a display it picks itself.
@@ -113,60 +104,6 @@ struct Paths {
     QString work;
 };
 
-// The automation channel of one running app.
-class Channel {
-public:
-    bool connect(const QString& path, const QProcess& app, QString* error) {
-        const QDeadlineTimer deadline(kStartMs);
-        while (!deadline.hasExpired()) {
-            if (app.state() != QProcess::Running) {
-                *error = QStringLiteral("zirv ended before its automation channel opened");
-                return false;
-            }
-            _socket.connectToServer(path);
-            if (_socket.waitForConnected(1000))
-                return true;
-            _socket.abort();
-            QThread::msleep(100);
-        }
-        *error = QStringLiteral("the automation channel did not open within %1 ms").arg(kStartMs);
-        return false;
-    }
-
-    // The reply to `command`, or none with the reason.
-    std::optional<QJsonObject> send(const QJsonObject& command, QString* error) {
-        _socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        _socket.flush();
-        const int timeout = command.value(QLatin1String("timeoutMs")).toInt(10000) + kReplySlackMs;
-        const QDeadlineTimer deadline(timeout);
-        while (!_socket.canReadLine()) {
-            if (_socket.state() != QLocalSocket::ConnectedState) {
-                *error = QStringLiteral("the app closed the channel");
-                return std::nullopt;
-            }
-            if (deadline.hasExpired()) {
-                *error = QStringLiteral("no reply within %1 ms").arg(timeout);
-                return std::nullopt;
-            }
-            _socket.waitForReadyRead(
-                int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 500))));
-        }
-        const QJsonDocument reply = QJsonDocument::fromJson(_socket.readLine());
-        if (!reply.isObject()) {
-            *error = QStringLiteral("a reply that is not a JSON object");
-            return std::nullopt;
-        }
-        if (!reply.object().value(QLatin1String("ok")).toBool()) {
-            *error = reply.object().value(QLatin1String("error")).toString();
-            return std::nullopt;
-        }
-        return reply.object();
-    }
-
-private:
-    QLocalSocket _socket;
-};
-
 QString compact(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -197,12 +134,9 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
     const QString id = screen.name + QLatin1Char('-') + layout.name;
     const QString root = paths.work + QLatin1Char('/') + id;
     QDir(root).removeRecursively();
-    for (const char* sub : {"home", "config", "data", "cache", "runtime", "tmp"}) {
-        if (!QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub)))
-            return QStringLiteral("cannot make %1/%2").arg(root, QLatin1String(sub));
-    }
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const AppProfile profile{root};
+    if (QString error; !profile.make(&error))
+        return error;
 
     // "${clip}": a video file made by ffmpeg, once for the whole tour; the
     // fake server may serve it as its items' stream.
@@ -221,22 +155,13 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         serverArgs << expandTourText(a, clipVariables);
 
     QProcess server;
-    server.setProgram(paths.server);
-    server.setArguments(
-        QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
-        serverArgs);
     server.setStandardErrorFile(root + QStringLiteral("/fake-emby.log"));
-    endWithTheTour(server);
-    server.start();
-    QByteArray addressLine;
-    const QDeadlineTimer serverDeadline(kStartMs);
-    while (!addressLine.contains('\n') && !serverDeadline.hasExpired() &&
-           server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(500);
-        addressLine += server.readAllStandardOutput();
-    }
-    const QString address = QString::fromUtf8(addressLine).trimmed();
-    if (!address.startsWith(QLatin1String("http://"))) {
+    const QString address = startFakeServer(
+        server, paths.server,
+        QStringList{QStringLiteral("--address-file"), root + QStringLiteral("/server-address")} +
+            serverArgs,
+        kStartMs);
+    if (address.isEmpty()) {
         stop(server);
         return QStringLiteral("the fake server gave no address (see %1/fake-emby.log)").arg(root);
     }
@@ -252,26 +177,10 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
         return QStringLiteral("cannot write the profile's settings");
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Test mode would give the app a fresh folder of its own and keep
     // playback in-app: the tour shows the app as a user starts it.
-    for (const char* name :
-         {"ZIRV_TEST_MODE", "APPDATA", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
-          "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_QUICK_CONTROLS_STYLE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-    if (env.value(QStringLiteral("LANG")).isEmpty())
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const QString socketPath = root + QStringLiteral("/runtime/automation");
-    env.insert(QStringLiteral("ZIRV_AUTOMATION"), socketPath);
+    const QProcessEnvironment env = profile.environment(display);
+    const QString socketPath = profile.socket();
 
     QStringList args;
     for (const QString& a : screen.args)
@@ -325,14 +234,14 @@ QString visit(const TourScreen& screen, const TourLayout& layout, const Paths& p
                             {QStringLiteral("path"), QFileInfo(picture).absoluteFilePath()}};
 
     QString failure;
-    Channel channel;
+    AutomationClient channel;
     if (!app.waitForStarted(kStartMs)) {
         failure = QStringLiteral("zirv does not start: ") + app.errorString();
-    } else if (QString error; !channel.connect(socketPath, app, &error)) {
+    } else if (QString error; !channel.connect(socketPath, app, &error, kStartMs)) {
         failure = error;
     } else {
         for (const QJsonObject& command : std::as_const(commands)) {
-            const std::optional<QJsonObject> reply = channel.send(command, &error);
+            const std::optional<QJsonObject> reply = channel.send(command, &error, kReplySlackMs);
             if (!reply) {
                 failure = QStringLiteral("%1: %2").arg(compact(command), error);
                 break;

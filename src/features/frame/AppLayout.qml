@@ -274,25 +274,31 @@ Item {
         // The control that had the focus before, which takes it back.
         property Item focusBefore: null
         onAboutToShow: focusBefore = layout.Window.activeFocusItem
-        onOpened: drawerContent.takeTvFocus()
+        onOpened: drawerContent.item.takeTvFocus()
         onClosed: {
             if (focusBefore && focusBefore.visible)
                 focusBefore.forceActiveFocus()
             focusBefore = null
         }
 
-        contentItem: AppDrawer {
+        // The drawer's content is made when it first opens (or is dragged
+        // out), and kept.
+        onVisibleChanged: if (visible) drawerContent.active = true
+        contentItem: Loader {
             id: drawerContent
-            currentRoute: vm.drawerRoute
-            mediaExpanded: vm.mediaExpanded
-            mediaExpandedAction: (expanded) => { vm.mediaExpanded = expanded }
-            homeAction: () => vm.mobileMode ? vm.setMobilePage(0) : FrameRoutes.goHome()
-            searchAction: () => vm.mobileMode ? vm.setMobilePage(1) : FrameRoutes.openSearch()
-            settingsAction: () => vm.mobileMode ? vm.setMobilePage(2)
-                                : layout.pagePhoneFrame ? FrameRoutes.openSettingsTab()
-                                : FrameRoutes.openSettings()
-            libraryAction: (library) => layout.run(layout.libraryAction, library)
-            closeAction: () => drawer.close()
+            active: false
+            sourceComponent: AppDrawer {
+                currentRoute: vm.drawerRoute
+                mediaExpanded: vm.mediaExpanded
+                mediaExpandedAction: (expanded) => { vm.mediaExpanded = expanded }
+                homeAction: () => vm.mobileMode ? vm.setMobilePage(0) : FrameRoutes.goHome()
+                searchAction: () => vm.mobileMode ? vm.setMobilePage(1) : FrameRoutes.openSearch()
+                settingsAction: () => vm.mobileMode ? vm.setMobilePage(2)
+                                    : layout.pagePhoneFrame ? FrameRoutes.openSettingsTab()
+                                    : FrameRoutes.openSettings()
+                libraryAction: (library) => layout.run(layout.libraryAction, library)
+                closeAction: () => drawer.close()
+            }
         }
     }
 }

@@ -11,7 +11,8 @@ Item {
     objectName: "heroBackdropCarousel"
     property HeroCarouselNotifier carousel
     readonly property alias pager: pager
-    readonly property int pictureWidth: Math.ceil(Screen.width * Screen.devicePixelRatio)
+    readonly property int pictureWidth: root.carousel
+        ? root.carousel.pictureWidth(width, Screen.width, Screen.devicePixelRatio) : 0
     clip: true
 
     HeroPageFollower {
@@ -46,6 +47,9 @@ Item {
                 anchors.fill: parent
                 // Named once its picture is shown (the tour waits for it).
                 objectName: status === Image.Ready ? "heroPictureReady" + index : ""
+                readonly property bool settled: status === Image.Ready || status === Image.Error
+                onSettledChanged: if (settled && root.carousel) root.carousel.pictureSettled(index)
+                Component.onCompleted: if (settled && root.carousel) root.carousel.pictureSettled(index)
                 visible: imageUrl !== ""
                 imageUrl: root.carousel ? root.carousel.backdropUrlAt(index, root.pictureWidth) : ""
                 memCacheWidth: root.pictureWidth

@@ -42,11 +42,13 @@ Item {
         color: Theme.darkBackground
     }
     // With backdrops on, the hero picture lies behind the list and stays.
-    HeroBackdropCarousel {
-        visible: !root.phone && root.backdrops
+    Loader {
         width: parent.width
         height: parent.height
-        carousel: heroCarousel
+        active: !root.phone && root.backdrops
+        sourceComponent: HeroBackdropCarousel {
+            carousel: heroCarousel
+        }
     }
 
     StandardContent {

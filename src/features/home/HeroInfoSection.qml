@@ -22,10 +22,13 @@ Item {
     height: implicitHeight
 
     // The entrance plays again for every other item or index shown, not for
-    // a publish that shows the same one (a single item's ticks).
+    // a publish that shows the same one (a single item's ticks); the first
+    // one once the backdrop is there.
     readonly property string entryKey: hasItems ? carousel.idAt(shown) + "_" + shown : ""
-    onEntryKeyChanged: entrance.restart()
-    Component.onCompleted: entrance.restart()
+    readonly property bool entering: !!carousel && carousel.pictureShown
+    onEntryKeyChanged: if (entering) entrance.restart()
+    onEnteringChanged: if (entering) entrance.restart()
+    Component.onCompleted: if (entering) entrance.restart(); else progress = 0
     NumberAnimation {
         id: entrance
         target: root

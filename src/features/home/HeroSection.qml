@@ -18,10 +18,12 @@ Item {
     signal mediaTap(var item)
     signal openPage(string name, var args)
 
-    HeroBackdropCarousel {
+    Loader {
         anchors.fill: parent
-        visible: !root.backdrops
-        carousel: root.carousel
+        active: !root.backdrops
+        sourceComponent: HeroBackdropCarousel {
+            carousel: root.carousel
+        }
     }
 
     HeroInfoSection {

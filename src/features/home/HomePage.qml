@@ -27,8 +27,9 @@ BackdropScaffold {
     property int tab: 0
     property real headerInset: 0
     // The shown tab is scrolled up under the frame's header.
-    readonly property bool contentScrolled: vm.selectedTab === 1 ? favoritesTab.scrolledUnder
-                                                                 : homeTab.scrolledUnder
+    readonly property bool contentScrolled: vm.selectedTab === 1
+                                            ? !!favoritesTab.item && favoritesTab.item.scrolledUnder
+                                            : homeTab.scrolledUnder
     readonly property real contentInset: framed ? headerInset
                                                 : frame.extendBody ? frame.headerHeight : 0
     Binding {
@@ -51,6 +52,7 @@ BackdropScaffold {
         id: vm
         objectName: "homePageViewModel"
         width: page.width
+        onSelectedTabChanged: if (selectedTab === 1 && favoritesTab) favoritesTab.active = true
         onDetailRequested: (item) => {
             page.awaitingReturn = true
             page.detailRequested(HomeCards.itemId(item), item)
@@ -135,13 +137,18 @@ BackdropScaffold {
                 onPlayTap: (item) => vm.navigateToPlayer(item)
                 onOpenPage: (name, args) => page.openPage(name, args, false)
             }
-            FavoritesContent {
+            // Made the first time the tab is shown, and kept.
+            Loader {
                 id: favoritesTab
-                topInset: page.contentInset
-                shown: vm.selectedTab === 1
-                onMediaTap: (item) => vm.navigateToDetail(item)
-                onPlayTap: (item) => vm.navigateToPlayer(item)
-                onOpenPage: (name, args) => page.openPage(name, args, false)
+                active: false
+                Component.onCompleted: if (vm.selectedTab === 1) active = true
+                sourceComponent: FavoritesContent {
+                    topInset: page.contentInset
+                    shown: vm.selectedTab === 1
+                    onMediaTap: (item) => vm.navigateToDetail(item)
+                    onPlayTap: (item) => vm.navigateToPlayer(item)
+                    onOpenPage: (name, args) => page.openPage(name, args, false)
+                }
             }
         }
     }

@@ -40,7 +40,14 @@ ListView {
     readonly property bool phone: ResponsiveUtils.isMobile(Window.width)
     readonly property real scale: phone ? 1 : ResponsiveUtils.desktopScaleFactor(Window.width)
     clip: true
-    cacheBuffer: preparedBeyond
+    // Rows beyond the view are prepared once the first frame is up: that
+    // frame needs only the rows it shows.
+    property bool _prepareBeyond: false
+    cacheBuffer: _prepareBeyond ? preparedBeyond : 0
+    Connections {
+        target: list._prepareBeyond ? null : list.Window.window
+        function onFrameSwapped() { list._prepareBeyond = true }
+    }
     boundsBehavior: pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
     model: HomeSectionsModel { id: sections; firstSlot: list.firstSlot }
     header: list.showcase ? showcaseHeader : plainHeader

@@ -92,6 +92,17 @@ double heroBannerHeight(double windowWidth) {
     return (windowWidth - 32) / (16.0 / 9.0);
 }
 
+int heroPictureWidth(double shownWidth, double screenWidth, double pixelRatio) {
+    constexpr int kStep = 320;
+    const int shown = int(std::ceil(shownWidth * pixelRatio));
+    if (shown <= 0) {
+        return 0;
+    }
+    const int stepped = (shown + kStep - 1) / kStep * kStep;
+    const int screen = int(std::ceil(screenWidth * pixelRatio));
+    return screen > 0 ? std::min(stepped, std::max(screen, shown)) : stepped;
+}
+
 PageMoveDecision decidePageMove(std::optional<int> previousIndex, int newIndex, int itemCount,
                                 bool banner) {
     if (previousIndex && *previousIndex == newIndex) {
@@ -151,6 +162,14 @@ void HeroCarouselNotifier::publish(int index) {
     const int previous = _index;
     _index = index;
     Q_EMIT stateChanged(previous);
+}
+
+void HeroCarouselNotifier::pictureSettled(int index) {
+    if (_pictureShown || _items.isEmpty() || index != _index) {
+        return;
+    }
+    _pictureShown = true;
+    Q_EMIT pictureShownChanged();
 }
 
 const domain::MediaItem* HeroCarouselNotifier::shown(int index) const {

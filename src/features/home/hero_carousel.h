@@ -21,6 +21,12 @@ class Timer;
 // Height of the phone banner's 16:9 cards inside 16 px of margin a side.
 double heroBannerHeight(double windowWidth);
 
+// The width in physical pixels a hero backdrop shown `shownWidth` wide is
+// asked for and decoded at: the shown width rounded up to a step of 320, so a
+// window resized by a little keeps its picture, and never wider than the
+// screen; 0 before anything is shown.
+int heroPictureWidth(double shownWidth, double screenWidth, double pixelRatio);
+
 // Which hero item is shown: the one index that the backdrop pages, the
 // information block, the bars and the phone banner all follow. Every
 // operation but a no-op on an empty list publishes (stateChanged), also when
@@ -31,6 +37,10 @@ class HeroCarouselNotifier : public QObject {
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY stateChanged)
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
     Q_PROPERTY(MediaItemListModel* items READ model CONSTANT)
+    // The shown item's backdrop has come (drawn, or failed and drawn as its
+    // black page): the showcase's entrance waits for it, so the picture is not
+    // drawn over and over with the rising text while it is still on its way.
+    Q_PROPERTY(bool pictureShown READ pictureShown NOTIFY pictureShownChanged)
 public:
     explicit HeroCarouselNotifier(QObject* parent = nullptr);
 
@@ -64,8 +74,16 @@ public:
     // The item as the home taps take it.
     Q_INVOKABLE QVariant itemAt(int index) const;
 
+    bool pictureShown() const { return _pictureShown; }
+    // A backdrop page's picture at `index` is no longer loading; counts for
+    // the shown item only, once.
+    Q_INVOKABLE void pictureSettled(int index);
+
     Q_INVOKABLE static double bannerHeight(double windowWidth) {
         return heroBannerHeight(windowWidth);
+    }
+    Q_INVOKABLE static int pictureWidth(double shownWidth, double screenWidth, double pixelRatio) {
+        return heroPictureWidth(shownWidth, screenWidth, pixelRatio);
     }
 
     void setLocalizations(AppLocalizations texts) { _texts = std::move(texts); }
@@ -73,6 +91,7 @@ public:
 Q_SIGNALS:
     // previous: the index before this state, or -1 before the first one.
     void stateChanged(int previous);
+    void pictureShownChanged();
 
 private:
     const domain::MediaItem* shown(int index) const;
@@ -80,6 +99,7 @@ private:
 
     QList<domain::MediaItem> _items;
     int _index = 0;
+    bool _pictureShown = false;
     MediaItemListModel _model;
     AppLocalizations _texts;
 };

@@ -160,8 +160,13 @@ void HomeContentViewModel::update() {
         _shownError = nullptr;
         const auto& hero = _scope->read(heroItemsProvider).state();
         const bool heroItems = hero.value && !hero.value->isEmpty();
+        // The hero's first list still on its way: the placeholder stays, so
+        // the standard rows are not built only to give way to the showcase.
+        const bool heroComing = heroEnabled() && !hero.value && hero.isLoading();
         if (maintenance.state().active) {
             view = QStringLiteral("maintenance");
+        } else if (heroComing) {
+            view = QStringLiteral("shimmer");
         } else if (heroEnabled() && heroItems) {
             view = QStringLiteral("hero");
         } else {

@@ -19,7 +19,8 @@ class ProviderScope;
 // and its refresh.
 //
 // `view` is "shimmer" while the libraries load (also when they reload over an
-// older list) or have no value, "error" when they failed, "maintenance" while
+// older list) or have no value, and while the hero is on and its first list
+// is on its way; "error" when they failed, "maintenance" while
 // the server is in maintenance mode, "hero" when the hero is switched on and
 // has items, else "standard". A 503 from the libraries reports maintenance
 // once per error shown. A failure of the hero items asks for one toast per

@@ -94,6 +94,38 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), published ? 1 : 0);
     }
 
+    // The entrance waits for the shown item's picture: a page that settles
+    // counts only when it is the shown one, and only the first time.
+    void thePictureOfTheShownItemOpensTheEntrance_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QList<int>>("settled");
+        QTest::addColumn<bool>("pictureShown");
+        QTest::addColumn<int>("told");
+        QTest::newRow("nothing settled yet") << 3 << 0 << QList<int>{} << false << 0;
+        QTest::newRow("the shown page") << 3 << 0 << QList<int>{0} << true << 1;
+        QTest::newRow("a neighbour page only") << 3 << 0 << QList<int>{1} << false << 0;
+        QTest::newRow("the shown one after a move") << 3 << 2 << QList<int>{0, 2} << true << 1;
+        QTest::newRow("settling again tells nothing more") << 3 << 1 << QList<int>{1, 1} << true
+                                                            << 1;
+        QTest::newRow("no items") << 0 << 0 << QList<int>{0} << false << 0;
+    }
+    void thePictureOfTheShownItemOpensTheEntrance() {
+        QFETCH(int, count);
+        QFETCH(int, shown);
+        QFETCH(QList<int>, settled);
+        QFETCH(bool, pictureShown);
+        QFETCH(int, told);
+        HeroCarouselNotifier carousel;
+        carousel.setItems(items(count));
+        carousel.goTo(shown);
+        QSignalSpy spy(&carousel, &HeroCarouselNotifier::pictureShownChanged);
+        for (const int page : settled)
+            carousel.pictureSettled(page);
+        QCOMPARE(carousel.pictureShown(), pictureShown);
+        QCOMPARE(spy.count(), told);
+    }
+
     // --- how a paged view follows ----------------------------------------------------------
     void pageMoves_data() {
         QTest::addColumn<int>("previous");  // -1: no previous state
@@ -239,6 +271,30 @@ private Q_SLOTS:
         QFETCH(double, width);
         QFETCH(double, height);
         QCOMPARE(heroBannerHeight(width), height);
+    }
+
+    // A backdrop is asked for and decoded at the width it is shown at (in
+    // steps of 320 physical pixels), not the screen's.
+    void pictureWidths_data() {
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("width");
+        QTest::newRow("the main window on a wider screen") << 1280.0 << 1920.0 << 1.0 << 1280;
+        QTest::newRow("a little wider: the next step") << 1290.0 << 1920.0 << 1.0 << 1600;
+        QTest::newRow("a little narrower: the same step") << 1100.0 << 1920.0 << 1.0 << 1280;
+        QTest::newRow("full screen") << 1920.0 << 1920.0 << 1.0 << 1920;
+        QTest::newRow("never wider than the screen") << 1700.0 << 1800.0 << 1.0 << 1800;
+        QTest::newRow("in physical pixels") << 1280.0 << 2560.0 << 1.5 << 1920;
+        QTest::newRow("a window wider than its screen") << 2000.0 << 1920.0 << 1.0 << 2000;
+        QTest::newRow("nothing shown yet") << 0.0 << 1920.0 << 1.0 << 0;
+    }
+    void pictureWidths() {
+        QFETCH(double, shown);
+        QFETCH(double, screen);
+        QFETCH(double, ratio);
+        QFETCH(int, width);
+        QCOMPARE(heroPictureWidth(shown, screen, ratio), width);
     }
 
     void swipes_data() {

@@ -113,6 +113,27 @@ private Q_SLOTS:
         QCOMPARE(HomeContentViewModel::maintenanceTopSpaceFor(hero, width), space);
     }
 
+    // The hero's first list still on its way: the placeholder stays after
+    // the libraries came, and the showcase follows; no standard rows between.
+    void theHeroOnItsWayKeepsThePlaceholder() {
+        _f->base.settings.config().setBool(QStringLiteral("enable_home_hero"), true);
+        _f->server.on("GET", QStringLiteral("/emby/Users/{userId}/Items"))
+            .reply(HomeFixture::itemsOfTypeReply({QStringLiteral("m1")}, QStringLiteral("Movie"))
+                       .withDelay(800));
+        auto vm = make();
+        QStringList views{vm->view()};
+        connect(vm.get(), &HomeContentViewModel::viewChanged, vm.get(), [&] {
+            if (views.last() != vm->view())
+                views << vm->view();
+        });
+        QVERIFY(HomeFixture::waitUntil([&] {
+            return _f->scope().read(librariesProvider).state().value.has_value();
+        }));
+        QCOMPARE(vm->view(), QStringLiteral("shimmer"));
+        QVERIFY(HomeFixture::waitUntil([&] { return vm->view() == u"hero"; }));
+        QCOMPARE(views, (QStringList{QStringLiteral("shimmer"), QStringLiteral("hero")}));
+    }
+
     void theHeroSettingWithoutHeroItemsGivesTheStandardLayout() {
         _f->base.settings.config().setBool(QStringLiteral("enable_home_hero"), true);
         auto vm = make();
