@@ -182,11 +182,13 @@ class TestPageFrames : public QObject {
     // Wheel steps over `at`, one at a time, each followed by a wait for
     // `done`, until it holds.
     bool wheelUntil(QPointF at, int notches, const std::function<bool()>& done) {
-        for (int step = 0; step < 40 && !done(); ++step) {
+        // Each notch glides; the next one goes on while it does, and the
+        // last one is given its time to land.
+        for (int step = 0; step < 60 && !done(); ++step) {
             wheel(at, notches);
-            (void)QTest::qWaitFor(done, 250);
+            (void)QTest::qWaitFor(done, 60);
         }
-        return done();
+        return QTest::qWaitFor(done, 1000);
     }
     // The window shows nothing but `colour` from `top` to `bottom` between
     // 40 % and 60 % of its width (clear of the header's buttons).
