@@ -465,12 +465,14 @@ private Q_SLOTS:
             bool spinner = false;
         };
         std::optional<Seen> seen;
-        // Where the engine was when the seek had settled.
-        std::optional<double> settledAt;
+        // Since when the seek has settled.
+        std::optional<QElapsedTimer> settled;
         QObject sampler;
         QObject::connect(page.vm, &PlayerPageViewModel::stateChanged, &sampler, [&] {
-            if (seen && !settledAt && !page.vm->seeking())
-                settledAt = page.engine()->position();
+            if (seen && !settled && !page.vm->seeking()) {
+                settled.emplace();
+                settled->start();
+            }
             if (!page.vm->seeking() || seen)
                 return;
             // Once the bindings of this change have run.
@@ -493,8 +495,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!page.vm->seeking(), 5000);
         QTRY_VERIFY(!spinner->isVisible());
         QCOMPARE(position->property("font").value<QFont>().weight(), 400);
-        QVERIFY(settledAt);
-        QVERIFY2(qAbs(*settledAt - target) < 3, qPrintable(QString::number(*settledAt)));
+        // The engine there, and on by as long as it has played since.
+        QVERIFY(settled);
+        QTRY_VERIFY2(playedOnFrom(page.engine()->position(), target, *settled),
+                     qPrintable(QString::number(page.engine()->position())));
     }
 
     // A STRM or remote source shows the cache speed beside the position
