@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,23 +94,10 @@ public:
     // one as "... 请求不可重试: <path> (cancel)".
     static int cancelledRequestsTo(const LogCapture& log, const QString& path);
 
-    // Runs the event loop until `done` holds (or ten seconds pass), looking
-    // again after each batch of events. Unlike QTest::qWaitFor it never
-    // sleeps while events come; a tick every 10 ms looks again at what
-    // changes without an event on this thread.
+    // Runs the event loop until `done` holds (or ten seconds pass).
     template <typename Condition>
     static bool waitUntil(Condition done) {
-        const QDeadlineTimer deadline(10000);
-        QTimer tick;
-        tick.start(10);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents |
-                                            QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return true;
+        return QTest::qWaitFor(done, 10000);
     }
 
 private:
