@@ -193,12 +193,12 @@ void BM_FirstFrame_MpvCommandLine(benchmark::State& state) {
         const QString socketPath = dir.filePath(QStringLiteral("mpv.sock"));
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(
-            mpv,
-            {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"), QStringLiteral("--pause"),
-             QStringLiteral("--ao=null"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-sw=yes"),
-             QStringLiteral("--force-window=yes"), QStringLiteral("--hwdec=no"),
-             QStringLiteral("--really-quiet"), QStringLiteral("--input-ipc-server=") + socketPath});
+        process.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--idle=yes"),
+                            QStringLiteral("--pause"), QStringLiteral("--ao=null"),
+                            QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-sw=yes"),
+                            QStringLiteral("--force-window=yes"), QStringLiteral("--hwdec=no"),
+                            QStringLiteral("--really-quiet"),
+                            QStringLiteral("--input-ipc-server=") + socketPath});
         QLocalSocket socket;
         const bool connected = waitUntil(
             [&] {
@@ -365,7 +365,8 @@ int main(int argc, char** argv) {
     if (g_firstFrameMs.count("engine") && g_firstFrameMs.count("mpv")) {
         const double ratio = g_firstFrameMs["engine"] / g_firstFrameMs["mpv"];
         std::printf(
-            "first frame: engine %.1f ms, mpv command line %.1f ms: the engine takes %.2f x mpv's\n",
+            "first frame: engine %.1f ms, mpv command line %.1f ms: the engine takes %.2f x "
+            "mpv's\n",
             g_firstFrameMs["engine"], g_firstFrameMs["mpv"], ratio);
     }
     g_gl->doneCurrent();

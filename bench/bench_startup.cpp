@@ -16,7 +16,8 @@
 // by default), after one round that is not counted; the medians are printed
 // with their ratios to the bare window's first frame. Nothing is asserted.
 //
-//     bench_startup [--rounds N] [--cases warm,cold,player,mpv] [--against ZIRV] [--keep]
+//     bench_startup [--rounds N] [--cases warm,cold,player,mpv] [--against ZIRV] [--smaps]
+//                   [--keep]
 //
 // The profile is prepared through the app itself: a first run signs in on the
 // fake server and waits until home has drawn everything, so the cache is full.
@@ -74,6 +75,34 @@ double residentMiB(qint64 pid) {
     return -1;
 }
 
+// The largest parts of a running process's resident memory by mapping
+// (a library, "[heap]", "[anon]"), in MiB.
+QList<std::pair<QString, double>> residentParts(qint64 pid, int count) {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression header(QStringLiteral(R"(^[0-9a-f]+-[0-9a-f]+ )"));
+    QMap<QString, double> parts;
+    QString current;
+    for (const QByteArray& raw : smaps.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (header.match(line).hasMatch()) {
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            current =
+                fields.size() > 5 ? fields.mid(5).join(QLatin1Char(' ')) : QStringLiteral("[anon]");
+        } else if (line.startsWith(QLatin1String("Rss:"))) {
+            parts[current] +=
+                line.mid(4).trimmed().split(QLatin1Char(' ')).value(0).toDouble() / 1024.0;
+        }
+    }
+    QList<std::pair<QString, double>> sorted;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+        sorted.append({it.key(), it.value()});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sorted.mid(0, count);
+}
+
 double median(std::vector<double> values) {
     values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
                  values.end());
@@ -115,6 +144,8 @@ struct Sample {
     QMap<QString, double> marks;
     double residentAtLast = -1;
     double residentLater = -1;
+    // The largest mappings at the last mark (with --smaps).
+    QList<std::pair<QString, double>> parts;
     QString error;
 };
 
@@ -126,6 +157,7 @@ struct Run {
     bool readMemory = false;
     // The app's automation socket, to quit it cleanly; other processes are terminated.
     QString automation;
+    bool readParts = false;
 };
 
 Sample measure(const Run& run) {
@@ -175,15 +207,17 @@ Sample measure(const Run& run) {
         return !untilLastMark;
     };
     if (!drain(QDeadlineTimer(kMarkTimeoutMs), true)) {
-        sample.error = QStringLiteral("no \"%1\" within %2 ms (exit %3); its last lines:\n  %4")
-                           .arg(run.marks.last())
-                           .arg(kMarkTimeoutMs)
-                           .arg(process.state() == QProcess::Running ? QStringLiteral("none")
-                                                                     : QString::number(
-                                                                           process.exitCode()))
-                           .arg(tail.join(QStringLiteral("\n  ")));
+        sample.error =
+            QStringLiteral("no \"%1\" within %2 ms (exit %3); its last lines:\n  %4")
+                .arg(run.marks.last())
+                .arg(kMarkTimeoutMs)
+                .arg(process.state() == QProcess::Running ? QStringLiteral("none")
+                                                          : QString::number(process.exitCode()))
+                .arg(tail.join(QStringLiteral("\n  ")));
     } else if (run.readMemory) {
         sample.residentAtLast = residentMiB(process.processId());
+        if (run.readParts)
+            sample.parts = residentParts(process.processId(), 8);
         drain(QDeadlineTimer(kMemoryLaterMs), false);
         sample.residentLater = residentMiB(process.processId());
     }
@@ -240,9 +274,10 @@ QString signIn(const AppProfile& profile, const QString& display, const QString&
         wait("homePage"),
         wait("heroPictureReady0"),
         // Once home is drawn, settled and loaded (no picture on its way).
-        QJsonObject{{QStringLiteral("cmd"), QStringLiteral("shot")},
-                    {QStringLiteral("path"), QString(profile.root + QStringLiteral("/signed-in.png"))},
-                    {QStringLiteral("timeoutMs"), 30000}},
+        QJsonObject{
+            {QStringLiteral("cmd"), QStringLiteral("shot")},
+            {QStringLiteral("path"), QString(profile.root + QStringLiteral("/signed-in.png"))},
+            {QStringLiteral("timeoutMs"), 30000}},
     };
     QString failure;
     for (const QJsonObject& step : steps) {
@@ -314,6 +349,8 @@ int main(int argc, char* argv[]) {
     if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at > 0)
         rounds = std::max(1, args.value(at + 1).toInt());
     const bool keep = args.contains(QStringLiteral("--keep"));
+    // --smaps: the largest mappings of each process at its last mark (last round).
+    const bool smaps = args.contains(QStringLiteral("--smaps"));
     // --cases warm,player: only those (by the first word of their names) and the bare window.
     QStringList only;
     if (const qsizetype at = args.indexOf(QStringLiteral("--cases")); at > 0)
@@ -350,7 +387,8 @@ int main(int argc, char* argv[]) {
     // --against FILE: another zirv build (an older commit's) as cases of its
     // own in the same rounds, so both are measured under the same load.
     const QString against = args.value(args.indexOf(QStringLiteral("--against")) + 1);
-    const bool compare = args.contains(QStringLiteral("--against")) && QFileInfo(against).isExecutable();
+    const bool compare =
+        args.contains(QStringLiteral("--against")) && QFileInfo(against).isExecutable();
     const AppProfile warm{work.filePath(QStringLiteral("warm"))};
     const AppProfile cold{work.filePath(QStringLiteral("cold"))};
     if (!warm.make(&error)) {
@@ -399,16 +437,24 @@ int main(int argc, char* argv[]) {
                                                  : QStringLiteral("cannot copy the cold profile");
     };
     std::vector<Case> cases;
-    cases.push_back({QStringLiteral("bare window"),
-                     {QStringLiteral(ZIRV_BENCH_BARE), {}, warmEnv, {QStringLiteral("first frame")},
-                      true, {}},
-                     {}, {}, 0});
+    cases.push_back(
+        {QStringLiteral("bare window"),
+         {QStringLiteral(ZIRV_BENCH_BARE), {}, warmEnv, {QStringLiteral("first frame")}, true, {}},
+         {},
+         {},
+         0});
     // The app's cases, for this build and the one compared with.
     auto addAppCases = [&](const QString& program, const QString& suffix) {
         cases.push_back({QStringLiteral("warm home") + suffix,
-                         {program, {}, warmEnv, homeMarks, true, warm.socket()}, {}, {}, 0});
+                         {program, {}, warmEnv, homeMarks, true, warm.socket()},
+                         {},
+                         {},
+                         0});
         cases.push_back({QStringLiteral("cold home") + suffix,
-                         {program, {}, coldEnv, homeMarks, true, cold.socket()}, remakeCold, {}, 0});
+                         {program, {}, coldEnv, homeMarks, true, cold.socket()},
+                         remakeCold,
+                         {},
+                         0});
         cases.push_back({QStringLiteral("player window") + suffix,
                          {program,
                           {QStringLiteral("--player"), record},
@@ -416,7 +462,9 @@ int main(int argc, char* argv[]) {
                           {QStringLiteral("first frame"), QStringLiteral("first video frame")},
                           false,
                           warm.socket()},
-                         {}, {}, 0});
+                         {},
+                         {},
+                         0});
     };
     addAppCases(appPath, QString());
     if (compare)
@@ -433,17 +481,23 @@ int main(int argc, char* argv[]) {
                           {QStringLiteral("first video frame")},
                           false,
                           {}},
-                         {}, {}, 0});
+                         {},
+                         {},
+                         0});
     else
-        say(QStringLiteral("bench_startup: no mpv command line (Debian package \"mpv\"): its "
+        say(
+            QStringLiteral("bench_startup: no mpv command line (Debian package \"mpv\"): its "
                            "case is left out"));
 
+    for (Case& c : cases)
+        c.run.readParts = smaps && c.run.readMemory;
     if (!only.isEmpty())
-        cases.erase(std::remove_if(cases.begin() + 1, cases.end(),
-                                   [&](const Case& c) {
-                                       return !only.contains(c.name.section(QLatin1Char(' '), 0, 0));
-                                   }),
-                    cases.end());
+        cases.erase(
+            std::remove_if(cases.begin() + 1, cases.end(),
+                           [&](const Case& c) {
+                               return !only.contains(c.name.section(QLatin1Char(' '), 0, 0));
+                           }),
+            cases.end());
     say(QStringLiteral("bench_startup: %1 rounds on %2 after one that is not counted")
             .arg(rounds)
             .arg(display.name()));
@@ -493,14 +547,18 @@ int main(int argc, char* argv[]) {
             parts << mark + QStringLiteral(" ") + milliseconds(markMedian(c, mark), bare);
         if (c.run.readMemory) {
             const double at = memoryMedian(c, false);
-            parts << QStringLiteral("memory %1, %2 later").arg(mebibytes(at),
-                                                               mebibytes(memoryMedian(c, true)));
+            parts << QStringLiteral("memory %1, %2 later")
+                         .arg(mebibytes(at), mebibytes(memoryMedian(c, true)));
             if (bareMemory > 0 && at > 0 && &c != &cases[0])
                 parts << QStringLiteral("%1x the bare window's").arg(at / bareMemory, 0, 'f', 2);
         }
         if (c.failures > 0)
             parts << QStringLiteral("%1 failed run(s)").arg(c.failures);
         say(QStringLiteral("%1: %2").arg(c.name, -24).arg(parts.join(QStringLiteral("; "))));
+        if (!c.samples.empty()) {
+            for (const auto& [mapping, mib] : c.samples.back().parts)
+                say(QStringLiteral("    %1 MiB  %2").arg(mib, 7, 'f', 1).arg(mapping));
+        }
     }
     const auto player = std::find_if(cases.begin(), cases.end(),
                                      [](const Case& c) { return c.name == u"player window"; });

@@ -345,15 +345,16 @@ void Startup::initMediaEngine() {
         // start under any other.
         std::setlocale(LC_NUMERIC, "C");
         QString error;
-        // Every window makes sure the library is there. The main window loads
-        // it when it first plays in-app, so the decoder stack stays out of its
-        // start; a player window plays at once and loads it now, on a worker
-        // beside the rest of its start-up (the engine's first call waits for
-        // it, and reports a library that cannot be loaded).
-        if (!mpv_library::isPresent(&error))
+        // A player window plays at once: it loads the engine now. The main
+        // window only makes sure the library is there and loads it when it
+        // first plays in-app, so the decoder stack stays out of its start.
+        // (Loading it on a worker beside the rest of a player window's start
+        // gained nothing: the dynamic loader's lock holds up the window's own
+        // library loads meanwhile.)
+        const bool ready = g_mode == ProcessMode::Main ? mpv_library::isPresent(&error)
+                                                       : mpv_library::load(&error);
+        if (!ready)
             throw std::runtime_error(error.toStdString());
-        if (g_mode != ProcessMode::Main)
-            QThreadPool::globalInstance()->start([] { mpv_library::load(); });
     });
     AppLogger::general().info(kMediaEngine + QStringLiteral(" initialized"));
 }

@@ -41,8 +41,7 @@ void readItem(QQuickItem* item, const QRectF& clip, HomeScene& scene) {
     if (name == QLatin1String("homePage"))
         scene.homeShown = true;
     if (covers(area)) {
-        if (name == QLatin1String("networkPicturePlaceholder") &&
-            item->property("active").toBool())
+        if (name == QLatin1String("networkPicturePlaceholder") && item->property("active").toBool())
             ++scene.picturesLoading;
         else if (!name.isEmpty() && card.match(name).hasMatch())
             ++scene.cards;
@@ -76,8 +75,7 @@ StartupMarks::StartupMarks(QQuickWindow& window, bool mainWindow)
         &window, &QQuickWindow::beforeSynchronizing, this, [this] { onSync(); },
         Qt::DirectConnection);
     connect(
-        &window, &QQuickWindow::frameSwapped, this, [this] { onSwapped(); },
-        Qt::DirectConnection);
+        &window, &QQuickWindow::frameSwapped, this, [this] { onSwapped(); }, Qt::DirectConnection);
 }
 
 void StartupMarks::readScene() {

@@ -18,12 +18,13 @@ class TestStartupMarks : public QObject {
     // The scene of `body` inside a 400x300 root (the window's area).
     std::unique_ptr<QQuickItem> make(const QByteArray& body) {
         QQmlComponent component(&_engine);
-        component.setData("import QtQuick\n"
-                          "Item {\n"
-                          "  width: 400; height: 300\n"
-                          "  component PageShimmer: Rectangle {}\n" +
-                              body + "\n}\n",
-                          QUrl::fromLocalFile(QStringLiteral("/scene.qml")));
+        component.setData(
+            "import QtQuick\n"
+            "Item {\n"
+            "  width: 400; height: 300\n"
+            "  component PageShimmer: Rectangle {}\n" +
+                body + "\n}\n",
+            QUrl::fromLocalFile(QStringLiteral("/scene.qml")));
         auto* root = qobject_cast<QQuickItem*>(component.create());
         if (!root)
             qWarning() << component.errors();
@@ -35,8 +36,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("rows");
         QTest::addColumn<bool>("pictures");
-        const QByteArray card = "Rectangle { objectName: \"resumeSectionCard0\"; width: 100; "
-                                "height: 150 }";
+        const QByteArray card =
+            "Rectangle { objectName: \"resumeSectionCard0\"; width: 100; "
+            "height: 150 }";
         const QByteArray home = "Item { objectName: \"homePage\"; anchors.fill: parent\n";
         QTest::newRow("a card, its picture there") << home + card + "}" << true << true;
         QTest::newRow("no home page") << QByteArray(card) << false << false;
@@ -47,17 +49,20 @@ private Q_SLOTS:
             << home + card + "\nPageShimmer { visible: false; width: 400; height: 300 } }" << true
             << true;
         QTest::newRow("a card yet to rise in (transparent)")
-            << home + "Rectangle { objectName: \"bottomLibraryCard0\"; opacity: 0; width: 100; "
-                      "height: 150 } }"
+            << home +
+                   "Rectangle { objectName: \"bottomLibraryCard0\"; opacity: 0; width: 100; "
+                   "height: 150 } }"
             << false << false;
         QTest::newRow("a card below the window")
-            << home + "Rectangle { objectName: \"latestSection_1Card0\"; y: 320; width: 100; "
-                      "height: 150 } }"
+            << home +
+                   "Rectangle { objectName: \"latestSection_1Card0\"; y: 320; width: 100; "
+                   "height: 150 } }"
             << false << false;
         QTest::newRow("a card clipped away by its row")
-            << home + "Item { clip: true; width: 50; height: 50\n"
-                      "Rectangle { objectName: \"bottomLibraryCard0\"; x: 60; width: 100; "
-                      "height: 100 } } }"
+            << home +
+                   "Item { clip: true; width: 50; height: 50\n"
+                   "Rectangle { objectName: \"bottomLibraryCard0\"; x: 60; width: 100; "
+                   "height: 100 } } }"
             << false << false;
         QTest::newRow("a picture's placeholder shown")
             << home + card +

@@ -106,8 +106,8 @@ private Q_SLOTS:
         QTest::newRow("the shown page") << 3 << 0 << QList<int>{0} << true << 1;
         QTest::newRow("a neighbour page only") << 3 << 0 << QList<int>{1} << false << 0;
         QTest::newRow("the shown one after a move") << 3 << 2 << QList<int>{0, 2} << true << 1;
-        QTest::newRow("settling again tells nothing more") << 3 << 1 << QList<int>{1, 1} << true
-                                                            << 1;
+        QTest::newRow("settling again tells nothing more")
+            << 3 << 1 << QList<int>{1, 1} << true << 1;
         QTest::newRow("no items") << 0 << 0 << QList<int>{0} << false << 0;
     }
     void thePictureOfTheShownItemOpensTheEntrance() {

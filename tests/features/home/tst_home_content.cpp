@@ -126,9 +126,8 @@ private Q_SLOTS:
             if (views.last() != vm->view())
                 views << vm->view();
         });
-        QVERIFY(HomeFixture::waitUntil([&] {
-            return _f->scope().read(librariesProvider).state().value.has_value();
-        }));
+        QVERIFY(HomeFixture::waitUntil(
+            [&] { return _f->scope().read(librariesProvider).state().value.has_value(); }));
         QCOMPARE(vm->view(), QStringLiteral("shimmer"));
         QVERIFY(HomeFixture::waitUntil([&] { return vm->view() == u"hero"; }));
         QCOMPARE(views, (QStringList{QStringLiteral("shimmer"), QStringLiteral("hero")}));
