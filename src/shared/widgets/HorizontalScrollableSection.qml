@@ -38,8 +38,15 @@ Item {
 
     implicitWidth: 400
 
-    // A row that has not been scrolled starts at its new padding.
-    onSidePaddingChanged: Qt.callLater(section._keepAtStart)
+    // A row that has not been scrolled starts at its new padding, once the
+    // change has settled. A timer of the row's own, so a row destroyed in the
+    // meantime runs nothing (a Qt.callLater would still call into it).
+    onSidePaddingChanged: keepAtStart.restart()
+    Timer {
+        id: keepAtStart
+        interval: 0
+        onTriggered: section._keepAtStart()
+    }
     function _keepAtStart() {
         if (!list.moving && list.contentX - list.originX < 0)
             list.contentX = list.originX - sidePadding
