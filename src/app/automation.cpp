@@ -653,7 +653,9 @@ void Automation::runShot(const AutomationCommand& command) {
 
 void Automation::afterSettling(QQuickWindow* window, std::function<void()> then) {
     const quint64 framesBefore = _frames;
-    window->requestUpdate();
+    // update(), not requestUpdate(): a settled window draws no frame for a
+    // mere request, and the wait would run to its limit.
+    window->update();
     // After the next frame, once nothing has been drawn for a while (the
     // animations have run out), or at the limit for one that never ends.
     poll(
