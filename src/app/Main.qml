@@ -83,7 +83,7 @@ ApplicationWindow {
                         when: !homeFrame.mobileMode
                     }
                     onDetailRequested: (itemId, item) => RootViewModel.openDetail(itemId, item)
-                    onResumeHistoryRequested: navigator.pushRoute(resumeHistoryPage, {},
+                    onResumeHistoryRequested: navigator.pushRoute(root.resumeHistoryPage, {},
                                                                   PageTransitions.SharedAxis)
                 }
             }
@@ -105,55 +105,29 @@ ApplicationWindow {
         id: quickServerPicker
         QuickServerSelectDialog {}
     }
+    // The pages opened on demand are named by their files (the stack takes
+    // an address as text): their types (the player's, the detail page's, ...)
+    // are loaded when one first opens, not with this window.
     // The root page of a player or local-file window: closing it ends the window.
-    Component {
-        id: playerPage
-        PlayerPage {
-            record: RootViewModel.playerPageArgs
-            onCloseRequested: RootViewModel.finishPlayerWindow()
-        }
-    }
+    readonly property string playerPage: Qt.resolvedUrl("PlayerRoute.qml")
     // The in-app player page of the main window, pushed over the stack.
-    Component {
-        id: pushedPlayerPage
-        PlayerPage {
-            onCloseRequested: {
-                navigator.popRoute()
-                RootViewModel.playerPageClosed()
-            }
-        }
-    }
+    readonly property string pushedPlayerPage: Qt.resolvedUrl("PushedPlayerRoute.qml")
     Component {
         id: searchPage
         SearchPage {}
     }
     // An item's detail page, pushed over the stack.
-    Component {
-        id: detailPage
-        DetailRoute {}
-    }
+    readonly property string detailPage: Qt.resolvedUrl("DetailRoute.qml")
     // A person's page, pushed over the stack.
-    Component {
-        id: personPage
-        PersonRoute {}
-    }
+    readonly property string personPage: Qt.resolvedUrl("PersonRoute.qml")
     // A series' episodes page, pushed over the stack.
-    Component {
-        id: episodesPage
-        EpisodesRoute {}
-    }
+    readonly property string episodesPage: Qt.resolvedUrl("EpisodesRoute.qml")
     // The whole continue-watching history, opened from the home row's title.
-    Component {
-        id: resumeHistoryPage
-        ResumeHistoryRoute {}
-    }
-    Component {
-        id: libraryPage
-        LibraryPage {}
-    }
+    readonly property string resumeHistoryPage: Qt.resolvedUrl("ResumeHistoryRoute.qml")
+    readonly property string libraryPage: Qt.resolvedUrl("stubs/LibraryPage.qml")
 
     function pageFor(name) {
-        return name === "player" ? playerPage : name === "home" ? homePage : loginPage
+        return name === "player" ? root.playerPage : name === "home" ? homePage : loginPage
     }
 
     // The sky gradient or one of the wallpapers of the theme, behind every page.
@@ -210,20 +184,20 @@ ApplicationWindow {
             AppToast.showError(text)
         }
         function onOpenPlayerPageRequested(args) {
-            navigator.pushRoute(pushedPlayerPage, {record: args}, PageTransitions.EnterPlayer)
+            navigator.pushRoute(root.pushedPlayerPage, {record: args}, PageTransitions.EnterPlayer)
         }
         function onDetailPageRequested(itemId, item) {
-            navigator.pushRoute(detailPage, {itemId: itemId, item: item}, PageTransitions.SharedAxis)
+            navigator.pushRoute(root.detailPage, {itemId: itemId, item: item}, PageTransitions.SharedAxis)
         }
         function onPersonPageRequested(personId) {
-            navigator.pushRoute(personPage, {personId: personId}, PageTransitions.SharedAxis)
+            navigator.pushRoute(root.personPage, {personId: personId}, PageTransitions.SharedAxis)
         }
         function onEpisodesPageRequested(seriesId, seasonNumber) {
-            navigator.pushRoute(episodesPage, {seriesId: seriesId, initialSeasonNumber: seasonNumber},
+            navigator.pushRoute(root.episodesPage, {seriesId: seriesId, initialSeasonNumber: seasonNumber},
                                 PageTransitions.SharedAxis)
         }
         function onLibraryPageRequested(args) {
-            navigator.pushRoute(libraryPage, {library: args.library, title: args.title,
+            navigator.pushRoute(root.libraryPage, {library: args.library, title: args.title,
                                               genres: args.genres, studios: args.studios,
                                               resolver: args.resolver, filtering: args.filtering},
                                 PageTransitions.SharedAxis)
