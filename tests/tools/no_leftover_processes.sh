@@ -5,22 +5,12 @@
 set -u
 marker="ZIRV_TEST_RUN=${1:?usage: no_leftover_processes.sh BUILD_DIR}"
 
-# This script and the shells above it carry the marker too (ctest hands the
-# test's environment to it); they are not leftovers.
-declare -A mine=()
-pid=$$
-while [ "$pid" -gt 1 ] 2>/dev/null; do
-    mine[$pid]=1
-    pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-done
-
 leftovers() {
     local file pid
     # Only processes of this user can be read; another user's are not ours.
     for file in $(grep -lzxF -- "$marker" /proc/[0-9]*/environ 2>/dev/null); do
         pid=${file#/proc/}
         pid=${pid%/environ}
-        [ -n "${mine[$pid]:-}" ] && continue
         printf '%s %s\n' "$pid" "$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)"
     done
 }

@@ -44,12 +44,20 @@ bool isPresent(QString* error) {
     if (g_loaded.load())
         return true;
     const QStringList names = candidates();
+    // The path the build was made against, else the soname in the folders
+    // the dynamic loader is told to search first.
+    QStringList files;
     for (const QString& name : names) {
-        // A bare name is found by the dynamic loader's own search, which only
-        // loading can follow; the path the build was made against is checked
-        // as a file.
-        if (!name.contains(QLatin1Char('/')))
+        if (name.contains(QLatin1Char('/'))) {
+            files.append(name);
             continue;
+        }
+        const QStringList dirs =
+            qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString& dir : dirs)
+            files.append(dir + QLatin1Char('/') + name);
+    }
+    for (const QString& name : files) {
         const QFileInfo file(name);
         if (file.isFile() && file.isReadable())
             return true;
